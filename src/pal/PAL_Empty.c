@@ -1,0 +1,1 @@
+/* Keeps the platform libraries non-empty while their sources are being written. */
