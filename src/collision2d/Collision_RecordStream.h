@@ -1,0 +1,37 @@
+#pragma once
+// Checked reading and plain writing of the collision records' stream forms.
+//
+// Saved games carry these records, and a saved game is outside input: every count read
+// here is checked against a cap and against the bytes the stream still holds before
+// anything is allocated for it, and every read reports whether the stream delivered.
+#include <cstddef>
+#include <cstdint>
+
+namespace Core { class File; }
+#include "math/Math_Vector2D.h"
+
+namespace Collision2D {
+
+class RecordStream {
+public:
+    static void WriteInt32(Core::File& file, int32_t value);
+    static void WriteFloat(Core::File& file, float value);
+    static void WriteByte(Core::File& file, uint8_t value);
+    static void WriteVector(Core::File& file, const Math::Vector2D& value);
+
+    static bool ReadInt32(Core::File& file, int32_t& value);
+    static bool ReadFloat(Core::File& file, float& value);
+    static bool ReadByte(Core::File& file, uint8_t& value);
+    static bool ReadVector(Core::File& file, Math::Vector2D& value);
+
+    // Reads an int32 count and accepts it only when 0 <= count <= maximum and the stream
+    // still holds at least count * minimumBytesEach bytes.
+    static bool ReadCount(Core::File& file, int32_t& count, int32_t maximum,
+                          size_t minimumBytesEach);
+
+    // True when the stream can still deliver `bytes` bytes (always true for streams whose
+    // remaining length is unknown; their short reads are caught by the Read calls).
+    static bool HasBytes(Core::File& file, size_t bytes);
+};
+
+}  // namespace Collision2D
