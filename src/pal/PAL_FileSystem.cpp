@@ -1,0 +1,74 @@
+#include "pal/PAL_FileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace PAL
+{
+namespace
+{
+char g_directory[kPathBufferSize];
+char g_name[kPathBufferSize];
+
+void ReadExecutablePath()
+{
+    char path[kPathBufferSize];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+    {
+        g_directory[0] = '\0';
+        g_name[0] = '\0';
+        return;
+    }
+    path[length] = '\0';
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr)
+    {
+        g_directory[0] = '\0';
+        std::memcpy(g_name, path, static_cast<size_t>(length) + 1);
+        return;
+    }
+    const size_t directoryLength = static_cast<size_t>(slash - path);
+    std::memcpy(g_directory, path, directoryLength);
+    g_directory[directoryLength] = '\0';
+    std::strcpy(g_name, slash + 1);
+}
+}
+
+std::string NativePath(const char* path)
+{
+    std::string native = path != nullptr ? path : "";
+    for (char& c : native)
+        if (c == '\\')
+            c = '/';
+    return native;
+}
+
+const char* GetExecutableDirectory()
+{
+    ReadExecutablePath();
+    return g_directory;
+}
+
+const char* GetExecutableName()
+{
+    ReadExecutablePath();
+    return g_name;
+}
+
+bool IsDirectory(const char* path)
+{
+    struct stat info;
+    if (stat(NativePath(path).c_str(), &info) != 0)
+        return true;
+    return S_ISDIR(info.st_mode);
+}
+
+bool IsSystemFile(const char* path)
+{
+    struct stat info;
+    return stat(NativePath(path).c_str(), &info) != 0;
+}
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// File-system helpers. The engine writes its own paths Windows-style
+// ("\Resources\Fonts\Arial.fbf" after the executable's directory); NativePath is the one
+// place where they become POSIX paths, and every OS call on such a path goes through it.
+// Names are case-sensitive.
+
+namespace PAL
+{
+// The path with every backslash turned into '/'.
+std::string NativePath(const char* path);
+
+// The running executable's directory (from /proc/self/exe), without a trailing separator.
+// The text lives in a process-wide buffer of kPathBufferSize bytes.
+const char* GetExecutableDirectory();
+// The executable's file name.
+const char* GetExecutableName();
+
+// True for a directory. A path whose attributes cannot be read counts as a directory and
+// as a system file, so that the caller that lists save files skips it.
+bool IsDirectory(const char* path);
+// Linux has no system-file attribute: only an unreadable path counts as one.
+bool IsSystemFile(const char* path);
+
+enum { kPathBufferSize = 1024 };
+}

@@ -1,0 +1,292 @@
+#include "pal/PAL_Window.h"
+
+#include "pal/PAL_CallCheck.h"
+#include "pal/PAL_FileSystem.h"
+#include "pal/PAL_IconFile.h"
+#include "pal/PAL_MessagePump.h"
+
+#include <SDL.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace PAL
+{
+const char* const Window::kClassName = "ORV3DRenderingWindow";
+
+namespace
+{
+// The key under which an OS window keeps its PAL::Window.
+const char* const kWindowDataKey = "PAL::Window";
+
+void SetGLAttributes(const GLRequest& gl, int samples)
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, gl.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, gl.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, gl.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gl.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gl.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gl.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, gl.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+}
+}
+
+Window::Window(int clientWidth, int clientHeight, const GLRequest& gl) : m_glRequest(gl)
+{
+    InitializeEvents();
+    // X11 is the platform this engine is built for; an SDL_VIDEODRIVER in the environment
+    // still wins over this hint.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_APP_NAME, kClassName);
+    BeginWin32Call("SDL_InitSubSystem", "PAL::Window::Window", __LINE__, "PAL_Window");
+    CheckWin32Call(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0);
+
+    // Centre in the usable area (the work area) when the client fits in both directions.
+    SDL_Rect work{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &work) != 0)
+        SDL_GetDisplayBounds(0, &work);
+    int left = 0;
+    int top = 0;
+    if (clientWidth < work.w && clientHeight < work.h)
+    {
+        left = (work.w - clientWidth) / 2;
+        top = (work.h - clientHeight) / 2;
+    }
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    SetGLAttributes(gl, gl.samples);
+    BeginWin32Call("SDL_CreateWindow", "PAL::Window::Window", __LINE__, "PAL_Window");
+    m_handle = SDL_CreateWindow("", work.x + left, work.y + top, clientWidth, clientHeight, flags);
+    if (m_handle == nullptr && gl.samples > 0)
+    {
+        // No multisampled visual on this display: a plain one still gives a working window,
+        // and the renderer reads back what it got.
+        m_glRequest.samples = 0;
+        SetGLAttributes(gl, 0);
+        m_handle = SDL_CreateWindow("", work.x + left, work.y + top, clientWidth, clientHeight, flags);
+    }
+    // Without its window the program can do nothing; say why instead of failing later.
+    CheckWin32Call(m_handle == nullptr);
+    if (m_handle == nullptr)
+        return;
+    SDL_SetWindowData(m_handle, kWindowDataKey, this);
+    if (m_onCreate)
+        m_onCreate(this);
+}
+
+Window::~Window()
+{
+    Destory();
+}
+
+void Window::Destory()
+{
+    m_pixelFormat = 0;
+    if (m_handle == nullptr)
+        return;
+    if (SDL_GL_GetCurrentWindow() == m_handle)
+    {
+        BeginWin32Call("SDL_GL_MakeCurrent", "PAL::Window::Destory", __LINE__, "PAL_Window");
+        CheckWin32Call(SDL_GL_MakeCurrent(m_handle, nullptr) != 0);
+    }
+    if (m_onDestroy)
+        m_onDestroy(this);
+    SDL_SetWindowData(m_handle, kWindowDataKey, nullptr);
+    SDL_DestroyWindow(m_handle);
+    m_handle = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::SetTitle(const char* text)
+{
+    m_title = text != nullptr ? text : "";
+    if (m_handle != nullptr)
+        SDL_SetWindowTitle(m_handle, m_title.c_str());
+}
+
+bool Window::SetIcon(const char* path)
+{
+    m_iconPath = path != nullptr ? path : "";
+    if (m_handle == nullptr || m_iconPath.empty())
+        return false;
+    std::ifstream file(NativePath(m_iconPath.c_str()), std::ios::binary);
+    if (!file)
+        return false;
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    IconImage image;
+    if (!IconFile::DecodeLargest(bytes.data(), bytes.size(), image))
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                                              image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr)
+        return false;
+    SDL_SetWindowIcon(m_handle, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+void Window::SetBorder(bool on)
+{
+    m_border = on;
+    UpdateStyle();
+}
+
+void Window::SetMaximizeBox(bool on)
+{
+    m_maximizeBox = on;
+    UpdateStyle();
+}
+
+void Window::SetResizable(bool on)
+{
+    m_sizingFrame = on;
+    UpdateStyle();
+}
+
+void Window::UpdateStyle()
+{
+    if (m_handle == nullptr)
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_handle, &width, &height);
+    SDL_SetWindowBordered(m_handle, (m_border && m_caption) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(m_handle, (m_border && m_sizingFrame) ? SDL_TRUE : SDL_FALSE);
+    int newWidth = 0;
+    int newHeight = 0;
+    SDL_GetWindowSize(m_handle, &newWidth, &newHeight);
+    if (newWidth != width || newHeight != height)
+        SDL_SetWindowSize(m_handle, width, height);
+}
+
+void Window::SetTopMost(bool on)
+{
+    if (m_handle != nullptr)
+        SDL_SetWindowAlwaysOnTop(m_handle, on ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::SetVisible(bool on)
+{
+    m_visible = on;
+    if (m_handle == nullptr)
+        return;
+    if (on)
+        SDL_ShowWindow(m_handle);
+    else
+        SDL_HideWindow(m_handle);
+}
+
+void Window::SetClientSize(int width, int height)
+{
+    if (m_handle != nullptr)
+        SDL_SetWindowSize(m_handle, width, height);
+}
+
+void Window::GetClientSize(int& width, int& height) const
+{
+    width = 0;
+    height = 0;
+    if (m_handle != nullptr)
+        SDL_GetWindowSize(m_handle, &width, &height);
+}
+
+void Window::SetPosition(int x, int y)
+{
+    if (m_handle == nullptr)
+        return;
+    // SDL places the client area; the engine speaks of the outer corner.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_handle, &top, &left, &bottom, &right) != 0)
+        top = left = 0;
+    SDL_SetWindowPosition(m_handle, x + left, y + top);
+}
+
+void Window::GetPosition(int& x, int& y) const
+{
+    x = 0;
+    y = 0;
+    if (m_handle == nullptr)
+        return;
+    SDL_GetWindowPosition(m_handle, &x, &y);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_handle, &top, &left, &bottom, &right) == 0)
+    {
+        x -= left;
+        y -= top;
+    }
+}
+
+bool Window::RunCancellable(const CancellableCallback& cb, Window* window)
+{
+    bool cancel = false;
+    if (cb)
+        cb(window, &cancel);
+    return cancel;
+}
+
+void Window::DispatchEvent(const SDL_Event& event)
+{
+    if (event.type != SDL_WINDOWEVENT)
+        return;
+    SDL_Window* handle = SDL_GetWindowFromID(event.window.windowID);
+    if (handle == nullptr)
+        return;
+    auto* window = static_cast<Window*>(SDL_GetWindowData(handle, kWindowDataKey));
+    if (window != nullptr)
+        window->HandleWindowEvent(event);
+}
+
+void Window::HandleWindowEvent(const SDL_Event& event)
+{
+    switch (event.window.event)
+    {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        RunCancellable(m_onMinimize, this); // already done: cannot be cancelled
+        if (m_onMinimized)
+            m_onMinimized(this);
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        RunCancellable(m_onMaximize, this);
+        if (m_onMaximized)
+            m_onMaximized(this);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        RunCancellable(m_onRestore, this);
+        if (m_onRestored)
+            m_onRestored(this);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (m_onSizing)
+        {
+            int width = 0;
+            int height = 0;
+            GetClientSize(width, height);
+            m_onSizing(this, width, height);
+        }
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+        if (m_onShow)
+            m_onShow(this, event.window.event == SDL_WINDOWEVENT_SHOWN);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (m_onPaint)
+            m_onPaint(this);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        if (!RunCancellable(m_onClose, this))
+            PostQuit();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (m_onActivate)
+            m_onActivate(this, event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        break;
+    default:
+        break;
+    }
+}
+}
