@@ -1,0 +1,57 @@
+#include "pal/PAL_FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+TEST(FileSystemTest, NativePathTurnsEveryBackslashIntoASlash)
+{
+    EXPECT_EQ(PAL::NativePath("/opt/game\\Resources\\GameIcon\\GameIcon.ico"),
+              "/opt/game/Resources/GameIcon/GameIcon.ico");
+    EXPECT_EQ(PAL::NativePath("Saves\\Slot1.sav"), "Saves/Slot1.sav");
+    EXPECT_EQ(PAL::NativePath(""), "");
+    EXPECT_EQ(PAL::NativePath(nullptr), "");
+}
+
+TEST(FileSystemTest, ExecutableDirectoryAndNameSplitTheRunningExecutable)
+{
+    const std::string directory = PAL::GetExecutableDirectory();
+    const std::string name = PAL::GetExecutableName();
+    EXPECT_EQ(name, "pal_window_tests");
+    ASSERT_FALSE(directory.empty());
+    EXPECT_NE(directory.back(), '/');
+    struct stat info;
+    ASSERT_EQ(stat((directory + "/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+TEST(FileSystemTest, DirectoryAndSystemFileQueries)
+{
+    const std::string directory = ::testing::TempDir() + "velmora_fs_query";
+    mkdir(directory.c_str(), 0700);
+    const std::string file = directory + "/Save1.sav";
+    std::ofstream(file) << "x";
+
+    const struct
+    {
+        std::string path;
+        bool isDirectory;
+        bool isSystemFile;
+    } cases[] = {
+        {directory, true, false},
+        {file, false, false},
+        {directory + "\\Save1.sav", false, false}, // engine-style separator
+        {directory + "/save1.sav", true, true},    // case-sensitive: missing, so unreadable
+        {directory + "/missing", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(PAL::IsDirectory(c.path.c_str()), c.isDirectory) << c.path;
+        EXPECT_EQ(PAL::IsSystemFile(c.path.c_str()), c.isSystemFile) << c.path;
+    }
+    std::remove(file.c_str());
+    rmdir(directory.c_str());
+}
