@@ -1,0 +1,62 @@
+#include "core/Core_ClassRegistry.h"
+
+#include "core/Core_Object.h"
+
+namespace Core {
+
+namespace {
+
+Object* CreateNothing()
+{
+    return nullptr;
+}
+
+} // namespace
+
+ClassRegistry& ClassRegistry::GetInstance()
+{
+    // A function-local static: registrars in other files run in no fixed order, and the
+    // first of them creates the registry.
+    static ClassRegistry registry;
+    return registry;
+}
+
+void ClassRegistry::Register(const char* className, ClassFactory factory)
+{
+    if (className == nullptr) {
+        return;
+    }
+    m_factories[className] = factory != nullptr ? factory : &CreateNothing;
+}
+
+ClassFactory ClassRegistry::Find(const char* className) const
+{
+    if (className == nullptr) {
+        return &CreateNothing;
+    }
+    auto it = m_factories.find(className);
+    return it != m_factories.end() ? it->second : &CreateNothing;
+}
+
+Object* ClassRegistry::CreateObject(const char* className) const
+{
+    return Find(className)();
+}
+
+bool ClassRegistry::IsRegistered(const char* className) const
+{
+    return className != nullptr && m_factories.find(className) != m_factories.end();
+}
+
+std::size_t ClassRegistry::GetCount() const
+{
+    return m_factories.size();
+}
+
+ClassRegistrar::ClassRegistrar(const char* className, ClassFactory factory)
+    : m_className(className), m_factory(factory)
+{
+    ClassRegistry::GetInstance().Register(className, factory);
+}
+
+} // namespace Core

@@ -1,0 +1,101 @@
+// Core memory: the pooled allocator, the tracked allocation calls and the hooks.
+//
+// How it is used:
+//   * Reference-counted objects (Core::Object subclasses) come from the pool through
+//     the class operators of Core::Object:  new ("Physics_RigidBody", __LINE__) RigidBody();
+//     their deleting destructor hands the block back with the right size on its own.
+//   * Other pooled blocks: void* p = Core::TrackedNew(sizeof(T), "Unit_Name", __LINE__);
+//     ... Core::PoolDelete(p, sizeof(T));  The size given back must be the size asked for.
+//     Core::NewTracked<T>(file, line, args...) / Core::DeleteTracked(T*) do both steps for
+//     a class T that is deleted as exactly T (not through a base pointer).
+//   * Container and string storage: Core::PoolAllocator<T> (Core_PoolAllocator.h).
+//   * Everything else uses the global new/delete, which go to the C heap under the same
+//     memory mutex; new (file, line) T is the tracked form of the global operator.
+// A failed allocation throws Core::BadAllocation (a std::bad_alloc whose what() is
+// "bad allocation"); the pool never returns null to these calls.
+//
+// Block sizes are exact: one free list per size below 4096 bytes (256 blocks per chunk),
+// larger blocks from the C heap. There is no header in front of a block.
+#ifndef VELMORA_CORE_MEMORYPOOL_H
+#define VELMORA_CORE_MEMORYPOOL_H
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+namespace Core {
+
+class BadAllocation : public std::bad_alloc {
+public:
+    const char* what() const noexcept override;
+};
+
+// Called with the memory mutex held for every allocation and release of both paths.
+// They do nothing in this program; they must never allocate.
+void AllocationHook(void* block, bool isArray, std::size_t size, const char* file, int line);
+void ReleaseHook(void* block, bool isArray);
+
+void* TrackedNew(std::size_t size, const char* file, int line);
+void* PoolNew(std::size_t size);
+void PoolDelete(void* block, std::size_t size) noexcept;
+// Only for a constructor that threw after TrackedNew: the size is unknown, so the block
+// stays allocated.
+void TrackedDelete(void* block, const char* file, int line) noexcept;
+
+class MemoryPool {
+public:
+    static constexpr std::size_t kLargeBlock = 4096;     // this size and up: C heap
+    static constexpr std::size_t kBlocksPerChunk = 256;
+
+    // Created by the first pooled allocation; torn down at process exit.
+    static MemoryPool& GetInstance();
+
+    // Neither takes the memory mutex; callers hold it (TrackedNew, PoolNew, PoolDelete
+    // and PoolAllocator do). Allocate returns null when the C heap refuses.
+    void* Allocate(std::size_t size);
+    void Free(void* block, std::size_t size);
+
+    // Inspection for tests and benchmarks.
+    std::size_t GetChunkCount(std::size_t size) const;
+    std::size_t GetElementSize(std::size_t size) const;   // 0 when that list does not exist
+
+    struct FreeList;
+
+private:
+    MemoryPool();
+    static void TearDown();
+
+    FreeList* m_lists[kLargeBlock];
+};
+
+template <class T, class... Args>
+T* NewTracked(const char* file, int line, Args&&... args)
+{
+    void* block = TrackedNew(sizeof(T), file, line);
+    try {
+        return ::new (block) T(std::forward<Args>(args)...);
+    } catch (...) {
+        PoolDelete(block, sizeof(T));
+        throw;
+    }
+}
+
+template <class T>
+void DeleteTracked(T* object)
+{
+    if (object == nullptr) {
+        return;
+    }
+    object->~T();
+    PoolDelete(object, sizeof(T));
+}
+
+} // namespace Core
+
+// Tracked forms of the global operators (C heap, memory mutex, hooks get file and line).
+void* operator new(std::size_t size, const char* file, int line);
+void* operator new[](std::size_t size, const char* file, int line);
+void operator delete(void* block, const char* file, int line) noexcept;
+void operator delete[](void* block, const char* file, int line) noexcept;
+
+#endif

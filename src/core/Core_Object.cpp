@@ -1,0 +1,130 @@
+#include "core/Core_Object.h"
+
+#include <lua.hpp>
+
+namespace Core {
+
+namespace {
+ClassRegistrar s_objectRegistrar("Object", &Object::Create);
+}
+
+LuaScript* Base::GetScriptEngine()
+{
+    return nullptr;
+}
+
+int Base::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, this, "Base");
+}
+
+Base::~Base() = default;
+
+int Base::PushUserdata(lua_State* state, void* object, const char* metatable)
+{
+    void** slot = static_cast<void**>(lua_newuserdata(state, sizeof(void*)));
+    *slot = object;
+    luaL_getmetatable(state, metatable);
+    if (lua_istable(state, -1)) {
+        lua_setmetatable(state, -2);
+    } else {
+        lua_pop(state, 1);
+    }
+    return 1;
+}
+
+Object::Object() noexcept : m_referenceCount(0)
+{
+}
+
+Object::Object(const Object& other) noexcept : Base(other), m_referenceCount(0)
+{
+}
+
+Object& Object::operator=(const Object& other) noexcept
+{
+    Base::operator=(other);
+    return *this;
+}
+
+LuaScript* Object::GetScriptEngine()
+{
+    return nullptr;
+}
+
+int Object::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, this, GetClassName());
+}
+
+Object::~Object() = default;
+
+Object* Object::Clone()
+{
+    return new ("Core_Object", 19) Object();
+}
+
+void Object::SaveToFile(File& file)
+{
+}
+
+void Object::LoadFromFile(File& file)
+{
+}
+
+const char* Object::GetClassName() const
+{
+    return "Object";
+}
+
+std::size_t Object::GetClassSize() const
+{
+    return sizeof(Object);
+}
+
+void Object::AddReference() noexcept
+{
+    ++m_referenceCount;
+}
+
+void Object::ReleaseReference()
+{
+    if (m_referenceCount == 1) {
+        m_referenceCount = 0;
+        delete this;
+        return;
+    }
+    --m_referenceCount;
+}
+
+std::int32_t Object::GetReferenceCount() const noexcept
+{
+    return m_referenceCount;
+}
+
+Object* Object::Create()
+{
+    return new ("Core_Object", 13) Object();
+}
+
+void* Object::operator new(std::size_t size)
+{
+    return PoolNew(size);
+}
+
+void* Object::operator new(std::size_t size, const char* file, int line)
+{
+    return TrackedNew(size, file, line);
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept
+{
+    PoolDelete(block, size);
+}
+
+void Object::operator delete(void* block, const char* file, int line) noexcept
+{
+    TrackedDelete(block, file, line);
+}
+
+} // namespace Core

@@ -1,0 +1,38 @@
+// The lock that every pool and heap operation of Core takes.
+//
+// Once Core has started it is the memory mutex (made by Core's thread manager); before
+// start-up and after shutdown it is a process-lifetime internal mutex, so that threads
+// that allocate outside that window (foreign library threads, threads outliving shutdown)
+// can never meet on an unguarded pool. The switch between the two is made so that no
+// pool operation runs under one lock while another runs under the other, and the memory
+// mutex is only destroyed once no thread can still be locking it.
+#ifndef VELMORA_CORE_INTERNAL_MEMORYLOCK_H
+#define VELMORA_CORE_INTERNAL_MEMORYLOCK_H
+
+namespace PAL {
+struct Mutex;
+}
+
+namespace Core {
+
+class MemoryLock {
+public:
+    MemoryLock() noexcept;
+    ~MemoryLock();
+    MemoryLock(const MemoryLock&) = delete;
+    MemoryLock& operator=(const MemoryLock&) = delete;
+
+    // From now on the memory mutex guards every operation.
+    static void Install(PAL::Mutex* mutex);
+    // Back to the internal lock. Returns the former memory mutex, unlocked and no longer
+    // reachable by any thread (safe to destroy), or null when none was installed.
+    static PAL::Mutex* Detach();
+    static PAL::Mutex* GetHandle();
+
+private:
+    PAL::Mutex* m_held;   // null while the internal lock is held
+};
+
+} // namespace Core
+
+#endif

@@ -1,0 +1,552 @@
+#include "pal/PAL_ThreadManager.h"
+
+#include "core/Core_MemoryPool.h"
+#include "core/Core_Stopwatch.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <sched.h>
+#include <time.h>
+#include <vector>
+
+namespace PAL {
+
+// A lock remembers its manager (so it leaves the right list wherever it is destroyed)
+// and, for mutexes, the thread holding it (so a destroy never unlocks another thread's).
+struct Mutex {
+    pthread_mutex_t mutex;
+    std::atomic<pthread_t> owner;
+    int depth;                 // recursion depth of the owner; only the owner changes it
+    ThreadManager* manager;
+};
+
+struct RWLock {
+    pthread_rwlock_t lock;
+    ThreadManager* manager;
+};
+
+struct Condition {
+    pthread_cond_t condition;
+    ThreadManager* manager;
+};
+
+namespace {
+
+// Taken by a finishing thread around the look-up of its manager and by a manager handing
+// its remaining threads to the fallback: a thread never locks a manager mutex that is
+// being handed over or destroyed. Constant-initialised and never destroyed.
+pthread_mutex_t g_handOverLock = PTHREAD_MUTEX_INITIALIZER;
+std::atomic<int> g_liveThreads{0};
+
+struct PriorityTable {
+    int values[5];
+};
+
+const PriorityTable& Priorities()
+{
+    static const PriorityTable table = [] {
+        PriorityTable t;
+        const int minimum = sched_get_priority_min(0);
+        const int maximum = sched_get_priority_max(0);
+        const int normal = (minimum + maximum) / 2;
+        t.values[0] = minimum;
+        t.values[1] = minimum + (normal - minimum) / 2;
+        t.values[2] = normal;
+        t.values[3] = normal + (maximum - normal) / 2;
+        t.values[4] = maximum;
+        return t;
+    }();
+    return table;
+}
+
+void SleepMilliseconds(unsigned int milliseconds)
+{
+    timespec wait;
+    wait.tv_sec = static_cast<time_t>(milliseconds / 1000);
+    wait.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+void SetMinimumPriority(Thread* thread)
+{
+    sched_param parameter{};
+    parameter.sched_priority = Priorities().values[0];
+    pthread_setschedparam(thread->handle, 0, &parameter);
+}
+
+void ShutDownFallback()
+{
+    ThreadManager::GetFallback().Shutdown();
+}
+
+} // namespace
+
+struct ThreadEntry {
+    static void* Run(void* argument)
+    {
+        Thread* thread = static_cast<Thread*>(argument);
+        if (thread->main != nullptr) {
+            thread->main(thread);
+        }
+        if (thread->cleanup != nullptr) {
+            thread->cleanup(thread);
+        }
+        pthread_mutex_lock(&g_handOverLock);
+        ThreadManager* manager = thread->manager.load();
+        if (manager != nullptr) {
+            manager->RemoveThread(thread);
+        }
+        pthread_mutex_unlock(&g_handOverLock);
+        // No list holds the record any more, so nobody else can reach it.
+        delete thread;
+        g_liveThreads.fetch_sub(1);
+        return nullptr;
+    }
+};
+
+ThreadManager::ThreadManager()
+    : m_creator(pthread_self()), m_managerMutex(nullptr), m_shuttingDown(false), m_waitLimit(kWaitLimit)
+{
+    pthread_mutex_init(&m_listLock, nullptr);
+    Priorities();
+    m_managerMutex = CreateMutex(0);
+}
+
+ThreadManager::~ThreadManager()
+{
+    Shutdown();
+    pthread_mutex_destroy(&m_listLock);
+}
+
+Thread* ThreadManager::CreateThread(ThreadFunction main, ThreadFunction cleanup, void* userData, int priority,
+                                    bool inheritScheduling)
+{
+    if (m_shuttingDown.load()) {
+        return nullptr;
+    }
+    Thread* thread = new ("PAL_ThreadManager", 187) Thread();
+    thread->manager.store(this);
+    thread->stopRequested.store(false);
+    thread->exitCode.store(0);
+    if (pthread_attr_init(&thread->attributes) != 0) {
+        delete thread;
+        return nullptr;
+    }
+    sched_param parameter{};
+    parameter.sched_priority = priority;
+    if (pthread_attr_setdetachstate(&thread->attributes, PTHREAD_CREATE_DETACHED) != 0 ||
+        pthread_attr_setinheritsched(&thread->attributes,
+                                     inheritScheduling ? PTHREAD_INHERIT_SCHED : PTHREAD_EXPLICIT_SCHED) != 0 ||
+        pthread_attr_setschedparam(&thread->attributes, &parameter) != 0) {
+        pthread_attr_destroy(&thread->attributes);
+        delete thread;
+        return nullptr;
+    }
+    thread->main = main;
+    thread->cleanup = cleanup;
+    thread->userData = userData;
+    if (!LockMutex(m_managerMutex)) {
+        pthread_attr_destroy(&thread->attributes);
+        delete thread;
+        return nullptr;
+    }
+    m_threads.push_back(thread);
+    g_liveThreads.fetch_add(1);
+    if (pthread_create(&thread->handle, &thread->attributes, &ThreadEntry::Run, thread) != 0) {
+        m_threads.pop_back();
+        g_liveThreads.fetch_sub(1);
+        pthread_attr_destroy(&thread->attributes);
+        delete thread;
+        UnlockMutex(m_managerMutex);
+        return nullptr;
+    }
+    pthread_attr_destroy(&thread->attributes);
+    UnlockMutex(m_managerMutex);
+    return thread;
+}
+
+void ThreadManager::StopThread(Thread* thread, bool lowerPriority)
+{
+    if (thread == nullptr || !LockMutex(m_managerMutex)) {
+        return;
+    }
+    // A thread that has already ended has freed its record: only listed ones are touched.
+    if (IsListed(thread)) {
+        thread->stopRequested.store(true);
+        if (lowerPriority) {
+            SetMinimumPriority(thread);
+        }
+    }
+    UnlockMutex(m_managerMutex);
+}
+
+void ThreadManager::StopAllThreads(bool lowerPriority)
+{
+    if (LockMutex(m_managerMutex)) {
+        for (Thread* thread : m_threads) {
+            thread->stopRequested.store(true);
+            if (lowerPriority) {
+                SetMinimumPriority(thread);
+            }
+        }
+        UnlockMutex(m_managerMutex);
+    }
+    if (!m_shuttingDown.load()) {
+        return;
+    }
+    for (int step = 0; step < m_waitLimit && GetThreadCount() > 0; ++step) {
+        SleepMilliseconds(1);
+    }
+    AdoptRemaining();
+}
+
+void ThreadManager::AdoptRemaining()
+{
+    ThreadManager& fallback = GetFallback();
+    pthread_mutex_lock(&g_handOverLock);
+    if (LockMutex(m_managerMutex)) {
+        if (!m_threads.empty()) {
+            m_lateThreads = true;
+            // The fallback frees their records when they end; once the fallback itself is
+            // shutting down they end with no manager and free their records alone.
+            ThreadManager* target = (&fallback == this || fallback.m_shuttingDown.load()) ? nullptr : &fallback;
+            const bool targetLocked = target != nullptr && LockMutex(target->m_managerMutex);
+            if (!targetLocked) {
+                target = nullptr;
+            }
+            for (Thread* thread : m_threads) {
+                thread->manager.store(target);
+                if (target != nullptr) {
+                    target->m_threads.push_back(thread);
+                }
+            }
+            m_threads.clear();
+            if (targetLocked) {
+                UnlockMutex(target->m_managerMutex);
+            }
+        }
+        UnlockMutex(m_managerMutex);
+    }
+    pthread_mutex_unlock(&g_handOverLock);
+}
+
+void ThreadManager::RemoveThread(Thread* thread)
+{
+    if (LockMutex(m_managerMutex)) {
+        m_threads.remove(thread);
+        UnlockMutex(m_managerMutex);
+    }
+}
+
+bool ThreadManager::IsListed(Thread* thread) const
+{
+    return std::find(m_threads.begin(), m_threads.end(), thread) != m_threads.end();
+}
+
+int ThreadManager::GetThreadCount() const
+{
+    if (!LockMutex(m_managerMutex)) {
+        return static_cast<int>(m_threads.size());
+    }
+    const int count = static_cast<int>(m_threads.size());
+    UnlockMutex(m_managerMutex);
+    return count;
+}
+
+void ThreadManager::Shutdown()
+{
+    if (m_shuttingDown.exchange(true)) {
+        return;
+    }
+    StopAllThreads(false);
+    std::vector<Mutex*> mutexes;
+    std::vector<RWLock*> rwlocks;
+    std::vector<Condition*> conditions;
+    pthread_mutex_lock(&m_listLock);
+    mutexes.assign(m_mutexes.begin(), m_mutexes.end());
+    rwlocks.assign(m_rwlocks.begin(), m_rwlocks.end());
+    conditions.assign(m_conditions.begin(), m_conditions.end());
+    pthread_mutex_unlock(&m_listLock);
+    if (m_lateThreads) {
+        // Threads that did not stop in time may still use these locks: they stay alive.
+        pthread_mutex_lock(&m_listLock);
+        m_mutexes.clear();
+        m_rwlocks.clear();
+        m_conditions.clear();
+        pthread_mutex_unlock(&m_listLock);
+        return;
+    }
+    // The manager mutex is destroyed with the others; nothing needs it any more (no
+    // thread is listed and none can be created).
+    for (Mutex* mutex : mutexes) {
+        if (mutex == m_managerMutex) {
+            m_managerMutex = nullptr;
+        }
+        DestroyMutex(mutex);
+    }
+    for (RWLock* lock : rwlocks) {
+        DestroyRWLock(lock);
+    }
+    for (Condition* condition : conditions) {
+        DestroyCondition(condition);
+    }
+}
+
+bool ThreadManager::IsThreadRunning(Thread* thread)
+{
+    if (thread == nullptr) {
+        return false;
+    }
+    if (!thread->stopRequested.load() && thread->manager.load() != nullptr) {
+        return true;
+    }
+    thread->exitCode.store(-1);
+    return false;
+}
+
+bool ThreadManager::Sleep(unsigned int milliseconds, Thread* thread)
+{
+    if (thread == nullptr || milliseconds == 0) {
+        if (milliseconds == 0) {
+            sched_yield();
+        } else {
+            SleepMilliseconds(milliseconds);
+        }
+        return true;
+    }
+    Core::Stopwatch stopwatch;
+    stopwatch.Start();
+    while (stopwatch.GetElapsed() < static_cast<double>(milliseconds)) {
+        if (!IsThreadRunning(thread)) {
+            return false;
+        }
+        SleepMilliseconds(1);
+    }
+    return true;
+}
+
+Mutex* ThreadManager::CreateMutex(int kind)
+{
+    Mutex* mutex = new ("PAL_ThreadManager", __LINE__) Mutex();
+    mutex->owner.store(pthread_t());
+    mutex->depth = 0;
+    mutex->manager = this;
+    pthread_mutexattr_t attributes;
+    if (pthread_mutexattr_init(&attributes) != 0) {
+        delete mutex;
+        return nullptr;
+    }
+    if (pthread_mutexattr_settype(&attributes, kind) != 0 || pthread_mutex_init(&mutex->mutex, &attributes) != 0) {
+        pthread_mutexattr_destroy(&attributes);
+        delete mutex;
+        return nullptr;
+    }
+    if (pthread_mutexattr_destroy(&attributes) != 0) {
+        pthread_mutex_destroy(&mutex->mutex);
+        delete mutex;
+        return nullptr;
+    }
+    pthread_mutex_lock(&m_listLock);
+    m_mutexes.push_back(mutex);
+    pthread_mutex_unlock(&m_listLock);
+    return mutex;
+}
+
+RWLock* ThreadManager::CreateRWLock()
+{
+    RWLock* lock = new ("PAL_ThreadManager", __LINE__) RWLock();
+    lock->manager = this;
+    if (pthread_rwlock_init(&lock->lock, nullptr) != 0) {
+        delete lock;
+        return nullptr;
+    }
+    pthread_mutex_lock(&m_listLock);
+    m_rwlocks.push_back(lock);
+    pthread_mutex_unlock(&m_listLock);
+    return lock;
+}
+
+Condition* ThreadManager::CreateCondition()
+{
+    Condition* condition = new ("PAL_ThreadManager", __LINE__) Condition();
+    condition->manager = this;
+    if (pthread_cond_init(&condition->condition, nullptr) != 0) {
+        delete condition;
+        return nullptr;
+    }
+    pthread_mutex_lock(&m_listLock);
+    m_conditions.push_back(condition);
+    pthread_mutex_unlock(&m_listLock);
+    return condition;
+}
+
+void ThreadManager::DestroyMutex(Mutex* mutex)
+{
+    if (mutex == nullptr) {
+        return;
+    }
+    bool destroy = false;
+    if (pthread_equal(mutex->owner.load(), pthread_self())) {
+        // The caller holds it: unlock first, as many times as it locked.
+        while (mutex->depth > 0) {
+            UnlockMutex(mutex);
+        }
+        destroy = true;
+    } else if (pthread_mutex_trylock(&mutex->mutex) == 0) {
+        pthread_mutex_unlock(&mutex->mutex);
+        destroy = true;
+    }
+    // Held by another thread: it is neither unlocked nor destroyed; it leaves the list and
+    // stays alive, so the holder can still unlock it.
+    ThreadManager* manager = mutex->manager != nullptr ? mutex->manager : this;
+    pthread_mutex_lock(&manager->m_listLock);
+    manager->m_mutexes.remove(mutex);
+    pthread_mutex_unlock(&manager->m_listLock);
+    if (destroy) {
+        pthread_mutex_destroy(&mutex->mutex);
+        delete mutex;
+    }
+}
+
+void ThreadManager::DestroyRWLock(RWLock* lock)
+{
+    if (lock == nullptr) {
+        return;
+    }
+    // Only a lock nobody holds is destroyed (a read-write lock does not say who holds it).
+    const bool destroy = pthread_rwlock_trywrlock(&lock->lock) == 0;
+    if (destroy) {
+        pthread_rwlock_unlock(&lock->lock);
+    }
+    ThreadManager* manager = lock->manager != nullptr ? lock->manager : this;
+    pthread_mutex_lock(&manager->m_listLock);
+    manager->m_rwlocks.remove(lock);
+    pthread_mutex_unlock(&manager->m_listLock);
+    if (destroy) {
+        pthread_rwlock_destroy(&lock->lock);
+        delete lock;
+    }
+}
+
+void ThreadManager::DestroyCondition(Condition* condition)
+{
+    if (condition == nullptr) {
+        return;
+    }
+    pthread_cond_broadcast(&condition->condition);
+    ThreadManager* manager = condition->manager != nullptr ? condition->manager : this;
+    pthread_mutex_lock(&manager->m_listLock);
+    manager->m_conditions.remove(condition);
+    pthread_mutex_unlock(&manager->m_listLock);
+    pthread_cond_destroy(&condition->condition);
+    delete condition;
+}
+
+bool ThreadManager::LockMutex(Mutex* mutex)
+{
+    if (mutex == nullptr || pthread_mutex_lock(&mutex->mutex) != 0) {
+        return false;
+    }
+    if (pthread_equal(mutex->owner.load(std::memory_order_relaxed), pthread_self())) {
+        ++mutex->depth;
+    } else {
+        mutex->owner.store(pthread_self(), std::memory_order_relaxed);
+        mutex->depth = 1;
+    }
+    return true;
+}
+
+bool ThreadManager::TryLockMutex(Mutex* mutex)
+{
+    if (mutex == nullptr || pthread_mutex_trylock(&mutex->mutex) != 0) {
+        return false;
+    }
+    if (pthread_equal(mutex->owner.load(std::memory_order_relaxed), pthread_self())) {
+        ++mutex->depth;
+    } else {
+        mutex->owner.store(pthread_self(), std::memory_order_relaxed);
+        mutex->depth = 1;
+    }
+    return true;
+}
+
+bool ThreadManager::UnlockMutex(Mutex* mutex)
+{
+    // Unlocking a mutex this thread does not hold is refused rather than left undefined.
+    if (mutex == nullptr || !pthread_equal(mutex->owner.load(std::memory_order_relaxed), pthread_self())) {
+        return false;
+    }
+    if (--mutex->depth == 0) {
+        mutex->owner.store(pthread_t(), std::memory_order_relaxed);
+    }
+    return pthread_mutex_unlock(&mutex->mutex) == 0;
+}
+
+bool ThreadManager::LockRead(RWLock* lock)
+{
+    return lock != nullptr && pthread_rwlock_rdlock(&lock->lock) == 0;
+}
+
+bool ThreadManager::LockWrite(RWLock* lock)
+{
+    return lock != nullptr && pthread_rwlock_wrlock(&lock->lock) == 0;
+}
+
+bool ThreadManager::TryLockWrite(RWLock* lock)
+{
+    return lock != nullptr && pthread_rwlock_trywrlock(&lock->lock) == 0;
+}
+
+bool ThreadManager::UnlockRWLock(RWLock* lock)
+{
+    return lock != nullptr && pthread_rwlock_unlock(&lock->lock) == 0;
+}
+
+bool ThreadManager::SignalCondition(Condition* condition, bool all)
+{
+    if (condition == nullptr) {
+        return false;
+    }
+    return (all ? pthread_cond_broadcast(&condition->condition) : pthread_cond_signal(&condition->condition)) == 0;
+}
+
+bool ThreadManager::WaitCondition(Condition* condition, Mutex* mutex)
+{
+    if (condition == nullptr || mutex == nullptr ||
+        !pthread_equal(mutex->owner.load(std::memory_order_relaxed), pthread_self())) {
+        return false;
+    }
+    // The wait gives the mutex up and takes it back: the owner record follows.
+    const int depth = mutex->depth;
+    mutex->depth = 0;
+    mutex->owner.store(pthread_t(), std::memory_order_relaxed);
+    const int result = pthread_cond_wait(&condition->condition, &mutex->mutex);
+    mutex->owner.store(pthread_self(), std::memory_order_relaxed);
+    mutex->depth = depth;
+    return result == 0;
+}
+
+int ThreadManager::GetPriority(ThreadPriority level)
+{
+    return Priorities().values[static_cast<int>(level)];
+}
+
+ThreadManager& ThreadManager::GetFallback()
+{
+    static ThreadManager* fallback = [] {
+        // Never deleted: threads it adopted may end after the exit handlers have run.
+        auto* manager = new ("PAL_ThreadManager", __LINE__) ThreadManager();
+        std::atexit(&ShutDownFallback);
+        return manager;
+    }();
+    return *fallback;
+}
+
+int ThreadManager::GetLiveThreadCount()
+{
+    return g_liveThreads.load();
+}
+
+} // namespace PAL
