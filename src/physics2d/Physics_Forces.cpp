@@ -1,0 +1,126 @@
+#include "physics2d/Physics_Forces.h"
+
+#include <set>
+
+#include "physics2d/Physics_StreamIO.h"
+
+namespace Physics2D {
+
+namespace {
+// Caps on what a saved game may claim for one body's force list.
+const int32_t kMaxForceSlots = 1 << 16;
+} // namespace
+
+Forces::Forces(RigidBody* owner)
+    : m_owner(owner)
+{
+}
+
+Force* Forces::GetForce(int id) const
+{
+    if (id < 0 || id >= static_cast<int>(m_slots.size()))
+        return nullptr;
+    return m_slots[static_cast<size_t>(id)].Get();
+}
+
+int Forces::AddForce(Force* force)
+{
+    force->Initialize(m_owner);
+    if (!m_free.empty()) {
+        const int id = m_free.back();
+        m_free.pop_back();
+        m_slots[static_cast<size_t>(id)] = force;
+        return id;
+    }
+    m_slots.push_back(Core::RefPtr<Force>(force));
+    return static_cast<int>(m_slots.size()) - 1;
+}
+
+bool Forces::RemoveForce(int id)
+{
+    if (id < 0 || id >= static_cast<int>(m_slots.size()) || !m_slots[static_cast<size_t>(id)])
+        return false;
+    m_slots[static_cast<size_t>(id)] = nullptr;
+    m_free.push_back(id);
+    return true;
+}
+
+bool Forces::RemoveAllForces()
+{
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i]) {
+            m_slots[i] = nullptr;
+            m_free.push_back(static_cast<int32_t>(i));
+        }
+    }
+    return true;
+}
+
+void Forces::UpdateForces(float dt, Math::Vector2D& forceSum, float& torqueSum)
+{
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        // Hold the force across its update: nothing else may drop it meanwhile.
+        Core::RefPtr<Force> force = m_slots[i];
+        if (!force)
+            continue;
+        const bool alive = force->Update(dt);
+        forceSum += force->GetEvaluatedForce();
+        torqueSum += force->GetEvaluatedTorque();
+        if (!alive)
+            RemoveForce(static_cast<int>(i));
+    }
+}
+
+void Forces::Save(Core::File& file) const
+{
+    StreamIO::WriteInt32(file, static_cast<int32_t>(m_free.size()));
+    for (auto it = m_free.rbegin(); it != m_free.rend(); ++it)
+        StreamIO::WriteInt32(file, *it);
+    StreamIO::WriteInt32(file, static_cast<int32_t>(m_slots.size()));
+    for (const Core::RefPtr<Force>& force : m_slots)
+        StreamIO::WriteObject(file, force.Get());
+}
+
+bool Forces::Load(Core::File& file)
+{
+    int32_t freeCount = 0;
+    if (!StreamIO::ReadCount(file, freeCount, kMaxForceSlots, 4))
+        return false;
+    std::vector<int32_t> freed(static_cast<size_t>(freeCount));
+    for (int32_t& id : freed) {
+        if (!StreamIO::ReadInt32(file, id))
+            return false;
+    }
+    int32_t slotCount = 0;
+    if (!StreamIO::ReadCount(file, slotCount, kMaxForceSlots, 1))
+        return false;
+    std::vector<Core::RefPtr<Force>> slots(static_cast<size_t>(slotCount));
+    for (Core::RefPtr<Force>& slot : slots) {
+        if (!StreamIO::ReadObjectAs<Force>(file, slot, true))
+            return false;
+    }
+    for (auto it = freed.rbegin(); it != freed.rend(); ++it)
+        m_free.push_back(*it);
+    m_slots.swap(slots);
+    // The stream does not carry the link to the body; without it a loaded gravity or
+    // drag force would silently stop acting.
+    for (Core::RefPtr<Force>& force : m_slots) {
+        if (force)
+            force->RestoreBody(m_owner);
+    }
+
+    // A free identifier must name an empty slot, once; AddForce stores into it unchecked.
+    std::set<int32_t> seen;
+    for (int32_t id : m_free) {
+        if (id < 0 || id >= slotCount || m_slots[static_cast<size_t>(id)] || !seen.insert(id).second)
+            return false;
+    }
+    return true;
+}
+
+int Forces::PushToScript(lua_State* state)
+{
+    return Core::Base::PushUserdata(state, this, "Forces");
+}
+
+} // namespace Physics2D
