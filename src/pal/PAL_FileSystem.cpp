@@ -1,5 +1,6 @@
 #include "pal/PAL_FileSystem.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,21 @@ std::string NativePath(const char* path)
         if (c == '\\')
             c = '/';
     return native;
+}
+
+std::string NativePath(const Core::String& path)
+{
+    return NativePath(path.c_str());
+}
+
+void ListDirectory(const char* directory, std::vector<Core::String>& list)
+{
+    DIR* dir = opendir(NativePath(directory).c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir))
+        list.emplace_back(entry->d_name);
+    closedir(dir);
 }
 
 const char* GetExecutableDirectory()

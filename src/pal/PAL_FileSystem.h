@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/Core_String.h"
+
 #include <string>
+#include <vector>
 
 // File-system helpers. The engine writes its own paths Windows-style
 // ("\Resources\Fonts\Arial.fbf" after the executable's directory); NativePath is the one
@@ -11,6 +14,7 @@ namespace PAL
 {
 // The path with every backslash turned into '/'.
 std::string NativePath(const char* path);
+std::string NativePath(const Core::String& path);
 
 // The running executable's directory (from /proc/self/exe), without a trailing separator.
 // The text lives in a process-wide buffer of kPathBufferSize bytes.
@@ -23,6 +27,10 @@ const char* GetExecutableName();
 bool IsDirectory(const char* path);
 // Linux has no system-file attribute: only an unreadable path counts as one.
 bool IsSystemFile(const char* path);
+
+// Appends the name of every entry of the directory, "." and ".." included, in the order
+// the system gives them; a directory that cannot be opened leaves the list unchanged.
+void ListDirectory(const char* directory, std::vector<Core::String>& list);
 
 enum { kPathBufferSize = 1024 };
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/Core_String.h"
+
 #include <functional>
-#include <string>
 
 struct SDL_Window;
 union SDL_Event;
@@ -61,13 +62,13 @@ public:
     const GLRequest& GetGLRequest() const { return m_glRequest; }
 
     void SetTitle(const char* text);
-    const char* GetTitle() const { return m_title.c_str(); }
+    const Core::String& GetTitle() const { return m_title; }
 
     // Keeps the path (engine form: backslashes allowed) and sets the largest image of the
     // ".ico" file as the window icon; a file that cannot be read leaves the icon unchanged
     // and returns false.
     bool SetIcon(const char* path);
-    const char* GetIcon() const { return m_iconPath.c_str(); }
+    const Core::String& GetIcon() const { return m_iconPath; }
 
     void SetPixelFormat(int index) { m_pixelFormat = index; }
     int GetPixelFormat() const { return m_pixelFormat; }
@@ -115,8 +116,8 @@ private:
 
     SDL_Window* m_handle = nullptr;
     GLRequest m_glRequest;
-    std::string m_title;
-    std::string m_iconPath;
+    Core::String m_title;
+    Core::String m_iconPath;
 
     bool m_minimizeBox = true;
     bool m_maximizeBox = true;

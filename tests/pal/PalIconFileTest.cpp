@@ -194,8 +194,8 @@ TEST(IconFileTest, WindowKeepsThePathAndSetsTheIconFromAWindowsStylePath)
 
     PAL::Window window(64, 64);
     EXPECT_TRUE(window.SetIcon(enginePath.c_str()));
-    EXPECT_EQ(std::string(window.GetIcon()), enginePath);
+    EXPECT_EQ(window.GetIcon(), enginePath.c_str());
     EXPECT_FALSE(window.SetIcon("\\no\\such\\GameIcon.ico"));
-    EXPECT_STREQ(window.GetIcon(), "\\no\\such\\GameIcon.ico");
+    EXPECT_EQ(window.GetIcon(), "\\no\\such\\GameIcon.ico");
     std::remove(path.c_str());
 }

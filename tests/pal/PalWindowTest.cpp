@@ -66,7 +66,10 @@ TEST_F(WindowTest, SmallWindowIsCentredHiddenAndSized)
     EXPECT_EQ(x, work.x + (work.w - 320) / 2);
     EXPECT_EQ(y, work.y + (work.h - 200) / 2);
     EXPECT_EQ(window.GetPixelFormat(), 0);
-    EXPECT_STREQ(window.GetTitle(), "");
+    EXPECT_TRUE(window.GetTitle().empty());
+    window.SetTitle("Velmora");
+    EXPECT_EQ(window.GetTitle(), "Velmora");
+    EXPECT_STREQ(SDL_GetWindowTitle(window.GetHandle()), "Velmora");
 }
 
 TEST_F(WindowTest, WindowAsLargeAsTheWorkAreaIsPlacedAtTheOrigin)
