@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Core_RefPtr.h"
+#include "renderer/Renderer_Surface.h"
+#include "renderer/Renderer_Texture.h"
+
+namespace Renderer {
+
+// The OpenGL texture, loaded completely by its constructor: PNG, BMP and JPG files are
+// decoded and scaled for the device (powers of two where the driver needs them, the
+// maximum texture size, mip levels); any other file is read as a raw surface, and what
+// cannot be read becomes the 256 × 256 test pattern. No loading failure is reported.
+class TextureOGL : public ITexture {
+public:
+    // The texture cached under the name while any holder keeps it, else a new one entered
+    // under the name. A cached texture is returned whatever mipmap flag is asked now.
+    // Needs the renderer (its cache and OpenGL context).
+    static Core::RefPtr<ITexture> GetTexture(const char* fileName, bool mipmaps);
+
+    TextureOGL(const char* fileName, bool mipmaps);
+    ~TextureOGL() override;
+
+    int32_t GetWidth() const override { return width; }
+    int32_t GetHeight() const override { return height; }
+    int32_t GetFormat() const override { return format; }
+    int32_t GetKind() const override { return 1; }
+    uint32_t GetTextureName() const override { return name; }
+    void Reload() override;
+    void Delete() override;
+    bool HasMipmaps() const override { return hasMipmaps; }
+    const char* GetFileName() const override { return fileName.c_str(); }
+
+    void Load(const char* fileName, bool mipmaps);
+    // Decodes an image file and uploads it with its mip chain; false when the name has no
+    // image suffix or the file does not decode.
+    bool LoadDirect(const char* fileName, bool mipmaps, bool nonPowerOfTwoAllowed, int32_t maximumSize);
+    void UploadSurface(const Core::RefPtr<Surface>& surface, bool mipmaps);
+    void UploadMipChain(const std::vector<Core::RefPtr<Surface>>& surfaces);
+
+    // The sizes of the levels LoadDirect builds for a target size: halved (rounded down,
+    // at least 1) per level, down to 1 × 1 with mipmaps, level 0 alone without.
+    static std::vector<std::pair<int32_t, int32_t>> MipLevelSizes(int32_t width, int32_t height, bool mipmaps);
+
+private:
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t name = 0;
+    int32_t format = 0;
+    std::string fileName;
+    bool mipmapsRequested = false;
+    bool hasMipmaps = false;
+};
+
+} // namespace Renderer
