@@ -121,6 +121,11 @@ private:
     int32_t tileMapCapacity = 10;
     CollisionGrid grid;
     int32_t candidatePairsThisFrame = 0;
+    // Marks of the static step: a shape is tested once per object walk when its stamp
+    // equals the walk's number (no per-walk clearing over every shape of the layer).
+    std::vector<uint32_t> circleStamps;
+    std::vector<uint32_t> segmentStamps;
+    uint32_t walkStamp = 0;
 };
 
 // Slot bounds of one layer (what the id ranges can name).

@@ -32,6 +32,9 @@ public:
     // True when the stream can still deliver `bytes` bytes (always true for streams whose
     // remaining length is unknown; their short reads are caught by the Read calls).
     static bool HasBytes(Core::File& file, size_t bytes);
+
+    // Marks the stream as malformed: a value read from it broke a bound.
+    static void Fail(Core::File& file);
 };
 
 }  // namespace Collision2D

@@ -149,7 +149,7 @@ struct BRECT_C {
 };
 
 // Upper bounds accepted when reading records back from a stream.
-constexpr int32_t kMaxRecordCapacity = 1 << 16;
+constexpr int32_t kMaxRecordCapacity = 1024;
 constexpr int32_t kMaxGrowthStep = 1 << 10;
 
 }  // namespace Collision2D

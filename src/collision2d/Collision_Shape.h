@@ -7,8 +7,9 @@
 // by index instead of computing it (DynamicObject::UpdateGeometry). The variants are
 // owned. Segments and circles also carry a user value that the contact records report.
 //
-// Mirroring a segment also exchanges its end points so that its one-sided normal
-// (-d.y, d.x) keeps pointing out of the shape it bounds.
+// Mirroring a segment in one axis also exchanges its end points so that its one-sided
+// normal (-d.y, d.x) keeps pointing out of the shape it bounds; the variant mirrored in
+// both axes is a half turn and keeps its ends in order.
 #include <cstdint>
 
 #include "math/Math_Circle2D.h"
