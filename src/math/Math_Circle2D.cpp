@@ -55,3 +55,21 @@ IntersectionCode Circle2D::IntersectLineSegment(const LineSegment2D& segment, Ve
 }
 
 } // namespace Math
+
+#include "core/Core_File.h"
+
+namespace Math {
+
+void Circle2D::Save(Core::File& file) const
+{
+    center.Save(file);
+    file.WriteFloat(radius);
+}
+
+void Circle2D::Load(Core::File& file)
+{
+    center.Load(file);
+    radius = file.ReadFloat();
+}
+
+} // namespace Math

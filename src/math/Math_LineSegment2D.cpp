@@ -246,3 +246,21 @@ float LineSegment2D::AngleTo(const LineSegment2D& other) const
 }
 
 } // namespace Math
+
+#include "core/Core_File.h"
+
+namespace Math {
+
+void LineSegment2D::Save(Core::File& file) const
+{
+    pointA.Save(file);
+    pointB.Save(file);
+}
+
+void LineSegment2D::Load(Core::File& file)
+{
+    pointA.Load(file);
+    pointB.Load(file);
+}
+
+} // namespace Math

@@ -97,3 +97,21 @@ void Matrix3::Inverse(const Matrix3& s, Matrix3& destination)
 }
 
 } // namespace Math
+
+#include "core/Core_File.h"
+
+namespace Math {
+
+void Matrix3::Save(Core::File& file) const
+{
+    for (float value : m)
+        file.WriteFloat(value);
+}
+
+void Matrix3::Load(Core::File& file)
+{
+    for (float& value : m)
+        value = file.ReadFloat();
+}
+
+} // namespace Math

@@ -197,3 +197,29 @@ Vector4D operator*(const Matrix4& a, const Vector4D& v)
 }
 
 } // namespace Math
+
+#include "core/Core_File.h"
+
+#include <cstring>
+
+namespace Math {
+
+// The stream form is the raw image of the 16 floats, little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "Matrix4 streams are written as the host's float image");
+static_assert(sizeof(Matrix4::m) == 64, "Matrix4 holds 16 four-byte floats");
+
+void WriteMatrix4(Core::File& file, const Matrix4& matrix)
+{
+    unsigned char bytes[64];
+    std::memcpy(bytes, matrix.m, sizeof bytes);
+    file.Write(bytes, sizeof bytes);
+}
+
+void ReadMatrix4(Core::File& file, Matrix4& matrix)
+{
+    unsigned char bytes[64];
+    file.Read(bytes, sizeof bytes);
+    std::memcpy(matrix.m, bytes, sizeof bytes);
+}
+
+} // namespace Math

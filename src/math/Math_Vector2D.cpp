@@ -59,3 +59,31 @@ float Vector2D::ProjectOnLine2D(const Line2D& line, Vector2D& projected) const
 }
 
 } // namespace Math
+
+#include "core/Core_File.h"
+
+namespace Math {
+
+void Vector2D::Save(Core::File& file) const
+{
+    file.WriteFloat(x);
+    file.WriteFloat(y);
+}
+
+void Vector2D::Load(Core::File& file)
+{
+    x = file.ReadFloat();
+    y = file.ReadFloat();
+}
+
+void WriteVector2D(Core::File& file, const Vector2D& v)
+{
+    v.Save(file);
+}
+
+void ReadVector2D(Core::File& file, Vector2D& v)
+{
+    v.Load(file);
+}
+
+} // namespace Math
