@@ -1,0 +1,407 @@
+#include "core/Core_File.h"
+#include "core/Core_Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A linked node: an int32 payload and a nested object record.
+class Node : public Core::Object {
+    CORE_OBJECT_CLASS(Node, "CoreTest::Node")
+public:
+    void SaveToFile(Core::File& file) override
+    {
+        file.WriteInt32(value);
+        file.WriteObject(next.Get());
+    }
+    void LoadFromFile(Core::File& file) override
+    {
+        value = file.ReadInt32();
+        Core::ReadObjectRef(file, next);
+    }
+    std::int32_t value = 0;
+    Core::RefPtr<Node> next;
+};
+
+// A vector of references.
+class List : public Core::Object {
+    CORE_OBJECT_CLASS(List, "CoreTest::List")
+public:
+    void SaveToFile(Core::File& file) override { Core::WriteObjectVector(file, items); }
+    void LoadFromFile(Core::File& file) override { Core::ReadObjectVector(file, items); }
+    std::vector<Core::RefPtr<>> items;
+};
+
+Core::ClassRegistrar s_nodeRegistrar("CoreTest::Node", &Core::CreateInstance<Node>);
+Core::ClassRegistrar s_listRegistrar("CoreTest::List", &Core::CreateInstance<List>);
+
+Bytes operator+(Bytes left, const Bytes& right)
+{
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+Bytes I32(std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    return {std::uint8_t(bits), std::uint8_t(bits >> 8), std::uint8_t(bits >> 16), std::uint8_t(bits >> 24)};
+}
+
+Bytes Str(const std::string& text)
+{
+    return I32(static_cast<std::int32_t>(text.size())) + Bytes(text.begin(), text.end());
+}
+
+// One object record header: presence, class name, id.
+Bytes Record(const std::string& className, std::int32_t id)
+{
+    return Bytes{1} + Str(className) + I32(id);
+}
+
+Bytes Contents(const Core::MemoryFile& file)
+{
+    const std::uint8_t* data = file.GetData();
+    return data == nullptr ? Bytes() : Bytes(data, data + file.GetSize());
+}
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_runtime.Initialize(); }
+    void TearDown() override { m_runtime.Shutdown(); }
+    Core::Runtime m_runtime;
+};
+
+TEST_F(FileTest, ValuesAreWrittenAsLittleEndianImages)
+{
+    Core::MemoryFile file;
+    file.WriteInt32(-2);
+    file.WriteUInt32(0x01020304u);
+    file.WriteFloat(1.0f);
+    file.WriteBool(true);
+    file.WriteBool(false);
+    file.WriteByte(0xAB);
+    const Bytes expected = {0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x80, 0x3F, 0x01, 0x00, 0xAB};
+    EXPECT_EQ(Contents(file), expected);
+
+    EXPECT_EQ(file.ReadInt32(), -2);
+    EXPECT_EQ(file.ReadUInt32(), 0x01020304u);
+    EXPECT_EQ(file.ReadFloat(), 1.0f);
+    EXPECT_TRUE(file.ReadBool());
+    EXPECT_FALSE(file.ReadBool());
+    EXPECT_EQ(file.ReadByte(), 0xAB);
+    EXPECT_FALSE(file.Failed());
+    EXPECT_EQ(file.GetBytesLeft(), 0u);
+}
+
+TEST_F(FileTest, GoldenStreamsOfNullObjectsEmptyStringsAndSharedObjects)
+{
+    Core::MemoryFile nullObject;
+    nullObject.WriteObject(nullptr);
+    EXPECT_EQ(Contents(nullObject), (Bytes{0x00}));
+
+    Core::MemoryFile emptyString;
+    Core::WriteString(emptyString, "");
+    EXPECT_EQ(Contents(emptyString), (Bytes{0x00, 0x00, 0x00, 0x00}));
+
+    Core::RefPtr<Node> node(new ("Core_FileTest", __LINE__) Node());
+    node->value = 42;
+    Core::MemoryFile twice;
+    twice.WriteObject(node.Get());
+    twice.WriteObject(node.Get());
+    const Bytes expected = {
+        0x01, 0x0E, 0x00, 0x00, 0x00, 'C', 'o', 'r', 'e', 'T', 'e', 's', 't', ':', ':', 'N', 'o', 'd', 'e',
+        0x01, 0x00, 0x00, 0x00,   // id 1
+        0x2A, 0x00, 0x00, 0x00,   // payload: value 42
+        0x00,                     // payload: next is null
+        0x01, 0x0E, 0x00, 0x00, 0x00, 'C', 'o', 'r', 'e', 'T', 'e', 's', 't', ':', ':', 'N', 'o', 'd', 'e',
+        0x01, 0x00, 0x00, 0x00,   // the same id, no payload
+    };
+    EXPECT_EQ(Contents(twice), expected);
+
+    Core::Object* first = twice.ReadObject();
+    Core::Object* second = twice.ReadObject();
+    Core::RefPtr<> holder(first);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, node.Get());
+    EXPECT_EQ(static_cast<Node*>(first)->value, 42);
+    EXPECT_FALSE(twice.Failed());
+    EXPECT_EQ(twice.GetBytesLeft(), 0u);
+}
+
+TEST_F(FileTest, IdsCountFromOnePerStream)
+{
+    Core::RefPtr<Node> a(new ("Core_FileTest", __LINE__) Node());
+    Core::RefPtr<Node> b(new ("Core_FileTest", __LINE__) Node());
+    a->next = b;
+    b->next = a;   // a cycle is written once per object and re-linked on reading
+    Core::MemoryFile stream;
+    stream.WriteObject(a.Get());
+    const Bytes expected = Record("CoreTest::Node", 1) + I32(0) + Record("CoreTest::Node", 2) + I32(0) +
+                           Record("CoreTest::Node", 1);
+    EXPECT_EQ(Contents(stream), expected);
+
+    Core::MemoryFile second;
+    second.WriteObject(b.Get());
+    EXPECT_EQ(Contents(second), expected);
+
+    Node* readA = dynamic_cast<Node*>(stream.ReadObject());
+    ASSERT_NE(readA, nullptr);
+    ASSERT_NE(readA->next.Get(), nullptr);
+    EXPECT_EQ(readA->next->next.Get(), readA);
+    a->next.Release();      // break the cycles so both graphs are freed
+    readA->next->next.Release();
+}
+
+TEST_F(FileTest, VectorsOfReferencesRoundTrip)
+{
+    Core::RefPtr<List> list(new ("Core_FileTest", __LINE__) List());
+    Core::RefPtr<Node> shared(new ("Core_FileTest", __LINE__) Node());
+    shared->value = 7;
+    list->items = {shared, nullptr, shared};
+    Core::MemoryFile stream;
+    stream.WriteObject(list.Get());
+    const Bytes expected = Record("CoreTest::List", 1) + I32(3) + Record("CoreTest::Node", 2) + I32(7) +
+                           Bytes{0} /* its next */ + Bytes{0} /* null element */ + Record("CoreTest::Node", 2);
+    EXPECT_EQ(Contents(stream), expected);
+
+    Core::RefPtr<List> read(dynamic_cast<List*>(stream.ReadObject()));
+    ASSERT_NE(read.Get(), nullptr);
+    ASSERT_EQ(read->items.size(), 3u);
+    EXPECT_EQ(read->items[0].Get(), read->items[2].Get());
+    EXPECT_EQ(read->items[1].Get(), nullptr);
+    EXPECT_EQ(read->items[0]->GetReferenceCount(), 2);
+    EXPECT_FALSE(stream.Failed());
+}
+
+TEST_F(FileTest, ReadStringCases)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* expected;   // the target starts as "old"
+        bool failed;
+    };
+    const Case cases[] = {
+        {"empty string leaves the target", Bytes{0, 0, 0, 0}, "old", false},
+        {"plain text", Str("abc"), "abc", false},
+        {"cut at the first NUL", I32(3) + Bytes{'a', 0, 'c'}, "a", false},
+        {"negative length", I32(-1) + Bytes{'a', 'b'}, "old", true},
+        {"smallest length", I32(INT32_MIN), "old", true},
+        {"huge length", I32(0x7FFFFFFF) + Bytes{'a'}, "old", true},
+        {"length past the bytes left", I32(5) + Bytes{'a', 'b'}, "old", true},
+        {"truncated length", Bytes{2, 0, 0}, "old", true},
+        {"nothing at all", Bytes{}, "old", true},
+    };
+    for (const Case& c : cases) {
+        Core::MemoryFile file(c.bytes.data(), c.bytes.size());
+        Core::String text("old");
+        Core::ReadString(file, text);
+        EXPECT_EQ(text, c.expected) << c.name;
+        EXPECT_EQ(file.Failed(), c.failed) << c.name;
+    }
+}
+
+TEST_F(FileTest, HostileObjectStreamsFailCleanly)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool objectExpected;   // ReadObject of the first record returns an object
+    };
+    const Bytes node = Record("CoreTest::Node", 1) + I32(5) + Bytes{0};
+    const Case cases[] = {
+        {"empty input", Bytes{}, false},
+        {"negative class-name length", Bytes{1} + I32(-5) + I32(1), false},
+        {"huge class-name length", Bytes{1} + I32(0x7FFFFFF0) + Bytes{'O', 'b'}, false},
+        {"class name cut short", Bytes{1} + I32(6) + Bytes{'O', 'b', 'j'}, false},
+        {"id cut short", Bytes{1} + Str("Object") + Bytes{1, 0}, false},
+        {"payload cut short", Record("CoreTest::Node", 1) + Bytes{5, 0}, true},
+        {"nested record cut short", Record("CoreTest::Node", 1) + I32(5) + Bytes{1} + I32(14), true},
+        {"huge vector count", Record("CoreTest::List", 1) + Bytes{0xFF, 0xFF, 0xFF, 0xFF} + Bytes{0, 0}, true},
+        {"vector count past the bytes left", Record("CoreTest::List", 1) + I32(3) + Bytes{0, 0}, true},
+        {"known id under another class name", Record("CoreTest::Node", 1) + I32(5) + Record("Object", 1), true},
+    };
+    for (const Case& c : cases) {
+        Core::MemoryFile file(c.bytes.data(), c.bytes.size());
+        Core::RefPtr<> object(file.ReadObject());
+        EXPECT_EQ(object.Get() != nullptr, c.objectExpected) << c.name;
+        EXPECT_TRUE(file.Failed()) << c.name;
+        // A failed stream keeps answering null and zeros.
+        EXPECT_EQ(file.ReadObject(), nullptr) << c.name;
+        EXPECT_EQ(file.ReadInt32(), 0) << c.name;
+    }
+    // The forged record is not the earlier object.
+    const Bytes forged = node + Record("Object", 1);
+    Core::MemoryFile file(forged.data(), forged.size());
+    Core::RefPtr<> first(file.ReadObject());
+    EXPECT_NE(first.Get(), nullptr);
+    EXPECT_FALSE(file.Failed());
+    EXPECT_EQ(file.ReadObject(), nullptr);
+    EXPECT_TRUE(file.Failed());
+}
+
+TEST_F(FileTest, UnknownClassReadsAsNullWithoutGrowingTheRegistry)
+{
+    const std::size_t registered = Core::ClassRegistry::GetInstance().GetCount();
+    const Bytes bytes = Record("Bogus", 1) + Record("Bogus", 1) + Bytes{0};
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    EXPECT_EQ(file.ReadObject(), nullptr);
+    EXPECT_EQ(file.ReadObject(), nullptr);   // the same id and name again: still null
+    EXPECT_EQ(file.ReadObject(), nullptr);
+    EXPECT_FALSE(file.Failed());
+    EXPECT_EQ(Core::ClassRegistry::GetInstance().GetCount(), registered);
+}
+
+TEST_F(FileTest, NestingDeeperThanTheLimitFailsInsteadOfOverflowingTheStack)
+{
+    Bytes deep;
+    const int depth = Core::File::kMaxObjectNesting + 10;
+    for (int i = 1; i <= depth; ++i) {
+        deep = deep + Record("CoreTest::Node", i) + I32(i);
+    }
+    deep = deep + Bytes{0};
+    Core::MemoryFile file(deep.data(), deep.size());
+    Core::RefPtr<Node> head(dynamic_cast<Node*>(file.ReadObject()));
+    ASSERT_NE(head.Get(), nullptr);
+    EXPECT_TRUE(file.Failed());
+    int length = 0;
+    for (Node* node = head.Get(); node != nullptr; node = node->next.Get()) {
+        ++length;
+    }
+    EXPECT_EQ(length, Core::File::kMaxObjectNesting);
+
+    // Exactly at the limit is fine.
+    Bytes atLimit;
+    for (int i = 1; i <= Core::File::kMaxObjectNesting; ++i) {
+        atLimit = atLimit + Record("CoreTest::Node", i) + I32(i);
+    }
+    atLimit = atLimit + Bytes{0};
+    Core::MemoryFile ok(atLimit.data(), atLimit.size());
+    Core::RefPtr<> okHead(ok.ReadObject());
+    EXPECT_FALSE(ok.Failed());
+    EXPECT_EQ(ok.GetBytesLeft(), 0u);
+}
+
+TEST_F(FileTest, MemoryFileReadsPastTheEndCopyWhatRemainsAndZeroTheRest)
+{
+    const std::uint8_t bytes[] = {1, 2, 3};
+    Core::MemoryFile file(bytes, sizeof(bytes));
+    EXPECT_EQ(file.GetSize(), 3);
+    std::uint8_t out[6] = {9, 9, 9, 9, 9, 9};
+    file.Read(out, 1);
+    file.Read(out + 1, 5);
+    const std::uint8_t expected[6] = {1, 2, 3, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(out, expected, sizeof(out)));
+    EXPECT_TRUE(file.Failed());
+
+    file.ClearBuffer();
+    EXPECT_EQ(file.GetSize(), 0);
+    EXPECT_EQ(file.GetReadPosition(), 0);
+    EXPECT_FALSE(file.Failed());
+    file.WriteInt32(11);
+    file.WriteInt32(12);
+    EXPECT_EQ(file.ReadInt32(), 11);
+    file.WriteInt32(13);   // writing appends; the read position stays
+    EXPECT_EQ(file.ReadInt32(), 12);
+    EXPECT_EQ(file.ReadInt32(), 13);
+}
+
+TEST_F(FileTest, ByteVectorsRoundTripAndCountsAreBounded)
+{
+    Core::MemoryFile file;
+    Core::WriteBytes(file, {1, 2, 3});
+    EXPECT_EQ(Contents(file), (Bytes{3, 0, 0, 0, 1, 2, 3}));
+    std::vector<std::uint8_t> read;
+    Core::ReadBytes(file, read);
+    EXPECT_EQ(read, (Bytes{1, 2, 3}));
+
+    const Bytes hostile = I32(-1) + Bytes{1, 2};
+    Core::MemoryFile bad(hostile.data(), hostile.size());
+    Core::ReadBytes(bad, read);
+    EXPECT_TRUE(read.empty());
+    EXPECT_TRUE(bad.Failed());
+}
+
+class DiskFileTest : public FileTest {
+protected:
+    void SetUp() override
+    {
+        FileTest::SetUp();
+        char pattern[] = "/tmp/velmora_core_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_directory = pattern;
+    }
+    void TearDown() override
+    {
+        std::remove((m_directory + "/save.bin").c_str());
+        rmdir(m_directory.c_str());
+        FileTest::TearDown();
+    }
+    std::string m_directory;
+};
+
+TEST_F(DiskFileTest, WritesAndReadsObjectStreamsThroughBackslashPaths)
+{
+    // Backslash separators are this program's own; they become '/' at the open call.
+    Core::String path((m_directory + "\\save.bin").c_str());
+    Core::RefPtr<Node> node(new ("Core_FileTest", __LINE__) Node());
+    node->value = -3;
+    {
+        Core::DiskFile out(path, Core::DiskFile::kWrite);
+        ASSERT_FALSE(out.Failed());
+        out.WriteObject(node.Get());
+        Core::WriteString(out, "tail");
+        EXPECT_FALSE(out.Failed());
+    }
+    Core::DiskFile in(path, Core::DiskFile::kRead);
+    ASSERT_FALSE(in.Failed());
+    Core::RefPtr<Node> read(dynamic_cast<Node*>(in.ReadObject()));
+    ASSERT_NE(read.Get(), nullptr);
+    EXPECT_EQ(read->value, -3);
+    Core::String tail;
+    Core::ReadString(in, tail);
+    EXPECT_EQ(tail, "tail");
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+
+    // Past the end: zeros and a failed stream.
+    EXPECT_EQ(in.ReadInt32(), 0);
+    EXPECT_TRUE(in.Failed());
+}
+
+TEST_F(DiskFileTest, HostileLengthsAreBoundedByTheFileSize)
+{
+    Core::String path((m_directory + "/save.bin").c_str());
+    {
+        Core::DiskFile out(path, Core::DiskFile::kWrite);
+        out.WriteInt32(1000000);   // a string length far past the end of the file
+        out.WriteInt32(0);
+    }
+    Core::DiskFile in(path, Core::DiskFile::kRead);
+    Core::String text("old");
+    Core::ReadString(in, text);
+    EXPECT_EQ(text, "old");
+    EXPECT_TRUE(in.Failed());
+}
+
+TEST_F(DiskFileTest, OpenFailuresShowInFailed)
+{
+    Core::DiskFile otherMode(Core::String((m_directory + "/save.bin").c_str()), 2);
+    EXPECT_FALSE(otherMode.IsOpen());
+    EXPECT_TRUE(otherMode.Failed());
+
+    Core::DiskFile missing(Core::String((m_directory + "/missing.bin").c_str()), Core::DiskFile::kRead);
+    EXPECT_TRUE(missing.Failed());
+    EXPECT_EQ(missing.ReadObject(), nullptr);
+}
+
+} // namespace

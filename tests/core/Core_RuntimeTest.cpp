@@ -1,0 +1,91 @@
+#include "core/Core_Random.h"
+#include "core/Core_Runtime.h"
+#include "core/Core_Stopwatch.h"
+#include "pal/PAL_TimeSource.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(TimeTest, SuccessiveReadingsNeverDecrease)
+{
+    Core::Runtime runtime;
+    runtime.Initialize();
+    EXPECT_TRUE(PAL::TimeSource::IsAvailable());
+    double previous = Core::GetTime();
+    for (int i = 0; i < 100000; ++i) {
+        const double now = Core::GetTime();
+        ASSERT_GE(now, previous);
+        previous = now;
+    }
+    runtime.Shutdown();
+}
+
+TEST(StopwatchTest, ClearedStopwatchReportsZeroAndStartDoesNotRestartARunningOne)
+{
+    Core::Runtime runtime;
+    runtime.Initialize();
+    Stopwatch stopwatch;
+    EXPECT_EQ(stopwatch.GetElapsed(), 0.0);
+    EXPECT_FALSE(stopwatch.IsRunning());
+
+    stopwatch.Start();
+    const double start = Core::GetTime();
+    while (Core::GetTime() - start < 2.0) {
+    }
+    const double before = stopwatch.GetElapsed();
+    stopwatch.Start();   // already running: the start time stays
+    EXPECT_GE(stopwatch.GetElapsed(), before);
+    EXPECT_GE(before, 2.0);
+
+    stopwatch.Reset();
+    EXPECT_EQ(stopwatch.GetElapsed(), 0.0);
+    EXPECT_FALSE(stopwatch.IsRunning());
+    runtime.Shutdown();
+}
+
+TEST(RandomTest, FifteenBitSequenceRepeatsFromASeedOrASavedState)
+{
+    Core::Random::Seed(1);
+    EXPECT_EQ(Core::Random::GetState(), 1u);
+    std::vector<int> first;
+    for (int i = 0; i < 1000; ++i) {
+        const int value = Core::Random::Next();
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, Core::Random::kMax);
+        first.push_back(value);
+    }
+    EXPECT_EQ(first[0], 41);
+    EXPECT_EQ(first[1], 18467);
+    EXPECT_EQ(first[2], 6334);
+
+    Core::Random::Seed(1);
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_EQ(Core::Random::Next(), first[i]);
+    }
+    // A replay saves the state and later restores it.
+    const std::uint32_t saved = Core::Random::GetState();
+    const int a = Core::Random::Next();
+    const int b = Core::Random::Next();
+    Core::Random::SetState(saved);
+    EXPECT_EQ(Core::Random::Next(), a);
+    EXPECT_EQ(Core::Random::Next(), b);
+}
+
+TEST(RandomTest, OutputCoversTheWholeFifteenBitRange)
+{
+    Core::Random::Seed(12345);
+    int lowest = Core::Random::kMax;
+    int highest = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int value = Core::Random::Next();
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
+    EXPECT_EQ(lowest, 0);
+    EXPECT_EQ(highest, Core::Random::kMax);
+}
+
+} // namespace
