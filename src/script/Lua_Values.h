@@ -1,0 +1,44 @@
+#pragma once
+
+// Engine values in scripts. Points, vectors and colours are script tables made by the
+// script's own global constructors ("CreatePoint", "CreateVector", "CreateColor") and
+// marked by their "className" field ("Point2D", "Vector2D", "Color"). Stack indices may
+// be negative (counted from the top).
+
+#include "math/Math_Vector2D.h"
+
+struct lua_State;
+
+// The "X" and "Y" fields of the table at index (each must be a number: anything else is a
+// script error); (0, 0) for anything but a table.
+Math::Vector2D LuaGetVector2D(lua_State* state, int index);
+Math::Vector2D LuaGetPoint2D(lua_State* state, int index);
+// "R", "G", "B", "A" of the table at index; (0, 0, 0, 1) for anything but a table.
+void LuaGetColor(lua_State* state, int index, float& r, float& g, float& b, float& a);
+
+// Calls the script's constructor, sets the fields of the table it returns and leaves the
+// table on the stack; returns its (absolute) index. When the constructor is missing, fails
+// or returns no table, a plain table marked with the className stands in for it.
+int LuaPushVector2D(lua_State* state, float x, float y);
+int LuaPushPoint2D(lua_State* state, float x, float y);
+int LuaPushColor(lua_State* state, float r, float g, float b, float a);
+
+// Copies values from one state's stack to another's and returns how many it copied.
+// skip != 0: positions skip + 2 to the top (nothing when the source holds one value or
+// none); else count != 0 and below the top: the last count values; else positions 1 to
+// count. Nil, booleans, light userdata, numbers and strings copy as they are; point,
+// vector and colour tables are rebuilt through the target's constructors; engine objects
+// are pushed again through their PushToScript; other tables and userdata arrive as nil;
+// functions and threads are skipped and not counted.
+int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count);
+
+// Typed field accessors for binding-table fields. Getters push the field and return 1;
+// setters read the value at stack position 3 and return 0.
+int LuaGetFloat(lua_State* state, void* field);
+int LuaSetFloat(lua_State* state, void* field);
+int LuaGetByte(lua_State* state, void* field);
+int LuaSetByte(lua_State* state, void* field);
+int LuaGetBool(lua_State* state, void* field);
+int LuaSetBool(lua_State* state, void* field);
+int LuaGetInt(lua_State* state, void* field);
+int LuaSetInt(lua_State* state, void* field);
