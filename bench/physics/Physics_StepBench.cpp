@@ -40,6 +40,7 @@ void BM_Box2DPileFrame(benchmark::State& state)
     const float r = settings.radius * unit;
     const float w = settings.boxHalfWidth * unit;
     b2World world(b2Vec2(0.0f, -settings.gravity * settings.scale * unit));
+    world.SetAllowSleeping(false);   // our engine has no sleeping: compare awake piles
 
     b2BodyDef groundDef;
     b2Body* ground = world.CreateBody(&groundDef);
