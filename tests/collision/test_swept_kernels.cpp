@@ -509,3 +509,19 @@ TEST(SweptKernels, CircleContactsAgreeWithFineTimeSampling)
     EXPECT_GT(contacts, 100);
     EXPECT_GT(checked, 1000);
 }
+
+TEST(SweptKernels, SegmentTurningAboutTheFootReportsOnlyTheOverlap)
+{
+    // The foot of the circle's centre is the pivot of an object that only turns: that
+    // point has no path. Its overlap with the circle is measured behind the segment's
+    // front, never from a ray without direction.
+    FrameMotion m;
+    m.orientationDelta = 10.0f;
+    RecordingSink sink(1.0f);
+    Collision2D::SweepSegmentAgainstCircle(Whole(m), {1, 0}, {-1, 0}, {0, -0.5f}, 1, sink);
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_EQ(sink.reports[0].fraction, 0.0f);
+    ExpectVec(sink.reports[0].points[0], 0, 0.5f);
+    ExpectVec(sink.reports[0].normal, 0, 1);
+    EXPECT_FLOAT_EQ(sink.threshold, 0.5f);
+}
