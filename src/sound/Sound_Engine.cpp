@@ -1,0 +1,691 @@
+#include "sound/Sound_Engine.h"
+
+#include "sound/Sound_ALCheck.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+const ALenum kDistanceModels[] = {
+    AL_NONE,
+    AL_INVERSE_DISTANCE,
+    AL_INVERSE_DISTANCE_CLAMPED,
+    AL_LINEAR_DISTANCE,
+    AL_LINEAR_DISTANCE_CLAMPED,
+    AL_EXPONENT_DISTANCE,
+    AL_EXPONENT_DISTANCE_CLAMPED,
+};
+
+Core::String TextOrEmpty(const ALchar* text)
+{
+    return Core::String(text != nullptr ? text : "");
+}
+
+bool UploadBuffer(const SoundData& data, ALuint buffer, const uint8_t* bytes, uint32_t count)
+{
+    SoundALCheck::Begin();
+    alBufferData(buffer, data.GetALFormat(), bytes, static_cast<ALsizei>(count),
+                 static_cast<ALsizei>(data.GetFormat().samplesPerSec));
+    return SoundALCheck::Succeeded();
+}
+
+ALint SourceInt(ALuint source, ALenum parameter, bool* ok = nullptr)
+{
+    ALint value = 0;
+    SoundALCheck::Begin();
+    alGetSourcei(source, parameter, &value);
+    const bool succeeded = SoundALCheck::Succeeded();
+    if (ok != nullptr)
+        *ok = succeeded;
+    return succeeded ? value : 0;
+}
+
+bool PlayOrStopped(ALint state)
+{
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+} // namespace
+
+SoundEngine::SoundEngine()
+{
+    // The output devices as OpenAL lists them: NUL-separated names ended by an empty one.
+    const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    const ALCchar* defaultName = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
+    while (names != nullptr && *names != '\0')
+    {
+        if (defaultName != nullptr && std::strcmp(names, defaultName) == 0)
+            m_defaultDeviceIndex = static_cast<int32_t>(m_deviceNames.size());
+        m_deviceNames.push_back(Core::String(names));
+        names += std::strlen(names) + 1;
+    }
+    LoadVorbisFunctions();
+}
+
+SoundEngine::~SoundEngine()
+{
+    Shutdown();
+    ClearSoundData();
+    UnloadVorbisFunctions();
+    ReleaseAllSources();
+    m_threads.Shutdown();
+}
+
+bool SoundEngine::CreateLocks()
+{
+    m_engineLock = m_threads.CreateMutex(0);
+    m_stopLock = m_threads.CreateMutex(0);
+    m_stopCondition = m_threads.CreateCondition();
+    if (m_engineLock != nullptr && m_stopLock != nullptr && m_stopCondition != nullptr)
+        return true;
+    DestroyLocks();
+    return false;
+}
+
+void SoundEngine::DestroyLocks()
+{
+    m_threads.DestroyCondition(m_stopCondition);
+    m_threads.DestroyMutex(m_stopLock);
+    m_threads.DestroyMutex(m_engineLock);
+    m_stopCondition = nullptr;
+    m_stopLock = nullptr;
+    m_engineLock = nullptr;
+}
+
+void SoundEngine::CloseDevice()
+{
+    alcMakeContextCurrent(nullptr);
+    if (m_context != nullptr)
+        alcDestroyContext(m_context);
+    if (m_device != nullptr)
+        alcCloseDevice(m_device);
+    m_context = nullptr;
+    m_device = nullptr;
+}
+
+bool SoundEngine::Init(int deviceIndex, int periodMs)
+{
+    if (m_running)
+        return false;
+    m_updatePeriodMs = periodMs;
+    if (!CreateLocks())
+        return false;
+
+    const ALCchar* deviceName = nullptr; // OpenAL's own choice when it lists no device
+    if (deviceIndex >= 0 && static_cast<size_t>(deviceIndex) < m_deviceNames.size())
+        deviceName = m_deviceNames[static_cast<size_t>(deviceIndex)].c_str();
+    else if (static_cast<size_t>(m_defaultDeviceIndex) < m_deviceNames.size())
+        deviceName = m_deviceNames[static_cast<size_t>(m_defaultDeviceIndex)].c_str();
+
+    bool ok = true;
+    m_device = alcOpenDevice(deviceName);
+    if (m_device == nullptr)
+        ok = false;
+    if (ok)
+    {
+        m_context = alcCreateContext(m_device, nullptr);
+        ok = m_context != nullptr && alcMakeContextCurrent(m_context) == ALC_TRUE;
+    }
+    if (ok && m_threads.LockMutex(m_engineLock))
+    {
+        m_sources.emplace_back();
+        if (m_sources.back().CreateALSource(true, false))
+        {
+            m_defaultSource = &m_sources.back();
+        }
+        else
+        {
+            m_sources.pop_back();
+            ok = false;
+        }
+        m_threads.UnlockMutex(m_engineLock);
+    }
+    else
+    {
+        ok = false;
+    }
+    if (ok)
+    {
+        SoundALCheck::Begin();
+        alGetFloatv(AL_SPEED_OF_SOUND, &m_speedOfSound);
+        ok = SoundALCheck::Succeeded() && SetDistanceModel(m_distanceModel);
+    }
+    if (ok)
+    {
+        m_vendor = TextOrEmpty(alGetString(AL_VENDOR));
+        m_renderer = TextOrEmpty(alGetString(AL_RENDERER));
+        m_version = TextOrEmpty(alGetString(AL_VERSION));
+
+        // The update thread starts last, so that no failure above leaves it running over
+        // state that the failure path tears down.
+        m_updateThreadExited = false;
+        m_updateThread = m_threads.CreateThread(&SoundEngine::UpdateThread, nullptr, this,
+                                                PAL::ThreadManager::GetPriority(PAL::ThreadPriority::Normal), false);
+        ok = m_updateThread != nullptr;
+    }
+    if (!ok)
+    {
+        ReleaseAllSources();
+        CloseDevice();
+        DestroyLocks();
+        m_vendor = Core::String();
+        m_renderer = Core::String();
+        m_version = Core::String();
+        m_speedOfSound = 0.0f;
+        return false;
+    }
+    m_running = true;
+    return true;
+}
+
+void SoundEngine::StopUpdateThread()
+{
+    if (m_updateThread == nullptr)
+        return;
+    m_threads.LockMutex(m_stopLock);
+    m_threads.StopThread(m_updateThread, false);
+    // Wake-ups of a condition may be spurious or come before the wait starts: the
+    // flag, set under the same lock, is what says the thread has left its loop.
+    while (!m_updateThreadExited)
+    {
+        if (!m_threads.WaitCondition(m_stopCondition, m_stopLock))
+        {
+            m_threads.UnlockMutex(m_stopLock);
+            m_threads.Sleep(1, nullptr);
+            m_threads.LockMutex(m_stopLock);
+        }
+    }
+    m_threads.UnlockMutex(m_stopLock);
+    m_updateThread = nullptr;
+}
+
+void SoundEngine::Shutdown()
+{
+    if (!m_running)
+        return;
+    StopUpdateThread();
+    // Sources and buffers belong to the device: they are freed while its context is
+    // still current, so that no name outlives the device and meets a new one later.
+    ReleaseAllSources();
+    ClearSoundData();
+    DestroyLocks();
+    m_vendor = Core::String();
+    m_renderer = Core::String();
+    m_version = Core::String();
+    m_speedOfSound = 0.0f;
+    CloseDevice();
+    m_running = false;
+}
+
+void SoundEngine::ClearSoundData()
+{
+    for (SoundData* data : m_soundData)
+        delete data;
+    m_soundData.clear();
+    m_cache.clear();
+}
+
+SoundData* SoundEngine::LoadSound(const Core::String& name, float split)
+{
+    SoundData* data = new (std::nothrow) SoundData();
+    if (data == nullptr)
+        return nullptr;
+    if (data->ReadAll(name) != SoundData::kOk)
+    {
+        delete data;
+        return nullptr;
+    }
+
+    // A split that is not above 0 (negative or not a number) loads the sound as one
+    // plain buffer: an intro-and-loop sound needs an intro.
+    const bool introLoop = split > 0.0f;
+    if (introLoop && split > 1.0f)
+        split = 1.0f;
+    if (!introLoop)
+        split = 0.0f;
+    const uint32_t count = introLoop ? 2 : 1;
+    data->m_split = split;
+    data->m_bufferNames = new (std::nothrow) uint32_t[count]();
+    if (data->m_bufferNames == nullptr)
+    {
+        delete data;
+        return nullptr;
+    }
+    SoundALCheck::Begin();
+    alGenBuffers(static_cast<ALsizei>(count), data->m_bufferNames);
+    bool ok = SoundALCheck::Succeeded();
+    if (ok)
+        data->m_bufferCount = count;
+
+    const uint32_t total = data->m_pcmByteCount;
+    if (ok && !introLoop)
+    {
+        ok = UploadBuffer(*data, data->m_bufferNames[0], data->m_pcm, total);
+    }
+    else if (ok)
+    {
+        uint32_t intro = static_cast<uint32_t>(static_cast<double>(total) * split);
+        if (intro > total)
+            intro = total;
+        intro -= intro % data->m_format.blockAlign;
+        ok = UploadBuffer(*data, data->m_bufferNames[0], data->m_pcm, intro) &&
+             UploadBuffer(*data, data->m_bufferNames[1], data->m_pcm + intro, total - intro);
+    }
+    if (!ok)
+    {
+        delete data;
+        return nullptr;
+    }
+
+    data->FreePcm();
+    m_soundData.push_back(data);
+    SoundCacheEntry entry;
+    entry.name = name;
+    entry.split = split;
+    entry.data = data;
+    m_cache.push_back(entry);
+    return data;
+}
+
+SoundData* SoundEngine::CreateStream(const Core::String& name, float seconds, uint32_t bufferCount)
+{
+    SoundData* data = new (std::nothrow) SoundData();
+    if (data == nullptr)
+        return nullptr;
+    if (data->Open(name) != SoundData::kOk)
+    {
+        delete data;
+        return nullptr;
+    }
+
+    const uint32_t count = bufferCount < 2 ? 2 : bufferCount;
+    data->m_bufferNames = new (std::nothrow) uint32_t[count]();
+    if (data->m_bufferNames == nullptr)
+    {
+        delete data;
+        return nullptr;
+    }
+    SoundALCheck::Begin();
+    alGenBuffers(static_cast<ALsizei>(count), data->m_bufferNames);
+    if (!SoundALCheck::Succeeded())
+    {
+        delete data;
+        return nullptr;
+    }
+    data->m_bufferCount = count;
+
+    // Whole sample frames only; a duration that gives no frame cannot be streamed.
+    const double wanted = static_cast<double>(data->m_format.avgBytesPerSec) * seconds;
+    uint32_t chunk = 0;
+    if (wanted >= 1.0)
+        chunk = wanted >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(wanted);
+    chunk -= chunk % data->m_format.blockAlign;
+    data->m_chunkSize = chunk;
+    data->m_pcm = chunk == 0 ? nullptr : new (std::nothrow) uint8_t[chunk];
+    if (data->m_pcm == nullptr)
+    {
+        delete data;
+        return nullptr;
+    }
+
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t bytes = 0;
+        data->ReadChunk(bytes);
+        if (!UploadBuffer(*data, data->m_bufferNames[i], data->m_pcm, bytes))
+        {
+            delete data;
+            return nullptr;
+        }
+    }
+    m_soundData.push_back(data);
+    return data;
+}
+
+SoundData* SoundEngine::LoadSoundOrStream(const Core::String& name, uint32_t thresholdBytes)
+{
+    uint32_t pcmBytes = 0;
+    {
+        SoundData probe;
+        if (probe.Open(name) != SoundData::kOk)
+            return nullptr;
+        pcmBytes = probe.GetPcmByteCount();
+        probe.Close();
+    }
+    if (pcmBytes < thresholdBytes)
+        return LoadSound(name, 0.0f);
+    return CreateStream(name, 0.5f, 2);
+}
+
+SoundData* SoundEngine::FindCachedSound(const Core::String& name, float split) const
+{
+    for (const SoundCacheEntry& entry : m_cache)
+    {
+        if (entry.name == name && entry.split == split)
+            return entry.data;
+    }
+    return nullptr;
+}
+
+void SoundEngine::RemoveSource(std::list<SoundSource>::iterator node)
+{
+    node->Release();
+    if (&*node == m_defaultSource)
+        m_defaultSource = nullptr;
+    m_sources.erase(node);
+}
+
+void SoundEngine::ReleaseAllSources()
+{
+    while (!m_sources.empty())
+        RemoveSource(m_sources.begin());
+    m_defaultSource = nullptr;
+}
+
+SoundSource* SoundEngine::CreateSource(SoundData* data, bool sourceRelative, bool looping)
+{
+    if (data == nullptr)
+        return nullptr;
+    if (!m_threads.LockMutex(m_engineLock))
+        return nullptr;
+    m_sources.emplace_back();
+    auto node = std::prev(m_sources.end());
+    SoundSource* source = nullptr;
+    if (node->CreateALSource(sourceRelative, looping) && node->Attach(data))
+        source = &*node;
+    else
+        RemoveSource(node);
+    m_threads.UnlockMutex(m_engineLock);
+    return source;
+}
+
+bool SoundEngine::DeleteSource(SoundSource* source)
+{
+    if (source == nullptr || !m_threads.LockMutex(m_engineLock))
+        return false;
+    bool found = false;
+    for (auto node = m_sources.begin(); node != m_sources.end(); ++node)
+    {
+        if (&*node != source)
+            continue;
+        node->StopAndRewind();
+        RemoveSource(node);
+        found = true;
+        break;
+    }
+    m_threads.UnlockMutex(m_engineLock);
+    return found;
+}
+
+bool SoundEngine::Play(SoundSource* source)
+{
+    if (source == nullptr || !m_threads.LockMutex(m_engineLock))
+        return false;
+    bool readable = false;
+    const ALint state = SourceInt(source->m_alName, AL_SOURCE_STATE, &readable);
+    bool played = false;
+    if (!readable || state != AL_PLAYING)
+    {
+        SoundALCheck::Begin();
+        alSourcePlay(source->m_alName);
+        if (SoundALCheck::Succeeded())
+        {
+            source->m_started.store(true);
+            played = true;
+        }
+    }
+    m_threads.UnlockMutex(m_engineLock);
+    return played;
+}
+
+bool SoundEngine::PauseSource(SoundSource* source)
+{
+    if (source == nullptr)
+        return false;
+    SoundALCheck::Begin();
+    alSourcePause(source->m_alName);
+    return SoundALCheck::Succeeded();
+}
+
+bool SoundEngine::StopSource(SoundSource* source)
+{
+    if (source == nullptr || !m_threads.LockMutex(m_engineLock))
+        return false;
+    const bool ok = source->StopAndRewind();
+    m_threads.UnlockMutex(m_engineLock);
+    return ok;
+}
+
+bool SoundEngine::RewindSource(SoundSource* source)
+{
+    if (source == nullptr || !m_threads.LockMutex(m_engineLock))
+        return false;
+    const bool ok = source->Rewind();
+    m_threads.UnlockMutex(m_engineLock);
+    return ok;
+}
+
+bool SoundEngine::IsSourcePlaying(SoundSource* source) const
+{
+    if (source == nullptr)
+        return false;
+    bool ok = false;
+    const ALint state = SourceInt(source->m_alName, AL_SOURCE_STATE, &ok);
+    return ok && state == AL_PLAYING;
+}
+
+bool SoundEngine::IsSourceActive(SoundSource* source) const
+{
+    return source != nullptr && source->m_started.load();
+}
+
+void SoundEngine::StopAll()
+{
+    if (!m_threads.LockMutex(m_engineLock))
+        return;
+    ReleaseAllSources();
+    ClearSoundData();
+    m_threads.UnlockMutex(m_engineLock);
+}
+
+bool SoundEngine::SetListenerPosition(float x, float y, float z)
+{
+    SoundALCheck::Begin();
+    alListener3f(AL_POSITION, x, y, z);
+    if (!SoundALCheck::Succeeded())
+        return false;
+    m_listenerPosition[0] = x;
+    m_listenerPosition[1] = y;
+    m_listenerPosition[2] = z;
+    return true;
+}
+
+bool SoundEngine::SetMasterVolume(float gain)
+{
+    SoundALCheck::Begin();
+    alListenerf(AL_GAIN, gain);
+    if (!SoundALCheck::Succeeded())
+        return false;
+    m_masterGain = gain;
+    return true;
+}
+
+bool SoundEngine::SetDistanceModel(int kind)
+{
+    const unsigned index = static_cast<unsigned>(kind);
+    if (index < sizeof kDistanceModels / sizeof kDistanceModels[0])
+    {
+        SoundALCheck::Begin();
+        alDistanceModel(kDistanceModels[index]);
+        if (!SoundALCheck::Succeeded())
+            return false;
+    }
+    m_distanceModel = kind;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Update thread
+
+void SoundEngine::UpdateThread(PAL::Thread* thread)
+{
+    SoundEngine* engine = static_cast<SoundEngine*>(thread->GetUserData());
+    const int period = engine->m_updatePeriodMs;
+    PAL::ThreadManager& threads = engine->m_threads;
+    while (threads.IsThreadRunning(thread))
+    {
+        if (threads.LockMutex(engine->m_engineLock))
+        {
+            engine->UpdatePass();
+            threads.UnlockMutex(engine->m_engineLock);
+        }
+        threads.Sleep(period, thread);
+    }
+    threads.LockMutex(engine->m_stopLock);
+    engine->m_updateThreadExited = true;
+    threads.SignalCondition(engine->m_stopCondition, false);
+    threads.UnlockMutex(engine->m_stopLock);
+}
+
+void SoundEngine::UpdatePass()
+{
+    for (SoundSource& source : m_sources)
+    {
+        if (!source.m_started.load())
+            continue;
+        switch (source.m_mode)
+        {
+        case SoundSource::ModeStatic:
+            UpdateStatic(source);
+            break;
+        case SoundSource::ModeIntroLoop:
+            UpdateIntroLoop(source);
+            break;
+        case SoundSource::ModeStream:
+            UpdateStream(source);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SoundEngine::UpdateStatic(SoundSource& source)
+{
+    bool ok = false;
+    const ALint state = SourceInt(source.m_alName, AL_SOURCE_STATE, &ok);
+    if (ok && PlayOrStopped(state))
+        return;
+    SoundALCheck::Begin();
+    alSourceStop(source.m_alName);
+    if (SoundALCheck::Succeeded())
+        source.m_started.store(false);
+}
+
+void SoundEngine::UpdateIntroLoop(SoundSource& source)
+{
+    const ALuint name = source.m_alName;
+    if (!source.m_looping.load())
+    {
+        // Not looping, it ends like a static sound once both buffers have played; a loop
+        // switched on by an earlier pass ends with its current repetition.
+        alSourcei(name, AL_LOOPING, AL_FALSE);
+        UpdateStatic(source);
+        return;
+    }
+
+    const ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
+    const ALint processed = SourceInt(name, AL_BUFFERS_PROCESSED);
+    ALuint loopBuffer = source.m_data->m_bufferNames[1];
+    if (queued >= 2 && processed == 1)
+    {
+        // The intro has played and the loop buffer is playing: let OpenAL repeat it.
+        ALuint intro = 0;
+        alSourceUnqueueBuffers(name, 1, &intro);
+        alSourcei(name, AL_LOOPING, AL_TRUE);
+    }
+    else if (queued >= 2 && processed >= 2)
+    {
+        // Both played before this pass could switch, and the source stopped.
+        ALuint played[2] = {0, 0};
+        alSourceUnqueueBuffers(name, 2, played);
+        alSourceQueueBuffers(name, 1, &loopBuffer);
+        alSourcei(name, AL_LOOPING, AL_TRUE);
+        SoundALCheck::Begin();
+        alSourcePlay(name);
+        if (SoundALCheck::Succeeded())
+            source.m_started.store(true);
+    }
+    else if (queued == 1)
+    {
+        // The loop alone is queued; its looping was switched off and on again.
+        if (SourceInt(name, AL_LOOPING) != AL_TRUE)
+            alSourcei(name, AL_LOOPING, AL_TRUE);
+        if (!PlayOrStopped(SourceInt(name, AL_SOURCE_STATE)))
+        {
+            SoundALCheck::Begin();
+            alSourcePlay(name);
+            if (SoundALCheck::Succeeded())
+                source.m_started.store(true);
+        }
+    }
+}
+
+void SoundEngine::UpdateStream(SoundSource& source)
+{
+    const ALuint name = source.m_alName;
+    SoundData& data = *source.m_data;
+
+    const ALint processed = SourceInt(name, AL_BUFFERS_PROCESSED);
+    for (ALint i = 0; i < processed; ++i)
+    {
+        ALuint buffer = 0;
+        SoundALCheck::Begin();
+        alSourceUnqueueBuffers(name, 1, &buffer);
+        if (!SoundALCheck::Succeeded())
+            break;
+        uint32_t bytes = 0;
+        data.ReadChunk(bytes);
+        if (bytes == 0 && source.m_looping.load())
+        {
+            data.Rewind();
+            data.ReadChunk(bytes);
+        }
+        if (bytes == 0)
+            continue; // the stream has ended: the buffer stays out of the queue
+        alBufferData(buffer, data.m_alFormat, data.m_pcm, static_cast<ALsizei>(bytes),
+                     static_cast<ALsizei>(data.m_format.samplesPerSec));
+        alSourceQueueBuffers(name, 1, &buffer);
+    }
+
+    if (PlayOrStopped(SourceInt(name, AL_SOURCE_STATE)))
+        return;
+
+    const ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
+    if (queued > 0 || source.m_looping.load())
+    {
+        // A late pass let the queue run dry, or a looping stream starts over.
+        if (queued == 0)
+            source.QueueStreamFromStart();
+        SoundALCheck::Begin();
+        alSourcePlay(name);
+        if (SoundALCheck::Succeeded())
+            source.m_started.store(true);
+        return;
+    }
+
+    // The stream has ended: it stands stopped at its start, ready to play again. It is
+    // marked ended only once rewound, so that an owner who sees it ended (without the
+    // engine lock) finds it at its start.
+    alSourceQueueBuffers(name, static_cast<ALsizei>(data.m_bufferCount), data.m_bufferNames);
+    SoundALCheck::Begin();
+    alSourceStop(name);
+    if (SoundALCheck::Succeeded())
+    {
+        source.Rewind();
+        source.m_started.store(false);
+    }
+}

@@ -1,0 +1,123 @@
+#ifndef VELMORA_SOUND_ENGINE_H
+#define VELMORA_SOUND_ENGINE_H
+
+#include "core/Core_String.h"
+#include "pal/PAL_ThreadManager.h"
+#include "sound/Sound_Data.h"
+#include "sound/Sound_Source.h"
+
+#include <AL/alc.h>
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+// A whole-loaded sound, found again by its file name and intro split.
+struct SoundCacheEntry
+{
+    Core::String name;
+    float split = 0.0f;
+    SoundData* data = nullptr;
+};
+
+// The OpenAL sound engine: device and context, every loaded or streamed sound, a cache
+// of whole-loaded sounds, the sources that play them, the listener and the distance
+// model, and the update thread that refills streams, switches intro-and-loop sounds to
+// their loop and marks sources whose sound has ended.
+//
+// Threads: every operation runs on the owner's thread; the update thread makes one pass
+// over the source list per period under the engine lock. Sources and sound data are
+// owned by the engine; their pointers are stale after DeleteSource or StopAll.
+class SoundEngine
+{
+public:
+    SoundEngine();
+    ~SoundEngine();
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+    // Opens the device of the given index (the default one for an index out of range),
+    // makes its context current and starts the update thread with the given period.
+    // A failure leaves nothing open and no thread running.
+    bool Init(int deviceIndex, int periodMs);
+    void Shutdown();
+    bool IsRunning() const { return m_running; }
+
+    SoundData* LoadSound(const Core::String& name, float split);
+    SoundData* CreateStream(const Core::String& name, float seconds, uint32_t bufferCount);
+    SoundData* LoadSoundOrStream(const Core::String& name, uint32_t thresholdBytes);
+    SoundData* FindCachedSound(const Core::String& name, float split) const;
+    void ClearSoundData();
+
+    SoundSource* CreateSource(SoundData* data, bool sourceRelative, bool looping);
+    bool DeleteSource(SoundSource* source);
+    bool Play(SoundSource* source);
+    bool PauseSource(SoundSource* source);
+    bool StopSource(SoundSource* source);
+    bool RewindSource(SoundSource* source);
+    bool IsSourcePlaying(SoundSource* source) const;
+    bool IsSourceActive(SoundSource* source) const;
+    void StopAll();
+
+    bool SetListenerPosition(float x, float y, float z);
+    bool SetMasterVolume(float gain);
+    float GetMasterVolume() const { return m_masterGain; }
+    bool SetDistanceModel(int kind);
+    int GetDistanceModel() const { return m_distanceModel; }
+
+    const std::vector<Core::String>& GetDeviceNames() const { return m_deviceNames; }
+    int GetDefaultDeviceIndex() const { return m_defaultDeviceIndex; }
+    const Core::String& GetVendor() const { return m_vendor; }
+    const Core::String& GetRenderer() const { return m_renderer; }
+    const Core::String& GetVersion() const { return m_version; }
+    float GetSpeedOfSound() const { return m_speedOfSound; }
+    int GetUpdatePeriod() const { return m_updatePeriodMs; }
+    SoundSource* GetDefaultSource() const { return m_defaultSource; }
+    size_t GetSourceCount() const { return m_sources.size(); }
+    size_t GetSoundDataCount() const { return m_soundData.size(); }
+    size_t GetCacheSize() const { return m_cache.size(); }
+    // Threads of the engine's manager that have not ended yet (the update thread).
+    int GetThreadCount() const { return m_threads.GetThreadCount(); }
+
+private:
+    static void UpdateThread(PAL::Thread* thread);
+    void UpdatePass();
+    void UpdateStatic(SoundSource& source);
+    void UpdateIntroLoop(SoundSource& source);
+    void UpdateStream(SoundSource& source);
+
+    bool CreateLocks();
+    void DestroyLocks();
+    void StopUpdateThread();
+    void CloseDevice();
+    void ReleaseAllSources();
+    void RemoveSource(std::list<SoundSource>::iterator node);
+
+    bool m_running = false;
+    PAL::ThreadManager m_threads;
+    PAL::Thread* m_updateThread = nullptr;
+    PAL::Mutex* m_engineLock = nullptr;
+    PAL::Mutex* m_stopLock = nullptr;
+    PAL::Condition* m_stopCondition = nullptr;
+    // Set by the update thread, under the stop lock, once it has left its loop: the
+    // shutdown waits for the flag, not for a single wake-up of the condition.
+    bool m_updateThreadExited = false;
+    std::vector<Core::String> m_deviceNames;
+    int32_t m_defaultDeviceIndex = 0;
+    ALCdevice* m_device = nullptr;
+    ALCcontext* m_context = nullptr;
+    Core::String m_vendor;
+    Core::String m_renderer;
+    Core::String m_version;
+    std::vector<SoundData*> m_soundData;
+    std::vector<SoundCacheEntry> m_cache;
+    float m_listenerPosition[3] = {0.0f, 0.0f, 0.0f};
+    float m_masterGain = 1.0f;
+    float m_speedOfSound = 0.0f;
+    int32_t m_distanceModel = 2;
+    SoundSource* m_defaultSource = nullptr;
+    std::list<SoundSource> m_sources;
+    int32_t m_updatePeriodMs = 1;
+};
+
+#endif
