@@ -76,6 +76,27 @@ void SetMinimumPriority(Thread* thread)
     pthread_setschedparam(thread->handle, 0, &parameter);
 }
 
+// Locks that could not be destroyed safely (held by another thread, or possibly still in
+// use by threads that outlived a shutdown) stay alive for the rest of the process; this
+// list keeps them reachable.
+struct AbandonedLock {
+    void* lock;
+    AbandonedLock* next;
+};
+std::atomic<AbandonedLock*> g_abandonedLocks{nullptr};
+
+void KeepAlive(void* lock)
+{
+    auto* node = static_cast<AbandonedLock*>(std::malloc(sizeof(AbandonedLock)));
+    if (node == nullptr) {
+        return;
+    }
+    node->lock = lock;
+    node->next = g_abandonedLocks.load();
+    while (!g_abandonedLocks.compare_exchange_weak(node->next, node)) {
+    }
+}
+
 void ShutDownFallback()
 {
     ThreadManager::GetFallback().Shutdown();
@@ -271,6 +292,15 @@ void ThreadManager::Shutdown()
     pthread_mutex_unlock(&m_listLock);
     if (m_lateThreads) {
         // Threads that did not stop in time may still use these locks: they stay alive.
+        for (Mutex* mutex : mutexes) {
+            KeepAlive(mutex);
+        }
+        for (RWLock* lock : rwlocks) {
+            KeepAlive(lock);
+        }
+        for (Condition* condition : conditions) {
+            KeepAlive(condition);
+        }
         pthread_mutex_lock(&m_listLock);
         m_mutexes.clear();
         m_rwlocks.clear();
@@ -407,6 +437,8 @@ void ThreadManager::DestroyMutex(Mutex* mutex)
     if (destroy) {
         pthread_mutex_destroy(&mutex->mutex);
         delete mutex;
+    } else {
+        KeepAlive(mutex);
     }
 }
 
@@ -427,6 +459,8 @@ void ThreadManager::DestroyRWLock(RWLock* lock)
     if (destroy) {
         pthread_rwlock_destroy(&lock->lock);
         delete lock;
+    } else {
+        KeepAlive(lock);
     }
 }
 

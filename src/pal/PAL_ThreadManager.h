@@ -58,6 +58,8 @@ public:
     void Shutdown();
     bool IsShuttingDown() const { return m_shuttingDown.load(); }
     int GetThreadCount() const;
+    // The thread that constructed this manager.
+    pthread_t GetCreatorThread() const { return m_creator; }
 
     // True while the thread's stop is not requested and it has a manager; otherwise sets
     // its exit code to -1 and answers false.
