@@ -1,0 +1,428 @@
+// Stream forms: registrations, the engine's byte layout, save -> load -> save equality,
+// and a table of hostile saved games that must fail cleanly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Core_File.h"
+#include "physics2d/Physics_ConstantForce.h"
+#include "physics2d/Physics_DragForce.h"
+#include "physics2d/Physics_GravityForce.h"
+#include "physics2d/Physics_JointAngularMotor.h"
+#include "physics2d/Physics_JointFixed.h"
+#include "physics2d/Physics_JointHinge.h"
+#include "physics2d/Physics_JointNail.h"
+#include "physics2d/Physics_JointSlider.h"
+#include "physics2d/Physics_JointSpring.h"
+#include "physics2d/Physics_ODESolverEuler.h"
+#include "physics2d/Physics_PhysicsEngine.h"
+
+namespace {
+
+using namespace Physics2D;
+using Bytes = std::vector<uint8_t>;
+
+Bytes BytesOf(const Core::MemoryFile& file)
+{
+    const uint8_t* data = file.GetData();
+    return data ? Bytes(data, data + file.GetSize()) : Bytes();
+}
+
+Bytes SaveObject(Core::Object* object)
+{
+    Core::MemoryFile out;
+    out.WriteObject(object);
+    return BytesOf(out);
+}
+
+// Reads one object record; null when the stream reports a failure.
+Core::RefPtr<Core::Object> LoadObject(const Bytes& bytes)
+{
+    Core::MemoryFile in(bytes.data(), bytes.size());
+    Core::RefPtr<Core::Object> object(in.ReadObject());
+    if (in.Failed())
+        return Core::RefPtr<Core::Object>();
+    return object;
+}
+
+const char* const kRegistered[] = {
+    "Physics2D::PhysicsEngine", "Physics2D::RigidBody", "Physics2D::JointNail", "Physics2D::JointHinge",
+    "Physics2D::JointSpring", "Physics2D::JointSlider", "Physics2D::JointFixed", "Physics2D::JointAngularMotor",
+    "Physics2D::Contact", "Physics2D::ConstantForce", "Physics2D::GravityForce", "Physics2D::DragForce",
+    "Physics2D::ODESolverEuler", "Physics2D::ODESolverHeun", "Physics2D::ODESolverRungeKuttaN4"};
+
+TEST(PhysicsStream, FifteenClassesAreRegisteredUnderTheirOwnNames)
+{
+    Core::ClassRegistry& registry = Core::ClassRegistry::GetInstance();
+    for (const char* name : kRegistered) {
+        Core::RefPtr<Core::Object> object(registry.CreateObject(name));
+        ASSERT_NE(object.Get(), nullptr) << name;
+        EXPECT_STREQ(object->GetClassName(), name);
+    }
+    for (const char* abstract : {"Physics2D::Joint", "Physics2D::Force", "Physics2D::ODESolver"})
+        EXPECT_EQ(registry.CreateObject(abstract), nullptr) << abstract;
+    Core::RefPtr<Core::Object> fixed(registry.CreateObject("Physics2D::JointFixed"));
+    EXPECT_EQ(static_cast<JointFixed*>(fixed.Get())->GetErrorReduction(), 0.7f);
+    Core::RefPtr<Core::Object> gravity(registry.CreateObject("Physics2D::GravityForce"));
+    EXPECT_EQ(static_cast<GravityForce*>(gravity.Get())->GetDirection(), Math::Vector2D(0.0f, -1.0f));
+    EXPECT_EQ(static_cast<GravityForce*>(gravity.Get())->GetMagnitude(), 9.8f);
+}
+
+// A small world with every kind of body, force and joint, and a frame with contacts behind it.
+struct World {
+    Core::RefPtr<PhysicsEngine> engine;
+    static void Contacts(PhysicsEngine* engine, void*)
+    {
+        engine->AddContact(1, 0, new Contact(Math::Vector2D(0, -1), Math::Vector2D(0, 1), Math::Vector2D(0, 0),
+                                             Math::Vector2D(), 0.05f, 0.3f, 0.5f, 0));
+    }
+};
+
+World MakeWorld()
+{
+    PhysicsEngine::SetScale(15.0f);
+    World w;
+    w.engine = new PhysicsEngine();
+    w.engine->SetAccuracy(150);
+    w.engine->SetContactListUpdate(&World::Contacts);
+    for (int kind = 0; kind < 4; ++kind) {
+        RigidBody* body = new RigidBody(MassProperties(1.0f + kind, 2.0f, Math::Vector2D(0.25f, 0.0f)), kind, nullptr,
+                                        nullptr, nullptr);
+        body->SetPosition(Math::Vector2D(3.0f * kind, 1.0f));
+        body->SetOrientation(10.0f * kind);
+        body->AddForce(new GravityForce(Math::Vector2D(0.0f, -1.0f), 9.8f));
+        body->AddForce(new DragForce(0.1f, 0.05f));
+        body->AddForce(new ConstantForce(Math::Vector2D(1, 1), Math::Vector2D(0, 2), 3.0f, ConstantForceAndTorque));
+        body->RemoveForce(1);
+        w.engine->AddRigidBody(body);
+    }
+    w.engine->AddRigidBody(new RigidBody(MassProperties(1, 1, Math::Vector2D()), 0, nullptr, nullptr, nullptr));
+    w.engine->RemoveRigidBody(5);
+    JointNail* nail = new JointNail();
+    nail->SetAnchors(Math::Vector2D(1, 1), Math::Vector2D(2, 1));
+    nail->SetAxis(Math::Vector2D(1, 0));
+    nail->SetAngleLimit(45.0f);
+    w.engine->AddJoint(1, 2, nail);
+    JointSpring* spring = new JointSpring();
+    spring->SetSpring(10.0f, 1.0f);
+    w.engine->AddJoint(2, 3, spring);
+    w.engine->AddJoint(3, 0, new JointHinge());
+    JointSlider* slider = new JointSlider();
+    slider->SetAxis(Math::Vector2D(0, 1));
+    w.engine->AddJoint(4, 1, slider);
+    w.engine->AddJoint(2, 4, new JointFixed(0.5f));
+    JointAngularMotor* motor = new JointAngularMotor();
+    motor->SetMotor(1.0f, 5.0f);
+    w.engine->AddJoint(0, 4, motor);
+    for (int i = 0; i < 5; ++i) {
+        w.engine->Update(1.0f / 60.0f);
+        w.engine->PostCollisionUpdate(1.0f / 60.0f);
+    }
+    return w;
+}
+
+TEST(PhysicsStream, SaveLoadSaveGivesTheSameBytes)
+{
+    World w = MakeWorld();
+    ASSERT_FALSE(w.engine->GetStepBodies().empty());
+    const Bytes first = SaveObject(w.engine.Get());
+    Core::RefPtr<Core::Object> loaded = LoadObject(first);
+    ASSERT_NE(loaded.Get(), nullptr);
+    PhysicsEngine* engine = dynamic_cast<PhysicsEngine*>(loaded.Get());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(SaveObject(engine), first);
+    EXPECT_EQ(engine->GetJoints().size(), 6u);
+    EXPECT_EQ(engine->GetAccuracy(), 150u);
+    EXPECT_TRUE(engine->GetContacts().empty());   // contacts are not saved
+    // Loaded forces act again: the gravity force is re-linked to its body.
+    Force* gravity = engine->GetRigidBody(1)->GetForces().GetForce(0);
+    ASSERT_NE(gravity, nullptr);
+    EXPECT_EQ(gravity->GetBody(), engine->GetRigidBody(1));
+    // The loaded world runs on (it differs from the original only by the contacts and
+    // the constant forces' modes, which the stream does not carry).
+    engine->SetContactListUpdate(&World::Contacts);
+    const float before = engine->GetRigidBody(2)->GetVelocity().y;
+    for (int i = 0; i < 10; ++i) {
+        engine->Update(1.0f / 60.0f);
+        engine->PostCollisionUpdate(1.0f / 60.0f);
+    }
+    EXPECT_NE(engine->GetRigidBody(2)->GetVelocity().y, before);
+    PhysicsEngine::SetScale(1.0f);
+}
+
+TEST(PhysicsStream, EngineLayoutListsSlotsAndFreeIdentifiers)
+{
+    Core::RefPtr<PhysicsEngine> engine(new PhysicsEngine());
+    for (int i = 0; i < 3; ++i)
+        engine->AddRigidBody(new RigidBody(MassProperties(1, 1, Math::Vector2D()), 0, nullptr, nullptr, nullptr));
+    engine->RemoveRigidBody(2);
+    Core::MemoryFile out;
+    engine->SaveToFile(out);
+    const Bytes payload = BytesOf(out);
+    Core::MemoryFile in(payload.data(), payload.size());
+    EXPECT_EQ(in.ReadInt32(), 245);
+    Core::Object* staticBody = in.ReadObject();
+    EXPECT_NE(dynamic_cast<RigidBody*>(staticBody), nullptr);
+    EXPECT_EQ(in.ReadInt32(), 1);   // one free identifier
+    EXPECT_EQ(in.ReadInt32(), 2);
+    EXPECT_EQ(in.ReadInt32(), 3);   // three slots, the second empty
+    EXPECT_NE(in.ReadObject(), nullptr);
+    EXPECT_EQ(in.ReadObject(), nullptr);
+    EXPECT_NE(in.ReadObject(), nullptr);
+    EXPECT_EQ(in.ReadInt32(), 0);   // no step bodies
+    EXPECT_EQ(in.ReadInt32(), 0);   // no joints
+    EXPECT_EQ(in.ReadInt32(), 75);  // solver: iterations, warm start, relaxation
+    EXPECT_EQ(in.ReadByte(), 0);
+    EXPECT_EQ(in.ReadFloat(), 1.0f);
+    EXPECT_EQ(in.ReadInt32(), 500);
+    EXPECT_EQ(in.ReadInt32(), 25);
+    EXPECT_EQ(in.ReadFloat(), 3.4028235e38f);
+    in.ReadFloat();
+    in.ReadFloat();
+    EXPECT_EQ(in.ReadFloat(), 0.02f);
+    in.ReadFloat();
+    EXPECT_EQ(in.ReadFloat(), 1e-10f);
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    EXPECT_FALSE(in.Failed());
+}
+
+TEST(PhysicsStream, EveryTruncationOfASavedEngineFailsCleanly)
+{
+    World w = MakeWorld();
+    const Bytes whole = SaveObject(w.engine.Get());
+    ASSERT_NE(LoadObject(whole).Get(), nullptr);
+    for (size_t length = 0; length < whole.size(); ++length) {
+        const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_EQ(LoadObject(part).Get(), nullptr) << length;
+    }
+    PhysicsEngine::SetScale(1.0f);
+}
+
+// Hand-built streams. Records written by hand use ids from 1000 so that they never meet
+// the ids the stream hands out to objects written with WriteObject.
+struct Writer {
+    Core::MemoryFile file;
+    int nextId = 1000;
+
+    void Record(const char* className)
+    {
+        file.WriteByte(1);
+        Core::WriteString(file, Core::String(className));
+        file.WriteInt32(nextId++);
+    }
+    void Null() { file.WriteByte(0); }
+    void Floats(int count, float value = 0.0f)
+    {
+        for (int i = 0; i < count; ++i)
+            file.WriteFloat(value);
+    }
+    // An Euler integrator with a state of n floats.
+    void Integrator(int32_t n)
+    {
+        Record("Physics2D::ODESolverEuler");
+        for (int k = 0; k < 2; ++k) {
+            file.WriteInt32(n);
+            Floats(n);
+        }
+        file.WriteFloat(0.0f);
+    }
+    // A body record; `integrators` writes its two integrator references.
+    void Body(const std::function<void(Writer&)>& integrators)
+    {
+        Record("Physics2D::RigidBody");
+        Floats(6, 1.0f);                    // mass properties
+        file.WriteInt32(0);                 // no free force ids
+        file.WriteInt32(0);                 // no force slots
+        Floats(3 + 3 + 3 + 27 + 2);         // force, torque, velocities, pose, matrices, centre
+        file.WriteFloat(6.2831855f);
+        file.WriteInt32(0);
+        integrators(*this);
+    }
+    void GoodBody()
+    {
+        Body([](Writer& w) {
+            w.Integrator(3);
+            w.Integrator(3);
+        });
+    }
+    // A fixed joint between two fresh bodies, with the given base row count.
+    void FixedJoint(int32_t baseRows, bool nullBody = false)
+    {
+        Record("Physics2D::JointFixed");
+        file.WriteInt32(5);
+        file.WriteInt32(baseRows);
+        file.WriteInt32(baseRows);
+        file.WriteByte(1);
+        file.WriteFloat(0.7f);
+        file.WriteByte(0);
+        file.WriteByte(0);
+        GoodBody();
+        if (nullBody)
+            Null();
+        else
+            GoodBody();
+        Floats(7);
+    }
+};
+
+struct EngineParts {
+    int32_t tag = 245;
+    std::vector<int32_t> freeIds;
+    std::function<void(Writer&)> slots = [](Writer& w) {
+        w.file.WriteInt32(2);
+        w.GoodBody();
+        w.Null();
+    };
+    std::function<void(Writer&)> joints = [](Writer& w) { w.file.WriteInt32(0); };
+    int32_t iterations = 150;
+};
+
+Bytes EngineBytes(const EngineParts& parts)
+{
+    Writer w;
+    w.Record("Physics2D::PhysicsEngine");
+    w.file.WriteInt32(parts.tag);
+    w.GoodBody();                                   // static body
+    w.file.WriteInt32(static_cast<int32_t>(parts.freeIds.size()));
+    for (int32_t id : parts.freeIds)
+        w.file.WriteInt32(id);
+    parts.slots(w);
+    w.file.WriteInt32(0);                           // step bodies
+    parts.joints(w);
+    w.file.WriteInt32(parts.iterations);
+    w.file.WriteByte(0);
+    w.file.WriteFloat(1.0f);
+    w.file.WriteInt32(500);
+    w.file.WriteInt32(25);
+    w.Floats(6, 1.0f);
+    return BytesOf(w.file);
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<void(EngineParts&)> change;
+};
+
+const HostileCase kHostile[] = {
+    {"wrong tag", [](EngineParts& p) { p.tag = 246; }},
+    {"free id beyond the slots", [](EngineParts& p) { p.freeIds = {3}; }},
+    {"free id 0", [](EngineParts& p) { p.freeIds = {0}; }},
+    {"free id naming a body", [](EngineParts& p) { p.freeIds = {1}; }},
+    {"free id twice", [](EngineParts& p) { p.freeIds = {2, 2}; }},
+    {"negative slot count", [](EngineParts& p) { p.slots = [](Writer& w) { w.file.WriteInt32(-1); }; }},
+    {"slot count beyond the bytes", [](EngineParts& p) { p.slots = [](Writer& w) { w.file.WriteInt32(1 << 19); }; }},
+    {"slot count beyond the cap", [](EngineParts& p) { p.slots = [](Writer& w) { w.file.WriteInt32(INT32_MAX); }; }},
+    {"force where a body belongs", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.Record("Physics2D::DragForce");
+             w.Floats(14);
+         };
+     }},
+    {"body with a two-element integrator state", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.Body([](Writer& v) {
+                 v.Integrator(2);
+                 v.Integrator(3);
+             });
+         };
+     }},
+    {"body whose two integrators are one object", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.Body([](Writer& v) {
+                 v.Integrator(3);
+                 v.file.WriteByte(1);
+                 Core::WriteString(v.file, Core::String("Physics2D::ODESolverEuler"));
+                 v.file.WriteInt32(v.nextId - 1);
+             });
+         };
+     }},
+    {"integrator shared by two bodies", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(2);
+             w.GoodBody();
+             const int32_t shared = w.nextId - 1;   // the first body's position integrator
+             w.Body([shared](Writer& v) {
+                 v.Integrator(3);
+                 v.file.WriteByte(1);
+                 Core::WriteString(v.file, Core::String("Physics2D::ODESolverEuler"));
+                 v.file.WriteInt32(shared);
+             });
+         };
+     }},
+    {"body where a joint belongs", [](EngineParts& p) {
+         p.joints = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.GoodBody();
+         };
+     }},
+    {"null joint", [](EngineParts& p) {
+         p.joints = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.Null();
+         };
+     }},
+    {"joint with fewer rows than it writes", [](EngineParts& p) {
+         p.joints = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.FixedJoint(1);
+         };
+     }},
+    {"joint without its second body", [](EngineParts& p) {
+         p.joints = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.FixedJoint(3, true);
+         };
+     }},
+    {"unregistered class as a joint", [](EngineParts& p) {
+         p.joints = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.Record("Physics2D::Joint");
+         };
+     }},
+    {"no solver iterations", [](EngineParts& p) { p.iterations = 0; }},
+    {"two billion solver iterations", [](EngineParts& p) { p.iterations = 2000000000; }},
+};
+
+TEST(PhysicsStream, HostileSavedGamesFailCleanly)
+{
+    // The builder itself makes a loadable engine, so each failure below is its change's.
+    const Bytes sound = EngineBytes(EngineParts());
+    Core::RefPtr<Core::Object> control = LoadObject(sound);
+    ASSERT_NE(control.Get(), nullptr);
+    PhysicsEngine* engine = dynamic_cast<PhysicsEngine*>(control.Get());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->GetRigidBodySlotCount(), 2);
+    EXPECT_EQ(engine->GetAccuracy(), 150u);
+
+    EngineParts withJoint;
+    withJoint.freeIds = {2};
+    withJoint.joints = [](Writer& w) {
+        w.file.WriteInt32(1);
+        w.FixedJoint(3);
+    };
+    ASSERT_NE(LoadObject(EngineBytes(withJoint)).Get(), nullptr);
+
+    for (const HostileCase& c : kHostile) {
+        EngineParts parts;
+        c.change(parts);
+        EXPECT_EQ(LoadObject(EngineBytes(parts)).Get(), nullptr) << c.name;
+    }
+    PhysicsEngine::SetScale(1.0f);
+}
+
+TEST(PhysicsStream, LoadedJointFixedTakesItsRelaxationFromTheStream)
+{
+    Core::RefPtr<JointFixed> joint(new JointFixed(0.25f));
+    joint->SetBodies(new RigidBody(), new RigidBody());
+    Core::RefPtr<Core::Object> loaded = LoadObject(SaveObject(joint.Get()));
+    ASSERT_NE(loaded.Get(), nullptr);
+    EXPECT_EQ(static_cast<JointFixed*>(loaded.Get())->GetErrorReduction(), 0.25f);
+}
+
+} // namespace
