@@ -1,0 +1,48 @@
+#include "game/Game_GridCellQuery.h"
+
+#include "game/Game_OrientedRect.h"
+#include "game/Game_WalkabilityGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// coordinate / cellSize truncated toward zero. Values beyond the grid are pinned just
+// outside it (-1 or the size), which lists the same cells and keeps the conversion
+// defined for any float, including the infinities of a zero cell size.
+int CellOf(float coordinate, float cellSize)
+{
+    const float cell = std::trunc(coordinate / cellSize);
+    if (!(cell >= -1.0f))
+        return -1;
+    if (cell > static_cast<float>(WalkabilityGrid::kSize))
+        return WalkabilityGrid::kSize;
+    return static_cast<int>(cell);
+}
+
+} // namespace
+
+GridCellQuery::GridCellQuery() : grid(nullptr), cellSize(0.0f) {}
+
+GridCellQuery::GridCellQuery(const WalkabilityGrid* grid_, float cellSize_) : grid(grid_), cellSize(cellSize_) {}
+
+void GridCellQuery::ListCellCentres(int x0, int x1, int y0, int y1, std::vector<Math::Vector2D>& list) const
+{
+    // Only cells inside the grid are listed, so the loops can start and end at its edges.
+    const int size = WalkabilityGrid::kSize;
+    const int xFrom = std::max(x0, 0), xTo = std::min(x1, size - 1);
+    const int yFrom = std::max(y0, 0), yTo = std::min(y1, size - 1);
+    const float half = cellSize / 2.0f;
+    for (int y = yFrom; y <= yTo; ++y)
+        for (int x = xFrom; x <= xTo; ++x)
+            list.push_back(Math::Vector2D(cellSize * static_cast<float>(x) + half, cellSize * static_cast<float>(y) + half));
+}
+
+void GridCellQuery::ListCellsAround(float x, float y, float radius, std::vector<Math::Vector2D>& list) const
+{
+    const OrientedRect square(x, y, radius, radius);
+    const OrientedRect::Corner& lo = square.Lowest();
+    const OrientedRect::Corner& hi = square.Highest();
+    ListCellCentres(CellOf(lo.x, cellSize), CellOf(hi.x, cellSize), CellOf(lo.y, cellSize), CellOf(hi.y, cellSize), list);
+}

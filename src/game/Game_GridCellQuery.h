@@ -1,0 +1,27 @@
+#ifndef VELMORA_GAME_GRIDCELLQUERY_H
+#define VELMORA_GAME_GRIDCELLQUERY_H
+
+#include "math/Math_Vector2D.h"
+
+#include <vector>
+
+class WalkabilityGrid;
+
+// Lists the centres of the grid cells around a point, for characters that steer away
+// from blocked cells (they test each centre's cell themselves).
+class GridCellQuery {
+public:
+    GridCellQuery();  // null grid, cell size 0
+    GridCellQuery(const WalkabilityGrid* grid, float cellSize);
+
+    // Appends the centre of every cell of rows y0..y1 and columns x0..x1 (inclusive,
+    // rows outer) that lies inside the grid.
+    void ListCellCentres(int x0, int x1, int y0, int y1, std::vector<Math::Vector2D>& list) const;
+    // The cells under the square of half-side radius around (x, y).
+    void ListCellsAround(float x, float y, float radius, std::vector<Math::Vector2D>& list) const;
+
+    const WalkabilityGrid* grid;
+    float cellSize;
+};
+
+#endif

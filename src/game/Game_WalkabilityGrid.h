@@ -1,0 +1,34 @@
+#ifndef VELMORA_GAME_WALKABILITYGRID_H
+#define VELMORA_GAME_WALKABILITYGRID_H
+
+#include <cstdint>
+
+// The level's 128 x 128 map of walls and closed doors, row-major: cell (x, y) is element
+// y * 128 + x. 0 is walkable, anything else blocked (walls write 1, doors their own
+// value). A cell is 64 world units square, cell (0, 0) at the world origin.
+class WalkabilityGrid {
+public:
+    static constexpr int kSize = 128;
+
+    WalkabilityGrid();  // every cell walkable
+
+    // 0 outside 0..127.
+    int GetCell(int x, int y) const { return IsInside(x, y) ? m_cells[y * kSize + x] : 0; }
+    // Nothing outside 0..127.
+    void SetCell(int x, int y, int value);
+    // True for a non-zero cell inside the grid; a cell outside is not blocked.
+    bool IsBlocked(int x, int y) const { return IsInside(x, y) && m_cells[y * kSize + x] != 0; }
+    // The same for a cell known to lie inside the grid (the path finder's inner loop).
+    bool IsBlockedInside(int x, int y) const { return m_cells[y * kSize + x] != 0; }
+    int GetSize() const { return kSize; }
+
+    static bool IsInside(int x, int y)
+    {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(kSize) && static_cast<unsigned>(y) < static_cast<unsigned>(kSize);
+    }
+
+private:
+    std::int32_t m_cells[kSize * kSize];
+};
+
+#endif
