@@ -4,6 +4,8 @@
 #include "pal/PAL_ThreadManager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <pthread.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +37,8 @@ struct Chunk {
     Chunk* next;
 };
 
-MemoryPool* g_pool = nullptr;
+std::atomic<MemoryPool*> g_pool{nullptr};
+pthread_mutex_t g_creationLock = PTHREAD_MUTEX_INITIALIZER;
 bool g_tornDown = false;
 
 } // namespace
@@ -73,19 +76,40 @@ MemoryPool::MemoryPool()
 
 MemoryPool& MemoryPool::GetInstance()
 {
-    // Callers hold the memory lock, so creation cannot race.
-    if (g_pool == nullptr) {
+    MemoryPool* pool = g_pool.load(std::memory_order_acquire);
+    if (pool != nullptr) {
+        return *pool;
+    }
+    // Its own lock: the first use may come with or without the memory lock held.
+    pthread_mutex_lock(&g_creationLock);
+    pool = g_pool.load(std::memory_order_relaxed);
+    if (pool == nullptr) {
         void* storage = std::malloc(sizeof(MemoryPool));
         if (storage == nullptr) {
+            pthread_mutex_unlock(&g_creationLock);
             throw BadAllocation();
         }
-        g_pool = ::new (storage) MemoryPool();
+        pool = ::new (storage) MemoryPool();
         std::atexit(&MemoryPool::TearDown);
+        g_pool.store(pool, std::memory_order_release);
     }
-    return *g_pool;
+    pthread_mutex_unlock(&g_creationLock);
+    return *pool;
 }
 
 void* MemoryPool::Allocate(std::size_t size)
+{
+    MemoryLock lock;
+    return AllocateUnlocked(size);
+}
+
+void MemoryPool::Free(void* block, std::size_t size)
+{
+    MemoryLock lock;
+    FreeUnlocked(block, size);
+}
+
+void* MemoryPool::AllocateUnlocked(std::size_t size)
 {
     if (size >= kLargeBlock) {
         return std::malloc(size);
@@ -139,7 +163,7 @@ void* MemoryPool::Allocate(std::size_t size)
     return block;
 }
 
-void MemoryPool::Free(void* block, std::size_t size)
+void MemoryPool::FreeUnlocked(void* block, std::size_t size)
 {
     if (block == nullptr) {
         return;
@@ -182,11 +206,12 @@ void MemoryPool::TearDown()
     MemoryLock lock;
     // A thread that outlived its manager's shutdown may still hold pooled blocks; the
     // system takes the memory back with the process in that case.
-    if (g_pool == nullptr || PAL::ThreadManager::GetLiveThreadCount() > 0) {
+    MemoryPool* pool = g_pool.load();
+    if (pool == nullptr || PAL::ThreadManager::GetLiveThreadCount() > 0) {
         return;
     }
     g_tornDown = true;
-    for (FreeList*& list : g_pool->m_lists) {
+    for (FreeList*& list : pool->m_lists) {
         if (list == nullptr) {
             continue;
         }
@@ -206,7 +231,7 @@ void MemoryPool::TearDown()
 void* TrackedNew(std::size_t size, const char* file, int line)
 {
     MemoryLock lock;
-    void* block = MemoryPool::GetInstance().Allocate(size);
+    void* block = MemoryPool::GetInstance().AllocateUnlocked(size);
     if (block == nullptr) {
         throw BadAllocation();
     }
@@ -225,7 +250,7 @@ void PoolDelete(void* block, std::size_t size) noexcept
     if (block == nullptr) {
         return;
     }
-    MemoryPool::GetInstance().Free(block, size);
+    MemoryPool::GetInstance().FreeUnlocked(block, size);
     ReleaseHook(block, false);
 }
 

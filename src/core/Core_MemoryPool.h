@@ -50,8 +50,10 @@ public:
     // Created by the first pooled allocation; torn down at process exit.
     static MemoryPool& GetInstance();
 
-    // Neither takes the memory mutex; callers hold it (TrackedNew, PoolNew, PoolDelete
-    // and PoolAllocator do). Allocate returns null when the C heap refuses.
+    // Both take the memory lock themselves, so direct callers (list nodes of pointer
+    // lists) are as safe as TrackedNew/PoolDelete against other threads; they call no
+    // hook. Allocate returns null when the C heap refuses; Free must be given the size
+    // the block was allocated with.
     void* Allocate(std::size_t size);
     void Free(void* block, std::size_t size);
 
@@ -60,6 +62,10 @@ public:
     std::size_t GetElementSize(std::size_t size) const;   // 0 when that list does not exist
 
     struct FreeList;
+
+    // The same without taking the lock: for callers that already hold it.
+    void* AllocateUnlocked(std::size_t size);
+    void FreeUnlocked(void* block, std::size_t size);
 
 private:
     MemoryPool();

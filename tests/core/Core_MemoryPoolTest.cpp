@@ -104,6 +104,31 @@ TEST_F(MemoryPoolTest, ReleasedBlocksAreReusedLastInFirstOut)
     Core::PoolDelete(b, size);
 }
 
+TEST_F(MemoryPoolTest, DirectPoolCallsShareTheListsAndTakeTheLock)
+{
+    Core::MemoryPool& pool = Pool();
+    void* block = pool.Allocate(24);
+    EXPECT_TRUE(MemoryMutexIsFree());
+    pool.Free(block, 24);
+    EXPECT_EQ(Core::PoolNew(24), block);   // the same list as the tracked calls
+    Core::PoolDelete(block, 24);
+    EXPECT_TRUE(MemoryMutexIsFree());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST_F(MemoryPoolTest, UseOfAReleasedPoolBlockIsReportedUnderAddressSanitizer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* block = static_cast<volatile char*>(Core::PoolNew(100));
+            Core::PoolDelete(const_cast<char*>(block), 100);
+            block[50] = 1;
+        },
+        "use-after-poison");
+}
+#endif
+
 TEST_F(MemoryPoolTest, ReleasingNullIsHarmlessAndLeavesTheMutexFree)
 {
     ASSERT_NE(Core::Runtime::GetMemoryMutex(), nullptr);
