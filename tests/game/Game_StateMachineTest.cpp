@@ -50,7 +50,7 @@ using Machine = Orvane::StateMachine<Owner>;
 using StateA = Orvane::State<Owner>;
 using Ref = Core::RefPtr<Orvane::StateBase<Owner>>;
 
-struct TransitionSpec {
+struct TransitionRow {
     int from;
     int target;
     bool (Owner::*condition)(float);
@@ -59,7 +59,7 @@ struct TransitionSpec {
 
 // States A, B, C with all their callbacks (C has no exit), and the transitions given,
 // built the way the game's generated builders build machines.
-Core::RefPtr<Machine> Build(Owner* owner, const std::vector<TransitionSpec>& transitions, float minimumTimeA = 0.0f)
+Core::RefPtr<Machine> Build(Owner* owner, const std::vector<TransitionRow>& transitions, float minimumTimeA = 0.0f)
 {
     Core::RefPtr<StateA> a(new ("test", __LINE__) StateA(minimumTimeA));
     Core::RefPtr<StateA> b(new ("test", __LINE__) StateA(0.0f));
@@ -76,7 +76,7 @@ Core::RefPtr<Machine> Build(Owner* owner, const std::vector<TransitionSpec>& tra
     c->SetOnEnter(&Owner::EnterC);
     c->SetOnUpdate(&Owner::UpdateC);
     StateA* states[3] = {a.Get(), b.Get(), c.Get()};
-    for (const TransitionSpec& t : transitions)
+    for (const TransitionRow& t : transitions)
         states[t.from]->AddTransition(t.target, t.condition, t.delay);
     std::vector<Ref> list = {Ref(a.Get()), Ref(b.Get()), Ref(c.Get())};
     return Core::RefPtr<Machine>(new ("test", __LINE__) Machine(list, 0, 0.0f, owner));
