@@ -428,6 +428,23 @@ TEST(SweptKernels, SegmentCirclePassTangentAtTheEndOfTheSubStep)
     ExpectVec(sink.reports[0].normal, 0, 1);
 }
 
+TEST(SweptKernels, SegmentCirclePassEndPointEntersWhileTheCentreProjectsOffTheSegment)
+{
+    // (4,3)..(0,3) moved down by 4 against the partner circle (0,0) r 5 held at t0: the
+    // centre's foot (0,3) is an end point, so the end points decide; B enters the circle
+    // half-way, at (0,5), measured from its position at t0.
+    const FrameMotion m = Translation({0, 0}, {0, -4});
+    RecordingSink sink;
+    bool approached = false;
+    Collision2D::SweepSegmentCirclePass(Whole(m), 0.0f, {4, 3}, {0, 3}, {0, 0}, 5, approached, sink);
+    EXPECT_TRUE(approached);
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_FLOAT_EQ(sink.reports[0].fraction, 0.5f);
+    ExpectVec(sink.reports[0].points[0], 0, 5);
+    ExpectVec(sink.reports[0].normal, 0, 1);
+    EXPECT_FLOAT_EQ(sink.reports[0].penetration, 2.0f);
+}
+
 TEST(SweptKernels, CircleSegmentPassCollinearPathContactsAtTheLeadingPoint)
 {
     // The partner circle's point facing the segment's front runs along the segment's
