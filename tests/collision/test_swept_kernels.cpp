@@ -542,3 +542,67 @@ TEST(SweptKernels, SegmentTurningAboutTheFootReportsOnlyTheOverlap)
     ExpectVec(sink.reports[0].normal, 0, 1);
     EXPECT_FLOAT_EQ(sink.threshold, 0.5f);
 }
+
+TEST(SweptKernels, RandomInputGivesFiniteContactsWithinTheSubStep)
+{
+    // Random shapes and motions, a quarter of them without any path or only turning:
+    // every reported contact has a finite fraction in [0, 1], finite points, a unit
+    // normal and a finite penetration.
+    std::mt19937 rng(424242u);
+    std::uniform_real_distribution<float> coord(-6.0f, 6.0f);
+    std::uniform_real_distribution<float> rad(0.25f, 3.0f);
+    std::uniform_real_distribution<float> turn(-30.0f, 30.0f);
+    std::uniform_int_distribution<int> kind(0, 3);
+    auto v = [&] { return Vector2D(coord(rng), coord(rng)); };
+    int reports = 0;
+    for (int trial = 0; trial < 20000; ++trial)
+    {
+        FrameMotion m;
+        m.oldPosition = v();
+        const int k = kind(rng);
+        m.motionDelta = k == 0 ? Vector2D(0, 0) : v();
+        m.orientationDelta = k == 1 ? 0.0f : turn(rng);
+        m.offset = k == 2 ? v() : Vector2D(0, 0);
+        const int n = 1 + trial % 4;
+        const float dt = 1.0f / static_cast<float>(n);
+        const SubStepMotion ss(m, dt, static_cast<float>(1 + trial % n), n);
+        const Vector2D la = v(), lb = v(), lc = v();
+        const Vector2D a0 = m.Place(la, ss.t0), b0 = m.Place(lb, ss.t0);
+        const Vector2D a1 = m.Place(la, ss.t1), b1 = m.Place(lb, ss.t1);
+        const Vector2D d0 = m.Place(lc, ss.t0), d1 = m.Place(lc, ss.t1), dEnd = m.Place(lc, 1.0f);
+        const Vector2D za = v(), zb = v(), c = v();
+        const float r = rad(rng), rr = rad(rng);
+        RecordingSink sink(rad(rng));
+        bool approached = false;
+        switch (trial % 8)
+        {
+        case 0: Collision2D::SweepSegmentAgainstCircle(ss, a1, b1, c, rr, sink); break;
+        case 1: Collision2D::SweepCircleAgainstSegment(ss, d0, r, d1, dEnd, za, zb, sink); break;
+        case 2: Collision2D::SweepCircleAgainstCircle(d0, r, d1, dEnd, d0, c, rr, sink); break;
+        case 3:
+            Collision2D::SweepSegmentAgainstStaticSegment(ss, a0, b0, a1, b1, m.Place(la, 1), m.Place(lb, 1), za, zb,
+                                                          sink);
+            break;
+        case 4:
+            Collision2D::SweepSegmentPass(ss, 1.0f - ss.t0, a0, b0, a1, b1, m.Place(la, 1), m.Place(lb, 1), za, zb,
+                                          approached, sink);
+            break;
+        case 5: Collision2D::SweepCirclePass(d0, d1, r, c, rr, d0, d0, approached, sink); break;
+        case 6: Collision2D::SweepSegmentCirclePass(ss, 1.0f - ss.t1, a1, b1, c, rr, approached, sink); break;
+        default: Collision2D::SweepCircleSegmentPass(ss, za, zb, d0, d1, dEnd, r, approached, sink); break;
+        }
+        for (const ContactReport& rep : sink.reports)
+        {
+            ++reports;
+            ASSERT_TRUE(std::isfinite(rep.fraction)) << "trial " << trial;
+            EXPECT_GE(rep.fraction, 0.0f) << "trial " << trial;
+            EXPECT_LE(rep.fraction, 1.0f) << "trial " << trial;
+            EXPECT_TRUE(std::isfinite(rep.penetration)) << "trial " << trial;
+            for (int p = 0; p < rep.count; ++p)
+                EXPECT_TRUE(std::isfinite(rep.points[p].x) && std::isfinite(rep.points[p].y)) << "trial " << trial;
+            const float len = std::sqrt(rep.normal.x * rep.normal.x + rep.normal.y * rep.normal.y);
+            EXPECT_NEAR(len, 1.0f, 1e-4f) << "trial " << trial << " case " << trial % 8;
+        }
+    }
+    EXPECT_GT(reports, 1000);
+}
