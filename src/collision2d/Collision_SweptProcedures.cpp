@@ -972,9 +972,7 @@ namespace Collision2D
             if (Classify(ep.x, c0, r) == Math::Inside)
             {
                 const Vector2D nrm = UnitVector(c0 - ep.x);
-                const float depth = r - Distance(ep.x, c0);
-                if (depth < sink.threshold)
-                    sink.Overlap(depth, ep.x, nrm, Dot(ep.x - (cEnd - nrm * r), nrm), false);
+                sink.Overlap(r - Distance(ep.x, c0), ep.x, nrm, Dot(ep.x - (cEnd - nrm * r), nrm), false);
             }
             return;
         }
