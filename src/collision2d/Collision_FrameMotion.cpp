@@ -11,6 +11,9 @@ namespace Collision2D
 
     Math::Vector2D RotateDegrees(const Math::Vector2D& p, float degrees)
     {
+        // Most objects do not turn: skip the trigonometry (cos 0 = 1, sin 0 = 0 exactly).
+        if (degrees == 0.0f)
+            return p;
         const float a = degrees * DegreesToRadians;
         const float c = std::cos(a);
         const float s = std::sin(a);
