@@ -4,6 +4,17 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL 2.26 reads D-Bus messages while pumping and leaves libdbus's buffers to the
+// application (it cannot know whether anything else still uses D-Bus); they are not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace PAL
 {
 namespace
@@ -21,6 +32,8 @@ void InitializeEvents()
     // survive until it is pumped.
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
         return;
+    // SDL's own connections (the X display, D-Bus) are closed at exit.
+    std::atexit(SDL_Quit);
     const Uint32 type = SDL_RegisterEvents(1);
     g_quitEventType = type != static_cast<Uint32>(-1) ? type : static_cast<Uint32>(SDL_USEREVENT);
 }

@@ -48,6 +48,18 @@ struct ScriptField
     std::size_t offset;
 };
 
+// The byte offset of a data member, for field tables of classes that offsetof does not
+// accept (every Core::Object class has a virtual table):
+//   {"Speed", &LuaSetFloat, &LuaGetFloat, ScriptFieldOffset(&Probe::speed)},
+template <class T, class F>
+std::size_t ScriptFieldOffset(F T::*member)
+{
+    // Never constructed: only the member's address inside it is taken.
+    alignas(T) static unsigned char storage[sizeof(T)];
+    const T* object = reinterpret_cast<const T*>(storage);
+    return static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&(object->*member)) - storage);
+}
+
 namespace ScriptBinding
 {
 // The object held by a userdata of ours at the given stack index, or null when the value
