@@ -238,6 +238,20 @@ void CollisionEngine::Save(Core::File& file) const
 
 bool CollisionEngine::Load(Core::File& file)
 {
+    // A damaged stream must leave the engine-wide settings as they were, too.
+    struct Saved {
+        int32_t maximum = gMaximumInterpolationValue;
+        uint8_t layers = gLayerCounter;
+        int32_t circles = gStaticCircleCounter, segments = gStaticSegmentCounter, maps = gTileMapCounter;
+        void Restore() const
+        {
+            gMaximumInterpolationValue = maximum;
+            gLayerCounter = layers;
+            gStaticCircleCounter = circles;
+            gStaticSegmentCounter = segments;
+            gTileMapCounter = maps;
+        }
+    } saved;
     int32_t count = 0;
     // A layer record is at least 4 free lists, 4 capacities and next slots, 2 bytes, a
     // rectangle, a point and a grid header: 98 bytes.
@@ -245,7 +259,10 @@ bool CollisionEngine::Load(Core::File& file)
     std::vector<std::unique_ptr<CollisionLayer>> loaded;
     for (int32_t i = 0; i < count; ++i) {
         loaded.emplace_back(new CollisionLayer(CollisionLayer::LoadingTag{}));
-        if (!loaded.back()->Load(file)) return false;
+        if (!loaded.back()->Load(file)) {
+            saved.Restore();
+            return false;
+        }
     }
     for (auto& l : loaded) layers.push_back(l.release());
     return true;

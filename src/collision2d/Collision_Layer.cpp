@@ -424,7 +424,11 @@ void CollisionLayer::RunStaticTests()
         if ((swept || o->updateOnIdle) && grid.HasCells()) {
             // Each static shape meets the object once even when it lies in several of
             // its cells: a shape is marked with the number of this walk.
-            ++walkStamp;
+            if (++walkStamp == 0) {  // after 2^32 walks: start the marks again
+                std::fill(circleStamps.begin(), circleStamps.end(), 0u);
+                std::fill(segmentStamps.begin(), segmentStamps.end(), 0u);
+                walkStamp = 1;
+            }
             const bool geometric = o->collisionType != 0;
             const int32_t c0 = std::max(o->cellMinX, 0), c1 = std::min(o->cellMaxX, grid.columnCount - 1);
             const int32_t r0 = std::max(o->cellMinY, 0), r1 = std::min(o->cellMaxY, grid.rowCount - 1);

@@ -365,13 +365,19 @@ TEST_F(EngineTest, SaveLoadSaveIsByteEqual)
     loaded.Save(second);
     EXPECT_EQ(Bytes(second), Bytes(first));
 
-    // Cut short anywhere, the stream is refused and appends no layer.
+    // Cut short anywhere, the stream is refused, appends no layer and leaves the
+    // engine-wide settings alone.
     const std::vector<uint8_t> bytes = Bytes(first);
+    SetMaximumInterpolationValue(33);
     for (size_t n = 0; n < bytes.size(); n += 7) {
         Core::MemoryFile cut(bytes.data(), n);
-        CollisionEngine e;
+        CollisionEngine e;  // (its destructor resets the counters, as a reset engine does)
+        const int32_t circles = StaticCircleCounter(), maps = TileMapCounter();
         EXPECT_FALSE(e.Load(cut)) << n;
         EXPECT_EQ(e.GetLayerCount(), 0) << n;
+        EXPECT_EQ(GetMaximumInterpolationValue(), 33) << n;
+        EXPECT_EQ(StaticCircleCounter(), circles) << n;
+        EXPECT_EQ(TileMapCounter(), maps) << n;
     }
     // Damaged words: whatever a damaged stream makes the loader accept must itself save
     // and load back to the same bytes (no half-read state slips through).
