@@ -265,13 +265,22 @@ int SoundData::OpenOggVorbis(const Core::String& name)
     m_vorbisInfo = info;
 
     // The decoder owns the file from here and closes it through the close callback.
+    // The stream header's rate is outside input: a byte rate that does not fit the
+    // decode calls (one second per piece) is refused rather than wrapped to a size
+    // that never fills.
+    const uint64_t byteRate = static_cast<uint64_t>(info->channels) * 2 * static_cast<uint64_t>(info->rate);
+    if (info->channels < 1 || info->rate < 1 || byteRate > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+    {
+        CloseDecoder();
+        return kUnsupported;
+    }
     m_format = SoundWaveFormat();
     m_format.formatKind = 1;
     m_format.channels = static_cast<uint16_t>(info->channels);
     m_format.samplesPerSec = static_cast<uint32_t>(info->rate);
     m_format.bitsPerSample = 16;
     m_format.blockAlign = static_cast<uint16_t>(m_format.channels * 2);
-    m_format.avgBytesPerSec = m_format.blockAlign * m_format.samplesPerSec;
+    m_format.avgBytesPerSec = static_cast<uint32_t>(byteRate);
     m_lengthSeconds = g_vorbis.timeTotal(&m_decoder, -1);
     // Counted in 64 bits and held at the largest 32-bit count, so that a long stream
     // still compares as long against a size threshold.

@@ -151,19 +151,21 @@ TEST_F(SoundCapture, IntroPlaysOnceThenTheLoopRepeatsAtTheSameLevel)
         introLevel += windows[i].rms / (introWindows - 2);
     }
     // Then the loop at 880 Hz, without a gap and without the intro again, until the
-    // device was closed: more than four repetitions of the loop.
-    size_t loopEnd = onset + introWindows + 1;
-    double loopLevel = 0;
+    // device was closed (in the last window, which is cut short): more than four
+    // repetitions of the loop.
+    const size_t loopStart = onset + introWindows + 1;
+    size_t loopEnd = loopStart;
     while (loopEnd < windows.size() && windows[loopEnd].rms > kSilence)
-    {
-        SCOPED_TRACE(loopEnd);
-        EXPECT_NEAR(880, windows[loopEnd].hz, 60);
-        loopLevel += windows[loopEnd].rms;
         ++loopEnd;
+    ASSERT_GT((loopEnd - loopStart) * kWindow, 4 * 0.2);
+    const size_t loopWindows = loopEnd - 1 - loopStart;
+    double loopLevel = 0;
+    for (size_t i = loopStart; i < loopEnd - 1; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(880, windows[i].hz, 60);
+        loopLevel += windows[i].rms / loopWindows;
     }
-    const size_t loopWindows = loopEnd - (onset + introWindows + 1);
-    ASSERT_GT(loopWindows * kWindow, 4 * 0.2);
-    loopLevel /= loopWindows;
 
     // A sine of amplitude 8000 has an RMS of 8000 / sqrt(2) / 32768 = 0.173 at full
     // gain; a centred mono source is spread over both speakers.

@@ -7,6 +7,7 @@
 
 #include <AL/al.h>
 #include <AL/alext.h>
+#include <ogg/ogg.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -298,4 +299,35 @@ TEST_F(SoundOgg, RefusedWithoutTheDecoderTableBeforeTheFileIsOpened)
     EXPECT_EQ(1, LoadVorbisFunctions());
     EXPECT_EQ(0, LoadVorbisFunctions());
     EXPECT_EQ(SoundData::kCannotOpen, data.Open(missing.c_str()));
+}
+
+TEST_F(SoundOgg, ByteRateBeyondTheDecodeSizesIsRefused)
+{
+    // A stream header claiming 2^31 samples a second: 16-bit stereo at that rate needs
+    // 2^33 bytes a second, which no 32-bit size holds. The first page is rewritten with
+    // its checksum made good again, so that only the rate is wrong.
+    const std::string path = WriteOggVorbis("rate.ogg", 2, 22050, Tone16(22050, 2205, {440, 440}, {4000, 4000}));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    Bytes bytes(65536);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    ASSERT_GT(bytes.size(), 64u);
+    ogg_page page;
+    page.header = bytes.data();
+    page.header_len = 27 + bytes[26];
+    page.body = bytes.data() + page.header_len;
+    page.body_len = 0;
+    for (int i = 0; i < bytes[26]; ++i)
+        page.body_len += bytes[27 + i];
+    ASSERT_EQ(0, std::memcmp(page.body, "\x01vorbis", 7));
+    const uint32_t rate = 0x80000000u;
+    std::memcpy(page.body + 12, &rate, 4);
+    ogg_page_checksum_set(&page);
+    WriteTemp("rate.ogg", bytes);
+
+    SoundData data;
+    EXPECT_EQ(SoundData::kUnsupported, data.Open(path.c_str()));
+    EXPECT_EQ(SoundData::kUnsupported, data.ReadAll(path.c_str()));
+    EXPECT_FALSE(data.IsOpen());
 }
