@@ -20,6 +20,29 @@ namespace Collision2D
         return Math::Vector2D(c * p.x - s * p.y, s * p.x + c * p.y);
     }
 
+    Math::Vector2D FrameMotion::Rotate(const Math::Vector2D& p, float degrees) const
+    {
+        if (degrees == 0.0f)
+            return p;
+        int k = 0;
+        while (k < cacheUsed && cachedDegrees[k] != degrees)
+            ++k;
+        if (k == cacheUsed)
+        {
+            k = cacheNext;
+            cacheNext = (cacheNext + 1) % CacheSize;
+            if (cacheUsed < CacheSize)
+                ++cacheUsed;
+            const float a = degrees * DegreesToRadians;
+            cachedDegrees[k] = degrees;
+            cachedCos[k] = std::cos(a);
+            cachedSin[k] = std::sin(a);
+        }
+        const float c = cachedCos[k];
+        const float s = cachedSin[k];
+        return Math::Vector2D(c * p.x - s * p.y, s * p.x + c * p.y);
+    }
+
     Math::Vector2D UnitVector(const Math::Vector2D& v)
     {
         const float len = Length(v);
@@ -46,20 +69,20 @@ namespace Collision2D
 
     Math::Vector2D FrameMotion::Place(const Math::Vector2D& local, float t) const
     {
-        const Math::Vector2D r = RotateDegrees(Math::Vector2D(local.x - offset.x, local.y - offset.y), Angle(t));
+        const Math::Vector2D r = Rotate(Math::Vector2D(local.x - offset.x, local.y - offset.y), Angle(t));
         const Math::Vector2D p = Pivot(t);
         return Math::Vector2D(p.x + r.x, p.y + r.y);
     }
 
     Math::Vector2D FrameMotion::Advance(const Math::Vector2D& p, float t) const
     {
-        const Math::Vector2D r = RotateDegrees(p, orientationDelta * t);
+        const Math::Vector2D r = Rotate(p, orientationDelta * t);
         return Math::Vector2D(r.x + motionDelta.x * t, r.y + motionDelta.y * t);
     }
 
     Math::Vector2D FrameMotion::Rewind(const Math::Vector2D& p, float t) const
     {
-        const Math::Vector2D r = RotateDegrees(p, -(orientationDelta * t));
+        const Math::Vector2D r = Rotate(p, -(orientationDelta * t));
         return Math::Vector2D(r.x - motionDelta.x * t, r.y - motionDelta.y * t);
     }
 

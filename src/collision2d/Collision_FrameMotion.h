@@ -54,6 +54,20 @@ namespace Collision2D
         // the frame's motion: R(+-rotation * t) p +- motion * t.
         Math::Vector2D Advance(const Math::Vector2D& p, float t) const;
         Math::Vector2D Rewind(const Math::Vector2D& p, float t) const;
+
+    private:
+        // RotateDegrees with the last few angles' cosines and sines kept: one test call
+        // places many points at the same few angles (start, end and frame end of the
+        // sub-step), and the trigonometry dominates otherwise. The same angle always
+        // gives the same values, so results do not depend on the cache.
+        Math::Vector2D Rotate(const Math::Vector2D& p, float degrees) const;
+
+        static constexpr int CacheSize = 8;
+        mutable float cachedDegrees[CacheSize] = {};
+        mutable float cachedCos[CacheSize] = {};
+        mutable float cachedSin[CacheSize] = {};
+        mutable int cacheUsed = 0;
+        mutable int cacheNext = 0;
     };
 
     // One sub-step of one object's motion: the interval [t0, t1] of sub-step i of n.
