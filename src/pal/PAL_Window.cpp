@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -40,7 +41,9 @@ Window::Window(int clientWidth, int clientHeight, const GLRequest& gl) : m_glReq
     // X11 is the platform this engine is built for; an SDL_VIDEODRIVER in the environment
     // still wins over this hint.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    SDL_SetHint(SDL_HINT_APP_NAME, kClassName);
+    // SDL's X11 driver names the window class (WM_CLASS) from this variable when the
+    // video subsystem starts; an explicit setting in the environment is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", kClassName, 0);
     BeginWin32Call("SDL_InitSubSystem", "PAL::Window::Window", __LINE__, "PAL_Window");
     CheckWin32Call(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0);
 

@@ -41,8 +41,7 @@ public:
     using SizeCallback = std::function<void(Window*, int clientWidth, int clientHeight)>;
     using FlagCallback = std::function<void(Window*, bool on)>;
 
-    // The class name the window was registered under on Windows; X11 uses it as the
-    // window's WM_CLASS.
+    // The window class name, "ORV3DRenderingWindow": the X11 window's WM_CLASS.
     static const char* const kClassName;
 
     // Creates the hidden window with a client area of the given size, centred in the
