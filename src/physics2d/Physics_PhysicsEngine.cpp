@@ -88,23 +88,15 @@ PhysicsEngine::PhysicsEngine()
     PlusInfinity = 3.4028235e38f;
     m_staticBody = new ("Physics_PhysicsEngine", __LINE__)
         RigidBody(MassProperties(0.0f, 0.0f, Math::Vector2D(0.0f, 0.0f)), IntegratorEuler, nullptr, nullptr, nullptr);
-    HoldStaticBody(m_staticBody.Get());
+    m_publishedStaticBody = m_staticBody;
+    StaticBody = m_staticBody.Get();
 }
 
 PhysicsEngine::~PhysicsEngine()
 {
     Reset();
-}
-
-void PhysicsEngine::HoldStaticBody(RigidBody* body)
-{
-    if (body == StaticBody)
-        return;
-    body->AddReference();
-    RigidBody* old = StaticBody;
-    StaticBody = body;
-    if (old)
-        old->ReleaseReference();
+    if (StaticBody == m_publishedStaticBody.Get())
+        StaticBody = nullptr;
 }
 
 int PhysicsEngine::PushToScript(lua_State* state)

@@ -115,14 +115,16 @@ private:
     static float MaximumSimulationStep;
     static float Scale;
     static float Epsilon;
-    // Holds one reference by hand rather than through a RefPtr: a static holder would
-    // release the body during exit, after the memory pool may already be gone.
+    // Not counted: the engine that published it keeps it alive (m_publishedStaticBody)
+    // and withdraws it when it goes.
     static RigidBody* StaticBody;
-    static void HoldStaticBody(RigidBody* body);
 
     ContactListCallback m_contactCallback;
     void* m_contactCallbackData;
     Core::RefPtr<RigidBody> m_staticBody;
+    // The static body this engine made and published class-wide; a load may replace the
+    // engine's own static body, but this one stays alive while it is published.
+    Core::RefPtr<RigidBody> m_publishedStaticBody;
     std::vector<Core::RefPtr<RigidBody>> m_bodies;
     std::deque<int32_t> m_freeIds;
     std::vector<Core::RefPtr<RigidBody>> m_stepBodies;

@@ -164,14 +164,15 @@ TEST(PhysicsStream, EngineLayoutListsSlotsAndFreeIdentifiers)
     const Bytes payload = BytesOf(out);
     Core::MemoryFile in(payload.data(), payload.size());
     EXPECT_EQ(in.ReadInt32(), 245);
-    Core::Object* staticBody = in.ReadObject();
-    EXPECT_NE(dynamic_cast<RigidBody*>(staticBody), nullptr);
+    Core::RefPtr<Core::Object> staticBody(in.ReadObject());
+    EXPECT_NE(dynamic_cast<RigidBody*>(staticBody.Get()), nullptr);
     EXPECT_EQ(in.ReadInt32(), 1);   // one free identifier
     EXPECT_EQ(in.ReadInt32(), 2);
     EXPECT_EQ(in.ReadInt32(), 3);   // three slots, the second empty
-    EXPECT_NE(in.ReadObject(), nullptr);
-    EXPECT_EQ(in.ReadObject(), nullptr);
-    EXPECT_NE(in.ReadObject(), nullptr);
+    Core::RefPtr<Core::Object> slots[3] = {in.ReadObject(), in.ReadObject(), in.ReadObject()};
+    EXPECT_NE(slots[0].Get(), nullptr);
+    EXPECT_EQ(slots[1].Get(), nullptr);
+    EXPECT_NE(slots[2].Get(), nullptr);
     EXPECT_EQ(in.ReadInt32(), 0);   // no step bodies
     EXPECT_EQ(in.ReadInt32(), 0);   // no joints
     EXPECT_EQ(in.ReadInt32(), 75);  // solver: iterations, warm start, relaxation
