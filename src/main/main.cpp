@@ -1,8 +1,18 @@
-#include <cstdio>
+#include "engine/app/Engine_Main.h"
+#include "main/Main_DemoApplication.h"
 
-// Placeholder entry point: the engine's main loop and the game replace it.
-int main()
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
 {
-    std::puts("Velmora: the engine foundation is built; the game itself is not playable yet.");
-    return 0;
+    std::puts("Velmora: the game itself is not built yet; this is the engine's demo.");
+    std::fflush(stdout);
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return Engine::Main(commandLine.c_str(), &DemoApplication::Create);
 }

@@ -325,11 +325,9 @@ void OGLRenderer::ProbeCapabilities()
         glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
         textureUnitCount = units > 0 ? units : 1;
     }
-    // Swap control: SDL answers whether the driver lets the swap interval be read; a
-    // refused interval later is not an error.
-    swapControl = SDL_GL_ExtensionSupported("GLX_EXT_swap_control") == SDL_TRUE ||
-                  SDL_GL_ExtensionSupported("GLX_MESA_swap_control") == SDL_TRUE ||
-                  SDL_GL_ExtensionSupported("GLX_SGI_swap_control") == SDL_TRUE;
+    // Swap control: probed by asking SDL for an interval of 0, which any driver with a
+    // swap-control extension accepts; the vertical-sync flag is applied right after.
+    swapControl = SDL_GL_SetSwapInterval(0) == 0;
 }
 
 // Render states ----------------------------------------------------------------------

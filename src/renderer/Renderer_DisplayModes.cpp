@@ -12,16 +12,15 @@ namespace Renderer {
 namespace {
 
 // Display queries need SDL's video subsystem; the adapter is built before the window,
-// so it may be the first to ask. SDL counts the start-ups, so a paired quit is harmless.
-struct VideoScope {
-    bool started;
-    VideoScope() : started(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-    ~VideoScope()
-    {
-        if (started)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
+// so it may be the first to ask. It is started once and kept: every start and stop opens
+// and closes a connection to the X server, and the window needs it next anyway.
+bool VideoStarted()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return true;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
 
 DisplayMode FromSdl(const SDL_DisplayMode& m)
 {
@@ -37,8 +36,7 @@ DisplayMode FromSdl(const SDL_DisplayMode& m)
 
 DisplayModes::DisplayModes()
 {
-    VideoScope video;
-    if (video.started) {
+    if (VideoStarted()) {
         const int count = SDL_GetNumDisplayModes(0);
         for (int i = 0; i < count; ++i) {
             SDL_DisplayMode m{};
@@ -68,10 +66,9 @@ void DisplayModes::Build()
 
 DisplayMode DisplayModes::GetCurrentDisplayMode()
 {
-    VideoScope video;
     SDL_DisplayMode m{};
     PAL::BeginWin32Call("SDL_GetCurrentDisplayMode", "Renderer::DisplayModes::GetCurrentDisplayMode", __LINE__, "Renderer_DisplayModes");
-    const bool failed = !video.started || SDL_GetCurrentDisplayMode(0, &m) != 0;
+    const bool failed = !VideoStarted() || SDL_GetCurrentDisplayMode(0, &m) != 0;
     PAL::CheckWin32Call(failed);
     if (failed)
         return DisplayMode{};

@@ -1,0 +1,24 @@
+#pragma once
+#include "core/Core_Object.h"
+
+namespace Engine {
+
+// The abstract application the main loop turns: begin frame, the frame's work, end frame,
+// until the quit message; then shutdown.
+class Application : public Core::Object {
+public:
+    Application();
+    ~Application() override;
+
+    virtual void BeginFrame() {}
+    virtual void Frame() {}
+    virtual void EndFrame() {}
+    virtual void Shutdown() {}
+
+    // Posts the quit message: the loop ends at its next pump.
+    static void Quit();
+    // The process-wide application; null before one is built and after it is gone.
+    static Application* GetInstance();
+};
+
+} // namespace Engine

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/Core_RefPtr.h"
+#include "engine/app/Engine_RenderingApplication.h"
+#include "renderer/Renderer_Effect.h"
+#include "renderer/Renderer_Texture.h"
+
+// The engine's own demonstration, run by the program until the game exists: a textured
+// quad under a translucent, alpha-blended one that turns a little every frame, drawn
+// through the renderer's quad effect at a locked 60 frames per second.
+//
+// Environment (the program itself takes no options):
+//   VELMORA_DEMO_FRAMES=N          quit after N frames
+//   VELMORA_DEMO_SCREENSHOT=path   with N frames: write the last frame to a PNG
+//   VELMORA_DEMO_UNLOCKED=1        run without the frame-rate limiter
+class DemoApplication : public Engine::RenderingApplication {
+public:
+    static Core::RefPtr<Engine::Application> Create(const char* commandLine);
+
+    DemoApplication();
+    void Frame() override;
+    void Shutdown() override;
+
+    // The back buffer as a PNG, top row first; false when it cannot be written.
+    bool WriteScreenshot(const std::string& path);
+
+private:
+    void DrawQuad(float centreX, float centreY, float size, float degrees, const float rgba[4]);
+
+    Core::RefPtr<Renderer::Effect> effect;
+    Core::RefPtr<Renderer::ITexture> texture;
+    int64_t frames = 0;
+    int64_t frameLimit = -1;
+    std::string screenshotPath;
+    double lastRate = 0.0;
+    double rateSum = 0.0;
+    int64_t rateCount = 0;
+};
