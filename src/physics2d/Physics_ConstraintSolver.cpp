@@ -196,32 +196,51 @@ void ConstraintSolver::Solve()
         m_diagonal[i] = m_softness[i] * d;
     }
 
+    if (m_packed.size() < n)
+        m_packed.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        PackedRow& row = m_packed[i];
+        for (int k = 0; k < 6; ++k) {
+            row.jacobian[k] = m_jacobian[i * 6 + static_cast<size_t>(k)];
+            row.inverseMassJacobian[k] = m_inverseMassJacobian[i * 6 + static_cast<size_t>(k)];
+        }
+        row.rhs = m_rhs[i];
+        row.diagonal = m_diagonal[i];
+        row.lower = m_lower[i];
+        row.upper = m_upper[i];
+        row.frictionCoefficient = m_rowBodies[i].frictionCoefficient;
+        row.normalRow = m_rowBodies[i].normalRow;
+        row.correction1 = m_correction1[i];
+        row.correction2 = m_correction2[i];
+    }
+
     float* impulses = m_impulses.data();
-    const RowBodies* rowBodies = m_rowBodies.data();
+    PackedRow* rows = m_packed.data();
     for (int32_t iteration = 0; iteration < m_iterations; ++iteration) {
         for (size_t i = 0; i < n; ++i) {
-            const float* j = &m_jacobian[i * 6];
-            const float* b = &m_inverseMassJacobian[i * 6];
-            float* c1 = m_correction1[i];
-            float* c2 = m_correction2[i];
+            PackedRow& row = rows[i];
+            const float* j = row.jacobian;
+            const float* b = row.inverseMassJacobian;
+            float* c1 = row.correction1;
+            float* c2 = row.correction2;
             const float along1 = j[0] * c1[0] + j[1] * c1[1] + j[2] * c1[2];
             const float along2 = j[3] * c2[0] + j[4] * c2[1] + j[5] * c2[2];
-            float delta = m_rhs[i] - impulses[i] * m_diagonal[i] - along1 - along2;
-            const int32_t normalRow = rowBodies[i].normalRow;
-            if (normalRow >= 0) {
-                m_upper[i] = impulses[normalRow] * rowBodies[i].frictionCoefficient;
-                m_lower[i] = -m_upper[i];
+            const float impulse = impulses[i];
+            float delta = row.rhs - impulse * row.diagonal - along1 - along2;
+            if (row.normalRow >= 0) {
+                row.upper = impulses[row.normalRow] * row.frictionCoefficient;
+                row.lower = -row.upper;
             }
-            const float tried = impulses[i] + delta;
-            if (m_lower[i] > tried) {
-                delta = m_lower[i] - impulses[i];
-                impulses[i] = m_lower[i];
-            } else if (tried > m_upper[i]) {
-                delta = m_upper[i] - impulses[i];
-                impulses[i] = m_upper[i];
-            } else {
-                impulses[i] = tried;
+            const float tried = impulse + delta;
+            float next = tried;
+            if (row.lower > tried) {
+                delta = row.lower - impulse;
+                next = row.lower;
+            } else if (tried > row.upper) {
+                delta = row.upper - impulse;
+                next = row.upper;
             }
+            impulses[i] = next;
             c1[0] += delta * b[0];
             c1[1] += delta * b[1];
             c1[2] += delta * b[2];
@@ -229,6 +248,10 @@ void ConstraintSolver::Solve()
             c2[1] += delta * b[4];
             c2[2] += delta * b[5];
         }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        m_lower[i] = m_packed[i].lower;
+        m_upper[i] = m_packed[i].upper;
     }
 }
 

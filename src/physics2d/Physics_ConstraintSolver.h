@@ -87,6 +87,21 @@ private:
     // Per pass: each row's two correction records, looked up once before iterating.
     std::vector<float*> m_correction1;
     std::vector<float*> m_correction2;
+    // What one Gauss-Seidel visit of a row reads, side by side, copied in after the
+    // scaling; the arithmetic is the same as on the separate arrays.
+    struct PackedRow {
+        float jacobian[6];
+        float inverseMassJacobian[6];
+        float rhs;
+        float diagonal;
+        float lower;
+        float upper;
+        float frictionCoefficient;
+        int32_t normalRow;
+        float* correction1;
+        float* correction2;
+    };
+    std::vector<PackedRow> m_packed;
     float m_scratch[3];
 };
 
