@@ -254,3 +254,29 @@ TEST(PairTests, RectanglesFollowEachObjectsOwnMotionOverTheLongerStepCount)
     ExpectVec(b.object.results.rectangleResults[0].contactPosition, 4, -1);
     EXPECT_EQ(r.id, (0 + 9535) | (2 << 24));
 }
+
+TEST(PairTests, ContactFoundOnlyForThePartnerPosesSelfAtThePartnersTime)
+{
+    // Self creeps 0.4 towards the partner, which rushes 8 towards self (8 sub-steps).
+    // In sub-step 8 self's own pass falls short (but self faced the partner), and the
+    // partner's pass reaches self at 0.6 of the sub-step: T = 0.875 + 0.125 * 0.6.
+    Body self, partner;
+    self.Circle({0, 0}, 1, 1);
+    partner.Circle({0, 0}, 1, 2);
+    self.Pose({0, 0}, {0.4f, 0});
+    partner.Pose({10, 0}, {2, 0});
+    CollideWithDynamicObject(self.object, partner.object, &kLayer);
+
+    ASSERT_EQ(self.object.results.geometryCount, 1);
+    ASSERT_EQ(partner.object.results.geometryCount, 1);
+    const DGEO_C& mine = self.object.results.geometryResults[0];
+    const DGEO_C& theirs = partner.object.results.geometryResults[0];
+    EXPECT_NEAR(theirs.contactPosition.x, 2.4f, 1e-4f);
+    EXPECT_NEAR(mine.contactPosition.x, 0.38f, 1e-4f);
+    // The partner wrote the contact; self received its mirror.
+    ASSERT_EQ(theirs.currentCirclesNumber, 1);
+    ASSERT_EQ(mine.currentCirclesNumber, 1);
+    ExpectVec(theirs.circles[0].normal[0], 1, 0);
+    ExpectVec(mine.circles[0].normal[0], -1, 0);
+    EXPECT_NEAR(mine.circles[0].contactPoint[0].x, 1.4f, 1e-4f);
+}
