@@ -280,3 +280,37 @@ TEST(PairTests, ContactFoundOnlyForThePartnerPosesSelfAtThePartnersTime)
     ExpectVec(mine.circles[0].normal[0], -1, 0);
     EXPECT_NEAR(mine.circles[0].contactPoint[0].x, 1.4f, 1e-4f);
 }
+
+TEST(PairTests, BothMovedSegmentMeetsARisingCircle)
+{
+    // Self's segment (facing down) sinks by 2, the partner's circle rises by 1: n = 2.
+    // The circle's top reaches the segment at the end of sub-step 2 in the circle's own
+    // pass; the segment's motion never faced the circle within reach, so self is flagged
+    // with the mirror.
+    Body self, partner;
+    self.Segment({2, 4}, {-2, 4}, 5);
+    partner.Circle({0, 0}, 1, 6);
+    self.Pose({0, 0}, {0, -2});
+    partner.Pose({0, 0}, {0, 1});
+    CollideWithDynamicObject(self.object, partner.object, &kLayer);
+
+    ASSERT_EQ(self.object.results.geometryCount, 1);
+    ASSERT_EQ(partner.object.results.geometryCount, 1);
+    const DGEO_C& theirs = partner.object.results.geometryResults[0];
+    const DGEO_C& mine = self.object.results.geometryResults[0];
+    ASSERT_EQ(theirs.currentLineSegmentsNumber, 1);
+    const Collision2D::LNS_C& l = theirs.lineSegments[0];
+    ExpectVec(l.contactPoint[0], 0, 2);
+    ExpectVec(l.normal[0], 0, -1);
+    EXPECT_EQ(l.penetrationDistance, 0.0f);
+    EXPECT_EQ(l.userId, 5u);
+    EXPECT_EQ(l.myCircleUserId[0], 6);
+    ExpectVec(theirs.contactPosition, 0, 1);
+
+    ASSERT_EQ(mine.currentCirclesNumber, 1);
+    const Collision2D::CIR_C& c = mine.circles[0];
+    ExpectVec(c.normal[0], 0, 1);
+    EXPECT_EQ(c.userId, 6u);
+    EXPECT_EQ(c.myLineSegmentUserId[0], 5);
+    ExpectVec(mine.contactPosition, 0, -2);
+}
