@@ -42,8 +42,10 @@ void CheckWin32Call(bool failed)
     const bool hasSdlText = sdlText != nullptr && sdlText[0] != '\0';
     int error = savedErrno;
     char systemText[kCallCheckTextSize];
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
     if (error != 0 && hasSdlText)
         std::snprintf(systemText, sizeof systemText, "%s (%s)", std::strerror(error), sdlText);
     else if (error != 0)
@@ -55,17 +57,23 @@ void CheckWin32Call(bool failed)
     }
     else
         return;
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
     char text[kCallCheckTextSize];
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
     // snprintf cuts an over-long text (a long path or system message) at the buffer's end.
     std::snprintf(text, sizeof text,
                   "The \"%s\" function failed with error %d: %s\nEnclosing Function: %s\nFile: %s\nLine: %d",
                   g_context.callName, error, systemText, g_context.functionName, g_context.fileName,
                   g_context.line);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     ShowMessageBox("Error", text, kMessageBoxIconError, kAnswerOk);
     // Exit codes keep only 8 bits; an error number that truncates to 0 must not read as success.
     int exitCode = error & 0xFF;

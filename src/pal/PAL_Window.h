@@ -118,8 +118,9 @@ private:
     Core::String m_title;
     Core::String m_iconPath;
 
-    bool m_minimizeBox = true;
-    bool m_maximizeBox = true;
+    // Kept as the engine sets them, though SDL cannot show or hide the boxes.
+    [[maybe_unused]] bool m_minimizeBox = true;
+    [[maybe_unused]] bool m_maximizeBox = true;
     bool m_caption = true;
     bool m_border = true;
     bool m_visible = false;
