@@ -1,0 +1,100 @@
+#include "network/Network_BroadcastData.h"
+
+#include "network/Internal_SocketApi.h"
+#include "network/Network_FrameHeader.h"
+#include "network/Network_NetSocket.h"
+#include "network/Network_Session.h"
+#include "pal/PAL_ThreadManager.h"
+
+#include <cstring>
+#include <new>
+
+namespace Network {
+
+Orv_Broadcast_Data::~Orv_Broadcast_Data()
+{
+    delete[] frame;
+}
+
+NetAddress Orv_Broadcast_Data::MakeTarget(const NetAddress& local, int kind, int port)
+{
+    NetAddress target;
+    target.address.sin_port = (port >= 1 && port <= 65535) ? htons(static_cast<std::uint16_t>(port)) : 0;
+    const std::uint32_t host = ntohl(local.GetAddress());
+    std::uint32_t mask = 0xFFFFFFFFu;
+    if (kind == 1) {
+        mask = 0x000000FFu;
+    } else if (kind == 2) {
+        mask = 0x0000FFFFu;
+    } else if (kind == 3) {
+        mask = 0x00FFFFFFu;
+    }
+    target.address.sin_addr.s_addr = htonl(host | mask);
+    target.UpdateText();
+    return target;
+}
+
+bool Orv_Broadcast_Data::Replace(const void* payload, int size)
+{
+    if (size < 0 || size > Orv_Session::kMaxDatagramFrame - FrameHeader::kSize || (payload == nullptr && size > 0) ||
+        !PAL::ThreadManager::LockMutex(mutex)) {
+        return false;
+    }
+    FrameHeader header;
+    FrameHeader::Read(frame, FrameHeader::kSize, header);
+    const int total = size + FrameHeader::kSize;
+    bool replaced = true;
+    if (total > header.totalLength && total > m_capacity) {
+        unsigned char* bigger = new (std::nothrow) unsigned char[total];
+        if (bigger == nullptr) {
+            replaced = false;
+        } else {
+            delete[] frame;
+            frame = bigger;
+            m_capacity = total;
+        }
+    }
+    if (replaced) {
+        FrameHeader::Write(frame, header.messageId, total);
+        if (size > 0) {
+            std::memcpy(frame + FrameHeader::kSize, payload, static_cast<std::size_t>(size));
+        }
+    }
+    PAL::ThreadManager::UnlockMutex(mutex);
+    return replaced;
+}
+
+void Orv_Broadcast_Data::SenderThread(PAL::Thread* thread)
+{
+    auto* self = static_cast<Orv_Broadcast_Data*>(thread->GetUserData());
+    for (;;) {
+        if (PAL::ThreadManager::LockMutex(self->mutex)) {
+            if (!PAL::ThreadManager::IsThreadRunning(thread)) {
+                PAL::ThreadManager::UnlockMutex(self->mutex);
+                break;
+            }
+            FrameHeader header;
+            if (self->socket->HasHandle() && self->frame != nullptr &&
+                FrameHeader::Read(self->frame, FrameHeader::kSize, header)) {
+                // A failed send is tried again next period.
+                SocketApi::SendTo(self->socket->handle, self->frame, static_cast<std::size_t>(header.totalLength),
+                                  self->socket->peerAddress);
+            }
+            PAL::ThreadManager::UnlockMutex(self->mutex);
+        }
+        if (!PAL::ThreadManager::Sleep(static_cast<unsigned int>(self->period), thread) &&
+            !PAL::ThreadManager::IsThreadRunning(thread)) {
+            break;
+        }
+    }
+    std::atomic<bool>* ended = self->endedFlag;
+    self->threads->DestroyMutex(self->mutex);
+    self->mutex = nullptr;
+    delete self;
+    thread->userData = nullptr;
+    if (ended != nullptr) {
+        ended->store(true);
+    }
+}
+
+} // namespace Network

@@ -1,0 +1,100 @@
+// Network::NetSocket: one socket of a transport session, found by the small id its caller
+// chose. The session owns every record (Network_Session.h); only the network thread
+// removes one, and only once no caller holds a use on it (AddUse/ReleaseUse bracket work
+// done outside the session's socket-list lock).
+//
+// Mode bits: kWatched (the network thread reads it and raises events), kQueuedSends
+// (Send hands frames to the network thread). Option bits are applied when it opens:
+// kBroadcast, kDebug, kDontRoute, kKeepAlive, kReuseAddress, kNoDelay, kNonBlocking,
+// kLinger (stream sockets only).
+#ifndef VELMORA_NETWORK_NETSOCKET_H
+#define VELMORA_NETWORK_NETSOCKET_H
+
+#include "network/Network_NetAddress.h"
+#include "network/Network_StreamReassembly.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace PAL {
+class ThreadManager;
+struct Mutex;
+} // namespace PAL
+
+namespace Network {
+
+class NetSocket {
+public:
+    enum Type { kNone = -1, kStream = 1, kDatagram = 2 };
+    enum Mode { kWatched = 0x01, kQueuedSends = 0x02 };
+    enum Option {
+        kBroadcast = 0x01,
+        kDebug = 0x02,
+        kDontRoute = 0x04,
+        kKeepAlive = 0x08,
+        kReuseAddress = 0x10,
+        kNoDelay = 0x20,
+        kNonBlocking = 0x40,
+        kLinger = 0x80,
+    };
+    enum Buffer { kReceiveBuffer = 0, kSendBuffer = 1 };
+
+    NetSocket() = default;
+    NetSocket(const NetSocket&) = delete;
+    NetSocket& operator=(const NetSocket&) = delete;
+    ~NetSocket();
+
+    // Creates the handle, applies `options` (they must precede bind for address reuse to
+    // work) and binds it to `address`. True at once when a handle exists. On failure no
+    // handle is left open.
+    bool Open(int socketType, const NetAddress& bindAddress, int socketOptions);
+    // Closes the handle (type and handle back to none).
+    void CloseHandle();
+    bool HasHandle() const { return handle >= 0; }
+
+    // Grows the receive (0) or send (1) buffer to at least `size` bytes; false when the
+    // allocation fails.
+    bool EnsureBuffer(std::uint32_t size, int which);
+    unsigned char* GetBuffer(int which) { return which == kReceiveBuffer ? receiveBuffer : sendBuffer; }
+
+    bool CreateLocks(PAL::ThreadManager& threads);
+    void DestroyLocks(PAL::ThreadManager& threads);
+    bool HasLocks() const { return receiveMutex != nullptr && sendMutex != nullptr && useMutex != nullptr; }
+
+    void AddUse();
+    void ReleaseUse();
+    int GetUseCount() const;
+
+    // Refreshes the local address from the handle (when there is one) and answers it.
+    const NetAddress& GetLocalAddress();
+
+    bool IsOpen() const { return !closing.load(); }
+    bool IsStream() const { return type == kStream; }
+
+    int handle = -1;
+    int type = kNone;
+    unsigned char* receiveBuffer = nullptr;
+    unsigned char* sendBuffer = nullptr;
+    std::uint32_t receiveCapacity = 0;
+    std::uint32_t sendCapacity = 0;
+    PAL::Mutex* receiveMutex = nullptr;
+    PAL::Mutex* sendMutex = nullptr;
+    PAL::Mutex* useMutex = nullptr;
+    int id = -1;
+    std::atomic<int> mode{0};
+    int options = 0;
+    NetAddress localAddress;
+    int useCount = 0;
+    bool accepted = false;
+    std::atomic<bool> connecting{false};
+    std::atomic<bool> connected{false};
+    std::atomic<bool> closing{false};
+    // Written only under the session's socket-list write lock; read under either lock.
+    NetAddress peerAddress;
+    // Partial frames of this connection; they die with the record.
+    StreamReassembly reassembly;
+};
+
+} // namespace Network
+
+#endif

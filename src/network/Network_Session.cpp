@@ -1,0 +1,881 @@
+#include "network/Network_Session.h"
+
+#include "core/Core_Runtime.h"
+#include "network/Internal_NetworkThread.h"
+#include "network/Internal_SocketApi.h"
+#include "network/Network_BroadcastData.h"
+#include "network/Network_FrameHeader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ifaddrs.h>
+#include <mutex>
+#include <net/if.h>
+#include <new>
+#include <unistd.h>
+#include <vector>
+
+namespace Network {
+
+namespace {
+
+std::mutex g_overrideLock;
+Core::String* g_localAddressOverride = nullptr;
+
+// How long Close waits for the announcement thread (it checks its stop request every
+// millisecond, so this only matters when the thread cannot run at all).
+constexpr int kBroadcastStopWaitMs = 5000;
+// A waiting close gives up after this long even when the network thread never answers.
+constexpr double kCloseWaitMs = 10000.0;
+
+int PriorityFromLevel(int level)
+{
+    const int clamped = std::min(std::max(level, 0), 4);
+    return PAL::ThreadManager::GetPriority(static_cast<PAL::ThreadPriority>(clamped));
+}
+
+bool ReadFirstIPv4(bool loopback, NetAddress& out)
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        return false;
+    }
+    bool found = false;
+    for (const ifaddrs* entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0) {
+            continue;
+        }
+        if (((entry->ifa_flags & IFF_LOOPBACK) != 0) != loopback) {
+            continue;
+        }
+        out.address.sin_addr = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+        found = true;
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+} // namespace
+
+void Orv_Session::SetLocalAddressOverride(const char* dotted)
+{
+    std::lock_guard<std::mutex> guard(g_overrideLock);
+    delete g_localAddressOverride;
+    g_localAddressOverride = dotted != nullptr ? new Core::String(dotted) : nullptr;
+}
+
+Orv_Session::Orv_Session() = default;
+
+Orv_Session::~Orv_Session()
+{
+    Close();
+    for (std::list<NetEvent>* queue : {&m_closeRequests, &m_connectRequests, &m_sendRequests}) {
+        for (NetEvent& request : *queue) {
+            request.FreeBuffer();
+        }
+        queue->clear();
+    }
+}
+
+bool Orv_Session::LookupLocalAddress()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0) {
+        return false;
+    }
+    m_hostName = name;
+    NetAddress local;
+    {
+        std::lock_guard<std::mutex> guard(g_overrideLock);
+        if (g_localAddressOverride != nullptr) {
+            NetAddress::Resolve(g_localAddressOverride->c_str(), 0, local);
+            local.UpdateText();
+            m_localAddress = local;
+            m_localAddressText = local.text;
+            return local.GetAddress() != 0;
+        }
+    }
+    // The host name resolves to a loopback address on many Linux systems, so the address
+    // comes from the interfaces themselves.
+    if (!ReadFirstIPv4(false, local) && !ReadFirstIPv4(true, local)) {
+        return false;
+    }
+    local.UpdateText();
+    m_localAddress = local;
+    m_localAddressText = local.text;
+    return true;
+}
+
+bool Orv_Session::Start(const char* name, const char* password, bool passwordProtected, NetEventCallback callback,
+                        int priority, bool threaded, unsigned int maxWorkers, int sleepMs, int selectTimeoutMs)
+{
+    if (m_running.load() || m_socketListLock != nullptr || !LookupLocalAddress()) {
+        return false;
+    }
+    if (!m_dispatcher.SetUp(&Orv_Session::DeliverEvent, threaded, maxWorkers, priority, sleepMs)) {
+        return false;
+    }
+    PAL::ThreadManager& threads = m_dispatcher.GetThreadManager();
+    m_socketListLock = threads.CreateRWLock();
+    m_stopLock = threads.CreateMutex(0);
+    m_stopCondition = threads.CreateCondition();
+    m_callback = callback;
+    m_priority = priority;
+    m_name = name != nullptr ? name : "";
+    m_password = password != nullptr ? password : "";
+    m_selectTimeout = std::max(selectTimeoutMs, 0);
+    m_passwordProtected = passwordProtected;
+    m_networkThreadLeft = false;
+    m_networkThreadGone.store(false);
+    if (m_socketListLock != nullptr && m_stopLock != nullptr && m_stopCondition != nullptr) {
+        m_networkThread =
+            threads.CreateThread(&NetworkThread::Run, nullptr, this, PriorityFromLevel(priority), false);
+    }
+    if (m_networkThread == nullptr) {
+        m_networkThreadGone.store(true);
+        threads.DestroyRWLock(m_socketListLock);
+        threads.DestroyMutex(m_stopLock);
+        threads.DestroyCondition(m_stopCondition);
+        m_socketListLock = nullptr;
+        m_stopLock = nullptr;
+        m_stopCondition = nullptr;
+        m_dispatcher.Stop();
+        return false;
+    }
+    m_running.store(true);
+    Deliver(NetEvent::Make(NetEvent::kSessionStarted, this, m_callback, -1, nullptr, NetAddress(), nullptr, false));
+    return true;
+}
+
+void Orv_Session::StopBroadcastThread()
+{
+    if (m_broadcastThread == nullptr) {
+        return;
+    }
+    m_dispatcher.GetThreadManager().StopThread(m_broadcastThread, false);
+    // The thread reads socket 0; it must have ended before the sockets are freed.
+    for (int waited = 0; waited < kBroadcastStopWaitMs && !m_broadcastEnded.load(); ++waited) {
+        PAL::ThreadManager::Sleep(1, nullptr);
+    }
+    m_broadcastThread = nullptr;
+    m_broadcastData = nullptr;
+}
+
+void Orv_Session::FreeRecord(NetSocket* record)
+{
+    record->CloseHandle();
+    record->DestroyLocks(m_dispatcher.GetThreadManager());
+    delete record;
+}
+
+bool Orv_Session::Close()
+{
+    if (!m_running.exchange(false)) {
+        return false;
+    }
+    StopBroadcastThread();
+
+    PAL::ThreadManager::LockMutex(m_stopLock);
+    m_dispatcher.GetThreadManager().StopThread(m_networkThread, false);
+    while (!m_networkThreadLeft) {
+        if (!PAL::ThreadManager::WaitCondition(m_stopCondition, m_stopLock)) {
+            break;
+        }
+    }
+    PAL::ThreadManager::UnlockMutex(m_stopLock);
+    m_networkThread = nullptr;
+    PAL::ThreadManager::Sleep(100, nullptr);
+
+    std::vector<NetEvent> closed;
+    PAL::ThreadManager::LockWrite(m_socketListLock);
+    for (NetSocket* record : m_sockets) {
+        closed.push_back(NetEvent::Make(NetEvent::kSocketClosed, this, m_callback, record->id, nullptr,
+                                        record->peerAddress, nullptr, false));
+        FreeRecord(record);
+    }
+    for (NetSocket* record : m_connections) {
+        closed.push_back(NetEvent::Make(NetEvent::kConnectionClosed, this, m_callback, record->id, nullptr,
+                                        record->peerAddress, nullptr, false));
+        FreeRecord(record);
+    }
+    m_sockets.clear();
+    m_connections.clear();
+    for (std::list<NetEvent>* queue : {&m_closeRequests, &m_connectRequests, &m_sendRequests}) {
+        for (NetEvent& request : *queue) {
+            request.FreeBuffer();
+            if (request.doneFlag) {
+                request.doneFlag->store(true);
+            }
+        }
+        queue->clear();
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    // Queued only after the lock is given back: delivery may call into the session.
+    for (const NetEvent& event : closed) {
+        if (!m_dispatcher.IsStopping()) {
+            m_dispatcher.Queue(event, nullptr);
+        }
+    }
+
+    m_dispatcher.Stop();
+    std::deque<NetEvent> remaining;
+    m_dispatcher.TakeAll(remaining);
+    for (NetEvent& event : remaining) {
+        DeliverEvent(event);
+    }
+
+    PAL::ThreadManager& threads = m_dispatcher.GetThreadManager();
+    threads.DestroyRWLock(m_socketListLock);
+    threads.DestroyMutex(m_stopLock);
+    threads.DestroyCondition(m_stopCondition);
+    m_socketListLock = nullptr;
+    m_stopLock = nullptr;
+    m_stopCondition = nullptr;
+    m_hosting = false;
+    Deliver(NetEvent::Make(NetEvent::kSessionClosed, this, m_callback, -1, nullptr, NetAddress(), nullptr, false));
+    return true;
+}
+
+void Orv_Session::Deliver(const NetEvent& event) const
+{
+    NetEvent copy = event;
+    DeliverEvent(copy);
+}
+
+void Orv_Session::DeliverEvent(NetEvent& event)
+{
+    bool release = true;
+    if (event.callback != nullptr) {
+        release = event.callback(event);
+    }
+    if (event.kind == NetEvent::kDataReceived && (event.callback == nullptr || release)) {
+        event.FreeBuffer();
+    }
+}
+
+// ---------------------------------------------------------------- sockets
+
+NetSocket* Orv_Session::FindOpenSocket(int id) const
+{
+    for (NetSocket* record : m_sockets) {
+        if (record->id == id && record->IsOpen()) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+NetSocket* Orv_Session::FindConnectionLocked(int listenerId, const NetAddress& peer) const
+{
+    for (NetSocket* record : m_connections) {
+        if (record->id == listenerId && record->IsOpen() && record->peerAddress == peer) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+NetSocket* Orv_Session::OpenSocket(int id, int type, const NetAddress& address, int mode, int options)
+{
+    if (!PAL::ThreadManager::LockWrite(m_socketListLock)) {
+        return nullptr;
+    }
+    if (FindOpenSocket(id) != nullptr) {
+        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+        return nullptr;
+    }
+    NetSocket* record = new (std::nothrow) NetSocket();
+    if (record == nullptr) {
+        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+        return nullptr;
+    }
+    record->id = id;
+    // Options go on before bind (address reuse only works that way); a failure of either
+    // leaves no handle open and no record behind.
+    if (!record->Open(type, address, options) || !record->CreateLocks(m_dispatcher.GetThreadManager())) {
+        FreeRecord(record);
+        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+        return nullptr;
+    }
+    record->mode.store(mode);
+    m_sockets.push_back(record);
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    Deliver(NetEvent::Make(NetEvent::kSocketOpened, this, m_callback, id, nullptr, NetAddress(), nullptr, false));
+    return record;
+}
+
+bool Orv_Session::WaitDone(const std::shared_ptr<std::atomic<bool>>& done) const
+{
+    Core::Stopwatch waited;
+    waited.Start();
+    while (!done->load()) {
+        if (m_networkThreadGone.load() || waited.GetElapsed() > kCloseWaitMs) {
+            return false;
+        }
+        PAL::ThreadManager::Sleep(0, nullptr);
+    }
+    return true;
+}
+
+bool Orv_Session::QueueClose(NetSocket* record, bool accepted, bool wait)
+{
+    // Called with the write lock held; gives it back.
+    record->closing.store(true);
+    NetEvent request = NetEvent::Make(NetEvent::kCloseRequest, this, nullptr, record->id, record,
+                                      record->peerAddress, nullptr, accepted);
+    if (wait) {
+        request.doneFlag = std::make_shared<std::atomic<bool>>(false);
+    }
+    const std::shared_ptr<std::atomic<bool>> done = request.doneFlag;
+    m_closeRequests.push_back(request);
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    if (wait) {
+        WaitDone(done);
+    }
+    return true;
+}
+
+bool Orv_Session::CloseSocket(int id, bool wait)
+{
+    if (!PAL::ThreadManager::LockWrite(m_socketListLock)) {
+        return false;
+    }
+    NetSocket* record = FindOpenSocket(id);
+    if (record == nullptr) {
+        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+        return false;
+    }
+    return QueueClose(record, false, wait);
+}
+
+bool Orv_Session::CloseConnection(int listenerId, const NetAddress& peer, bool wait)
+{
+    if (!PAL::ThreadManager::LockWrite(m_socketListLock)) {
+        return false;
+    }
+    NetSocket* record = FindConnectionLocked(listenerId, peer);
+    if (record == nullptr) {
+        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+        return false;
+    }
+    return QueueClose(record, true, wait);
+}
+
+bool Orv_Session::Connect(int id, const NetAddress& address)
+{
+    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+        return false;
+    }
+    NetSocket* record = FindOpenSocket(id);
+    if (record != nullptr) {
+        record->AddUse();
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    if (record == nullptr) {
+        return false;
+    }
+    bool result = false;
+    if ((record->options & NetSocket::kNonBlocking) == 0) {
+        result = record->IsStream() && !record->connected.load() &&
+                 SocketApi::Connect(record->handle, address) == SocketApi::ConnectResult::Connected;
+        if (result && PAL::ThreadManager::LockWrite(m_socketListLock)) {
+            record->peerAddress = address;
+            record->connected.store(true);
+            PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+        }
+    } else if (PAL::ThreadManager::LockWrite(m_socketListLock)) {
+        const bool waiting = std::any_of(m_connectRequests.begin(), m_connectRequests.end(),
+                                         [id](const NetEvent& request) { return request.socketId == id; });
+        if (!waiting) {
+            m_connectRequests.push_back(
+                NetEvent::Make(NetEvent::kConnectRequest, this, m_callback, id, nullptr, address, nullptr, false));
+        }
+        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+        result = !waiting;
+    }
+    record->ReleaseUse();
+    return result;
+}
+
+bool Orv_Session::Listen(int id, int backlog)
+{
+    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+        return false;
+    }
+    NetSocket* record = FindOpenSocket(id);
+    if (record != nullptr) {
+        record->AddUse();
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    if (record == nullptr) {
+        return false;
+    }
+    const bool result = record->IsStream() && SocketApi::Listen(record->handle, backlog);
+    record->ReleaseUse();
+    return result;
+}
+
+bool Orv_Session::SetSocketMode(int id, int mode)
+{
+    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+        return false;
+    }
+    NetSocket* record = FindOpenSocket(id);
+    if (record != nullptr) {
+        record->mode.store(mode);
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    return record != nullptr;
+}
+
+bool Orv_Session::GetLocalAddress(int id, NetAddress& out)
+{
+    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+        return false;
+    }
+    NetSocket* record = FindOpenSocket(id);
+    if (record != nullptr) {
+        out = record->localAddress;
+        if (record->HasHandle()) {
+            SocketApi::GetLocalAddress(record->handle, out);
+        }
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    return record != nullptr;
+}
+
+bool Orv_Session::GetPeerAddress(int id, NetAddress& out)
+{
+    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+        return false;
+    }
+    NetSocket* record = FindOpenSocket(id);
+    if (record != nullptr) {
+        out = record->peerAddress;
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    return record != nullptr;
+}
+
+bool Orv_Session::StartHosting(const NetAddress& address, int backlog)
+{
+    if (m_hosting) {
+        return false;
+    }
+    if (OpenSocket(kHostSocket, NetSocket::kStream, address, NetSocket::kWatched, NetSocket::kNonBlocking) == nullptr) {
+        return false;
+    }
+    m_backlog = backlog;
+    if (Listen(kHostSocket, backlog)) {
+        m_hosting = true;
+        return true;
+    }
+    CloseSocket(kHostSocket, false);
+    return false;
+}
+
+bool Orv_Session::StopHosting(bool wait)
+{
+    if (!CloseSocket(kHostSocket, wait)) {
+        return false;
+    }
+    m_hosting = false;
+    return true;
+}
+
+bool Orv_Session::OpenBroadcastListener(int port)
+{
+    return OpenSocket(kAnnouncementListener, NetSocket::kDatagram, NetAddress(nullptr, port), NetSocket::kWatched,
+                      NetSocket::kBroadcast | NetSocket::kReuseAddress | NetSocket::kNonBlocking) != nullptr;
+}
+
+bool Orv_Session::CloseBroadcastListener(bool wait)
+{
+    return CloseSocket(kAnnouncementListener, wait);
+}
+
+// ---------------------------------------------------------------- messages
+
+bool Orv_Session::Send(int id, int messageId, const void* data, int size, const NetAddress& peer, int* bytesSent)
+{
+    if (size < 0 || size > FrameHeader::kMaxTotalLength - FrameHeader::kSize || (data == nullptr && size > 0) ||
+        !PAL::ThreadManager::LockRead(m_socketListLock)) {
+        return false;
+    }
+    NetSocket* record = FindOpenSocket(id);
+    NetAddress socketPeer;
+    if (record != nullptr) {
+        record->AddUse();
+        socketPeer = record->peerAddress;
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    if (record == nullptr) {
+        return false;
+    }
+    const int total = size + FrameHeader::kSize;
+    bool sent = false;
+    if ((record->mode.load() & NetSocket::kQueuedSends) != 0) {
+        unsigned char* frame = new (std::nothrow) unsigned char[total];
+        if (frame != nullptr) {
+            FrameHeader::Write(frame, messageId, total);
+            if (size > 0) {
+                std::memcpy(frame + FrameHeader::kSize, data, static_cast<std::size_t>(size));
+            }
+            if (PAL::ThreadManager::LockWrite(m_socketListLock)) {
+                m_sendRequests.push_back(
+                    NetEvent::Make(NetEvent::kSendRequest, this, m_callback, id, nullptr, peer, frame, false));
+                PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+                sent = true;
+            } else {
+                delete[] frame;
+            }
+        }
+        record->ReleaseUse();
+        return sent;
+    }
+
+    if (PAL::ThreadManager::LockMutex(record->sendMutex)) {
+        if (record->EnsureBuffer(static_cast<std::uint32_t>(total), NetSocket::kSendBuffer)) {
+            unsigned char* frame = record->sendBuffer;
+            FrameHeader::Write(frame, messageId, total);
+            if (size > 0) {
+                std::memcpy(frame + FrameHeader::kSize, data, static_cast<std::size_t>(size));
+            }
+            if (record->type == NetSocket::kDatagram) {
+                sent = SocketApi::SendTo(record->handle, frame, static_cast<std::size_t>(total), peer) == total;
+            } else if (record->connected.load()) {
+                if (peer == socketPeer) {
+                    sent = SocketApi::SendAll(record->handle, frame, static_cast<std::size_t>(total), kSendTimeoutMs);
+                    if (!sent) {
+                        // Part of a frame may be out: the stream is out of step for good.
+                        SocketApi::Shutdown(record->handle);
+                    }
+                }
+            } else if (record->IsStream()) {
+                NetSocket* connection = nullptr;
+                if (PAL::ThreadManager::LockRead(m_socketListLock)) {
+                    connection = FindConnectionLocked(id, peer);
+                    if (connection != nullptr) {
+                        connection->AddUse();
+                    }
+                    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+                }
+                if (connection != nullptr) {
+                    if (PAL::ThreadManager::LockMutex(connection->sendMutex)) {
+                        sent = SocketApi::SendAll(connection->handle, frame, static_cast<std::size_t>(total),
+                                                  kSendTimeoutMs);
+                        if (!sent) {
+                            SocketApi::Shutdown(connection->handle);
+                        }
+                        PAL::ThreadManager::UnlockMutex(connection->sendMutex);
+                    }
+                    connection->ReleaseUse();
+                }
+            }
+        }
+        PAL::ThreadManager::UnlockMutex(record->sendMutex);
+    }
+    if (sent && bytesSent != nullptr) {
+        *bytesSent = total;
+    }
+    record->ReleaseUse();
+    return sent;
+}
+
+bool Orv_Session::ReadAvailable(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events,
+                                bool& failed)
+{
+    // One read of what the socket holds, then every whole frame cut out of it. `failed`
+    // is set when the connection ended or sent a bad header.
+    failed = false;
+    const int pending = SocketApi::GetPendingBytes(record->handle);
+    unsigned char* room = record->reassembly.PrepareWrite(static_cast<std::size_t>(pending > 0 ? pending : 1));
+    if (room == nullptr) {
+        failed = record->reassembly.IsMalformed();
+        return false;
+    }
+    const ssize_t got = SocketApi::Receive(record->handle, room, static_cast<std::size_t>(pending > 0 ? pending : 1),
+                                           MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && SocketApi::LastError() != EAGAIN && SocketApi::LastError() != EWOULDBLOCK)) {
+        failed = true;
+        return false;
+    }
+    record->reassembly.CommitWrite(got > 0 ? static_cast<std::size_t>(got) : 0);
+    bool any = false;
+    for (;;) {
+        unsigned char* frame = nullptr;
+        std::int32_t length = 0;
+        const StreamReassembly::Result result = record->reassembly.TakeFrame(frame, length);
+        if (result == StreamReassembly::Result::Frame) {
+            events.push_back(
+                NetEvent::Make(NetEvent::kDataReceived, this, m_callback, eventId, record, peer, frame, false));
+            any = true;
+            continue;
+        }
+        if (result == StreamReassembly::Result::Malformed) {
+            failed = true;
+        }
+        return any;
+    }
+}
+
+bool Orv_Session::ReceiveStream(NetSocket* record, int eventId, NetEventList& events, double deadline,
+                                bool nonBlocking)
+{
+    if (!PAL::ThreadManager::LockMutex(record->receiveMutex)) {
+        return false;
+    }
+    const NetAddress peer = record->peerAddress;
+    bool result = false;
+    for (;;) {
+        bool failed = false;
+        bool any = false;
+        // Frames a previous read left complete come first.
+        for (;;) {
+            unsigned char* frame = nullptr;
+            std::int32_t length = 0;
+            const StreamReassembly::Result taken = record->reassembly.TakeFrame(frame, length);
+            if (taken != StreamReassembly::Result::Frame) {
+                failed = taken == StreamReassembly::Result::Malformed;
+                break;
+            }
+            events.push_back(
+                NetEvent::Make(NetEvent::kDataReceived, this, m_callback, eventId, record, peer, frame, false));
+            any = true;
+        }
+        if (any || failed) {
+            result = any;
+            break;
+        }
+        const double left = deadline - Core::GetTime();
+        pollfd entry{record->handle, POLLIN, 0};
+        const int ready = SocketApi::Poll(&entry, 1, nonBlocking && record->reassembly.GetHeldBytes() == 0
+                                                        ? 0
+                                                        : static_cast<int>(std::max(left, 0.0)));
+        if (ready <= 0) {
+            break;
+        }
+        any = ReadAvailable(record, eventId, peer, events, failed);
+        if (any || failed) {
+            result = any;
+            break;
+        }
+        if (Core::GetTime() >= deadline) {
+            break;
+        }
+    }
+    if (record->reassembly.IsMalformed()) {
+        // A peer that sends a bad header is dropped: shut down at once, closed by the thread.
+        SocketApi::Shutdown(record->handle);
+    }
+    PAL::ThreadManager::UnlockMutex(record->receiveMutex);
+    return result;
+}
+
+bool Orv_Session::ReceiveFromListener(NetSocket* listener, NetEventList& events, double deadline, bool nonBlocking)
+{
+    std::vector<NetSocket*> connections;
+    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+        return false;
+    }
+    for (NetSocket* record : m_connections) {
+        if (record->id == listener->id && record->IsOpen() && connections.size() < kMaxSocketsPerSet) {
+            record->AddUse();
+            connections.push_back(record);
+        }
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    bool any = false;
+    std::vector<pollfd> entries;
+    for (;;) {
+        entries.clear();
+        for (NetSocket* record : connections) {
+            entries.push_back(pollfd{record->handle, POLLIN, 0});
+        }
+        const double left = deadline - Core::GetTime();
+        const int ready = entries.empty() ? 0
+                                          : SocketApi::Poll(entries.data(), entries.size(),
+                                                            nonBlocking ? 0 : static_cast<int>(std::max(left, 0.0)));
+        if (ready > 0) {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].revents != 0) {
+                    NetSocket* record = connections[i];
+                    any = ReceiveStream(record, listener->id, events, Core::GetTime(), true) || any;
+                }
+            }
+        }
+        if (any || nonBlocking || ready < 0 || Core::GetTime() >= deadline || entries.empty()) {
+            break;
+        }
+    }
+    for (NetSocket* record : connections) {
+        record->ReleaseUse();
+    }
+    return any;
+}
+
+bool Orv_Session::ReceiveDatagrams(NetSocket* record, NetEventList& events, double deadline, bool nonBlocking)
+{
+    if (!PAL::ThreadManager::LockMutex(record->receiveMutex)) {
+        return false;
+    }
+    bool any = false;
+    if (record->EnsureBuffer(static_cast<std::uint32_t>(kMaxDatagramFrame), NetSocket::kReceiveBuffer)) {
+        for (;;) {
+            const double left = deadline - Core::GetTime();
+            pollfd entry{record->handle, POLLIN, 0};
+            const int wait = (any || nonBlocking) ? 0 : static_cast<int>(std::max(left, 0.0));
+            if (SocketApi::Poll(&entry, 1, wait) <= 0) {
+                break;
+            }
+            NetAddress from;
+            const ssize_t got = SocketApi::ReceiveFrom(record->handle, record->receiveBuffer, kMaxDatagramFrame, from,
+                                                       MSG_DONTWAIT | MSG_TRUNC);
+            if (got < 0) {
+                break;
+            }
+            // Only a datagram that is exactly one acceptable frame is taken.
+            if (got <= kMaxDatagramFrame && FrameHeader::IsWholeDatagram(record->receiveBuffer, static_cast<std::size_t>(got))) {
+                unsigned char* frame = new (std::nothrow) unsigned char[got];
+                if (frame != nullptr) {
+                    std::memcpy(frame, record->receiveBuffer, static_cast<std::size_t>(got));
+                    events.push_back(NetEvent::Make(NetEvent::kDataReceived, this, m_callback, record->id, record, from,
+                                                    frame, false));
+                    any = true;
+                }
+            }
+            if (!any && Core::GetTime() >= deadline) {
+                break;
+            }
+        }
+    }
+    PAL::ThreadManager::UnlockMutex(record->receiveMutex);
+    return any;
+}
+
+bool Orv_Session::Receive(int id, NetEventList& events, int timeoutMs)
+{
+    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+        return false;
+    }
+    NetSocket* record = FindOpenSocket(id);
+    if (record != nullptr) {
+        record->AddUse();
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    if (record == nullptr) {
+        return false;
+    }
+    bool result = false;
+    if ((record->mode.load() & NetSocket::kWatched) == 0 && record->HasHandle()) {
+        const double deadline = Core::GetTime() + std::max(timeoutMs, 0);
+        const bool nonBlocking = (record->options & NetSocket::kNonBlocking) != 0;
+        if (record->type == NetSocket::kDatagram) {
+            result = ReceiveDatagrams(record, events, deadline, nonBlocking);
+        } else if (record->connected.load()) {
+            result = ReceiveStream(record, id, events, deadline, nonBlocking);
+            if (record->reassembly.IsMalformed()) {
+                CloseSocket(id, false);
+            }
+        } else if (record->IsStream()) {
+            result = ReceiveFromListener(record, events, deadline, nonBlocking);
+        }
+    }
+    record->ReleaseUse();
+    return result;
+}
+
+void Orv_Session::DeliverEvents(NetEventList& events)
+{
+    for (NetEvent& event : events) {
+        DeliverEvent(event);
+    }
+}
+
+void Orv_Session::ClearEventList(NetEventList& events)
+{
+    for (NetEvent& event : events) {
+        event.FreeBuffer();
+    }
+    events.clear();
+}
+
+void Orv_Session::ProcessEvents(int budgetMs, int idleMs, int* delivered, int* remaining)
+{
+    m_dispatcher.Poll(budgetMs, idleMs, delivered, remaining);
+}
+
+// ---------------------------------------------------------------- announcement
+
+bool Orv_Session::StartBroadcast(int port, int addressKind, int periodMs, int messageId, const void* payload, int size,
+                                 int priority)
+{
+    if (!m_running.load() || m_broadcastData != nullptr || size < 0 ||
+        size > kMaxDatagramFrame - FrameHeader::kSize || (payload == nullptr && size > 0)) {
+        return false;
+    }
+    NetSocket* record = OpenSocket(kAnnouncementSocket, NetSocket::kDatagram, NetAddress(nullptr, 0), 0,
+                                   NetSocket::kBroadcast | NetSocket::kReuseAddress | NetSocket::kNonBlocking);
+    if (record == nullptr) {
+        return false;
+    }
+    const int total = size + FrameHeader::kSize;
+    unsigned char* frame = new (std::nothrow) unsigned char[total];
+    if (frame == nullptr) {
+        CloseSocket(kAnnouncementSocket, false);
+        return false;
+    }
+    FrameHeader::Write(frame, messageId, total);
+    if (size > 0) {
+        std::memcpy(frame + FrameHeader::kSize, payload, static_cast<std::size_t>(size));
+    }
+    if (PAL::ThreadManager::LockWrite(m_socketListLock)) {
+        record->peerAddress = Orv_Broadcast_Data::MakeTarget(m_localAddress, addressKind, port);
+        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    }
+    PAL::ThreadManager& threads = m_dispatcher.GetThreadManager();
+    Orv_Broadcast_Data* data = nullptr;
+    try {
+        data = new ("Network_Session", __LINE__) Orv_Broadcast_Data();
+    } catch (const std::bad_alloc&) {
+        data = nullptr;
+    }
+    PAL::Mutex* mutex = data != nullptr ? threads.CreateMutex(0) : nullptr;
+    if (data == nullptr || mutex == nullptr) {
+        delete data;
+        delete[] frame;
+        CloseSocket(kAnnouncementSocket, false);
+        return false;
+    }
+    data->socket = record;
+    data->mutex = mutex;
+    data->frame = frame;
+    data->period = std::max(periodMs, 0);
+    data->m_capacity = total;
+    data->threads = &threads;
+    data->endedFlag = &m_broadcastEnded;
+    m_broadcastEnded.store(false);
+    m_broadcastThread =
+        threads.CreateThread(&Orv_Broadcast_Data::SenderThread, nullptr, data, PriorityFromLevel(priority), false);
+    if (m_broadcastThread == nullptr) {
+        m_broadcastEnded.store(true);
+        threads.DestroyMutex(mutex);
+        data->mutex = nullptr;
+        delete data;
+        CloseSocket(kAnnouncementSocket, false);
+        return false;
+    }
+    m_broadcastData = data;
+    return true;
+}
+
+bool Orv_Session::SetBroadcastData(const void* payload, int size)
+{
+    if (m_broadcastData == nullptr) {
+        return false;
+    }
+    return m_broadcastData->Replace(payload, size);
+}
+
+} // namespace Network

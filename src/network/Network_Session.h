@@ -1,0 +1,160 @@
+// Network::Orv_Session: one running transport session: its sockets (found by small ids the
+// caller chooses), the network thread that waits on them, the queue of received events
+// with its delivery, and the announcement sender of a hosting session.
+//
+//   Network::Orv_Network_Manager manager;  manager.Init();
+//   Orv_Session* session = manager.CreateSession("game", "", false, &OnEvent,
+//                                                0, false, 0, 0, 1);   // polled delivery
+//   session->StartHosting(Network::NetAddress("0.0.0.0", 3000), 8);
+//   ... every frame: session->ProcessEvents(5, 3, nullptr, nullptr);   // OnEvent runs here
+//   manager.RemoveSession(session);
+//
+// Ids the transport itself uses: 0 the announcement sender, 1 the announcement listener,
+// 2 the host's listening TCP socket. Peers are not trusted: frames are checked against
+// Network::FrameHeader's length cap, a TCP connection that sends a bad header is closed,
+// and a datagram that is not exactly one frame is dropped.
+//
+// Threads: create, close and delete a session on one thread. Events 0, 5 and 8 reach the
+// callback at once on the calling thread; the others through the dispatcher (polled:
+// inside ProcessEvents). A callback may call any operation of its session except Close
+// and a waiting close (CloseSocket/CloseConnection/StopHosting with wait) on a dispatcher
+// thread.
+#ifndef VELMORA_NETWORK_SESSION_H
+#define VELMORA_NETWORK_SESSION_H
+
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+#include "network/Network_NetAddress.h"
+#include "network/Network_NetEvent.h"
+#include "network/Network_NetEventDispatcher.h"
+#include "network/Network_NetSocket.h"
+
+#include <atomic>
+#include <list>
+
+namespace Network {
+
+class Orv_Broadcast_Data;
+
+class Orv_Session : public Core::Object {
+    CORE_OBJECT_CLASS(Orv_Session, "Network::Orv_Session")
+public:
+    static constexpr int kAnnouncementSocket = 0;
+    static constexpr int kAnnouncementListener = 1;
+    static constexpr int kHostSocket = 2;
+    // Sockets one wait of the network thread covers per kind of readiness.
+    static constexpr int kMaxSocketsPerSet = 64;
+    // A synchronous Receive gives up after this long unless told otherwise.
+    static constexpr int kReceiveTimeoutMs = 5000;
+    // A TCP send waits this long in all for a peer that does not read.
+    static constexpr int kSendTimeoutMs = 5000;
+    // The largest frame one UDP datagram can carry.
+    static constexpr int kMaxDatagramFrame = 65507;
+
+    Orv_Session();
+    // Closes the session when it still runs.
+    ~Orv_Session() override;
+
+    // priority: thread priority level 0 (minimum) .. 4 (maximum). threaded false: events
+    // wait for ProcessEvents; true: delivered by one consumer thread (maxWorkers 0) or by
+    // up to maxWorkers worker threads. sleepMs: the dispatcher's pause when idle.
+    bool Start(const char* name, const char* password, bool passwordProtected, NetEventCallback callback,
+               int priority, bool threaded, unsigned int maxWorkers, int sleepMs, int selectTimeoutMs);
+    bool Close();
+    bool IsRunning() const { return m_running.load(); }
+
+    const Core::String& GetLocalAddressText() const { return m_localAddressText; }
+    const NetAddress& GetLocalAddressRecord() const { return m_localAddress; }
+    const Core::String& GetHostName() const { return m_hostName; }
+    bool IsPasswordProtected() const { return m_passwordProtected; }
+    const Core::String& GetPassword() const { return m_password; }
+    const Core::String& GetName() const { return m_name; }
+    bool IsHosting() const { return m_hosting; }
+
+    // Sockets.
+    NetSocket* OpenSocket(int id, int type, const NetAddress& address, int mode, int options);
+    bool CloseSocket(int id, bool wait);
+    bool CloseConnection(int listenerId, const NetAddress& peer, bool wait);
+    bool Connect(int id, const NetAddress& address);
+    bool Listen(int id, int backlog);
+    bool SetSocketMode(int id, int mode);
+    bool GetLocalAddress(int id, NetAddress& out);
+    bool GetPeerAddress(int id, NetAddress& out);
+    bool StartHosting(const NetAddress& address, int backlog);
+    bool StopHosting(bool wait);
+    bool OpenBroadcastListener(int port);
+    bool CloseBroadcastListener(bool wait);
+
+    // Messages and events.
+    bool Send(int id, int messageId, const void* data, int size, const NetAddress& peer, int* bytesSent);
+    // Waits at most timeoutMs for at least one whole frame on a socket the network thread
+    // does not watch and appends its data events to `events`.
+    bool Receive(int id, NetEventList& events, int timeoutMs = kReceiveTimeoutMs);
+    void DeliverEvents(NetEventList& events);
+    void ClearEventList(NetEventList& events);
+    void ProcessEvents(int budgetMs, int idleMs, int* delivered, int* remaining);
+    static void DeliverEvent(NetEvent& event);
+
+    // Announcement (see Orv_Broadcast_Data). addressKind: 1 a.b.c.255, 2 a.b.255.255,
+    // 3 a.255.255.255, otherwise 255.255.255.255, from the session's local address.
+    bool StartBroadcast(int port, int addressKind, int periodMs, int messageId, const void* payload, int size,
+                        int priority);
+    bool SetBroadcastData(const void* payload, int size);
+    bool IsBroadcasting() const { return m_broadcastData != nullptr; }
+
+    NetEventDispatcher& GetDispatcher() { return m_dispatcher; }
+
+    // The local address a session takes at Start: the first IPv4 address of an interface
+    // that is up and not the loopback (the loopback's when there is none). A dotted
+    // address set here is taken instead, process-wide (tests); null clears it.
+    static void SetLocalAddressOverride(const char* dotted);
+
+private:
+    friend class NetworkThread;
+
+    bool LookupLocalAddress();
+    NetSocket* FindOpenSocket(int id) const;
+    NetSocket* FindConnectionLocked(int listenerId, const NetAddress& peer) const;
+    bool QueueClose(NetSocket* record, bool accepted, bool wait);
+    bool WaitDone(const std::shared_ptr<std::atomic<bool>>& done) const;
+    void Deliver(const NetEvent& event) const;
+    bool ReceiveStream(NetSocket* record, int eventId, NetEventList& events, double deadline, bool nonBlocking);
+    bool ReadAvailable(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events, bool& failed);
+    bool ReceiveFromListener(NetSocket* listener, NetEventList& events, double deadline, bool nonBlocking);
+    bool ReceiveDatagrams(NetSocket* record, NetEventList& events, double deadline, bool nonBlocking);
+    void FreeRecord(NetSocket* record);
+    void StopBroadcastThread();
+
+    NetEventDispatcher m_dispatcher;
+    std::atomic<bool> m_running{false};
+    bool m_passwordProtected = false;
+    bool m_hosting = false;
+    int m_priority = 0;
+    int m_backlog = 0;
+    Core::String m_hostName;
+    Core::String m_localAddressText;
+    NetAddress m_localAddress;
+    Core::String m_name;
+    Core::String m_password;
+    // Guarded by the socket-list lock (below), with the three request queues.
+    std::list<NetSocket*> m_sockets;
+    std::list<NetSocket*> m_connections;
+    std::list<NetEvent> m_closeRequests;
+    std::list<NetEvent> m_connectRequests;
+    std::list<NetEvent> m_sendRequests;
+    PAL::Thread* m_networkThread = nullptr;
+    PAL::Thread* m_broadcastThread = nullptr;
+    Orv_Broadcast_Data* m_broadcastData = nullptr;
+    std::atomic<bool> m_broadcastEnded{true};
+    PAL::RWLock* m_socketListLock = nullptr;
+    PAL::Mutex* m_stopLock = nullptr;
+    PAL::Condition* m_stopCondition = nullptr;
+    bool m_networkThreadLeft = false;              // under the stop lock
+    std::atomic<bool> m_networkThreadGone{true};
+    int m_selectTimeout = 1;
+    NetEventCallback m_callback = nullptr;
+};
+
+} // namespace Network
+
+#endif
