@@ -143,6 +143,8 @@ void RigidBody::SetMassProperties(const MassProperties& mp)
 
 int RigidBody::AddForce(Force* force)
 {
+    if (!force)
+        return -1;
     if (force->GetTimeToLive() < 0.0f)
         force->SetTimeToLive(0.0f);
     return m_forces.AddForce(force);

@@ -58,7 +58,7 @@ public:
     void SetMassProperties(const MassProperties& massProperties);
     int GetIntegratorKind() const { return m_integratorKind; }
 
-    // A negative time to live becomes 0 (never expires).
+    // A negative time to live becomes 0 (never expires). -1 for no force.
     int AddForce(Force* force);
     bool RemoveForce(int id);
     bool RemoveAllForces();

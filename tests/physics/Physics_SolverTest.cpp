@@ -1,6 +1,7 @@
 // The impulse solver's buffers and settings.
 #include <gtest/gtest.h>
 
+#include "core/Core_File.h"
 #include "physics2d/Physics_PhysicsEngine.h"
 
 namespace {
@@ -37,6 +38,27 @@ TEST(PhysicsSolver, PositionPassFlagIsSharedWithTheJoints)
     EXPECT_EQ(Physics2D::Joint::PositionPass, 1);
     solver.SetPositionPass(false);
     EXPECT_EQ(Physics2D::Joint::PositionPass, 0);
+}
+
+// A row that can never move (all-zero Jacobian) keeps the impulse it starts from: 0
+// normally, 0.9 of the previous pass's with warm starting, which only a load turns on.
+TEST(PhysicsSolver, WarmStartCarriesNineTenthsOfTheLastImpulse)
+{
+    for (uint8_t warm : {0, 1}) {
+        Core::MemoryFile settings;
+        settings.WriteInt32(10);
+        settings.WriteByte(warm);
+        settings.WriteFloat(1.0f);
+        Physics2D::ConstraintSolver solver;
+        ASSERT_TRUE(solver.Load(settings));
+        EXPECT_EQ(solver.IsWarmStart(), warm == 1);
+        solver.Resize(1, 0);
+        solver.GetLowerBound()[0] = Physics2D::PhysicsEngine::GetMinusInfinity();
+        solver.GetUpperBound()[0] = Physics2D::PhysicsEngine::GetPlusInfinity();
+        solver.GetImpulses()[0] = 10.0f;
+        solver.Solve();
+        EXPECT_EQ(solver.GetImpulses()[0], warm ? 10.0f * 0.9f : 0.0f);
+    }
 }
 
 } // namespace
