@@ -437,8 +437,30 @@ TEST_F(SoundEngineTest, StreamLongerThanItsQueuePlaysToItsEndAndAgainFromTheStar
         ASSERT_TRUE(engine.StopSource(source));
         EXPECT_FALSE(engine.IsSourceActive(source));
         EXPECT_GE(PlayStreamToItsEnd(engine, source), 1.1);
+
+        // Rewound while playing, it plays on from the beginning.
+        ASSERT_TRUE(engine.Play(source));
+        Pause(500);
+        const auto rewound = Clock::now();
+        ASSERT_TRUE(engine.RewindSource(source));
+        EXPECT_TRUE(engine.IsSourcePlaying(source));
+        EXPECT_TRUE(WaitFor([&] { return !engine.IsSourceActive(source); }, 10.0));
+        EXPECT_GE(SecondsSince(rewound), 1.1);
         EXPECT_TRUE(engine.DeleteSource(source));
     }
+}
+
+TEST_F(SoundEngineTest, StreamWhoseQueueRunsDryBetweenPassesIsPlayedOn)
+{
+    // Two 6.25 ms buffers against a 30 ms period: the queue runs dry before every pass,
+    // which refills it and plays on until all 0.3 s have been heard.
+    SoundData* data = engine.CreateStream(ToneWav("starved.wav", 0.3).c_str(), 0.00625f, 2);
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(100u, data->GetChunkSize());
+    SoundSource* source = engine.CreateSource(data, true, false);
+    ASSERT_NE(nullptr, source);
+    EXPECT_GE(PlayStreamToItsEnd(engine, source), 0.3);
+    EXPECT_EQ(2, SourceInt(source, AL_BUFFERS_QUEUED));
 }
 
 TEST_F(SoundEngineTest, LoopingStreamShorterThanOneChunkKeepsPlaying)
