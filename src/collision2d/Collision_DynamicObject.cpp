@@ -276,6 +276,10 @@ void DynamicObject::AddCandidate(int32_t slot)
 {
     for (int32_t i = 0; i < candidateCount; ++i)
         if (candidates[static_cast<size_t>(i)] == slot) return;
+    if (static_cast<size_t>(candidateCount) >= candidates.size()) {  // an object never given room
+        candidateCapacity = candidateCount + 5;
+        candidates.resize(static_cast<size_t>(candidateCapacity));
+    }
     candidates[static_cast<size_t>(candidateCount)] = slot;
     ++candidateCount;
     // Keep one free entry ready for the next append.
