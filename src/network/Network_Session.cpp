@@ -590,13 +590,16 @@ bool Orv_Session::ReadAvailable(NetSocket* record, int eventId, const NetAddress
     // is set when the connection ended or sent a bad header.
     failed = false;
     const int pending = SocketApi::GetPendingBytes(record->handle);
-    unsigned char* room = record->reassembly.PrepareWrite(static_cast<std::size_t>(pending > 0 ? pending : 1));
+    // A readable socket with nothing pending has reached its end; a read of one byte
+    // tells that apart from an error.
+    std::size_t roomSize = 0;
+    unsigned char* room =
+        record->reassembly.PrepareWrite(static_cast<std::size_t>(pending > 0 ? pending : 1), roomSize);
     if (room == nullptr) {
         failed = record->reassembly.IsMalformed();
         return false;
     }
-    const ssize_t got = SocketApi::Receive(record->handle, room, static_cast<std::size_t>(pending > 0 ? pending : 1),
-                                           MSG_DONTWAIT);
+    const ssize_t got = SocketApi::Receive(record->handle, room, roomSize, MSG_DONTWAIT);
     if (got == 0 || (got < 0 && SocketApi::LastError() != EAGAIN && SocketApi::LastError() != EWOULDBLOCK)) {
         failed = true;
         return false;

@@ -22,9 +22,10 @@ StreamReassembly::~StreamReassembly()
     delete[] m_buffer;
 }
 
-unsigned char* StreamReassembly::PrepareWrite(std::size_t count)
+unsigned char* StreamReassembly::PrepareWrite(std::size_t count, std::size_t& granted)
 {
     m_prepared = 0;
+    granted = 0;
     if (count == 0 || m_malformed) {
         return nullptr;
     }
@@ -52,6 +53,7 @@ unsigned char* StreamReassembly::PrepareWrite(std::size_t count)
         m_writeEnd = held;
     }
     m_prepared = count;
+    granted = count;
     return m_buffer + m_writeEnd;
 }
 
@@ -65,11 +67,11 @@ bool StreamReassembly::Append(const void* data, std::size_t count)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (count > 0) {
-        unsigned char* room = PrepareWrite(count);
+        std::size_t step = 0;
+        unsigned char* room = PrepareWrite(count, step);
         if (room == nullptr) {
             return false;
         }
-        const std::size_t step = m_prepared;
         std::memcpy(room, bytes, step);
         CommitWrite(step);
         bytes += step;

@@ -4,7 +4,8 @@
 // bytes it holds, and keeps a frame split across reads until its last byte has come.
 //
 //   StreamReassembly stream;
-//   unsigned char* room = stream.PrepareWrite(n);      // recv(..., room, n, ...) -> got
+//   std::size_t roomSize; unsigned char* room = stream.PrepareWrite(n, roomSize);
+//   (recv at most roomSize bytes into room) -> got
 //   stream.CommitWrite(got);
 //   unsigned char* frame; std::int32_t length;
 //   while (stream.TakeFrame(frame, length) == StreamReassembly::Result::Frame) { ...; delete[] frame; }
@@ -33,9 +34,10 @@ public:
     StreamReassembly& operator=(const StreamReassembly&) = delete;
     ~StreamReassembly();
 
-    // Room for `count` more bytes after those held (count is limited to kReadChunk); null
-    // when count is 0, the stream is malformed or the allocation fails.
-    unsigned char* PrepareWrite(std::size_t count);
+    // Room for more bytes after those held: `granted` (at most `count` and kReadChunk)
+    // bytes may be written there. Null (granted 0) when count is 0, the stream is
+    // malformed or the allocation fails.
+    unsigned char* PrepareWrite(std::size_t count, std::size_t& granted);
     // Takes `count` bytes written into the room of the last PrepareWrite.
     void CommitWrite(std::size_t count);
     // PrepareWrite + copy + CommitWrite, in chunks; false when the room cannot be had.

@@ -565,6 +565,26 @@ TEST_F(SessionTest, SynchronousReceiveWaitsForWholeFramesWithinItsTimeOut)
     client->ClearEventList(events);
     EXPECT_TRUE(events.empty());
 
+    // Frames larger than one read, queued up before the first read.
+    std::vector<unsigned char> large;
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<unsigned char> frame = MakeFrame(20 + i, std::vector<unsigned char>(400000, static_cast<unsigned char>(i)));
+        large.insert(large.end(), frame.begin(), frame.end());
+    }
+    std::thread bulk([&] { NetTest::RawWriteAll(server, large.data(), large.size()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int round = 0; round < 50 && events.size() < 3; ++round) {
+        client->Receive(3, events, 2000);
+    }
+    bulk.join();
+    ASSERT_EQ(3u, events.size());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(20 + i, events[i].messageId);
+        ASSERT_EQ(400000, events[i].payloadLength);
+        EXPECT_EQ(static_cast<unsigned char>(i), events[i].payload[399999]);
+    }
+    client->ClearEventList(events);
+
     // Two frames and half of a third in one write: two now, the third once the socket is
     // watched and its rest has come.
     std::vector<unsigned char> burst = MakeFrame(10, Bytes({1}));
@@ -671,8 +691,11 @@ TEST_P(DeliveryModeTest, CallbackThatSendsDuringDeliveryCompletes)
         ASSERT_TRUE(client->Send(3, i, &byte, 1, NetAddress("127.0.0.1", port), nullptr));
     }
     ASSERT_TRUE(PumpUntil({host, client},
-                          [&] { return Recorder::Count(client, NetEvent::kDataReceived) == kFrames; }, 20000));
-    EXPECT_EQ(kFrames, echoed.load());
+                          [&] {
+                              return Recorder::Count(client, NetEvent::kDataReceived) == kFrames &&
+                                     echoed.load() == kFrames;
+                          },
+                          20000));
     if (mode == 2) {
         EXPECT_LE(mostAtOnce.load(), 2);
     } else {
