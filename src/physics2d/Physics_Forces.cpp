@@ -99,15 +99,19 @@ bool Forces::Load(Core::File& file)
         if (!StreamIO::ReadObjectAs<Force>(file, slot, true))
             return false;
     }
-    for (auto it = freed.rbegin(); it != freed.rend(); ++it)
-        m_free.push_back(*it);
-    m_slots.swap(slots);
-    // The stream does not carry the link to the body; without it a loaded gravity or
-    // drag force would silently stop acting.
-    for (Core::RefPtr<Force>& force : m_slots) {
+    // The stream does not carry a force's link to its body; without it a loaded gravity or
+    // drag force would silently stop acting. A force acts on one body and points at it
+    // unheld: one that appears twice (here or in another body's list) would be left
+    // pointing at whichever body goes first.
+    for (const Core::RefPtr<Force>& force : slots) {
+        if (force && force->GetBody())
+            return false;
         if (force)
             force->RestoreBody(m_owner);
     }
+    m_slots.swap(slots);
+    for (auto it = freed.rbegin(); it != freed.rend(); ++it)
+        m_free.push_back(*it);
 
     // A free identifier must name an empty slot, once; AddForce stores into it unchecked.
     std::set<int32_t> seen;

@@ -231,23 +231,37 @@ struct Writer {
         file.WriteFloat(0.0f);
     }
     // A body record; `integrators` writes its two integrator references.
-    void Body(const std::function<void(Writer&)>& integrators)
+    void Body(const std::function<void(Writer&)>& integrators,
+              const std::function<void(Writer&)>& forces = [](Writer& w) { w.file.WriteInt32(0); })
     {
         Record("Physics2D::RigidBody");
         Floats(6, 1.0f);                    // mass properties
         file.WriteInt32(0);                 // no free force ids
-        file.WriteInt32(0);                 // no force slots
+        forces(*this);                      // slot count and slots
         Floats(3 + 3 + 3 + 27 + 2);         // force, torque, velocities, pose, matrices, centre
         file.WriteFloat(6.2831855f);
         file.WriteInt32(0);
         integrators(*this);
     }
-    void GoodBody()
+    void GoodBody(const std::function<void(Writer&)>& forces = [](Writer& w) { w.file.WriteInt32(0); })
     {
-        Body([](Writer& w) {
-            w.Integrator(3);
-            w.Integrator(3);
-        });
+        Body(
+            [](Writer& w) {
+                w.Integrator(3);
+                w.Integrator(3);
+            },
+            forces);
+    }
+    void Drag()
+    {
+        Record("Physics2D::DragForce");
+        Floats(15);
+    }
+    void Reference(const char* className, int32_t id)
+    {
+        file.WriteByte(1);
+        Core::WriteString(file, Core::String(className));
+        file.WriteInt32(id);
     }
     // A fixed joint between two fresh bodies, with the given base row count.
     void FixedJoint(int32_t baseRows, bool nullBody = false)
@@ -320,7 +334,7 @@ const HostileCase kHostile[] = {
          p.slots = [](Writer& w) {
              w.file.WriteInt32(1);
              w.Record("Physics2D::DragForce");
-             w.Floats(14);
+             w.Floats(15);
          };
      }},
     {"body with a two-element integrator state", [](EngineParts& p) {
@@ -354,6 +368,37 @@ const HostileCase kHostile[] = {
                  Core::WriteString(v.file, Core::String("Physics2D::ODESolverEuler"));
                  v.file.WriteInt32(shared);
              });
+         };
+     }},
+    {"force shared by two bodies", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(2);
+             int32_t shared = 0;
+             w.GoodBody([&shared](Writer& v) {
+                 v.file.WriteInt32(1);
+                 shared = v.nextId;   // the id the drag force is about to get
+                 v.Drag();
+             });
+             w.GoodBody([shared](Writer& v) {
+                 v.file.WriteInt32(1);
+                 v.Reference("Physics2D::DragForce", shared);
+             });
+         };
+     }},
+    {"free force id naming a force", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.Record("Physics2D::RigidBody");
+             w.Floats(6, 1.0f);
+             w.file.WriteInt32(1);   // one free force id: 0, which holds a force
+             w.file.WriteInt32(0);
+             w.file.WriteInt32(1);
+             w.Drag();
+             w.Floats(38);
+             w.file.WriteFloat(6.2831855f);
+             w.file.WriteInt32(0);
+             w.Integrator(3);
+             w.Integrator(3);
          };
      }},
     {"body where a joint belongs", [](EngineParts& p) {
@@ -408,6 +453,19 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
         w.FixedJoint(3);
     };
     ASSERT_NE(LoadObject(EngineBytes(withJoint)).Get(), nullptr);
+
+    EngineParts withForce;
+    withForce.slots = [](Writer& w) {
+        w.file.WriteInt32(1);
+        w.GoodBody([](Writer& v) {
+            v.file.WriteInt32(1);
+            v.Drag();
+        });
+    };
+    Core::RefPtr<Core::Object> forced = LoadObject(EngineBytes(withForce));
+    ASSERT_NE(forced.Get(), nullptr);
+    RigidBody* body = static_cast<PhysicsEngine*>(forced.Get())->GetRigidBody(1);
+    EXPECT_EQ(body->GetForces().GetForce(0)->GetBody(), body);
 
     for (const HostileCase& c : kHostile) {
         EngineParts parts;
