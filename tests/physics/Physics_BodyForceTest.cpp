@@ -153,7 +153,7 @@ TEST(PhysicsBody, BodyWithoutIntegratorsIsNotSimulated)
     EXPECT_EQ(body->GetPosition(), Math::Vector2D(1.0f, 2.0f));
 }
 
-TEST(PhysicsForce, KindsEvaluateAsSpecified)
+TEST(PhysicsForce, EachKindYieldsItsForceAndTorque)
 {
     Physics2D::PhysicsEngine::SetScale(1.0f);
     Core::RefPtr<RigidBody> body = MakeBody(2.0f, 1.0f);
