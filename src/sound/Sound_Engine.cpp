@@ -44,7 +44,7 @@ ALint SourceInt(ALuint source, ALenum parameter, bool* ok = nullptr)
     return succeeded ? value : 0;
 }
 
-bool PlayOrStopped(ALint state)
+bool PlayingOrPaused(ALint state)
 {
     return state == AL_PLAYING || state == AL_PAUSED;
 }
@@ -577,7 +577,7 @@ void SoundEngine::UpdateStatic(SoundSource& source)
 {
     bool ok = false;
     const ALint state = SourceInt(source.m_alName, AL_SOURCE_STATE, &ok);
-    if (ok && PlayOrStopped(state))
+    if (ok && PlayingOrPaused(state))
         return;
     SoundALCheck::Begin();
     alSourceStop(source.m_alName);
@@ -624,7 +624,7 @@ void SoundEngine::UpdateIntroLoop(SoundSource& source)
         // The loop alone is queued; its looping was switched off and on again.
         if (SourceInt(name, AL_LOOPING) != AL_TRUE)
             alSourcei(name, AL_LOOPING, AL_TRUE);
-        if (!PlayOrStopped(SourceInt(name, AL_SOURCE_STATE)))
+        if (!PlayingOrPaused(SourceInt(name, AL_SOURCE_STATE)))
         {
             SoundALCheck::Begin();
             alSourcePlay(name);
@@ -661,7 +661,7 @@ void SoundEngine::UpdateStream(SoundSource& source)
         alSourceQueueBuffers(name, 1, &buffer);
     }
 
-    if (PlayOrStopped(SourceInt(name, AL_SOURCE_STATE)))
+    if (PlayingOrPaused(SourceInt(name, AL_SOURCE_STATE)))
         return;
 
     const ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
