@@ -1,0 +1,48 @@
+#pragma once
+// Engine::BoundingVolume: the box every node carries. The local box is in the node's own
+// coordinates, the world box is derived from it each update (groups then grow it by
+// their children's boxes), and a small mesh draws the world box as a translucent solid.
+//
+// Corner order of every box of the scene graph: 0 (+x,+y,+z), 1 (-x,+y,+z), 2 (-x,+y,-z),
+// 3 (+x,+y,-z), 4 (+x,-y,+z), 5 (-x,-y,+z), 6 (-x,-y,-z), 7 (+x,-y,-z).
+#include "core/Core_RefPtr.h"
+#include "engine/scene/Engine_Mesh.h"
+#include "math/Math_Box3D.h"
+#include "math/Math_Matrix4.h"
+
+namespace Core {
+class File;
+}
+
+namespace Engine {
+
+// A box given by its eight corners in the order above, from its lower and upper bounds.
+Math::Box3D MakeBox(float x0, float y0, float z0, float x1, float y1, float z1);
+
+class BoundingVolume {
+public:
+    BoundingVolume();
+    BoundingVolume(const BoundingVolume& other);
+    BoundingVolume& operator=(const BoundingVolume& other);
+
+    void InitMesh(const Renderer::Color& color);
+    void Transform(const Math::Matrix4& matrix);
+    void Merge(const Math::Box3D& box);
+    void SetBox(const Math::Box3D& box);
+    void RefreshMesh();
+
+    Core::RefPtr<Mesh> GetMesh() const { return mesh; }
+    const Math::Box3D& GetWorldBox() const { return worldBox; }
+    const Math::Box3D& GetLocalBox() const { return localBox; }
+
+private:
+    Math::Box3D worldBox;
+    Math::Box3D localBox;
+    Core::RefPtr<Mesh> mesh;
+};
+
+// The stream form of a bounding volume is empty: a node's stream holds no box data.
+inline Core::File& operator<<(Core::File& file, const BoundingVolume&) { return file; }
+inline Core::File& operator>>(Core::File& file, BoundingVolume&) { return file; }
+
+} // namespace Engine

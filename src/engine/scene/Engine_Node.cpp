@@ -1,0 +1,155 @@
+#include "engine/scene/Engine_Node.h"
+
+#include "engine/scene/Engine_Group.h"
+#include "engine/scene/Engine_RenderQueue.h"
+#include "engine/scene/Engine_Sprite.h"
+#include "engine/scene/Engine_SpriteAnimation.h"
+#include "engine/scene/Engine_Text.h"
+#include "engine/scene/Engine_TileBank.h"
+#include "engine/scene/Engine_TransformationGroup.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+// The scene classes a stream can name, entered before the program starts. They live in
+// this file because every program that uses the scene graph links it.
+static const Core::ClassRegistrar s_nodeClass("Engine::Node", &Node::Create);
+static const Core::ClassRegistrar s_transformationGroupClass("Engine::TransformationGroup", &TransformationGroup::Create);
+static const Core::ClassRegistrar s_spriteAnimationClass("Engine::SpriteAnimation", &SpriteAnimation::Create);
+static const Core::ClassRegistrar s_spriteClass("Engine::Sprite", &Sprite::Create);
+static const Core::ClassRegistrar s_groupClass("Engine::Group", &Group::Create);
+static const Core::ClassRegistrar s_tileBankClass("Engine::TileBank", &TileBank::Create);
+static const Core::ClassRegistrar s_textClass("Engine::Text", &Text::Create);
+
+Node::Node() = default;
+
+Node::Node(const Node& other)
+    : Core::Object(other), matrix(other.matrix), parent(other.parent), reservedFlag(other.reservedFlag),
+      mergeFlag(other.mergeFlag), drawBoundingVolumeFlag(other.drawBoundingVolumeFlag),
+      visibleFlag(other.visibleFlag), overlayFlag(other.overlayFlag), boundingVolume(other.boundingVolume),
+      updateCallback(other.updateCallback), name(other.name)
+{
+    for (const Core::RefPtr<NodeController>& controller : other.controllers) {
+        if (!controller)
+            continue;
+        Core::RefPtr<NodeController> clone(dynamic_cast<NodeController*>(controller->Clone()));
+        if (!clone || std::find(controllers.begin(), controllers.end(), clone) != controllers.end())
+            continue;
+        controllers.push_back(clone);
+        clone->SetNode(this);
+    }
+}
+
+Node::~Node()
+{
+    for (Core::RefPtr<NodeController>& controller : controllers)
+        if (controller)
+            controller->SetNode(nullptr);
+}
+
+Core::Object* Node::Create()
+{
+    return new ("Engine_Node", 21) Node();
+}
+
+Core::Object* Node::Clone()
+{
+    return new ("Engine_Node", 85) Node(*this);
+}
+
+void Node::SaveToFile(Core::File& file)
+{
+    Math::WriteMatrix4(file, matrix);
+    file.WriteObject(parent);
+    file << boundingVolume;
+    file.WriteByte(reservedFlag);
+    file.WriteByte(mergeFlag);
+    file.WriteByte(drawBoundingVolumeFlag);
+    file.WriteByte(visibleFlag);
+    file.WriteByte(overlayFlag);
+    Core::WriteString(file, name);
+}
+
+void Node::LoadFromFile(Core::File& file)
+{
+    Math::ReadMatrix4(file, matrix);
+    // The parent comes back as a plain pointer (never counted): a record of an object
+    // that is not a node reads as no parent.
+    parent = dynamic_cast<Node*>(file.ReadObject());
+    file >> boundingVolume;
+    reservedFlag = file.ReadByte();
+    mergeFlag = file.ReadByte();
+    drawBoundingVolumeFlag = file.ReadByte();
+    visibleFlag = file.ReadByte();
+    overlayFlag = file.ReadByte();
+    Core::ReadString(file, name);
+}
+
+Node* Node::FindByName(const Core::String& wanted)
+{
+    return name == wanted ? this : nullptr;
+}
+
+Math::Matrix4 Node::GetParentMatrix() const
+{
+    return parent ? parent->matrix : Math::Matrix4();
+}
+
+void Node::RunUpdateCallback(float dt)
+{
+    updateCallback(Core::RefPtr<Node>(this), dt);
+}
+
+void Node::MergeIntoParent()
+{
+    if (mergeFlag && parent)
+        parent->boundingVolume.Merge(boundingVolume.GetWorldBox());
+}
+
+void Node::Update(float dt)
+{
+    RunUpdateCallback(dt);
+    UpdateControllers(dt);
+    matrix = GetParentMatrix();
+    MergeIntoParent();
+}
+
+void Node::Submit()
+{
+    if (drawBoundingVolumeFlag)
+        boundingVolume.RefreshMesh();
+}
+
+void Node::UpdateControllers(float dt)
+{
+    for (size_t i = 0; i < controllers.size(); ++i)
+        if (controllers[i])
+            controllers[i]->Update(dt);
+}
+
+void Node::SetVisible(bool visible, bool recursive)
+{
+    if (recursive)
+        SetVisibleFlag(visible);
+    else
+        visibleFlag = visible ? 1 : 0;
+}
+
+void Node::ShowBoundingVolume(bool show, bool recursive)
+{
+    if (recursive)
+        SetDrawBoundingVolume(show);
+    else
+        drawBoundingVolumeFlag = show ? 1 : 0;
+}
+
+void Node::AddController(const Core::RefPtr<NodeController>& controller)
+{
+    if (!controller)
+        return;
+    controllers.push_back(controller);
+    controller->SetNode(this);
+}
+
+} // namespace Engine

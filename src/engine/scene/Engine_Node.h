@@ -1,0 +1,94 @@
+#pragma once
+// Engine::Node: the base of everything in the scene graph (groups, cameras, drawables).
+// Each frame the framework updates the tree from the root, then, once per viewport, the
+// root's draw traversal visits every node in pre-order and each node's Submit hands its
+// render items to the render queue.
+#include <cstdint>
+#include <vector>
+
+#include "core/Core_File.h"
+#include "core/Core_Object.h"
+#include "core/Core_RefPtr.h"
+#include "core/Core_String.h"
+#include "engine/scene/Engine_BoundingVolume.h"
+#include "math/Math_Matrix4.h"
+
+namespace Engine {
+
+class Node;
+
+// Something attached to a node that the node updates every frame.
+class NodeController : public Core::Object {
+public:
+    virtual void SetNode(Node* node) { OnSetNode(node); }
+    virtual void Update(float dt) {}
+
+protected:
+    virtual void OnSetNode(Node* node) {}
+};
+
+class Node : public Core::Object {
+    CORE_OBJECT_CLASS(Node, "Engine::Node")
+public:
+    using UpdateCallback = void (*)(Core::RefPtr<Node> node, float dt);
+
+    Node();
+    Node(const Node& other);
+    ~Node() override;
+
+    static Core::Object* Create();
+    Core::Object* Clone() override;
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+
+    virtual int32_t GetKind() const { return 0; }
+    virtual bool IsLeaf() const { return true; }
+    virtual void Visit(void* visitor) {}
+    virtual Math::Matrix4 GetWorldMatrix() const { return matrix; }
+    virtual Node* FindByName(const Core::String& name);
+    virtual void Notify() {}
+    virtual void Update(float dt);
+    virtual void Draw(void* argument) {}
+    virtual void Submit();
+    virtual void DrawTree() {}
+    virtual void OnAttach() {}
+    virtual void OnDetach() {}
+    virtual void SetVisibleFlag(bool visible) { visibleFlag = visible ? 1 : 0; }
+    virtual void SetDrawBoundingVolume(bool draw) { drawBoundingVolumeFlag = draw ? 1 : 0; }
+    virtual void UpdateControllers(float dt);
+
+    void SetVisible(bool visible, bool recursive);
+    bool GetVisible() const { return visibleFlag != 0; }
+    void ShowBoundingVolume(bool show, bool recursive);
+    Core::String GetName() const { return name; }
+    void SetUpdateCallback(UpdateCallback callback) { updateCallback = callback ? callback : &NoUpdate; }
+    void AddController(const Core::RefPtr<NodeController>& controller);
+
+    BoundingVolume& GetBoundingVolume() { return boundingVolume; }
+    const BoundingVolume& GetBoundingVolume() const { return boundingVolume; }
+    Node* GetParent() const { return parent; }
+
+    // The parent's matrix field, identity for a node without a parent.
+    Math::Matrix4 GetParentMatrix() const;
+
+    Math::Matrix4 matrix;
+    Node* parent = nullptr; // not counted
+    uint8_t reservedFlag = 1;
+    uint8_t mergeFlag = 1;
+    uint8_t drawBoundingVolumeFlag = 0;
+    uint8_t visibleFlag = 1;
+    uint8_t overlayFlag = 0;
+
+protected:
+    void RunUpdateCallback(float dt);
+    // Merges this node's world box into its parent's when the merge flag is set.
+    void MergeIntoParent();
+    static void NoUpdate(Core::RefPtr<Node>, float) {}
+
+    BoundingVolume boundingVolume;
+    UpdateCallback updateCallback = &NoUpdate;
+    Core::String name;
+    std::vector<Core::RefPtr<NodeController>> controllers;
+};
+
+} // namespace Engine

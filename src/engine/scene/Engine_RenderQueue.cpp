@@ -1,0 +1,476 @@
+#include "engine/scene/Engine_RenderQueue.h"
+
+#include "engine/scene/Engine_Camera.h"
+#include "engine/scene/Engine_SceneGraph.h"
+#include "renderer/Renderer_BuiltInEffects.h"
+#include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_Pass.h"
+#include "renderer/Renderer_Technique.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace Engine {
+
+namespace {
+
+RenderQueue* g_instance = nullptr;
+
+// Technique 0 and its pass 0 of an effect, when it has them.
+struct EffectPass {
+    Core::RefPtr<Renderer::Technique> technique;
+    Core::RefPtr<Renderer::Pass> pass;
+};
+
+EffectPass FirstPass(Renderer::Effect* effect)
+{
+    EffectPass out;
+    if (effect && effect->GetTechniqueCount() > 0) {
+        out.technique = effect->GetTechnique(0);
+        if (out.technique && out.technique->GetPassCount() > 0)
+            out.pass = out.technique->GetPass(0);
+    }
+    return out;
+}
+
+template <class T>
+bool PointerLess(const T* a, const T* b)
+{
+    return std::less<const T*>()(a, b);
+}
+
+} // namespace
+
+RenderQueue::RenderQueue()
+{
+    g_instance = this;
+    lineEffect = Renderer::CreateLineEffect();
+    pointEffect = Renderer::CreatePointEffect();
+    quadEffect = Renderer::CreateQuadEffect();
+    screenQuadEffect = Renderer::CreateScreenQuadEffect();
+    particleEffect = Renderer::CreateParticleEffect();
+
+    unitQuad = new ("Internal_RenderQueue", 110) Mesh();
+    unitQuad->AddSubset(Mesh::Subset{0, 5, -1, true});
+    const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
+    for (const auto& c : corners)
+        unitQuad->AddPosition(Math::Vector3D(c[0], c[1], 0));
+    for (uint32_t i = 0; i < 6; ++i)
+        unitQuad->AddIndex(i);
+    const float uv[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
+    for (const auto& t : uv)
+        unitQuad->AddTexCoord(t[0], t[1]);
+}
+
+RenderQueue::~RenderQueue()
+{
+    // A queue that goes away must not stay reachable as the current one.
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+RenderQueue* RenderQueue::GetInstance()
+{
+    return g_instance;
+}
+
+void RenderQueue::SetCamera(Core::RefPtr<Camera> c)
+{
+    camera = c;
+}
+
+bool RenderQueue::IsLastViewport()
+{
+    const SceneGraph* scene = SceneGraph::GetCurrent();
+    return scene && scene->currentViewportIndex == scene->viewportCount - 1;
+}
+
+void RenderQueue::AddItem(RenderItem& item)
+{
+    if (item.defaultQuad) {
+        item.effect = quadEffect;
+        item.mesh = unitQuad;
+        if (item.overlay) {
+            if (IsLastViewport())
+                overlayList.push_back(item);
+        } else {
+            blendedList.push_back(item);
+        }
+        return;
+    }
+    if (item.overlay) {
+        if (!IsLastViewport())
+            return;
+        if (item.ownBlend)
+            item.effect = particleEffect;
+        overlayList.push_back(item);
+        return;
+    }
+    if (item.mesh) {
+        const bool blended = item.effect && item.effect->IsBlended();
+        if (item.ownBlend)
+            item.effect = particleEffect;
+        bool transparent = true;
+        if (item.meshSubset >= 0 && size_t(item.meshSubset) < item.mesh->GetSubsetCount())
+            transparent = item.mesh->GetSubset(size_t(item.meshSubset)).transparent;
+        if (!transparent && !blended)
+            opaqueList.push_back(item);
+        else
+            blendedList.push_back(item);
+        return;
+    }
+    if (item.primitiveKind == 0 || item.primitiveKind == 1)
+        blendedList.push_back(item);
+}
+
+void RenderQueue::AddScreenQuad(TextRenderContext& quad)
+{
+    if (!quad.texture)
+        return;
+    quad.effect = screenQuadEffect;
+    backgroundQuads.push_back(quad);
+}
+
+void RenderQueue::AddScreenObject(Core::RefPtr<ScreenObject> object)
+{
+    if (object && object->CanDraw())
+        guiObjects.push_back(object);
+}
+
+void RenderQueue::SortOpaqueByState()
+{
+    std::sort(opaqueList.begin(), opaqueList.end(), [](const RenderItem& a, const RenderItem& b) {
+        if (a.effect.Get() != b.effect.Get())
+            return PointerLess(a.effect.Get(), b.effect.Get());
+        if (a.mesh.Get() != b.mesh.Get())
+            return PointerLess(a.mesh.Get(), b.mesh.Get());
+        return a.meshSubset < b.meshSubset;
+    });
+}
+
+void RenderQueue::SortByDepth(std::vector<RenderItem>& list)
+{
+    for (RenderItem& item : list)
+        item.depthKey = item.worldMatrix.TransformPoint(0, 0, 0).z;
+    std::sort(list.begin(), list.end(),
+              [](const RenderItem& a, const RenderItem& b) { return a.depthKey < b.depthKey; });
+}
+
+void RenderQueue::Flush()
+{
+    if (!renderer)
+        return;
+    DrawBackgroundQuads();
+    SortOpaqueByState();
+    DrawItems(opaqueList);
+    DrawLineItems();
+    DrawPointItems();
+    SortBlendedByDepth();
+    DrawItems(blendedList);
+    DrawScreenQuads();
+    DrawScreenObjects();
+    if (IsLastViewport())
+        DrawOverlayItems();
+}
+
+void RenderQueue::Clear()
+{
+    opaqueList.clear();
+    blendedList.clear();
+    if (IsLastViewport())
+        overlayList.clear();
+    screenQuads.clear();
+    backgroundQuads.clear();
+    sceneObjects.clear();
+    lineItems.clear();
+    pointItems.clear();
+}
+
+void RenderQueue::DrawItems(std::vector<RenderItem>& list)
+{
+    Renderer::IRenderer* r = renderer;
+    const Math::Matrix4 view = r->GetViewMatrix();
+    const Math::Matrix4 identity;
+    for (RenderItem& item : list) {
+        if (item.ignoreView)
+            r->SetViewMatrix(identity);
+        if ((item.defaultQuad || item.ownBlend) && item.effect)
+            item.effect->SetTexture(1, item.texture);
+        Renderer::Effect* effect = item.primitiveKind == 1   ? lineEffect.Get()
+                                   : item.primitiveKind == 0 ? pointEffect.Get()
+                                                             : item.effect.Get();
+        // An item without an effect has nothing to draw with.
+        if (!effect) {
+            if (item.ignoreView)
+                r->SetViewMatrix(view);
+            continue;
+        }
+        const EffectPass ep = FirstPass(effect);
+        r->SetPrimitiveType(item.primitiveKind);
+        r->SetTexture(0, effect->GetTexture(1));
+        if (item.ownBlend) {
+            if (Renderer::ParticleEffect* particle = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
+                particle->sourceFactor = item.sourceBlendFactor;
+                particle->destinationFactor = item.destinationBlendFactor;
+                particle->Setup();
+            }
+        }
+        if (ep.technique)
+            ep.technique->Begin();
+        if (ep.pass)
+            ep.pass->Apply();
+        if (item.mesh) {
+            if (!item.mesh->GetVertexBuffer()) {
+                item.mesh->BindArrays(r, item.meshSubset);
+                r->SetCurrentColor(item.color);
+                r->SetWorldMatrix(item.worldMatrix);
+                r->SetTextureMatrix(0, item.textureMatrix);
+                item.mesh->DrawSubset(r, item.meshSubset);
+                item.mesh->UnbindArrays(r, item.meshSubset);
+            } else {
+                item.mesh->BindBuffers(r, item.meshSubset);
+                r->SetCurrentColor(item.color);
+                r->SetWorldMatrix(item.worldMatrix);
+                r->SetTextureMatrix(0, item.textureMatrix);
+                item.mesh->DrawSubsetBuffered(r, item.meshSubset);
+                item.mesh->UnbindBuffers(r, item.meshSubset);
+            }
+        } else {
+            r->SetWorldMatrix(item.worldMatrix);
+            r->SetVertexArray(item.vertexArray);
+            r->SetCurrentColor(item.color);
+            if (item.vertexArray && item.vertexCount > 0)
+                r->Draw(item.vertexCount);
+            r->SetVertexArray(nullptr);
+            r->SetColorArray(nullptr);
+        }
+        if (ep.pass)
+            ep.pass->End();
+        if (ep.technique)
+            ep.technique->End();
+        r->SetTexture(0, nullptr);
+        if (item.ignoreView)
+            r->SetViewMatrix(view);
+    }
+}
+
+void RenderQueue::DrawOverlayItems()
+{
+    Renderer::IRenderer* r = renderer;
+    const Renderer::RendererSettings settings = r->GetSettings();
+    const int32_t w = settings.width, h = settings.height;
+    if (w <= 0 || h <= 0)
+        return;
+    Renderer::ScissorState savedScissor;
+    r->GetScissor(savedScissor);
+    Renderer::ScissorState whole;
+    whole.x = 0;
+    whole.y = 0;
+    whole.width = w;
+    whole.height = h;
+    whole.enabled = false;
+    r->SetScissor(whole);
+    int32_t vx, vy, vw, vh;
+    float vn, vf;
+    r->GetViewport(vx, vy, vw, vh, vn, vf);
+    r->SetViewport(0, 0, w, h, 0.0f, 1.0f);
+    SortOverlayByDepth();
+    const Math::Matrix4 savedView = r->GetViewMatrix();
+    const Math::Matrix4 savedProjection = r->GetProjectionMatrix();
+    r->SetProjectionMatrix(Math::Matrix4::Perspective(45.0f, float(w) / float(h), 1.0f, 10000.0f));
+    // At this distance one unit of the z = 0 plane covers one pixel.
+    const float d = float(h) / (2.0f * std::tan(3.14159265358979f / 8.0f));
+    r->SetViewMatrix(Math::Matrix4::Translation(0, 0, -d));
+    DrawItems(overlayList);
+    r->SetViewMatrix(savedView);
+    r->SetProjectionMatrix(savedProjection);
+    r->SetViewport(vx, vy, vw, vh, vn, vf);
+    r->SetScissor(savedScissor);
+}
+
+void RenderQueue::DrawBackgroundQuads()
+{
+    Renderer::IRenderer* r = renderer;
+    int32_t x, y, w, h;
+    float n, f;
+    r->GetViewport(x, y, w, h, n, f);
+    const Math::Matrix4 savedView = r->GetViewMatrix();
+    const Math::Matrix4 savedProjection = r->GetProjectionMatrix();
+    r->SetViewMatrix(Math::Matrix4());
+    r->SetProjectionMatrix(Math::Matrix4::Ortho2D(float(x), float(x + w), float(y), float(y + h)));
+    for (size_t i = 0; i < backgroundQuads.size(); ++i) {
+        TextRenderContext& quad = backgroundQuads[i];
+        const Core::RefPtr<Renderer::Effect> effect = quad.GetEffect();
+        const EffectPass ep = FirstPass(effect.Get());
+        const Core::RefPtr<Renderer::ITexture> texture = quad.GetTexture();
+        EffectPass prevPass, nextPass;
+        Core::RefPtr<Renderer::ITexture> prevTexture, nextTexture;
+        if (i > 0) {
+            prevPass = FirstPass(backgroundQuads[i - 1].effect.Get());
+            prevTexture = backgroundQuads[i - 1].texture;
+        }
+        if (i + 1 < backgroundQuads.size()) {
+            nextPass = FirstPass(backgroundQuads[i + 1].effect.Get());
+            nextTexture = backgroundQuads[i + 1].texture;
+        }
+        if (texture && texture != prevTexture)
+            r->SetTexture(0, texture);
+        if (ep.technique && ep.technique != prevPass.technique)
+            ep.technique->Begin();
+        if (ep.pass && ep.pass != prevPass.pass)
+            ep.pass->Apply();
+        r->SetWorldMatrix(*quad.GetMatrix());
+        r->SetTextureMatrix(0, *quad.GetTextureMatrix());
+        r->SetColorArray(nullptr);
+        r->SetSecondaryColorArray(nullptr);
+        r->SetNormalArray(nullptr);
+        r->SetVertexArray(quad.GetVertices());
+        r->SetShortIndexArray(quad.GetIndices());
+        r->SetTexCoordArray(0, quad.GetTexCoords());
+        r->SetCurrentColor(quad.GetColor());
+        r->SetPrimitiveType(4);
+        const int32_t count = quad.GetIndexCount();
+        if (count != 0)
+            r->DrawRange(0, count - 1);
+        r->SetColorArray(nullptr);
+        r->SetSecondaryColorArray(nullptr);
+        r->SetNormalArray(nullptr);
+        r->SetVertexArray(nullptr);
+        r->SetIndexArray(nullptr);
+        r->SetTexCoordArray(0, nullptr);
+        if (ep.pass && ep.pass != nextPass.pass)
+            ep.pass->End();
+        if (ep.technique && ep.technique != nextPass.technique)
+            ep.technique->End();
+        if (texture && texture != nextTexture)
+            r->SetTexture(0, nullptr);
+    }
+    r->SetTextureMatrix(0, Math::Matrix4());
+    r->SetProjectionMatrix(savedProjection);
+    r->SetViewMatrix(savedView);
+}
+
+// Nothing fills the line, point, screen-quad and scene screen-object lists; their passes
+// are kept so that a caller who does fill them gets them drawn in the same flush order.
+void RenderQueue::DrawLineItems()
+{
+    if (lineItems.empty())
+        return;
+    DrawItems(lineItems);
+}
+
+void RenderQueue::DrawPointItems()
+{
+    if (pointItems.empty())
+        return;
+    DrawItems(pointItems);
+}
+
+void RenderQueue::DrawScreenQuads()
+{
+    if (screenQuads.empty())
+        return;
+    std::sort(screenQuads.begin(), screenQuads.end(),
+              [](const TextRenderContext& a, const TextRenderContext& b) { return a.GetDepth() < b.GetDepth(); });
+    std::vector<TextRenderContext> saved;
+    saved.swap(backgroundQuads);
+    backgroundQuads.swap(screenQuads);
+    DrawBackgroundQuads();
+    backgroundQuads.swap(screenQuads);
+    backgroundQuads.swap(saved);
+}
+
+void RenderQueue::DrawScreenObjects()
+{
+    if (sceneObjects.empty())
+        return;
+    std::sort(sceneObjects.begin(), sceneObjects.end(),
+              [](const Core::RefPtr<ScreenObject>& a, const Core::RefPtr<ScreenObject>& b) {
+                  return a->GetDepth() < b->GetDepth();
+              });
+    for (Core::RefPtr<ScreenObject>& object : sceneObjects)
+        DrawScreenObject(*object);
+}
+
+void RenderQueue::DrawScreenObject(ScreenObject& object)
+{
+    Renderer::IRenderer* r = renderer;
+    const Core::RefPtr<Renderer::Effect> effect = object.GetEffect();
+    const EffectPass ep = FirstPass(effect.Get());
+    const Core::RefPtr<Renderer::ITexture> texture = object.GetTexture();
+    object.Prepare();
+    if (texture)
+        r->SetTexture(0, texture);
+    if (ep.technique)
+        ep.technique->Begin();
+    if (ep.pass)
+        ep.pass->Apply();
+    r->SetWorldMatrix(*object.GetMatrix());
+    r->SetTextureMatrix(0, *object.GetTextureMatrix());
+    r->SetColorArray(nullptr);
+    r->SetSecondaryColorArray(nullptr);
+    r->SetNormalArray(nullptr);
+    r->SetVertexArray(object.GetVertices());
+    r->SetShortIndexArray(object.GetIndices());
+    r->SetTexCoordArray(0, object.GetTexCoords());
+    r->SetCurrentColor(object.GetColor());
+    r->SetPrimitiveType(object.GetPrimitiveKind());
+    const int32_t count = object.GetIndexCount();
+    if (count != 0)
+        r->DrawRange(0, count - 1);
+    r->SetColorArray(nullptr);
+    r->SetSecondaryColorArray(nullptr);
+    r->SetNormalArray(nullptr);
+    r->SetVertexArray(nullptr);
+    r->SetIndexArray(nullptr);
+    r->SetTexCoordArray(0, nullptr);
+    if (ep.pass)
+        ep.pass->End();
+    if (ep.technique)
+        ep.technique->End();
+    if (texture)
+        r->SetTexture(0, nullptr);
+}
+
+void RenderQueue::DrawGui()
+{
+    if (!renderer) {
+        guiObjects.clear();
+        return;
+    }
+    Renderer::IRenderer* r = renderer;
+    std::sort(guiObjects.begin(), guiObjects.end(),
+              [](const Core::RefPtr<ScreenObject>& a, const Core::RefPtr<ScreenObject>& b) {
+                  return a->GetDepth() < b->GetDepth();
+              });
+    const Renderer::RendererSettings settings = r->GetSettings();
+    const int32_t w = settings.width, h = settings.height;
+    Renderer::ScissorState savedScissor;
+    r->GetScissor(savedScissor);
+    Renderer::ScissorState whole;
+    whole.x = 0;
+    whole.y = 0;
+    whole.width = w;
+    whole.height = h;
+    whole.enabled = false;
+    r->SetScissor(whole);
+    int32_t vx, vy, vw, vh;
+    float vn, vf;
+    r->GetViewport(vx, vy, vw, vh, vn, vf);
+    r->SetViewport(0, 0, w, h, 0.0f, 1.0f);
+    const Math::Matrix4 savedView = r->GetViewMatrix();
+    const Math::Matrix4 savedProjection = r->GetProjectionMatrix();
+    r->SetViewMatrix(Math::Matrix4());
+    r->SetProjectionMatrix(Math::Matrix4::Ortho2D(0, float(w), 0, float(h)));
+    for (Core::RefPtr<ScreenObject>& object : guiObjects)
+        DrawScreenObject(*object);
+    r->SetTextureMatrix(0, Math::Matrix4());
+    r->SetProjectionMatrix(savedProjection);
+    r->SetViewMatrix(savedView);
+    r->SetViewport(vx, vy, vw, vh, vn, vf);
+    r->SetScissor(savedScissor);
+    guiObjects.clear();
+}
+
+} // namespace Engine

@@ -1,0 +1,110 @@
+#include "engine/scene/Engine_SceneGraph.h"
+
+#include "renderer/Renderer_BuiltInEffects.h"
+#include "renderer/Renderer_IRenderer.h"
+
+namespace Engine {
+
+namespace {
+SceneGraph* g_current = nullptr;
+}
+
+SceneGraph::SceneGraph(Renderer::IRenderer* r) : frustum(), renderer(r)
+{
+    queue.SetRenderer(renderer);
+    g_current = this;
+}
+
+SceneGraph::SceneGraph(const SceneGraph& other)
+    : Group(other), viewportCount(other.viewportCount), currentViewportIndex(other.currentViewportIndex),
+      frustum(), renderer(other.renderer), effect(Renderer::CreateBoundingVolumeEffect())
+{
+    queue.SetRenderer(renderer);
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->Visit(this);
+    g_current = this;
+}
+
+SceneGraph::~SceneGraph()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+SceneGraph* SceneGraph::GetCurrent()
+{
+    return g_current;
+}
+
+Core::Object* SceneGraph::Clone()
+{
+    return new ("Engine_SceneGraph", 1) SceneGraph(*this);
+}
+
+void SceneGraph::Update(float dt)
+{
+    RunUpdateCallback(dt);
+    UpdateControllers(dt);
+    boundingVolume.Transform(matrix);
+    UpdateChildren(dt);
+}
+
+void SceneGraph::Submit()
+{
+    if (!drawBoundingVolumeFlag)
+        return;
+    boundingVolume.RefreshMesh();
+    RenderItem item;
+    item.effect = effect;
+    item.mesh = boundingVolume.GetMesh();
+    item.primitiveKind = 4;
+    item.meshSubset = 0;
+    if (RenderQueue* current = RenderQueue::GetInstance())
+        current->AddItem(item);
+}
+
+void SceneGraph::Flush()
+{
+    if (RenderQueue* current = RenderQueue::GetInstance()) {
+        current->Flush();
+        current->Clear();
+    }
+}
+
+void SceneGraph::UpdateScene(float dt)
+{
+    g_current = this;
+    Update(dt);
+}
+
+void SceneGraph::Render(Core::RefPtr<Camera> camera, Core::RefPtr<Viewport> viewport)
+{
+    RenderQueue* current = RenderQueue::GetInstance();
+    // An empty viewport has no aspect ratio to project with.
+    if (!camera || !viewport || !renderer || !current || viewport->width <= 0 || viewport->height <= 0)
+        return;
+    current->SetCamera(camera);
+    viewport->Begin(renderer);
+    camera->Apply(renderer, viewport->width, viewport->height);
+    frustum = camera->GetFrustum();
+    Draw(&frustum);
+    viewport->Clear(renderer);
+    viewport->DrawBackground();
+    Flush();
+    camera->Restore(renderer);
+    viewport->End(renderer);
+}
+
+void SceneGraph::ClearScreen(const Renderer::Color& color)
+{
+    if (!renderer)
+        return;
+    const Renderer::RendererSettings settings = renderer->GetSettings();
+    Viewport whole(0, 0, settings.width, settings.height, 0);
+    whole.Begin(renderer);
+    whole.SetClearColor(color);
+    whole.ClearColor(renderer);
+    whole.End(renderer);
+}
+
+} // namespace Engine

@@ -1,0 +1,56 @@
+#pragma once
+// Engine::SceneGraph: the root. It owns the process's render queue, remembers the
+// renderer and renders the tree once per viewport through a camera. It is also the
+// current scene graph that drawables cull against and whose viewport count and index
+// decide which viewport draws the overlay items.
+#include "engine/scene/Engine_Camera.h"
+#include "engine/scene/Engine_Group.h"
+#include "engine/scene/Engine_RenderQueue.h"
+#include "engine/scene/Engine_Viewport.h"
+#include "math/Math_Frustum.h"
+#include "renderer/Renderer_Color.h"
+
+namespace Renderer {
+class IRenderer;
+}
+
+namespace Engine {
+
+class SceneGraph : public Group {
+public:
+    explicit SceneGraph(Renderer::IRenderer* renderer);
+    SceneGraph(const SceneGraph& other);
+    ~SceneGraph() override;
+
+    static SceneGraph* GetCurrent();
+
+    Core::Object* Clone() override;
+    void SaveToFile(Core::File&) override {}
+    void LoadFromFile(Core::File&) override {}
+    const char* GetClassName() const override { return "Engine::Group"; }
+    int32_t GetKind() const override { return 5; }
+    void Update(float dt) override;
+    void Submit() override;
+
+    virtual void Reserved() {}
+    virtual void Flush();
+    virtual void UpdateScene(float dt);
+
+    void Render(Core::RefPtr<Camera> camera, Core::RefPtr<Viewport> viewport);
+    void ClearScreen(const Renderer::Color& color);
+
+    const Math::Frustum& GetFrustum() const { return frustum; }
+    RenderQueue& GetRenderQueue() { return queue; }
+    Renderer::IRenderer* GetRenderer() const { return renderer; }
+
+    int32_t viewportCount = 0;
+    int32_t currentViewportIndex = 0;
+
+private:
+    Math::Frustum frustum;
+    Renderer::IRenderer* renderer;
+    Core::RefPtr<Renderer::Effect> effect;
+    RenderQueue queue;
+};
+
+} // namespace Engine

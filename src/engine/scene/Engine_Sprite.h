@@ -1,0 +1,89 @@
+#pragma once
+// Engine::Sprite: a leaf that shows one frame of one of its animations as a textured quad
+// the size of the frame, in its parent's transform. Playback advances in Update; Submit
+// queues one default-quad render item unless the sprite is hidden or outside the view.
+#include <vector>
+
+#include "engine/scene/Engine_Node.h"
+#include "engine/scene/Engine_SpriteAnimation.h"
+#include "renderer/Renderer_Color.h"
+
+namespace Engine {
+
+class Sprite : public Node {
+    CORE_OBJECT_CLASS(Sprite, "Engine::Sprite")
+public:
+    Sprite();
+    explicit Sprite(const std::vector<Core::RefPtr<SpriteAnimation>>& animations);
+    Sprite(const Sprite& other);
+    ~Sprite() override;
+
+    static Core::Object* Create();
+    Core::Object* Clone() override;
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+
+    void Update(float dt) override;
+    void Draw(void*) override { Submit(); }
+    void Submit() override;
+    void DrawTree() override { Submit(); }
+
+    uint32_t GetAnimationsCount() const { return static_cast<uint32_t>(animations.size()); }
+    Core::RefPtr<SpriteAnimation> GetAnimation(uint32_t index) const { return animations[index]; }
+    Core::RefPtr<SpriteAnimation> GetCurrentAnimation() const;
+    uint32_t GetCurrentAnimationIndex() const { return currentAnimation; }
+    Core::String GetCurrentAnimationName() const;
+    uint32_t FindAnimationByName(const Core::String& name) const;
+    void SetCurrentAnimationIndex(uint32_t index, bool force);
+    void SetCurrentAnimationName(const Core::String& name, bool force);
+
+    uint32_t GetCurrentFrameIndex() const { return currentFrame; }
+    const SpriteFrame* GetCurrentFrameDelay() const;
+    void SetCurrentFrameIndex(uint32_t index, bool force);
+    void GoToFirstFrame(bool force);
+    void GoToLastFrame(bool force);
+
+    void Play(bool play);
+    void Pause();
+    bool IsPlaying() const { return playing; }
+    bool IsPaused() const { return paused; }
+    bool IsEndOfAnimation() const { return endOfAnimation; }
+    void SetLoop(bool on) { loop = on; }
+    bool GetLoop() const { return loop; }
+    void SetAnimationSpeed(float s) { speed = s; }
+    float GetAnimationSpeed() const { return speed; }
+
+    void SetFlipHorizontal(bool on) { flipHorizontal = on; }
+    bool GetFlipHorizontal() const { return flipHorizontal; }
+    void SetFlipVertical(bool on) { flipVertical = on; }
+    bool GetFlipVertical() const { return flipVertical; }
+    void SetColor(const Renderer::Color& c) { color = c; }
+    const Renderer::Color& GetColor() const { return color; }
+    void SetOpacity(float o) { opacity = o; }
+    float GetOpacity() const { return opacity; }
+    float GetTimer() const { return timer; }
+
+    void GetFrameTransform(Math::Box3D& out);
+    void GetTextureMatrix(Math::Matrix4& out) const;
+    void UpdateAnimation(float dt);
+
+private:
+    Math::Matrix4 FrameWorldMatrix() const;
+    bool HasFrames() const;
+
+    std::vector<Core::RefPtr<SpriteAnimation>> animations;
+    Renderer::Color color{1, 1, 1, 1};
+    float opacity = 1.0f;
+    float timer = 0.0f;
+    float speed = 1.0f;
+    uint32_t currentFrame = 0;
+    uint32_t currentAnimation = 0;
+    bool endOfAnimation = false;
+    bool loop = true;
+    bool playing = false;
+    bool paused = false;
+    bool flipHorizontal = false;
+    bool flipVertical = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,72 @@
+#include "engine/scene/Engine_TileBank.h"
+
+#include "engine/scene/Engine_ResourcePath.h"
+#include "renderer/Internal_TextureOGL.h"
+
+#include <string>
+
+namespace Engine {
+
+TileBank::TileBank(Core::RefPtr<Renderer::ITexture> t) : texture(t) {}
+
+TileBank::~TileBank() = default;
+
+Core::Object* TileBank::Create()
+{
+    return new ("Engine_TileMap", 19) TileBank();
+}
+
+void TileBank::SetTileAnimation(uint32_t tileIndex, const std::vector<TileFrame>& frames)
+{
+    animations[tileIndex % 256] = frames;
+}
+
+float TileBank::GetTileSize() const
+{
+    return texture ? float(texture->GetWidth()) * 0.0625f : 0.0f;
+}
+
+void TileBank::SaveToFile(Core::File& file)
+{
+    std::string name = texture ? texture->GetFileName() : "";
+    // Stored from the "TileMaps" folder on, either separator style.
+    size_t cut = name.find("\\TileMaps");
+    const size_t slash = name.find("/TileMaps");
+    if (cut == std::string::npos || (slash != std::string::npos && slash < cut))
+        cut = slash;
+    if (cut != std::string::npos)
+        name = name.substr(cut + 1);
+    Core::WriteString(file, Core::String(name.c_str()));
+    for (int i = 0; i < 256; ++i) {
+        file.WriteUInt32(static_cast<uint32_t>(animations[i].size()));
+        for (const TileFrame& f : animations[i]) {
+            file.WriteByte(f.tileIndex);
+            file.WriteFloat(f.delay);
+        }
+    }
+}
+
+void TileBank::LoadFromFile(Core::File& file)
+{
+    Core::String stored;
+    Core::ReadString(file, stored);
+    std::string path;
+    if (!file.Failed() && ResourcePath::Join(ResourcePath::GetLoadDirectory(), stored.c_str(), path))
+        texture = Renderer::TextureOGL::GetTexture(path.c_str(), false);
+    for (int i = 0; i < 256 && !file.Failed(); ++i) {
+        const uint32_t count = file.ReadUInt32();
+        // Each frame takes 5 bytes.
+        if (file.Failed() || count > file.GetBytesLeft() / 5) {
+            file.MarkFailed();
+            return;
+        }
+        for (uint32_t k = 0; k < count; ++k) {
+            TileFrame f;
+            f.tileIndex = file.ReadByte();
+            f.delay = file.ReadFloat();
+            animations[i].push_back(f);
+        }
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,74 @@
+#include "engine/scene/Engine_TransformationGroup.h"
+
+#include "engine/scene/Engine_RenderQueue.h"
+#include "renderer/Renderer_BuiltInEffects.h"
+
+namespace Engine {
+
+TransformationGroup::TransformationGroup() : effect(Renderer::CreateBoundingVolumeEffect()) {}
+
+TransformationGroup::TransformationGroup(const TransformationGroup& other)
+    : Group(other), localMatrix(other.localMatrix)
+{
+}
+
+TransformationGroup::~TransformationGroup() = default;
+
+Core::Object* TransformationGroup::Create()
+{
+    return new ("Engine_TransformationGroup", 14) TransformationGroup();
+}
+
+Core::Object* TransformationGroup::Clone()
+{
+    return new ("Engine_TransformationGroup", 33) TransformationGroup(*this);
+}
+
+void TransformationGroup::SaveToFile(Core::File& file)
+{
+    Group::SaveToFile(file);
+    Math::WriteMatrix4(file, localMatrix);
+    Math::WriteMatrix4(file, secondMatrix);
+    Math::WriteMatrix4(file, thirdMatrix);
+}
+
+void TransformationGroup::LoadFromFile(Core::File& file)
+{
+    Group::LoadFromFile(file);
+    Math::ReadMatrix4(file, localMatrix);
+    Math::ReadMatrix4(file, secondMatrix);
+    Math::ReadMatrix4(file, thirdMatrix);
+}
+
+Math::Matrix4 TransformationGroup::GetWorldMatrix() const
+{
+    return parent ? parent->matrix * localMatrix : localMatrix;
+}
+
+void TransformationGroup::Update(float dt)
+{
+    RunUpdateCallback(dt);
+    UpdateControllers(dt);
+    matrix = GetParentMatrix() * localMatrix;
+    boundingVolume.Transform(matrix);
+    UpdateChildren(dt);
+    MergeIntoParent();
+}
+
+void TransformationGroup::Submit()
+{
+    if (!drawBoundingVolumeFlag)
+        return;
+    boundingVolume.RefreshMesh();
+    RenderQueue* queue = RenderQueue::GetInstance();
+    if (!queue)
+        return;
+    RenderItem item;
+    item.effect = effect;
+    item.mesh = boundingVolume.GetMesh();
+    item.primitiveKind = 4;
+    item.meshSubset = 0;
+    queue->AddItem(item);
+}
+
+} // namespace Engine
