@@ -17,7 +17,8 @@ void ReadExecutablePath()
 {
     char path[kPathBufferSize];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
+    // A path that fills the buffer may have been cut: report none rather than a wrong one.
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof path - 1)
     {
         g_directory[0] = '\0';
         g_name[0] = '\0';
