@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -161,6 +162,14 @@ TEST_F(WindowTest, ATerminationSignalBecomesTheQuitMessage)
     SDL_PushEvent(&quit);
     EXPECT_FALSE(PAL::PumpMessages());
     EXPECT_TRUE(PAL::PumpMessages());
+
+    // The real signals, through SDL's handlers.
+    for (int signal : {SIGINT, SIGTERM})
+    {
+        std::raise(signal);
+        EXPECT_FALSE(PAL::PumpMessages()) << "signal " << signal;
+        EXPECT_TRUE(PAL::PumpMessages());
+    }
 }
 
 TEST_F(WindowTest, CloseWithoutCallbackOrNotCancelledPostsQuitAndCancelledDoesNot)
