@@ -44,6 +44,21 @@ void SaveShapes(Core::File& file, const std::vector<Shape*>& list)
 
 }  // namespace
 
+int CollisionFrame::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "CollisionFrame");
+}
+
+int CollisionAnimation::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "CollisionAnimation");
+}
+
+int CollisionActor::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "CollisionActor");
+}
+
 CollisionFrame::~CollisionFrame()
 {
     for (auto* s : lineSegments) delete s;

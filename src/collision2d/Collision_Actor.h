@@ -17,10 +17,15 @@ namespace Core { class File; }
 
 namespace Collision2D {
 
-class CollisionFrame {
+class CollisionFrame : public Core::Base {
 public:
     CollisionFrame() = default;
-    ~CollisionFrame();  // deletes every shape
+    ~CollisionFrame() override;  // deletes every shape
+    int PushToScript(lua_State* state) override;
+    static void RegisterScript(lua_State* state);
+    // Script methods (Collision_ActorScript.cpp).
+    int ScriptAddCollisionData(lua_State* state);
+    int ScriptSetBoundingRectangle(lua_State* state);
     CollisionFrame(const CollisionFrame&) = delete;
     CollisionFrame& operator=(const CollisionFrame&) = delete;
 
@@ -38,14 +43,22 @@ public:
     std::vector<DynamicCollisionHotSpot*> hotSpots;
 };
 
-class CollisionAnimation {
+class CollisionAnimation : public Core::Base {
 public:
+    int PushToScript(lua_State* state) override;
+    static void RegisterScript(lua_State* state);
+    int ScriptAddCollisionFrame(lua_State* state);
+
     void AddCollisionFrame(CollisionFrame* frame) { frames.push_back(frame); }
     std::vector<CollisionFrame*> frames;  // not owned
 };
 
-class CollisionActor {
+class CollisionActor : public Core::Base {
 public:
+    int PushToScript(lua_State* state) override;
+    static void RegisterScript(lua_State* state);
+    int ScriptAddCollisionAnimation(lua_State* state);
+
     void AddCollisionAnimation(CollisionAnimation* animation) { animations.push_back(animation); }
 
     // The frame at (animationIndex, frameIndex), or null when either index is outside

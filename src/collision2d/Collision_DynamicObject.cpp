@@ -92,6 +92,11 @@ DynamicObject::DynamicObject(const DynamicObject& s)
 
 DynamicObject::~DynamicObject() { ReleaseWorldShapes(); }
 
+int DynamicObject::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "DynamicObject");
+}
+
 DynamicObject* DynamicObject::Clone() const { return new DynamicObject(*this); }
 
 void DynamicObject::ReleaseWorldShapes()

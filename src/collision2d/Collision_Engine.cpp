@@ -43,6 +43,11 @@ int32_t& TileMapCounter() { return gTileMapCounter; }
 
 CollisionEngine::~CollisionEngine() { Reset(); }
 
+int CollisionEngine::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "CollisionEngine");
+}
+
 int32_t CollisionEngine::AddLayer()
 {
     layers.push_back(new CollisionLayer());

@@ -16,6 +16,7 @@
 
 #include "collision2d/Collision_Id.h"
 #include "collision2d/Collision_Rect.h"
+#include "core/Core_Object.h"
 #include "math/Math_Vector2D.h"
 
 namespace Core { class File; }
@@ -39,10 +40,11 @@ int32_t& StaticCircleCounter();   // 1 after Reset
 int32_t& StaticSegmentCounter();  // 1 after Reset
 int32_t& TileMapCounter();        // 1 after Reset
 
-class CollisionEngine {
+class CollisionEngine : public Core::Base {
 public:
     CollisionEngine() = default;
-    ~CollisionEngine();
+    ~CollisionEngine() override;
+    int PushToScript(lua_State* state) override;  // "CollisionEngine"
     CollisionEngine(const CollisionEngine&) = delete;
     CollisionEngine& operator=(const CollisionEngine&) = delete;
 

@@ -82,6 +82,11 @@ bool IsFree(const std::vector<int32_t>& freeList, int32_t slot)
 
 }  // namespace
 
+int CollisionLayer::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "CollisionLayer");
+}
+
 CollisionLayer::CollisionLayer()
     : dynamicObjects(25, nullptr), staticCircles(10, nullptr), staticSegments(10, nullptr), tileMaps(10, nullptr)
 {

@@ -25,6 +25,7 @@
 #include "collision2d/Collision_Grid.h"
 #include "collision2d/Collision_Id.h"
 #include "collision2d/Collision_Rect.h"
+#include "core/Core_Object.h"
 #include "math/Math_Vector2D.h"
 
 namespace Core { class File; }
@@ -37,13 +38,14 @@ class StaticCollisionCircle;
 class StaticCollisionLineSegment;
 class TileMap;
 
-class CollisionLayer {
+class CollisionLayer : public Core::Base {
 public:
+    int PushToScript(lua_State* state) override;  // "CollisionLayer"
     struct LoadingTag {};
 
     CollisionLayer();  // number from the layer counter, default grid 6 x 4 cells of 100
     explicit CollisionLayer(LoadingTag);  // empty, for Load; leaves the counter alone
-    ~CollisionLayer();
+    ~CollisionLayer() override;
     CollisionLayer(const CollisionLayer&) = delete;
     CollisionLayer& operator=(const CollisionLayer&) = delete;
 

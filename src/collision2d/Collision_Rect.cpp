@@ -8,6 +8,11 @@
 
 namespace Collision2D {
 
+int OrvRect::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "OrvRect");
+}
+
 void OrvRect::Save(Core::File& file) const
 {
     RecordStream::WriteFloat(file, top);

@@ -5,11 +5,13 @@
 // top is the larger y, right the larger x. A frame's rectangle is in the frame's local
 // coordinates; the rectangles of a dynamic object's poses and of a tile map are world
 // rectangles. None of the operations here allocates.
+#include "core/Core_Object.h"
+
 namespace Core { class File; }
 
 namespace Collision2D {
 
-struct OrvRect {
+struct OrvRect : public Core::Base {
     float top = 0.0f;
     float left = 0.0f;
     float right = 0.0f;
@@ -18,6 +20,12 @@ struct OrvRect {
     OrvRect() = default;
     OrvRect(float top_, float left_, float right_, float bottom_)
         : top(top_), left(left_), right(right_), bottom(bottom_) {}
+    OrvRect(const OrvRect&) = default;
+    OrvRect& operator=(const OrvRect&) = default;
+
+    // Script class "OrvRect": the four sides as number properties.
+    int PushToScript(lua_State* state) override;
+    static void RegisterScript(lua_State* state);
 
     bool operator==(const OrvRect& o) const
     {

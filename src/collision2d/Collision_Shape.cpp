@@ -23,6 +23,11 @@ Math::Vector2D Mirror(const Math::Vector2D& p, int variant)
 
 // ---- segment ------------------------------------------------------------------------------
 
+int DynamicCollisionLineSegment::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "DynamicCollisionLineSegment");
+}
+
 DynamicCollisionLineSegment::DynamicCollisionLineSegment()
 {
     for (auto& v : variants) v = nullptr;
@@ -77,6 +82,11 @@ bool DynamicCollisionLineSegment::Load(Core::File& file)
 
 // ---- circle -------------------------------------------------------------------------------
 
+int DynamicCollisionCircle::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "DynamicCollisionCircle");
+}
+
 DynamicCollisionCircle::DynamicCollisionCircle()
 {
     for (auto& v : variants) v = nullptr;
@@ -120,6 +130,11 @@ bool DynamicCollisionCircle::Load(Core::File& file)
 }
 
 // ---- hot spot -----------------------------------------------------------------------------
+
+int DynamicCollisionHotSpot::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "DynamicCollisionHotSpot");
+}
 
 DynamicCollisionHotSpot::DynamicCollisionHotSpot()
 {

@@ -12,6 +12,7 @@
 // both axes is a half turn and keeps its ends in order.
 #include <cstdint>
 
+#include "core/Core_Object.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Vector2D.h"
@@ -37,10 +38,11 @@ inline int SelectFlipVariant(bool horizontalFlip, bool verticalFlip)
     return NoFlip;
 }
 
-class DynamicCollisionLineSegment {
+class DynamicCollisionLineSegment : public Core::Base {
 public:
     DynamicCollisionLineSegment();
-    ~DynamicCollisionLineSegment();
+    ~DynamicCollisionLineSegment() override;
+    int PushToScript(lua_State* state) override;
     DynamicCollisionLineSegment(const DynamicCollisionLineSegment&) = delete;
     DynamicCollisionLineSegment& operator=(const DynamicCollisionLineSegment&) = delete;
 
@@ -58,10 +60,11 @@ public:
     static constexpr int kStreamBytes = 68;
 };
 
-class DynamicCollisionCircle {
+class DynamicCollisionCircle : public Core::Base {
 public:
     DynamicCollisionCircle();
-    ~DynamicCollisionCircle();
+    ~DynamicCollisionCircle() override;
+    int PushToScript(lua_State* state) override;
     DynamicCollisionCircle(const DynamicCollisionCircle&) = delete;
     DynamicCollisionCircle& operator=(const DynamicCollisionCircle&) = delete;
 
@@ -77,10 +80,11 @@ public:
     static constexpr int kStreamBytes = 52;
 };
 
-class DynamicCollisionHotSpot {
+class DynamicCollisionHotSpot : public Core::Base {
 public:
     DynamicCollisionHotSpot();
-    ~DynamicCollisionHotSpot();
+    ~DynamicCollisionHotSpot() override;
+    int PushToScript(lua_State* state) override;
     DynamicCollisionHotSpot(const DynamicCollisionHotSpot&) = delete;
     DynamicCollisionHotSpot& operator=(const DynamicCollisionHotSpot&) = delete;
 

@@ -32,6 +32,16 @@ bool StaticCollisionShape::LoadCommon(Core::File& file, int32_t& counter)
            RS::ReadByte(file, zCollision) && RS::ReadByte(file, tested);
 }
 
+int StaticCollisionCircle::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "StaticCollisionCircle");
+}
+
+int StaticCollisionLineSegment::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "StaticCollisionLineSegment");
+}
+
 // ---- circle -------------------------------------------------------------------------------
 
 StaticCollisionCircle::StaticCollisionCircle()

@@ -11,6 +11,7 @@
 
 #include "collision2d/Collision_Id.h"
 #include "collision2d/Collision_MainCollisionObject.h"
+#include "core/Core_Object.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
 
@@ -18,7 +19,7 @@ namespace Core { class File; }
 
 namespace Collision2D {
 
-class StaticCollisionShape : public MainCollisionObject {
+class StaticCollisionShape : public MainCollisionObject, public Core::Base {
 public:
     void SetZCollision(uint8_t group) { zCollision = group; }
     uint8_t GetZCollision() const { return zCollision; }
@@ -47,6 +48,7 @@ class StaticCollisionCircle : public StaticCollisionShape {
 public:
     StaticCollisionCircle();  // takes its number from the static-circle counter
     ~StaticCollisionCircle() override;
+    int PushToScript(lua_State* state) override;
     // A new number from the counter, its own copy of the geometry.
     StaticCollisionCircle(const StaticCollisionCircle& source);
     StaticCollisionCircle& operator=(const StaticCollisionCircle&) = delete;
@@ -67,6 +69,7 @@ class StaticCollisionLineSegment : public StaticCollisionShape {
 public:
     StaticCollisionLineSegment();
     ~StaticCollisionLineSegment() override;
+    int PushToScript(lua_State* state) override;
     StaticCollisionLineSegment(const StaticCollisionLineSegment& source);
     StaticCollisionLineSegment& operator=(const StaticCollisionLineSegment&) = delete;
 

@@ -41,6 +41,13 @@ int32_t FloorCell(float relative, int32_t size)
 
 }  // namespace
 
+int Tile::PushToScript(lua_State* state) { return PushUserdata(state, static_cast<Core::Base*>(this), "Tile"); }
+int Cell::PushToScript(lua_State* state) { return PushUserdata(state, static_cast<Core::Base*>(this), "Cell"); }
+int TileMap::PushToScript(lua_State* state)
+{
+    return PushUserdata(state, static_cast<Core::Base*>(this), "CollisionTileMap");
+}
+
 // ---- Tile and Cell ------------------------------------------------------------------------
 
 int32_t Tile::CurrentId() const

@@ -16,6 +16,7 @@
 #include "collision2d/Collision_MainCollisionObject.h"
 #include "collision2d/Collision_Rect.h"
 #include "collision2d/Collision_ResultRecords.h"
+#include "core/Core_Object.h"
 #include "math/Math_Vector2D.h"
 
 namespace Core { class File; }
@@ -25,8 +26,9 @@ namespace Collision2D {
 class DynamicObject;
 struct TileMapFileData;
 
-class Tile {
+class Tile : public Core::Base {
 public:
+    int PushToScript(lua_State* state) override;
     int32_t CurrentId() const;     // id of the current frame
     int32_t CurrentImage() const;  // image of the current frame
     void Advance(float dt);
@@ -40,8 +42,9 @@ public:
     uint8_t isActivated = 0;
 };
 
-class Cell {
+class Cell : public Core::Base {
 public:
+    int PushToScript(lua_State* state) override;
     int32_t Id() const;       // current id of the tile, 255 without one
     int32_t MyImage() const;  // current image, 0 without a tile
 
@@ -63,8 +66,9 @@ enum TileSide : int32_t {
     SideUpperRight = 8,
 };
 
-class TileMap : public MainCollisionObject {
+class TileMap : public MainCollisionObject, public Core::Base {
 public:
+    int PushToScript(lua_State* state) override;  // "CollisionTileMap"
     TileMap();  // kind 6, number from the tile-map counter, empty
     // A new number; the source's owner, dimensions, group, rectangle, position and
     // offset; empty tiles and no used cell.
