@@ -35,11 +35,24 @@ private:
 
 } // namespace
 
-File::File() : m_lastId(0), m_readDepth(0), m_failed(false)
+File::File() : m_lastId(0), m_readDepth(0), m_failed(false), m_loadFailed(false)
 {
 }
 
-File::~File() = default;
+File::~File()
+{
+    for (auto& entry : m_readObjects) {
+        Object* object = entry.second.object;
+        if (object == nullptr) {
+            continue;
+        }
+        if (m_loadFailed) {
+            object->ReleaseReference();
+        } else {
+            object->DetachReference();
+        }
+    }
+}
 
 bool File::Failed() const
 {
@@ -96,6 +109,7 @@ Object* File::ReadObject()
     Object* object = ClassRegistry::GetInstance().CreateObject(className.c_str());
     m_readObjects.emplace(id, ReadEntry{object, className});
     if (object != nullptr) {
+        object->AddReference();
         NestingGuard nesting(m_readDepth);
         object->LoadFromFile(*this);
     }

@@ -24,6 +24,11 @@
 // string length or element count larger than the bytes left fails the stream; a known id
 // under another class name fails the stream and reads as null. Callers test Failed()
 // after a load and discard what they read when it is true.
+//
+// While a load runs the stream holds one reference on every object it created, so a record
+// that names an object still loading cannot free it. When the File goes away those
+// references are handed over (the count drops, nothing is deleted) after a good load, and
+// released after a failed one, so the objects of a discarded load do not leak.
 #ifndef VELMORA_CORE_FILE_H
 #define VELMORA_CORE_FILE_H
 
@@ -48,8 +53,9 @@ public:
     virtual void Write(const void* bytes, std::size_t count) = 0;
     virtual void Read(void* buffer, std::size_t count) = 0;
 
-    // Object records (see above). ReadObject adds no reference: the result has the count
-    // its holders gave it (0 for a fresh object).
+    // Object records (see above). ReadObject hands out a plain pointer; while this File
+    // lives it also holds the fresh objects it created (see above), so a caller that wants
+    // to keep one takes its own reference before the File goes away.
     virtual void WriteObject(Object* object);
     virtual Object* ReadObject();
 
@@ -75,7 +81,7 @@ public:
     static constexpr int kMaxObjectNesting = 1024;
 
     // For readers of formats built on a File: the input is malformed.
-    void MarkFailed() { m_failed = true; }
+    void MarkFailed() { m_failed = true; m_loadFailed = true; }
 
 protected:
     void ClearFailed() { m_failed = false; }
@@ -90,6 +96,9 @@ private:
     std::int32_t m_lastId;
     int m_readDepth;
     bool m_failed;
+    // Set by any failure and never cleared: a load that failed once is discarded even if
+    // the buffer was cleared afterwards.
+    bool m_loadFailed;
 };
 
 // String form: int32 length, then the bytes (no NUL). Reading a length of 0 leaves the

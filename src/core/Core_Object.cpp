@@ -87,6 +87,13 @@ void Object::AddReference() noexcept
     ++m_referenceCount;
 }
 
+void Object::DetachReference() noexcept
+{
+    if (m_referenceCount > 0) {
+        --m_referenceCount;
+    }
+}
+
 void Object::ReleaseReference()
 {
     if (m_referenceCount == 1) {

@@ -83,6 +83,9 @@ public:
     void AddReference() noexcept;
     // Drops one reference; the release that finds the count at 1 deletes the object.
     void ReleaseReference();
+    // Gives up one reference without deleting: for a holder that hands a fresh object on
+    // to whoever takes it next (a stream's table of the objects it created).
+    void DetachReference() noexcept;
     std::int32_t GetReferenceCount() const noexcept;
 
     // The factory registered as "Object".

@@ -173,13 +173,70 @@ TEST_F(FileTest, VectorsOfReferencesRoundTrip)
                            Bytes{0} /* its next */ + Bytes{0} /* null element */ + Record("CoreTest::Node", 2);
     EXPECT_EQ(Contents(stream), expected);
 
-    Core::RefPtr<List> read(dynamic_cast<List*>(stream.ReadObject()));
+    Core::RefPtr<List> read;
+    {
+        Core::MemoryFile input;
+        input.Write(stream.GetData(), stream.GetSize());
+        read.Assign(dynamic_cast<List*>(input.ReadObject()));
+        EXPECT_FALSE(input.Failed());
+    }
+    // The stream's own hold on what it created is handed over when it goes away.
     ASSERT_NE(read.Get(), nullptr);
     ASSERT_EQ(read->items.size(), 3u);
     EXPECT_EQ(read->items[0].Get(), read->items[2].Get());
     EXPECT_EQ(read->items[1].Get(), nullptr);
     EXPECT_EQ(read->items[0]->GetReferenceCount(), 2);
-    EXPECT_FALSE(stream.Failed());
+    EXPECT_EQ(read->GetReferenceCount(), 1);
+}
+
+// A load that fails part-way frees every object it created once the stream goes away;
+// a good load hands them to their holders.
+class Counted : public Core::Object {
+    CORE_OBJECT_CLASS(Counted, "CoreTest::Counted")
+public:
+    Counted() { ++s_alive; }
+    ~Counted() override { --s_alive; }
+    void SaveToFile(Core::File& file) override { file.WriteObject(next.Get()); }
+    void LoadFromFile(Core::File& file) override { Core::ReadObjectRef(file, next); }
+    Core::RefPtr<Counted> next;
+    static int s_alive;
+};
+int Counted::s_alive = 0;
+Core::ClassRegistrar s_countedRegistrar("CoreTest::Counted", &Core::CreateInstance<Counted>);
+
+TEST_F(FileTest, FailedLoadFreesWhatItCreated)
+{
+    const Bytes chainOfTwo = Record("CoreTest::Counted", 1) + Record("CoreTest::Counted", 2) + Bytes{0};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool failed;
+        int aliveWhileHeld;   // objects alive while the caller holds the root of a good load
+    };
+    const Case cases[] = {
+        {"good chain", chainOfTwo, false, 2},
+        {"chain cut short", Bytes(chainOfTwo.begin(), chainOfTwo.end() - 1), true, 2},
+        {"second record's id cut short", Record("CoreTest::Counted", 1) + Bytes{1} + Str("CoreTest::Counted") + Bytes{2, 0}, true, 1},
+        {"id reused under another class", Record("CoreTest::Counted", 1) + Record("CoreTest::Node", 1), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Counted::s_alive, 0);
+        Core::RefPtr<Counted> root;
+        {
+            Core::MemoryFile input;
+            input.Write(c.bytes.data(), c.bytes.size());
+            Core::Object* read = input.ReadObject();
+            EXPECT_EQ(input.Failed(), c.failed);
+            // As callers do: keep the result of a good load, drop a failed one unheld.
+            if (!input.Failed()) {
+                root.Assign(dynamic_cast<Counted*>(read));
+            }
+        }
+        EXPECT_EQ(Counted::s_alive, c.failed ? 0 : c.aliveWhileHeld);
+        root.Release();
+        EXPECT_EQ(Counted::s_alive, 0);
+    }
 }
 
 TEST_F(FileTest, ReadStringCases)
