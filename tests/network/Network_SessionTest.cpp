@@ -755,3 +755,57 @@ TEST_F(SessionTest, ProcessEventsReturnsWhenIdle)
     EXPECT_EQ(0, remaining);
     EXPECT_LT(took.count(), 1000);
 }
+
+TEST_F(SessionTest, CloseWaitsForASendInProgressBeforeTheHandleGoes)
+{
+    // A raw server that does not read at first, so a large send blocks inside Send.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(local);
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof(local)));
+    ASSERT_EQ(0, listen(listener, 4));
+    ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&local), &size));
+    const NetAddress server("127.0.0.1", ntohs(local.sin_port));
+
+    Orv_Session* client = NewSession();
+    ASSERT_NE(nullptr, client);
+    ASSERT_NE(nullptr, client->OpenSocket(3, NetSocket::kStream, NetAddress("127.0.0.1", 0), 0, 0));
+    ASSERT_TRUE(client->Connect(3, server));
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+
+    const std::vector<unsigned char> big(4 * 1024 * 1024, 0xC3);
+    std::atomic<bool> sendDone{false};
+    bool sendResult = false;
+    std::thread sender([&] {
+        sendResult = client->Send(3, 5, big.data(), static_cast<int>(big.size()), server, nullptr);
+        sendDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(sendDone.load()) << "the send should be waiting for the reader";
+    ASSERT_TRUE(client->CloseSocket(3, false));
+    PumpUntil({client}, [] { return false; }, 300);
+    EXPECT_EQ(0, Recorder::Count(client, NetEvent::kSocketClosed)) << "closed while a send was still using it";
+
+    // Now read: the whole frame arrives, then the close.
+    std::vector<unsigned char> got;
+    unsigned char chunk[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (got.size() < big.size() + 8 && std::chrono::steady_clock::now() < deadline) {
+        const ssize_t n = recv(peer, chunk, sizeof(chunk), 0);
+        if (n <= 0) {
+            break;
+        }
+        got.insert(got.end(), chunk, chunk + n);
+    }
+    sender.join();
+    EXPECT_TRUE(sendResult);
+    ASSERT_EQ(big.size() + 8, got.size());
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), got.begin() + 8));
+    EXPECT_TRUE(PumpUntil({client}, [&] { return Recorder::Count(client, NetEvent::kSocketClosed) == 1; }, 5000));
+    EXPECT_TRUE(NetTest::RawSeesClose(peer, 5000));
+    NetTest::RawClose(peer);
+    NetTest::RawClose(listener);
+}
