@@ -43,7 +43,7 @@ struct UnpackAlignmentOne {
 
 Core::RefPtr<ITexture> TextureOGL::GetTexture(const char* fileName, bool mipmaps)
 {
-    const std::string key = fileName ? fileName : "";
+    const Core::String key = fileName ? fileName : "";
     TextureCache* cache = TextureCache::GetInstance();
     if (cache) {
         if (TextureOGL* cached = cache->Find(key))

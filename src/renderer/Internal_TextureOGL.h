@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Core_RefPtr.h"
+#include "core/Core_String.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_Texture.h"
 
@@ -49,7 +50,7 @@ private:
     int32_t height = 0;
     uint32_t name = 0;
     int32_t format = 0;
-    std::string fileName;
+    Core::String fileName;
     bool mipmapsRequested = false;
     bool hasMipmaps = false;
 };

@@ -9,15 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-// The one decoder of PNG, BMP and JPG files. Images larger than this on an edge are
-// refused before any pixel memory is reserved; no texture can be that large anyway.
-#define STBI_MAX_DIMENSIONS 16384
-#define STBI_ONLY_PNG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
+#include "renderer/Internal_ImageDecoder.h"
 
 namespace Renderer {
 
@@ -32,12 +24,58 @@ bool ReadWholeFile(const char* fileName, std::vector<uint8_t>& out)
     return !in.bad();
 }
 
+constexpr uint64_t kMaximumExpansion = 1032;
+
 uint32_t ReadU32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 } // namespace
+
+bool JpegHuffmanTablesFit(const uint8_t* d, size_t n)
+{
+    if (n < 2 || d[0] != 0xFF || d[1] != 0xD8)
+        return true;
+    size_t p = 2;
+    while (p + 1 < n) {
+        if (d[p] != 0xFF) { // entropy-coded data between markers
+            ++p;
+            continue;
+        }
+        const uint8_t marker = d[p + 1];
+        if (marker == 0xFF) { // fill byte
+            ++p;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            p += 2; // stuffed byte, TEM, restart markers: no length
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        if (p + 4 > n)
+            return true; // truncated: the decoder fails on its own
+        const size_t length = size_t(d[p + 2]) << 8 | d[p + 3];
+        if (length < 2)
+            return false;
+        const size_t end = p + 2 + length;
+        if (marker == 0xC4) {
+            for (size_t q = p + 4; q < end && q < n;) {
+                if (q + 17 > n)
+                    return false;
+                size_t symbols = 0;
+                for (size_t i = 1; i <= 16; ++i)
+                    symbols += d[q + i];
+                if (symbols > 256)
+                    return false;
+                q += 17 + symbols;
+            }
+        }
+        p = end;
+    }
+    return true;
+}
 
 Surface::Surface(const char* fileName)
 {
@@ -72,6 +110,15 @@ bool Surface::DecodeTopDown(const uint8_t* data, size_t size, std::vector<uint8_
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX))
         return false;
     int iw = 0, ih = 0, channels = 0;
+    // The size a header claims is checked against the bytes there are before any pixel
+    // memory is reserved: none of the three formats packs more than about a thousand
+    // output bytes into one input byte (deflate's limit is 1032 to 1).
+    if (!JpegHuffmanTablesFit(data, size))
+        return false;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &iw, &ih, &channels) || iw <= 0 || ih <= 0)
+        return false;
+    if (uint64_t(iw) * uint64_t(ih) * 4 > uint64_t(size) * kMaximumExpansion + 4096)
+        return false;
     stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(size), &iw, &ih, &channels, 4);
     if (!decoded)
         return false;

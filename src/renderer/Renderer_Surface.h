@@ -75,6 +75,12 @@ struct PixelRGBA {
 PixelRGBA FillTransparentPixel(const uint8_t* rgba, int32_t width, int32_t height, int32_t stride, int32_t x,
                                int32_t y);
 
+// The image decoder of this platform (stb_image 2.27) trusts the symbol counts of a JPEG
+// Huffman table and writes past its 256 slots when they add up to more. The decoder is
+// given a JPEG only when every table of every DHT segment fits; bytes that are not a JPEG
+// pass.
+bool JpegHuffmanTablesFit(const uint8_t* data, size_t size);
+
 // base raised to a signed integer exponent by repeated squaring; a negative exponent gives
 // the reciprocal.
 float FloatPower(float base, int32_t exponent);

@@ -25,13 +25,13 @@ TextureCache* TextureCache::GetInstance()
     return instance;
 }
 
-TextureOGL* TextureCache::Find(const std::string& fileName) const
+TextureOGL* TextureCache::Find(const Core::String& fileName) const
 {
     auto it = byName.find(fileName);
     return it == byName.end() ? nullptr : it->second;
 }
 
-void TextureCache::Enter(const std::string& fileName, TextureOGL* texture)
+void TextureCache::Enter(const Core::String& fileName, TextureOGL* texture)
 {
     byName[fileName] = texture;
 }
@@ -41,7 +41,7 @@ void TextureCache::Append(TextureOGL* texture)
     live.push_back(texture);
 }
 
-void TextureCache::Remove(TextureOGL* texture, const std::string& fileName)
+void TextureCache::Remove(TextureOGL* texture, const Core::String& fileName)
 {
     live.remove(texture);
     auto it = byName.find(fileName);

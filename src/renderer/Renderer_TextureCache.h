@@ -1,7 +1,8 @@
 #pragma once
 #include <list>
 #include <map>
-#include <string>
+
+#include "core/Core_String.h"
 
 namespace Renderer {
 
@@ -19,19 +20,20 @@ public:
     // Null outside the renderer's lifetime.
     static TextureCache* GetInstance();
 
-    TextureOGL* Find(const std::string& fileName) const;
-    void Enter(const std::string& fileName, TextureOGL* texture);
+    TextureOGL* Find(const Core::String& fileName) const;
+    void Enter(const Core::String& fileName, TextureOGL* texture);
     void Append(TextureOGL* texture);
     // Removes the texture from the list and the map entry of its file name (only when the
     // entry is this texture).
-    void Remove(TextureOGL* texture, const std::string& fileName);
+    void Remove(TextureOGL* texture, const Core::String& fileName);
 
     size_t GetLiveCount() const { return live.size(); }
     size_t GetNamedCount() const { return byName.size(); }
 
 private:
     std::list<TextureOGL*> live;
-    std::map<std::string, TextureOGL*> byName;
+    // Byte-wise ordered names.
+    std::map<Core::String, TextureOGL*> byName;
 };
 
 } // namespace Renderer

@@ -54,6 +54,13 @@ std::vector<uint8_t> EncodePng(int w, int h, const std::vector<uint8_t>& rgba)
     return out;
 }
 
+std::vector<uint8_t> EncodeJpg(int w, int h, const std::vector<uint8_t>& rgba)
+{
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(&Append, &out, w, h, 4, rgba.data(), 90);
+    return out;
+}
+
 std::vector<uint8_t> FourColourPicture()
 {
     return {255, 0, 0, 255, 0, 0, 255, 255,     // top row: red, blue

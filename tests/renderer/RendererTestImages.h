@@ -12,6 +12,7 @@ std::string WriteBmp(const std::string& name, int width, int height, const std::
 std::string WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes);
 // In memory.
 std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgbaTopDown);
+std::vector<uint8_t> EncodeJpg(int width, int height, const std::vector<uint8_t>& rgbaTopDown);
 // A folder of this test process for the files above.
 std::string TempPath(const std::string& name);
 

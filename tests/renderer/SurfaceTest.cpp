@@ -125,6 +125,96 @@ TEST(Surface, CorruptPngFallsThroughToTheRawReaderAndThenThePattern)
     EXPECT_EQ(256, s->GetWidth());
 }
 
+TEST(Surface, JpegDecodesAndAHuffmanTableOfTooManySymbolsIsRefused)
+{
+    std::vector<uint8_t> picture(8 * 8 * 4, 200);
+    std::vector<uint8_t> jpg = RendererTest::EncodeJpg(8, 8, picture);
+    Surface good(0, 0, 0);
+    ASSERT_TRUE(good.DecodeImage(jpg.data(), jpg.size()));
+    EXPECT_EQ(8, good.GetWidth());
+    EXPECT_NEAR(200, good.GetPixels()[0], 3);
+    EXPECT_EQ(255, good.GetPixels()[3]);
+
+    // The first table's sixteen symbol counts raised to 255 each: 4080 symbols for 256 slots.
+    size_t dht = 0;
+    for (size_t i = 2; i + 1 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xC4) {
+            dht = i;
+            break;
+        }
+    ASSERT_NE(0u, dht);
+    for (size_t i = 0; i < 16; ++i)
+        jpg[dht + 5 + i] = 255;
+    Surface hostile(0, 0, 0);
+    EXPECT_FALSE(hostile.DecodeImage(jpg.data(), jpg.size()));
+}
+
+TEST(Surface, JpegHuffmanTableCheck)
+{
+    // SOI, then a DHT segment: marker, length, class/id byte, 16 counts, the symbols.
+    auto dht = [](std::vector<uint8_t> counts, size_t symbols) {
+        std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF, 0xC4};
+        const size_t length = 2 + 1 + 16 + symbols;
+        b.push_back(uint8_t(length >> 8));
+        b.push_back(uint8_t(length));
+        b.push_back(0x00);
+        counts.resize(16, 0);
+        b.insert(b.end(), counts.begin(), counts.end());
+        b.insert(b.end(), symbols, 0x01);
+        b.insert(b.end(), {0xFF, 0xD9});
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool fits;
+    } cases[] = {
+        {"12 symbols", dht({0, 1, 5, 1, 1, 1, 1, 1, 1}, 12), true},
+        {"256 symbols", dht({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 128}, 256), true},
+        {"257 symbols", dht({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 129}, 257), false},
+        {"4080 symbols", dht(std::vector<uint8_t>(16, 255), 4080), false},
+        {"counts cut off by the end", {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x20, 0x00, 0x01}, false},
+        {"length below 2", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01}, false},
+        {"not a JPEG", {0x89, 'P', 'N', 'G'}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.fits, Renderer::JpegHuffmanTablesFit(c.bytes.data(), c.bytes.size())) << c.what;
+}
+
+TEST(Surface, ImageHeaderClaimingFarMorePixelsThanItsBytesIsRefused)
+{
+    // A 54-byte BMP header claiming 16384 x 16384 pixels of 32 bits, with no pixel data.
+    std::vector<uint8_t> bmp = {'B', 'M'};
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        bmp.push_back(uint8_t(v));
+        bmp.push_back(uint8_t(v >> 8));
+    };
+    put32(54);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(16384);
+    put32(16384);
+    put16(1);
+    put16(32);
+    for (int i = 0; i < 6; ++i)
+        put32(0);
+    Surface s(0, 0, 0);
+    EXPECT_FALSE(s.DecodeImage(bmp.data(), bmp.size()));
+    // The same header for 2 x 2 with its 16 pixel bytes decodes.
+    bmp[18] = 2;
+    bmp[19] = bmp[20] = bmp[21] = 0;
+    bmp[22] = 2;
+    bmp[23] = bmp[24] = bmp[25] = 0;
+    bmp.insert(bmp.end(), 16, 0x80);
+    EXPECT_TRUE(s.DecodeImage(bmp.data(), bmp.size()));
+    EXPECT_EQ(2, s.GetWidth());
+}
+
 TEST(Surface, FloatPower)
 {
     EXPECT_EQ(1.0f, Renderer::FloatPower(2.0f, 0));

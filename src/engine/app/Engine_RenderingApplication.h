@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Core_RefPtr.h"
+#include "core/Core_String.h"
 #include "core/Core_Stopwatch.h"
 #include "engine/app/Engine_Application.h"
 #include "engine/app/Engine_RenderingWindow.h"
@@ -29,7 +30,7 @@ struct ApplicationSettings {
 
 // Bitmap fonts by name; the fonts find and fill it through GetFontCache. It holds plain
 // objects so that this layer needs nothing of the font class.
-using FontCache = std::map<std::string, Core::RefPtr<Core::Object>>;
+using FontCache = std::map<Core::String, Core::RefPtr<Core::Object>>;
 
 // The application with a window, the OpenGL renderer, the mouse and keyboard, and the
 // frame-rate limiter and measure.
@@ -79,7 +80,7 @@ public:
     const Stopwatch& GetRunStopwatch() const { return runStopwatch; }
 
     // Prefixed to stored texture names by stream reads of animations and tile banks.
-    std::string LoadDirectory;
+    Core::String LoadDirectory;
 
     static RenderingApplication* GetInstance();
     // The font cache of the rendering application; null when there is none.
