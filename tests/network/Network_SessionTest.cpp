@@ -765,6 +765,10 @@ TEST_F(SessionTest, CloseWaitsForASendInProgressBeforeTheHandleGoes)
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof(local);
     ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof(local)));
+    // A small receive window (the accepted socket inherits it) keeps the send from
+    // fitting into the socket buffers.
+    const int small = 4096;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
     ASSERT_EQ(0, listen(listener, 4));
     ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&local), &size));
     const NetAddress server("127.0.0.1", ntohs(local.sin_port));
@@ -776,7 +780,7 @@ TEST_F(SessionTest, CloseWaitsForASendInProgressBeforeTheHandleGoes)
     const int peer = accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
 
-    const std::vector<unsigned char> big(4 * 1024 * 1024, 0xC3);
+    const std::vector<unsigned char> big(Network::FrameHeader::kMaxTotalLength - 8, 0xC3);
     std::atomic<bool> sendDone{false};
     bool sendResult = false;
     std::thread sender([&] {
@@ -784,8 +788,9 @@ TEST_F(SessionTest, CloseWaitsForASendInProgressBeforeTheHandleGoes)
         sendDone = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_FALSE(sendDone.load()) << "the send should be waiting for the reader";
-    ASSERT_TRUE(client->CloseSocket(3, false));
+    const bool blocked = !sendDone.load();
+    EXPECT_TRUE(blocked) << "the send should be waiting for the reader";
+    EXPECT_TRUE(client->CloseSocket(3, false));
     PumpUntil({client}, [] { return false; }, 300);
     EXPECT_EQ(0, Recorder::Count(client, NetEvent::kSocketClosed)) << "closed while a send was still using it";
 
@@ -793,7 +798,7 @@ TEST_F(SessionTest, CloseWaitsForASendInProgressBeforeTheHandleGoes)
     std::vector<unsigned char> got;
     unsigned char chunk[65536];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (got.size() < big.size() + 8 && std::chrono::steady_clock::now() < deadline) {
+    while (blocked && got.size() < big.size() + 8 && std::chrono::steady_clock::now() < deadline) {
         const ssize_t n = recv(peer, chunk, sizeof(chunk), 0);
         if (n <= 0) {
             break;
@@ -801,6 +806,7 @@ TEST_F(SessionTest, CloseWaitsForASendInProgressBeforeTheHandleGoes)
         got.insert(got.end(), chunk, chunk + n);
     }
     sender.join();
+    ASSERT_TRUE(blocked);
     EXPECT_TRUE(sendResult);
     ASSERT_EQ(big.size() + 8, got.size());
     EXPECT_TRUE(std::equal(big.begin(), big.end(), got.begin() + 8));
