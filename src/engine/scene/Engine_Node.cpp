@@ -98,7 +98,10 @@ Math::Matrix4 Node::GetParentMatrix() const
 
 void Node::RunUpdateCallback(float dt)
 {
-    updateCallback(Core::RefPtr<Node>(this), dt);
+    // The reference handed to the callback is only taken for a real callback: a node held
+    // by value (a root on the stack) must not be counted down to its deletion.
+    if (updateCallback != &NoUpdate)
+        updateCallback(Core::RefPtr<Node>(this), dt);
 }
 
 void Node::MergeIntoParent()

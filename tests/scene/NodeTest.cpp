@@ -1,0 +1,300 @@
+// The node tree: defaults, world matrices and box merges of an update, visibility,
+// search by name, child removal, copies, cameras and the stream form.
+#include "SceneTestSupport.h"
+
+#include "engine/scene/Engine_Camera.h"
+#include "engine/scene/Engine_Group.h"
+#include "engine/scene/Engine_SceneGraph.h"
+#include "engine/scene/Engine_Sprite.h"
+#include "engine/scene/Engine_TransformationGroup.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace {
+
+Core::RefPtr<TransformationGroup> Moved(float x, float y, float z)
+{
+    Core::RefPtr<TransformationGroup> group(new TransformationGroup());
+    group->SetMatrix(Math::Matrix4::Translation(x, y, z));
+    return group;
+}
+
+TEST(Node, NewNodeDefaults)
+{
+    Node node;
+    EXPECT_TRUE(node.GetVisible());
+    EXPECT_EQ(0, node.drawBoundingVolumeFlag);
+    EXPECT_EQ(0, node.overlayFlag);
+    EXPECT_EQ(1, node.mergeFlag);
+    EXPECT_TRUE(node.GetName().empty());
+    EXPECT_EQ(0, node.GetKind());
+    EXPECT_TRUE(node.IsLeaf());
+    EXPECT_STREQ("Engine::Node", node.GetClassName());
+    // The fresh bounding volume: a 10-unit cube in corner order.
+    const Math::Box3D& box = node.GetBoundingVolume().GetWorldBox();
+    const float corners[8][3] = {{5, 5, 5},   {-5, 5, 5},   {-5, 5, -5},   {5, 5, -5},
+                                 {5, -5, 5},  {-5, -5, 5},  {-5, -5, -5},  {5, -5, -5}};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(corners[i][0], box.corners[i].x) << i;
+        EXPECT_EQ(corners[i][1], box.corners[i].y) << i;
+        EXPECT_EQ(corners[i][2], box.corners[i].z) << i;
+    }
+    const Mesh& mesh = *node.GetBoundingVolume().GetMesh();
+    EXPECT_EQ(36u, mesh.GetIndices().size());
+    EXPECT_EQ(8u, mesh.GetPositions().size());
+    EXPECT_EQ(0.5f, mesh.GetColors()[0].a);
+}
+
+TEST(Node, KindsAndLeaves)
+{
+    SceneGraph root(nullptr);
+    Group group;
+    TransformationGroup transform;
+    Camera camera(45, 0.1f, 10000);
+    const struct {
+        const Node* node;
+        int32_t kind;
+        bool leaf;
+        const char* className;
+    } rows[] = {{&group, 3, false, "Engine::Group"},
+                {&transform, 4, false, "Engine::TransformationGroup"},
+                {&root, 5, false, "Engine::Group"},
+                {&camera, 1, true, "Engine::Node"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.kind, row.node->GetKind()) << row.className;
+        EXPECT_EQ(row.leaf, row.node->IsLeaf()) << row.className;
+        EXPECT_STREQ(row.className, row.node->GetClassName());
+    }
+}
+
+TEST(Node, UpdateComposesWorldMatricesDownTheTree)
+{
+    SceneGraph root(nullptr);
+    Core::RefPtr<TransformationGroup> outer = Moved(10, 0, 0);
+    Core::RefPtr<TransformationGroup> inner = Moved(0, 5, 0);
+    Core::RefPtr<Node> leaf(new Node());
+    Core::RefPtr<Camera> camera(new Camera(45, 0.1f, 10000));
+    root.AddChild(outer);
+    outer->AddChild(inner);
+    inner->AddChild(leaf);
+    inner->AddChild(camera);
+    root.UpdateScene(0.016f);
+
+    const Math::Vector4D leafOrigin = leaf->matrix.TransformPoint(0, 0, 0);
+    EXPECT_EQ(10.0f, leafOrigin.x);
+    EXPECT_EQ(5.0f, leafOrigin.y);
+    EXPECT_EQ(10.0f, camera->GetPosition().x);
+    EXPECT_EQ(5.0f, camera->GetPosition().y);
+    const Math::Vector4D innerWorld = inner->GetWorldMatrix().TransformPoint(0, 0, 0);
+    EXPECT_EQ(10.0f, innerWorld.x);
+    // Without a parent the transformation group's world matrix is its local one.
+    TransformationGroup lone;
+    lone.SetMatrix(Math::Matrix4::Translation(3, 4, 5));
+    EXPECT_EQ(3.0f, lone.GetWorldMatrix().TransformPoint(0, 0, 0).x);
+
+    // The leaf's box (never transformed: the 10-unit cube at the origin) was merged into
+    // the inner group's box, whose own box is the 10-unit cube around (10, 5, 0).
+    const Math::Box3D& box = inner->GetBoundingVolume().GetWorldBox();
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f;
+    for (const Math::Vector3D& c : box.corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+    }
+    EXPECT_EQ(-5.0f, minX);
+    EXPECT_EQ(15.0f, maxX);
+    EXPECT_EQ(-5.0f, minY);
+}
+
+TEST(Node, NewCameraBoxSpansTwentyUnits)
+{
+    Camera camera(45, 0.1f, 10000);
+    for (const Math::Vector3D& c : camera.GetBoundingVolume().GetWorldBox().corners) {
+        EXPECT_EQ(10.0f, std::abs(c.x));
+        EXPECT_EQ(10.0f, std::abs(c.y));
+        EXPECT_EQ(10.0f, std::abs(c.z));
+    }
+}
+
+TEST(Node, VisibilityRecursesOnlyWhenAsked)
+{
+    Core::RefPtr<Group> group(new Group());
+    Core::RefPtr<Group> sub(new Group());
+    Core::RefPtr<Node> leaf(new Node());
+    group->AddChild(sub);
+    sub->AddChild(leaf);
+
+    group->SetVisible(false, false);
+    EXPECT_FALSE(group->GetVisible());
+    EXPECT_TRUE(sub->GetVisible());
+    EXPECT_TRUE(leaf->GetVisible());
+
+    group->SetVisible(false, true);
+    EXPECT_FALSE(sub->GetVisible());
+    EXPECT_FALSE(leaf->GetVisible());
+
+    group->ShowBoundingVolume(true, true);
+    EXPECT_EQ(1, leaf->drawBoundingVolumeFlag);
+}
+
+TEST(Node, FindByNameSearchesSelfThenChildrenDepthFirst)
+{
+    // Names come only from streams: build the tree by reading one.
+    Core::MemoryFile named;
+    {
+        // Write by hand: group "root" with children group "x" (child node "hit") and node "hit".
+        auto writeNode = [&](Core::File& f, const char* name) {
+            Math::WriteMatrix4(f, Math::Matrix4());
+            f.WriteObject(nullptr);
+            const uint8_t flags[5] = {1, 1, 0, 1, 0};
+            for (uint8_t b : flags)
+                f.WriteByte(b);
+            Core::WriteString(f, Core::String(name));
+        };
+        auto header = [&](Core::File& f, const char* cls, int32_t id) {
+            f.WriteByte(1);
+            Core::WriteString(f, Core::String(cls));
+            f.WriteInt32(id);
+        };
+        header(named, "Engine::Group", 1);
+        writeNode(named, "root");
+        named.WriteUInt32(2);
+        header(named, "Engine::Group", 2);
+        writeNode(named, "x");
+        named.WriteUInt32(1);
+        header(named, "Engine::Node", 3);
+        writeNode(named, "hit");
+        header(named, "Engine::Node", 4);
+        writeNode(named, "hit");
+    }
+    Core::MemoryFile in(named.GetData(), size_t(named.GetSize()));
+    Core::RefPtr<Group> root(dynamic_cast<Group*>(in.ReadObject()));
+    ASSERT_FALSE(in.Failed());
+    ASSERT_TRUE(root);
+    ASSERT_EQ(2u, root->GetChildren().size());
+    EXPECT_EQ(root.Get(), root->FindByName(Core::String("root")));
+    Node* x = root->GetChildren()[0].Get();
+    EXPECT_EQ(x, root->FindByName(Core::String("x")));
+    // The first "hit" is the one under "x" (depth first), not the later sibling.
+    EXPECT_EQ(static_cast<Group*>(x)->GetChildren()[0].Get(), root->FindByName(Core::String("hit")));
+    EXPECT_EQ(nullptr, root->FindByName(Core::String("absent")));
+}
+
+TEST(Node, RemoveChildTakesOnlyTheFirstOccurrence)
+{
+    Group group;
+    Core::RefPtr<Node> twice(new Node());
+    Core::RefPtr<Node> other(new Node());
+    group.AddChild(twice);
+    group.AddChild(other);
+    group.AddChild(twice);
+    group.AddChild(nullptr);
+    ASSERT_EQ(3u, group.GetChildren().size());
+    group.RemoveChild(twice);
+    ASSERT_EQ(2u, group.GetChildren().size());
+    EXPECT_EQ(other.Get(), group.GetChildren()[0].Get());
+    EXPECT_EQ(twice.Get(), group.GetChildren()[1].Get());
+    EXPECT_EQ(&group, twice->GetParent()); // removal leaves the parent pointer
+    group.RemoveAllChildren();
+    EXPECT_TRUE(group.GetChildren().empty());
+}
+
+TEST(Node, CloneOfATransformationGroupKeepsMatrixAndClonesChildren)
+{
+    Core::RefPtr<TransformationGroup> group = Moved(1, 2, 3);
+    Core::RefPtr<Node> child(new Node());
+    group->AddChild(child);
+    Core::RefPtr<TransformationGroup> copy(static_cast<TransformationGroup*>(group->Clone()));
+    EXPECT_EQ(1.0f, copy->GetMatrix().TransformPoint(0, 0, 0).x);
+    ASSERT_EQ(1u, copy->GetChildren().size());
+    EXPECT_NE(child.Get(), copy->GetChildren()[0].Get());
+    EXPECT_EQ(copy.Get(), copy->GetChildren()[0]->GetParent());
+    // The copy's bounding-volume mesh is its own.
+    EXPECT_NE(group->GetBoundingVolume().GetMesh().Get(), copy->GetBoundingVolume().GetMesh().Get());
+}
+
+TEST(Node, StreamRoundTripOfATree)
+{
+    Core::MemoryFile file;
+    {
+        Core::RefPtr<TransformationGroup> top = Moved(7, -2, 0);
+        Core::RefPtr<Group> middle(new Group());
+        Core::RefPtr<Node> leaf(new Node());
+        leaf->overlayFlag = 1;
+        leaf->visibleFlag = 0;
+        std::vector<SpriteFrame> frames{{1, 2, 0.25f}, {3, 4, 0.5f}};
+        Core::RefPtr<SpriteAnimation> walk(new SpriteAnimation(nullptr, 32, 16, frames));
+        walk->SetName(Core::String("walk"));
+        Core::RefPtr<Sprite> sprite(new Sprite({walk, walk}));
+        sprite->SetFlipHorizontal(true);
+        sprite->SetAnimationSpeed(2.0f);
+        top->AddChild(middle);
+        middle->AddChild(leaf);
+        top->AddChild(sprite);
+        file.WriteObject(top.Get());
+    }
+    Core::MemoryFile in(file.GetData(), size_t(file.GetSize()));
+    Core::RefPtr<TransformationGroup> top(dynamic_cast<TransformationGroup*>(in.ReadObject()));
+    ASSERT_FALSE(in.Failed());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(7.0f, top->GetMatrix().TransformPoint(0, 0, 0).x);
+    ASSERT_EQ(2u, top->GetChildren().size());
+    Group* middle = dynamic_cast<Group*>(top->GetChildren()[0].Get());
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(top.Get(), middle->GetParent());
+    ASSERT_EQ(1u, middle->GetChildren().size());
+    const Node& leaf = *middle->GetChildren()[0];
+    EXPECT_EQ(1, leaf.overlayFlag);
+    EXPECT_EQ(0, leaf.visibleFlag);
+    EXPECT_EQ(middle, leaf.GetParent());
+    Sprite* sprite = dynamic_cast<Sprite*>(top->GetChildren()[1].Get());
+    ASSERT_TRUE(sprite);
+    EXPECT_TRUE(sprite->GetFlipHorizontal());
+    EXPECT_EQ(2.0f, sprite->GetAnimationSpeed());
+    ASSERT_EQ(2u, sprite->GetAnimationsCount());
+    // The shared animation was written once and comes back as one object.
+    EXPECT_EQ(sprite->GetAnimation(0).Get(), sprite->GetAnimation(1).Get());
+    EXPECT_EQ(Core::String("walk"), sprite->GetAnimation(0)->GetName());
+    EXPECT_EQ(2u, sprite->GetAnimation(0)->GetFramesCount());
+    EXPECT_EQ(0.5f, sprite->GetAnimation(0)->GetFrame(1).delay);
+    EXPECT_EQ(16, sprite->GetAnimation(0)->GetFrameHeight());
+}
+
+TEST(Node, DamagedStreamsFailCleanly)
+{
+    // A group whose child count exceeds the bytes left, and one whose child is not a node.
+    Core::MemoryFile huge;
+    huge.WriteByte(1);
+    Core::WriteString(huge, Core::String("Engine::Group"));
+    huge.WriteInt32(1);
+    Math::WriteMatrix4(huge, Math::Matrix4());
+    huge.WriteObject(nullptr);
+    for (int i = 0; i < 5; ++i)
+        huge.WriteByte(1);
+    Core::WriteString(huge, Core::String());
+    huge.WriteUInt32(0x7FFFFFFF);
+    Core::MemoryFile hugeIn(huge.GetData(), size_t(huge.GetSize()));
+    Core::RefPtr<Core::Object> read(hugeIn.ReadObject());
+    EXPECT_TRUE(hugeIn.Failed());
+    Group* group = dynamic_cast<Group*>(read.Get());
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(group->GetChildren().empty());
+
+    // A saved sprite sheet name that leaves the resource tree loads no texture.
+    Core::MemoryFile escaping;
+    escaping.WriteUInt32(0);
+    Core::WriteString(escaping, Core::String("a"));
+    Core::WriteString(escaping, Core::String("..\\..\\etc\\passwd"));
+    for (int i = 0; i < 4; ++i)
+        escaping.WriteInt32(1);
+    Core::MemoryFile escapingIn(escaping.GetData(), size_t(escaping.GetSize()));
+    Core::RefPtr<SpriteAnimation> animation(new SpriteAnimation());
+    animation->LoadFromFile(escapingIn);
+    EXPECT_FALSE(escapingIn.Failed());
+    EXPECT_FALSE(animation->GetTexture());
+    EXPECT_EQ(1, animation->GetFrameHeight());
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// Sprite playback over time (frame choice, looping, speed, stop and restart), the frame's
+// cell in the sheet, flips, culling and the loop range clamped into the frames.
+#include "SceneTestSupport.h"
+
+#include "engine/scene/Engine_SceneGraph.h"
+#include "engine/scene/Engine_Sprite.h"
+#include "engine/scene/Engine_TransformationGroup.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace {
+
+Core::RefPtr<SpriteAnimation> ThreeFrames(int32_t loopStart = 0, int32_t loopEnd = 2)
+{
+    std::vector<SpriteFrame> frames{{0, 0, 0.1f}, {1, 0, 0.1f}, {2, 0, 0.1f}};
+    Core::RefPtr<SpriteAnimation> a(new SpriteAnimation(SceneTest::Texture(256, 64), 64, 32, frames));
+    a->SetLoopStartingFrame(loopStart);
+    a->SetLoopEndingFrame(loopEnd);
+    return a;
+}
+
+struct Step {
+    float dt;
+    uint32_t frame;
+    bool end;
+    bool playing;
+};
+
+struct PlaybackCase {
+    const char* what;
+    bool loop;
+    float speed;
+    int32_t loopStart, loopEnd;
+    std::vector<Step> steps;
+};
+
+class SpritePlayback : public testing::TestWithParam<PlaybackCase> {};
+
+TEST_P(SpritePlayback, FramesFollowTheTable)
+{
+    const PlaybackCase& c = GetParam();
+    Sprite sprite({ThreeFrames(c.loopStart, c.loopEnd)});
+    sprite.SetLoop(c.loop);
+    sprite.SetAnimationSpeed(c.speed);
+    sprite.Play(true);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& s = c.steps[i];
+        sprite.Update(s.dt);
+        EXPECT_EQ(s.frame, sprite.GetCurrentFrameIndex()) << c.what << ", step " << i;
+        EXPECT_EQ(s.end, sprite.IsEndOfAnimation()) << c.what << ", step " << i;
+        EXPECT_EQ(s.playing, sprite.IsPlaying()) << c.what << ", step " << i;
+    }
+}
+
+const PlaybackCase kPlayback[] = {
+    {"loop wraps with the end flag for one update", true, 1.0f, 0, 2,
+     {{0.15f, 1, false, true}, {0.15f, 2, false, true}, {0.15f, 0, true, true}, {0.15f, 1, false, true}}},
+    {"without loop playback stops on the last frame", false, 1.0f, 0, 2,
+     {{0.15f, 1, false, true}, {0.15f, 2, false, true}, {0.15f, 2, true, false}, {0.15f, 2, true, false}}},
+    {"a timer equal to the delay does not advance", true, 1.0f, 0, 2,
+     {{0.1f, 0, false, true}, {0.01f, 1, false, true}}},
+    {"speed 2 doubles the time", true, 2.0f, 0, 2, {{0.05f, 0, false, true}, {0.05f, 1, false, true}}},
+    {"at most one frame per update", true, 1.0f, 0, 2, {{5.0f, 1, false, true}}},
+    {"loop range 1 to 2 wraps to 1", true, 1.0f, 1, 2,
+     {{0.15f, 1, false, true}, {0.15f, 2, false, true}, {0.15f, 1, true, true}}},
+    {"loop end past the last frame is cut at the last frame", true, 1.0f, 0, 9,
+     {{0.15f, 1, false, true}, {0.15f, 2, false, true}, {0.15f, 0, true, true}}},
+    {"loop start past the last frame wraps to the first", true, 1.0f, 7, 2,
+     {{0.15f, 1, false, true}, {0.15f, 2, false, true}, {0.15f, 0, true, true}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SpritePlayback, testing::ValuesIn(kPlayback));
+
+TEST(Sprite, PlayAfterTheEndRestartsAtTheFirstFrame)
+{
+    Sprite sprite({ThreeFrames()});
+    sprite.SetLoop(false);
+    sprite.Play(true);
+    for (int i = 0; i < 3; ++i)
+        sprite.Update(0.15f);
+    ASSERT_TRUE(sprite.IsEndOfAnimation());
+    ASSERT_FALSE(sprite.IsPlaying());
+    sprite.Play(true);
+    EXPECT_EQ(0u, sprite.GetCurrentFrameIndex());
+    EXPECT_TRUE(sprite.IsPlaying());
+    sprite.Pause();
+    EXPECT_TRUE(sprite.IsPaused());
+    sprite.Update(1.0f);
+    EXPECT_EQ(0u, sprite.GetCurrentFrameIndex());
+}
+
+TEST(Sprite, AnimationChoice)
+{
+    Core::RefPtr<SpriteAnimation> idle = ThreeFrames(), run = ThreeFrames();
+    idle->SetName(Core::String("idle"));
+    run->SetName(Core::String("run"));
+    Sprite sprite({idle, run});
+    sprite.Play(true);
+    sprite.Update(0.15f);
+    sprite.SetCurrentAnimationIndex(1, false);
+    EXPECT_EQ(1u, sprite.GetCurrentAnimationIndex());
+    EXPECT_EQ(0u, sprite.GetCurrentFrameIndex());
+    sprite.Update(0.15f);
+    sprite.SetCurrentAnimationIndex(1, false); // already current: nothing
+    EXPECT_EQ(1u, sprite.GetCurrentFrameIndex());
+    sprite.SetCurrentAnimationIndex(1, true); // forced: restarts
+    EXPECT_EQ(0u, sprite.GetCurrentFrameIndex());
+    EXPECT_EQ(0.0f, sprite.GetTimer());
+    sprite.SetCurrentAnimationIndex(5, true); // out of range: ignored
+    EXPECT_EQ(1u, sprite.GetCurrentAnimationIndex());
+    sprite.SetCurrentAnimationName(Core::String("missing"), false); // unknown name: animation 0
+    EXPECT_EQ(0u, sprite.GetCurrentAnimationIndex());
+    EXPECT_EQ(Core::String("idle"), sprite.GetCurrentAnimationName());
+    sprite.SetCurrentFrameIndex(3, true); // past the last frame: ignored
+    EXPECT_EQ(0u, sprite.GetCurrentFrameIndex());
+    sprite.GoToLastFrame(false);
+    EXPECT_EQ(2u, sprite.GetCurrentFrameIndex());
+}
+
+TEST(Sprite, TextureMatrixSelectsTheFrameCell)
+{
+    // 64 × 32 frames on a 256 × 64 sheet: column 3, row 1 -> u 0.25, v 0.5, offset (0.75, 0.5).
+    std::vector<SpriteFrame> frames{{3, 1, 0.1f}, {256 + 3, 1, 0.1f}};
+    Sprite sprite({Core::RefPtr<SpriteAnimation>(new SpriteAnimation(SceneTest::Texture(256, 64), 64, 32, frames))});
+    Math::Matrix4 m;
+    sprite.GetTextureMatrix(m);
+    const Math::Vector4D low = m.TransformPoint(0, 0, 0), high = m.TransformPoint(1, 1, 0);
+    EXPECT_FLOAT_EQ(0.75f, low.x);
+    EXPECT_FLOAT_EQ(0.5f, low.y);
+    EXPECT_FLOAT_EQ(1.0f, high.x);
+    EXPECT_FLOAT_EQ(1.0f, high.y);
+    // Only the low 8 bits of the column count: 259 selects column 3 again.
+    sprite.SetCurrentFrameIndex(1, true);
+    Math::Matrix4 again;
+    sprite.GetTextureMatrix(again);
+    EXPECT_FLOAT_EQ(0.75f, again.TransformPoint(0, 0, 0).x);
+}
+
+TEST(Sprite, SubmitQueuesOneQuadScaledByTheFrameAndFlips)
+{
+    SceneGraph root(nullptr);
+    Core::RefPtr<TransformationGroup> place(new TransformationGroup());
+    place->SetMatrix(Math::Matrix4::Translation(100, 50, 0));
+    Core::RefPtr<Sprite> sprite(new Sprite({ThreeFrames()}));
+    sprite->SetOpacity(0.25f);
+    sprite->SetColor(Renderer::Color(1, 0.5f, 0, 0.9f));
+    root.AddChild(place);
+    place->AddChild(sprite);
+    root.UpdateScene(0);
+
+    const struct {
+        bool h, v;
+        float sx, sy;
+    } flips[] = {{false, false, 64, 32}, {true, false, -64, 32}, {false, true, 64, -32}, {true, true, -64, -32}};
+    for (const auto& f : flips) {
+        sprite->SetFlipHorizontal(f.h);
+        sprite->SetFlipVertical(f.v);
+        root.GetRenderQueue().Clear();
+        root.DrawTree();
+        const std::vector<RenderItem>& items = root.GetRenderQueue().GetBlendedItems();
+        ASSERT_EQ(1u, items.size());
+        const RenderItem& item = items[0];
+        EXPECT_TRUE(item.defaultQuad);
+        EXPECT_EQ(f.sx, item.worldMatrix.At(0, 0));
+        EXPECT_EQ(f.sy, item.worldMatrix.At(1, 1));
+        EXPECT_EQ(100.0f, item.worldMatrix.At(0, 3));
+        EXPECT_EQ(Renderer::Color(1, 0.5f, 0, 0.25f), item.color); // alpha is the opacity
+    }
+
+    root.GetRenderQueue().Clear();
+    sprite->SetVisible(false, false);
+    root.DrawTree();
+    EXPECT_TRUE(root.GetRenderQueue().GetBlendedItems().empty());
+}
+
+TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
+{
+    SceneGraph root(nullptr);
+    root.viewportCount = 1;
+    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
+    eye->SetMatrix(Math::Matrix4::Translation(0, 0, 500));
+    Core::RefPtr<Camera> camera(new Camera(45, 1, 10000));
+    eye->AddChild(camera);
+    Core::RefPtr<TransformationGroup> far(new TransformationGroup());
+    far->SetMatrix(Math::Matrix4::Translation(5000, 0, 0));
+    Core::RefPtr<Sprite> sprite(new Sprite({ThreeFrames()}));
+    far->AddChild(sprite);
+    root.AddChild(eye);
+    root.AddChild(far);
+    root.UpdateScene(0);
+    // The root's frustum as a render of a 400 × 300 viewport would set it.
+    Math::Frustum frustum;
+    camera->SetupProjection(frustum, 400, 300);
+    const_cast<Math::Frustum&>(root.GetFrustum()) = frustum;
+
+    root.DrawTree();
+    EXPECT_TRUE(root.GetRenderQueue().GetBlendedItems().empty());
+    sprite->overlayFlag = 1;
+    root.DrawTree();
+    EXPECT_EQ(1u, root.GetRenderQueue().GetOverlayItems().size());
+    far->SetMatrix(Math::Matrix4::Translation(0, 0, 0));
+    sprite->overlayFlag = 0;
+    root.UpdateScene(0);
+    root.DrawTree();
+    EXPECT_EQ(1u, root.GetRenderQueue().GetBlendedItems().size());
+}
+
+} // namespace
