@@ -285,7 +285,7 @@ void Wing(cairo_t* cr, double w, double h, bool hl, bool left) {
     cairo_scale(cr, w * 0.44, h * 0.26);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
-    SetColor(cr, hl ? Rgba{1.0, 0.92, 0.60, 0.92} : Rgba{0.85, 0.93, 1.0, 0.72});
+    SetColor(cr, hl ? Rgba{1.0, 0.93, 0.62, 0.95} : Rgba{0.55, 0.68, 0.82, 0.80});
     cairo_fill_preserve(cr);
     SetColor(cr, hl ? Amber : Sky);
     cairo_set_line_width(cr, 4);

@@ -1,0 +1,301 @@
+// Walks the manifest and reads every generated file with the game's own readers:
+// images through the renderer's surface loader, sounds through the sound engine's
+// decoder, collision tile maps through the collision reader, the icon through the
+// window's icon reader. Fonts, skins and layer collision files are checked against
+// their formats by test-side readers until the engine's readers land.
+#include "AssetsTestSupport.h"
+
+#include "Assets_Font.h"
+#include "pal/PAL_IconFile.h"
+#include "renderer/Renderer_Surface.h"
+#include "sound/Sound_Data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+using Assets::Kind;
+using Assets::ManifestEntry;
+
+namespace {
+
+Core::RefPtr<Renderer::Surface> Load(const std::string& path) {
+    return Core::RefPtr<Renderer::Surface>(new Renderer::Surface(path.c_str()));
+}
+
+// Pixel at column x and row y counted from the BOTTOM, as the surface stores it.
+const uint8_t* Pixel(const Renderer::Surface& s, int x, int y) { return s.GetPixels() + (y * s.GetWidth() + x) * 4; }
+
+// The loader's fallback for an unreadable file: 256 x 256 grey bands, r = g = b = row ^ column.
+bool IsFallbackPattern(const Renderer::Surface& s) {
+    if (s.GetWidth() != 256 || s.GetHeight() != 256) return false;
+    for (int y = 0; y < 256; y += 17)
+        for (int x = 0; x < 256; x += 13) {
+            const uint8_t* p = Pixel(s, x, y);
+            if (p[0] != (x ^ y) || p[3] != 255) return false;
+        }
+    return true;
+}
+
+// Mean brightness of the opaque pixels of frame i, read where the engine reads it.
+double FrameBrightness(const Renderer::Surface& s, const ManifestEntry& e, int frame) {
+    const int x0 = (frame % e.columns) * e.width, y0 = (frame / e.columns) * e.height;
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y0 + e.height; ++y)
+        for (int x = x0; x < x0 + e.width; ++x) {
+            const uint8_t* p = Pixel(s, x, y);
+            if (p[3] < 128) continue;
+            sum += 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+const ManifestEntry& Entry(const std::string& name) {
+    for (const ManifestEntry& e : TheManifest().Entries())
+        if (e.kind == Kind::Sheet && e.Name() == name) return e;
+    ADD_FAILURE() << "no sheet " << name;
+    return TheManifest().Entries().front();
+}
+
+}  // namespace
+
+TEST(AssetsResources, EveryManifestFileExistsOnce) {
+    std::set<std::string> seen;
+    for (const ManifestEntry& e : TheManifest().Entries()) {
+        EXPECT_TRUE(seen.insert(e.path).second) << "listed twice: " << e.path;
+        EXPECT_TRUE(std::filesystem::is_regular_file(ResourcePath(e))) << e.path;
+        EXPECT_GT(std::filesystem::file_size(ResourcePath(e)), 0u) << e.path;
+    }
+    EXPECT_GE(seen.size(), 200u);
+}
+
+TEST(AssetsResources, ImagesDecodeToTheirGridTimesFrameSize) {
+    for (const ManifestEntry& e : TheManifest().Entries()) {
+        if (e.kind != Kind::Sheet && e.kind != Kind::Image && e.kind != Kind::Font) continue;
+        auto s = Load(ResourcePath(e));
+        EXPECT_FALSE(IsFallbackPattern(*s)) << e.path << " did not decode";
+        EXPECT_EQ(e.columns * e.width, s->GetWidth()) << e.path;
+        EXPECT_EQ(e.rows * e.height, s->GetHeight()) << e.path;
+    }
+}
+
+TEST(AssetsResources, SheetFramesAreFramedByTransparentPadding) {
+    // Sheets are mipmapped: a frame whose edge touches its neighbour bleeds into it.
+    for (const ManifestEntry& e : TheManifest().Entries()) {
+        if (e.kind != Kind::Sheet || e.columns * e.rows == 1) continue;
+        auto s = Load(ResourcePath(e));
+        int touching = 0;
+        for (int f = 0; f < e.frames; ++f) {
+            const int x0 = (f % e.columns) * e.width, y0 = (f / e.columns) * e.height;
+            for (int x = x0; x < x0 + e.width; ++x)
+                touching += (Pixel(*s, x, y0)[3] != 0) + (Pixel(*s, x, y0 + e.height - 1)[3] != 0);
+            for (int y = y0; y < y0 + e.height; ++y)
+                touching += (Pixel(*s, x0, y)[3] != 0) + (Pixel(*s, x0 + e.width - 1, y)[3] != 0);
+        }
+        EXPECT_EQ(0, touching) << e.path;
+    }
+}
+
+TEST(AssetsResources, FramesLieWhereTheEngineReadsThemRowZeroAtTheBottom) {
+    // DOOR0: 3 x 3 cells, 7 frames; frame 0 (bottom-left cell) closed, frame 6
+    // (top-left cell) open. The panels meet in the middle of a closed door.
+    const ManifestEntry& door = Entry("DOOR0");
+    auto s = Load(ResourcePath(door));
+    // Probe the middle of the left panel of a closed door.
+    auto centre = [&](int frame) {
+        return Pixel(*s, (frame % door.columns) * door.width + door.width / 2 - 20,
+                     (frame / door.columns) * door.height + door.height / 2);
+    };
+    EXPECT_GT(centre(0)[0], 120) << "frame 0 should show the closed wooden panels";
+    EXPECT_LT(centre(6)[0], 60) << "frame 6 should show the open doorway";
+    // START0 is one column of two rows: frame 1 (the highlighted look) is the TOP band.
+    const ManifestEntry& start = Entry("START0");
+    auto b = Load(ResourcePath(start));
+    EXPECT_GT(FrameBrightness(*b, start, 1), FrameBrightness(*b, start, 0) + 30);
+}
+
+TEST(AssetsResources, TwoFrameButtonsAreHighlightedInFrameOne) {
+    const char* const buttons[] = {"CONTROL", "EXIT", "FULLSCREEN", "L_WING", "R_WING", "RESTART", "RESUME",
+                                   "RETURN", "WINDOW", "EXIT_MENU", "CREDITS0", "START0", "OPTIONS0", "T1", "T2",
+                                   "L1", "L2", "L3", "L4", "L5", "L6", "L7", "BIG_MUTE", "BIG_UNMUTE"};
+    for (const char* name : buttons) {
+        const ManifestEntry& e = Entry(name);
+        ASSERT_EQ(2, e.frames) << name;
+        auto s = Load(ResourcePath(e));
+        EXPECT_GT(FrameBrightness(*s, e, 1), FrameBrightness(*s, e, 0) + 20) << name;
+    }
+}
+
+TEST(AssetsResources, SoundsDecodeToTheirLengthChannelsAndRate) {
+    LoadVorbisFunctions();
+    for (const ManifestEntry& e : TheManifest().Entries()) {
+        if (e.kind != Kind::Sound) continue;
+        SoundData data;
+        ASSERT_EQ(SoundData::kOk, data.ReadAll(ResourcePath(e).c_str())) << e.path;
+        EXPECT_EQ(e.channels, data.GetFormat().channels) << e.path;
+        EXPECT_EQ(static_cast<uint32_t>(e.rate), data.GetFormat().samplesPerSec) << e.path;
+        EXPECT_NEAR(e.seconds, data.GetDuration(), 0.002) << e.path;
+        const uint32_t frames = data.GetPcmByteCount() / 2;
+        ASSERT_NEAR(e.seconds * e.rate, frames, 2) << e.path;
+        const int16_t* pcm = reinterpret_cast<const int16_t*>(data.GetPcmBuffer());
+        if (e.loop) {
+            // A seamless loop: the step from the last sample back to the first is no
+            // bigger than the steps inside the sound.
+            int largestStep = 0;
+            for (uint32_t i = 1; i < frames; ++i) largestStep = std::max(largestStep, std::abs(pcm[i] - pcm[i - 1]));
+            EXPECT_LE(std::abs(pcm[0] - pcm[frames - 1]), largestStep) << e.path;
+        }
+        // The music is long enough that the engine streams it (262144 bytes and up).
+        if (e.path.find("\\Music\\") != std::string::npos) {
+            EXPECT_GE(data.GetPcmByteCount(), 262144u) << e.path;
+        }
+    }
+}
+
+TEST(AssetsResources, FontMetricsMatchTheGlyphCells) {
+    std::string png, fbf;
+    for (const ManifestEntry& e : TheManifest().Entries()) {
+        if (e.kind == Kind::Font) png = ResourcePath(e);
+        if (e.kind == Kind::FontMetrics) fbf = ResourcePath(e);
+    }
+    const std::vector<uint8_t> bytes = ReadBytes(fbf);
+    ASSERT_GE(bytes.size(), 4u);
+    uint32_t n;
+    std::memcpy(&n, bytes.data(), 4);
+    ASSERT_EQ(4u + 2u * n + 32u + 96u * 34u, bytes.size());
+    int32_t header[8];
+    std::memcpy(header, bytes.data() + 4 + 2 * n, 32);
+    const int cell = header[3];
+    EXPECT_EQ(Assets::kFontCell, cell);
+    EXPECT_GT(header[6], 0);  // line height
+    auto s = Load(png);
+    ASSERT_EQ(s->GetWidth(), s->GetHeight()) << "font textures are read as square";
+    ASSERT_GE(s->GetWidth(), 10 * cell);
+    const uint8_t* glyphs = bytes.data() + 4 + 2 * n + 32;
+    for (int i = 0; i < 96; ++i) {
+        const uint8_t* g = glyphs + 34 * i;
+        uint16_t code;
+        int32_t width, advance, height, voffset;
+        std::memcpy(&code, g, 2);
+        std::memcpy(&width, g + 2, 4);
+        std::memcpy(&advance, g + 6, 4);
+        std::memcpy(&height, g + 10, 4);
+        std::memcpy(&voffset, g + 30, 4);
+        EXPECT_EQ(32 + i, code);
+        EXPECT_GT(advance, 0) << "character " << 32 + i;
+        // Ink rows of the cell, rows counted from the texture's top as the font reads them.
+        const int cx = (i % 10) * cell, top = (i / 10) * cell;
+        int first = -1, last = -1, inkLeft = cell, inkRight = -1;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                if (Pixel(*s, cx + x, s->GetHeight() - 1 - (top + y))[3] > 0) {
+                    if (first < 0) first = y;
+                    last = y;
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        if (i == 0) {
+            EXPECT_EQ(-1, first) << "the space has no ink";
+            continue;
+        }
+        ASSERT_GE(first, 0) << "character " << 32 + i << " has no ink";
+        EXPECT_NEAR(voffset, first, 1) << "character " << 32 + i;
+        EXPECT_NEAR(height, last - first + 1, 1) << "character " << 32 + i;
+        EXPECT_NEAR(width, inkRight - inkLeft + 1, 1) << "character " << 32 + i;
+    }
+}
+
+TEST(AssetsResources, SkinRecordsCutStatesThatAreDrawn) {
+    for (const ManifestEntry& e : TheManifest().Entries()) {
+        if (e.kind != Kind::Skin) continue;
+        const std::vector<uint8_t> bytes = ReadBytes(ResourcePath(e));
+        ASSERT_GE(bytes.size(), 4u) << e.path;
+        int32_t count;
+        std::memcpy(&count, bytes.data(), 4);
+        ASSERT_EQ(e.records, count) << e.path;
+        ASSERT_EQ(4u + 32u * static_cast<uint32_t>(count), bytes.size()) << e.path;
+        std::string png = ResourcePath(e);
+        png.replace(png.size() - 4, 4, ".png");
+        auto s = Load(png);
+        for (int i = 0; i < count; ++i) {
+            float r[8];
+            std::memcpy(r, bytes.data() + 4 + 32 * i, 32);
+            const float x = r[0], y = r[1], w = r[2], h = r[3];
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= s->GetWidth() && y + h <= s->GetHeight()) << e.path << " " << i;
+            EXPECT_TRUE(r[4] >= 0 && r[4] <= r[5] && r[5] <= w && r[6] >= 0 && r[6] <= r[7] && r[7] <= h)
+                << e.path << " record " << i << " inner rectangle";
+            // y is counted in the texture's v direction, i.e. from the image's bottom row,
+            // which is the surface's first row.
+            EXPECT_GT(Pixel(*s, static_cast<int>(x + w / 2), static_cast<int>(y + h / 2))[3], 0)
+                << e.path << " record " << i << " cuts an empty area";
+        }
+    }
+}
+
+TEST(AssetsResources, IconDecodesWithTheWindowsIconReader) {
+    for (const ManifestEntry& e : TheManifest().Entries()) {
+        if (e.kind != Kind::Icon) continue;
+        const std::vector<uint8_t> bytes = ReadBytes(ResourcePath(e));
+        PAL::IconImage image;
+        ASSERT_TRUE(PAL::IconFile::DecodeLargest(bytes.data(), bytes.size(), image)) << e.path;
+        EXPECT_EQ(e.iconSizes.back(), image.width);
+        EXPECT_EQ(e.iconSizes.back(), image.height);
+        const int w = image.width;
+        EXPECT_GT(image.rgba[((w / 2) * w + w / 2) * 4 + 3], 200) << "centre is opaque";
+        EXPECT_EQ(0, image.rgba[3]) << "top-left corner is transparent";
+    }
+}
+
+TEST(AssetsResources, LayerCollisionFilesReadWhole) {
+    int files = 0;
+    for (const ManifestEntry& e : TheManifest().Entries()) {
+        if (e.kind != Kind::LayerCollision) continue;
+        const std::vector<uint8_t> bytes = ReadBytes(ResourcePath(e));
+        LayerCollisionContents c = ParseLayerCollision(std::string(bytes.begin(), bytes.end()));
+        EXPECT_TRUE(c.ok) << e.path;
+        ++files;
+    }
+    // 17 levels: the seven screens have three layers, the ten playable levels four.
+    EXPECT_EQ(7 * 3 + 10 * 4, files);
+}
+
+TEST(AssetsResources, LayerCollisionReaderTakesShapesAndRefusesTruncation) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int segments, circles;
+    };
+    const Case cases[] = {
+        {"Segments 0\nCircles 0\n", true, 0, 0},
+        {"S 1\n0,0,10,0,1,7\nC 1\n5;5;2.5;300.7;9\n", true, 1, 1},
+        {"S 2\n0,0,10,0,1,7\nC 0\n", false, 2, 0},
+        {"S 0\n", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        LayerCollisionContents r = ParseLayerCollision(c.text);
+        EXPECT_EQ(c.ok, r.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(c.segments, r.segments);
+            EXPECT_EQ(c.circles, r.circles);
+        }
+    }
+}
+
+TEST(AssetsResources, AFreshRunWritesTheSameBytes) {
+    // The generator beside the tests makes everything again into a scratch folder; every
+    // file must equal the build's copy byte for byte.
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("velmora_assets_rerun_" + std::to_string(getpid()));
+    std::filesystem::remove_all(scratch);
+    const std::string cmd = "./velmora_assets '" + std::string(VELMORA_ASSETS_MANIFEST) + "' '" + scratch.string() +
+                            "' > /dev/null";
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+    for (const ManifestEntry& e : TheManifest().Entries())
+        EXPECT_TRUE(ReadBytes(ResourcePath(e)) == ReadBytes((scratch / e.RelativePath()).string())) << e.path;
+    std::filesystem::remove_all(scratch);
+}
