@@ -21,7 +21,6 @@ namespace Network {
 class NetSocket;
 
 class Orv_Broadcast_Data : public Core::Object {
-    CORE_OBJECT_CLASS(Orv_Broadcast_Data, "Network::Orv_Broadcast_Data")
 public:
     Orv_Broadcast_Data() = default;
     // Frees the frame.

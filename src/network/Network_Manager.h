@@ -19,7 +19,6 @@ namespace Network {
 class Orv_Session;
 
 class Orv_Network_Manager : public Core::Object {
-    CORE_OBJECT_CLASS(Orv_Network_Manager, "Network::Orv_Network_Manager")
 public:
     Orv_Network_Manager() = default;
     // Removes every session.

@@ -37,7 +37,6 @@ namespace Network {
 class Orv_Broadcast_Data;
 
 class Orv_Session : public Core::Object {
-    CORE_OBJECT_CLASS(Orv_Session, "Network::Orv_Session")
 public:
     static constexpr int kAnnouncementSocket = 0;
     static constexpr int kAnnouncementListener = 1;

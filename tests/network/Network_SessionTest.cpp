@@ -815,3 +815,37 @@ TEST_F(SessionTest, CloseWaitsForASendInProgressBeforeTheHandleGoes)
     NetTest::RawClose(peer);
     NetTest::RawClose(listener);
 }
+
+TEST_F(SessionTest, QueuedDatagramSendsAreReportedAndArrive)
+{
+    Orv_Session* session = NewSession();
+    ASSERT_NE(nullptr, session);
+    ASSERT_NE(nullptr, session->OpenSocket(4, NetSocket::kDatagram, NetAddress("127.0.0.1", 0),
+                                           NetSocket::kWatched | NetSocket::kQueuedSends, NetSocket::kNonBlocking));
+    const NetAddress self = LocalOf(session, 4);
+    for (int i = 0; i < 5; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(0x40 + i);
+        ASSERT_TRUE(session->Send(4, 30 + i, &byte, 1, self, nullptr));
+    }
+    // Too large for one datagram: the network thread reports the failure.
+    const std::vector<unsigned char> oversized(Orv_Session::kMaxDatagramFrame, 1);
+    ASSERT_TRUE(session->Send(4, 40, oversized.data(), static_cast<int>(oversized.size()), self, nullptr));
+    ASSERT_TRUE(PumpUntil({session},
+                          [&] {
+                              return Recorder::Count(session, NetEvent::kSendFinished) == 6 &&
+                                     Recorder::Count(session, NetEvent::kDataReceived) == 5;
+                          },
+                          5000));
+    std::vector<Seen> events = Recorder::Take(session);
+    int failed = 0;
+    for (const Seen& seen : OfKind(events, NetEvent::kSendFinished)) {
+        failed += seen.flag ? 1 : 0;
+    }
+    EXPECT_EQ(1, failed);
+    std::vector<Seen> data = OfKind(events, NetEvent::kDataReceived);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(30 + i, data[static_cast<std::size_t>(i)].messageId);
+        EXPECT_EQ(Bytes({0x40 + i}), data[static_cast<std::size_t>(i)].payload);
+        EXPECT_EQ(self, data[static_cast<std::size_t>(i)].peer);
+    }
+}
