@@ -212,8 +212,8 @@ void Bee(cairo_t* cr, double cx, double cy, double size, double wingPhase, Rgba 
         cairo_save(cr);
         cairo_translate(cr, L * 0.05, side * L * 0.12);
         cairo_rotate(cr, side * (0.5 + 0.6 * beat) + M_PI / 2 * 0 - side * 0.2);
-        cairo_translate(cr, -L * 0.08, side * L * 0.2);
-        cairo_scale(cr, L * 0.22, L * 0.12 + L * 0.08 * beat);
+        cairo_translate(cr, -L * 0.06, side * L * 0.13);
+        cairo_scale(cr, L * 0.20, L * 0.10 + L * 0.06 * beat);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
         cairo_set_source_rgba(cr, 0.92, 0.97, 1.0, 0.72);
@@ -304,10 +304,11 @@ void Guard(cairo_t* cr, double cx, double cy, double size, double stride, Rgba c
         cairo_stroke(cr);
     }
     cairo_set_line_width(cr, std::max(1.0, S * 0.03));
-    // Torch.
+    // Torch, lit: it shows at a glance which way the guard faces.
     RoundRect(cr, S * 0.24, S * 0.14, S * 0.16, S * 0.08, S * 0.02);
     SetColor(cr, Palette::Slate);
     cairo_fill(cr);
+    Glow(cr, S * 0.42, S * 0.18, S * 0.09, Rgba{1.0, 0.75, 0.25, 0.95});
     // Helmet with crest pointing forward.
     cairo_arc(cr, S * 0.02, 0, S * 0.15, 0, 2 * M_PI);
     SetColor(cr, Rgba{0.62, 0.64, 0.68, 1});

@@ -321,8 +321,8 @@ std::map<std::string, FrameFn> Drawings() {
         return [label](cairo_t* cr, int f, double w, double h) { FullButton(cr, f, w, h, label); };
     };
     // Bees and the queen.
-    d["Bees"] = [](cairo_t* cr, int f, double w, double h) { Bee(cr, w / 2, h / 2, w * 0.8, f * M_PI / 4, kBeeBody, kBeeStripe); };
-    d["Red_Bee"] = [](cairo_t* cr, int f, double w, double h) { Bee(cr, w / 2, h / 2, w * 0.8, f * M_PI / 4, kRedBody, kBeeStripe); };
+    d["Bees"] = [](cairo_t* cr, int f, double w, double h) { Bee(cr, w / 2, h / 2, w * 0.74, f * M_PI / 4, kBeeBody, kBeeStripe); };
+    d["Red_Bee"] = [](cairo_t* cr, int f, double w, double h) { Bee(cr, w / 2, h / 2, w * 0.74, f * M_PI / 4, kRedBody, kBeeStripe); };
     d["BEEDMG"] = [](cairo_t* cr, int, double w, double h) {
         Glow(cr, w / 2, h / 2, w * 0.48, Rgba{1, 1, 1, 0.8});
         Bee(cr, w / 2, h / 2, w * 0.8, 0.4, Rgba{1, 1, 0.95, 1}, Rgba{0.7, 0.7, 0.7, 1});
@@ -691,7 +691,7 @@ std::map<std::string, FrameFn> Drawings() {
         Text(cr, "Q", w / 2, h * 0.4, h * 0.3, 0, Cream, true);
         Text(cr, "QUORVIK STUDIO", w / 2, h * 0.83, h * 0.13, w * 0.9, Cream, true, 4, Dark);
     };
-    d["GAMESTUDIO"] = [](cairo_t* cr, int, double w, double h) { WordMark(cr, w, h, "GAME STUDIO", nullptr, Teal); };
+    d["GAMESTUDIO"] = [](cairo_t* cr, int, double w, double h) { WordMark(cr, w, h, "GAME STUDIO", nullptr, Cream); };
     d["ORVNAE"] = [](cairo_t* cr, int, double w, double h) { WordMark(cr, w, h, "ORVNAE", "engine", Honey); };
     // Tutorial cards.
     d["LeftClickTo Move"] = [](cairo_t* cr, int, double w, double h) {

@@ -3,6 +3,7 @@
 #include "Assets_Canvas.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -46,8 +47,11 @@ TileChoice ChooseTile(const Layout& l, bool graphic, int c, int r) {
                    (l.Wall(c - 1, r) ? 8 : 0);
         return {1, mask};
     }
-    unsigned h = static_cast<unsigned>(c * 73856093) ^ static_cast<unsigned>(r * 19349663);
-    return {0, static_cast<int>((h >> 3) % 4)};
+    // A hash of the cell picks one of four floor looks, so the ground does not repeat.
+    uint32_t h = static_cast<uint32_t>(c) * 374761393u + static_cast<uint32_t>(r) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return {0, static_cast<int>(h % 4)};
 }
 
 namespace {
