@@ -28,6 +28,8 @@ Core::String* g_localAddressOverride = nullptr;
 constexpr int kBroadcastStopWaitMs = 5000;
 // A waiting close gives up after this long even when the network thread never answers.
 constexpr double kCloseWaitMs = 10000.0;
+// Datagrams one synchronous receive takes at most.
+constexpr int kDatagramsPerReceive = 64;
 
 int PriorityFromLevel(int level)
 {
@@ -725,7 +727,8 @@ bool Orv_Session::ReceiveDatagrams(NetSocket* record, NetEventList& events, doub
     }
     bool any = false;
     if (record->EnsureBuffer(static_cast<std::uint32_t>(kMaxDatagramFrame), NetSocket::kReceiveBuffer)) {
-        for (;;) {
+        // A steady stream of datagrams must not keep the caller here for ever.
+        for (int taken = 0; taken < kDatagramsPerReceive; ++taken) {
             const double left = deadline - Core::GetTime();
             pollfd entry{record->handle, POLLIN, 0};
             const int wait = (any || nonBlocking) ? 0 : static_cast<int>(std::max(left, 0.0));
