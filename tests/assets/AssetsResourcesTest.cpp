@@ -1,11 +1,13 @@
 // Walks the manifest and reads every generated file with the game's own readers:
 // images through the renderer's surface loader, sounds through the sound engine's
 // decoder, collision tile maps through the collision reader, the icon through the
-// window's icon reader. Fonts, skins and layer collision files are checked against
-// their formats by test-side readers until the engine's readers land.
+// window's icon reader, the font metrics through the font's reader. Skins and layer
+// collision files are checked against their formats by test-side readers until the
+// GUI's and the framework's readers land.
 #include "AssetsTestSupport.h"
 
 #include "Assets_Font.h"
+#include "engine/scene/Engine_BitmapFont.h"
 #include "pal/PAL_IconFile.h"
 #include "renderer/Renderer_Surface.h"
 #include "sound/Sound_Data.h"
@@ -164,31 +166,20 @@ TEST(AssetsResources, FontMetricsMatchTheGlyphCells) {
         if (e.kind == Kind::Font) png = ResourcePath(e);
         if (e.kind == Kind::FontMetrics) fbf = ResourcePath(e);
     }
+    // The metrics go through the font's own reader.
     const std::vector<uint8_t> bytes = ReadBytes(fbf);
-    ASSERT_GE(bytes.size(), 4u);
-    uint32_t n;
-    std::memcpy(&n, bytes.data(), 4);
-    ASSERT_EQ(4u + 2u * n + 32u + 96u * 34u, bytes.size());
-    int32_t header[8];
-    std::memcpy(header, bytes.data() + 4 + 2 * n, 32);
-    const int cell = header[3];
+    Engine::BitmapFontMetrics metrics;
+    ASSERT_TRUE(Engine::BitmapFont::ParseMetrics(bytes.data(), bytes.size(), metrics));
+    const int cell = metrics.header[3];
     EXPECT_EQ(Assets::kFontCell, cell);
-    EXPECT_GT(header[6], 0);  // line height
+    EXPECT_GT(metrics.header[6], 0);  // line height
     auto s = Load(png);
     ASSERT_EQ(s->GetWidth(), s->GetHeight()) << "font textures are read as square";
     ASSERT_GE(s->GetWidth(), 10 * cell);
-    const uint8_t* glyphs = bytes.data() + 4 + 2 * n + 32;
     for (int i = 0; i < 96; ++i) {
-        const uint8_t* g = glyphs + 34 * i;
-        uint16_t code;
-        int32_t width, advance, height, voffset;
-        std::memcpy(&code, g, 2);
-        std::memcpy(&width, g + 2, 4);
-        std::memcpy(&advance, g + 6, 4);
-        std::memcpy(&height, g + 10, 4);
-        std::memcpy(&voffset, g + 30, 4);
-        EXPECT_EQ(32 + i, code);
-        EXPECT_GT(advance, 0) << "character " << 32 + i;
+        const Engine::BitmapGlyph& g = metrics.glyphs[i];
+        EXPECT_EQ(32 + i, g.code);
+        EXPECT_GT(g.advance, 0) << "character " << 32 + i;
         // Ink rows of the cell, rows counted from the texture's top as the font reads them.
         const int cx = (i % 10) * cell, top = (i / 10) * cell;
         int first = -1, last = -1, inkLeft = cell, inkRight = -1;
@@ -205,9 +196,9 @@ TEST(AssetsResources, FontMetricsMatchTheGlyphCells) {
             continue;
         }
         ASSERT_GE(first, 0) << "character " << 32 + i << " has no ink";
-        EXPECT_NEAR(voffset, first, 1) << "character " << 32 + i;
-        EXPECT_NEAR(height, last - first + 1, 1) << "character " << 32 + i;
-        EXPECT_NEAR(width, inkRight - inkLeft + 1, 1) << "character " << 32 + i;
+        EXPECT_NEAR(g.verticalOffset, first, 1) << "character " << 32 + i;
+        EXPECT_NEAR(g.height, last - first + 1, 1) << "character " << 32 + i;
+        EXPECT_NEAR(g.width, inkRight - inkLeft + 1, 1) << "character " << 32 + i;
     }
 }
 
