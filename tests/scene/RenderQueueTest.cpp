@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace Engine;
 
 namespace {
@@ -21,6 +23,13 @@ struct RouteCase {
     bool lastViewport;
     List expected;
 };
+
+// Test names show the case, not the bytes of the record.
+void PrintTo(const RouteCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 
 const RouteCase kRoutes[] = {
     // what                                   quad   ovl    own    mesh   transp blendFx prim last   list

@@ -77,7 +77,7 @@ bool WriteText(const std::string& path, const std::string& text)
 
 } // namespace
 
-std::vector<uint8_t> FontMetricsFile(uint32_t prefixCount)
+std::vector<uint8_t> FontMetricsFile(uint32_t prefixCount, int32_t cell)
 {
     std::vector<uint8_t> out;
     PutU32(out, prefixCount);
@@ -86,7 +86,7 @@ std::vector<uint8_t> FontMetricsFile(uint32_t prefixCount)
         out.push_back(0);
     }
     // h1..h8: h2 = 2 and h6 = 12 are MeasureText's offsets, h4 the cell, h7 the line height.
-    const int32_t header[8] = {1, 2, 3, kFontCell, 5, 12, kFontLineHeight, 8};
+    const int32_t header[8] = {1, 2, 3, cell, 5, 12, kFontLineHeight, 8};
     for (int32_t h : header)
         PutU32(out, uint32_t(h));
     for (int i = 0; i < 96; ++i) {

@@ -33,6 +33,6 @@ constexpr int kGlyphAdvance = 12;
 constexpr int kGlyphSpacing = 1;
 
 // The ".fbf" bytes for a font whose every glyph has the metrics above (prefix count n).
-std::vector<uint8_t> FontMetricsFile(uint32_t prefixCount = 3);
+std::vector<uint8_t> FontMetricsFile(uint32_t prefixCount = 3, int32_t cell = kFontCell);
 
 } // namespace SceneTest

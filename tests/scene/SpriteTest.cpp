@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace Engine;
 
 namespace {
@@ -35,6 +37,13 @@ struct PlaybackCase {
     int32_t loopStart, loopEnd;
     std::vector<Step> steps;
 };
+
+// Test names show the case, not the bytes of the record.
+void PrintTo(const PlaybackCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 
 class SpritePlayback : public testing::TestWithParam<PlaybackCase> {};
 

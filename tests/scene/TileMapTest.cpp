@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 
@@ -211,6 +213,13 @@ struct DamagedCase {
     size_t entries, cells;
     bool animates; // tile 0x01 gets an animation
 };
+
+// Test names show the case, not the bytes of the record.
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 
 std::string Header(const char* animations)
 {

@@ -189,7 +189,8 @@ void BitmapFont::MeasureText(const Core::String& text, float& width, float& heig
             GetGlyph(c, g);
             if (penX != 0.0f)
                 penX += float(g.spacing);
-            if (c == 32) {
+            // A byte the font has no cell for measures as a space, as the text layout draws it.
+            if (c == 32 || (c != 9 && (c < 32 || c > 127))) {
                 rect = FloatRect{penX, penY - h2, spaceAdvance, 1.0f};
                 penX += spaceAdvance;
             } else if (c == 9) {

@@ -1,0 +1,386 @@
+// The scene on a real window under Xvfb: the test picture against its golden image, the
+// render queue's flush order in pixels, overlay items on the last viewport only, bitmap
+// fonts read from their files and the layout of text.
+// Set VELMORA_UPDATE_GOLDEN=1 to rewrite the golden picture (after looking at it).
+#include "SceneTestAssets.h"
+#include "SceneTestScene.h"
+
+#include "engine/scene/Engine_BitmapFont.h"
+#include "engine/scene/Engine_Sprite.h"
+#include "engine/scene/Engine_Text.h"
+#include "engine/scene/Engine_TransformationGroup.h"
+#include "pal/PAL_FileSystem.h"
+#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace Engine;
+
+namespace {
+
+const char* const kGolden = VELMORA_SOURCE_DIR "/tests/scene/fixtures/SceneGolden.png";
+
+std::string TempDir(const std::string& name)
+{
+    return testing::TempDir() + "velmora_scene_" + std::to_string(getpid()) + "_" + name;
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel At(const std::vector<uint8_t>& rgb, int width, int x, int y)
+{
+    const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+    return Pixel{p[0], p[1], p[2]};
+}
+
+// The band of the right viewport where the circle and the lines are: thin smoothed
+// strokes whose pixels may move by one between drivers, so they are compared by coverage.
+bool InStrokeBand(int x, int y)
+{
+    return x >= 256 && y >= 192;
+}
+
+TEST(SceneGL, TestPictureMatchesTheGoldenImage)
+{
+    std::vector<uint8_t> shot;
+    {
+        SceneTest::TestScene scene;
+        ASSERT_TRUE(scene.Build(TempDir("assets")));
+        for (int i = 0; i < 6; ++i)
+            scene.Frame(0.1f);
+        shot = scene.Screenshot();
+    }
+    const int w = SceneTest::TestScene::kWidth, h = SceneTest::TestScene::kHeight;
+    ASSERT_EQ(size_t(w) * h * 3, shot.size());
+
+    // What the scene says, probed where it must be (window pixels, top row 0).
+    const Pixel green = At(shot, w, 83, 152), orange = At(shot, w, 173, 152);
+    EXPECT_TRUE(green.g > 180 && green.r < 100) << "the animated sprite shows its green frame";
+    EXPECT_TRUE(orange.r > 200 && orange.g > 100 && orange.g < 180 && orange.b < 60) << "the flipped sprite";
+    // Above the flipped arrow's thin tail, where an unflipped arrow would have its head.
+    const Pixel aboveTail = At(shot, w, 189, 144);
+    EXPECT_FALSE(aboveTail.r > 200 && aboveTail.b < 60) << "the flipped arrow's head points left";
+    const Pixel pond = At(shot, w, 128, 314);
+    EXPECT_TRUE(pond.b > 230 && pond.g > 180) << "the pond shows the light frame of its animation";
+    const Pixel grey = At(shot, w, 500, 10);
+    EXPECT_NEAR(51, grey.r, 2);
+    EXPECT_NEAR(56, grey.b, 2);
+    const Pixel backdropTop = At(shot, w, 5, 2), backdropBottom = At(shot, w, 5, h - 3);
+    EXPECT_GT(backdropTop.r, backdropBottom.r) << "the backdrop's top row is at the top";
+
+    if (const char* update = std::getenv("VELMORA_UPDATE_GOLDEN"); update && update[0] == '1') {
+        ASSERT_TRUE(SceneTest::WriteRgbPng(kGolden, w, h, shot));
+        GTEST_SKIP() << "golden picture rewritten: " << kGolden;
+    }
+    std::vector<uint8_t> golden;
+    int32_t gw = 0, gh = 0;
+    ASSERT_TRUE(Renderer::Surface::ReadImageFile(kGolden, golden, gw, gh));
+    ASSERT_EQ(w, gw);
+    ASSERT_EQ(h, gh);
+
+    // Everything but the stroke band: close per pixel.
+    double sum = 0;
+    size_t compared = 0, far = 0;
+    // The stroke band: the number of stroke pixels (clearly brighter than the grey).
+    size_t strokesShot = 0, strokesGolden = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Pixel s = At(shot, w, x, y);
+            const uint8_t* g = &golden[(size_t(y) * w + x) * 4];
+            if (InStrokeBand(x, y)) {
+                strokesShot += std::max({s.r, s.g, s.b}) > 110;
+                strokesGolden += std::max({g[0], g[1], g[2]}) > 110;
+                continue;
+            }
+            const int d = std::max({std::abs(s.r - g[0]), std::abs(s.g - g[1]), std::abs(s.b - g[2])});
+            sum += d;
+            far += d > 48;
+            ++compared;
+        }
+    }
+    EXPECT_LE(sum / double(compared), 2.0) << "mean difference outside the strokes";
+    EXPECT_LE(double(far) / double(compared), 0.005) << "pixels far from the golden image";
+    ASSERT_GT(strokesGolden, 500u);
+    EXPECT_NEAR(double(strokesShot), double(strokesGolden), 0.15 * double(strokesGolden)) << "stroke coverage";
+}
+
+class QueueGL : public testing::Test {
+protected:
+    static constexpr int kSize = 128;
+
+    void SetUp() override
+    {
+        adapter = Renderer::Adapter::GetInstance();
+        window = std::make_unique<PAL::Window>(kSize, kSize);
+        window->SetVisible(true);
+        Renderer::RendererSettings settings(kSize, kSize);
+        settings.window = window.get();
+        renderer = Renderer::CreateRenderer(settings);
+        scene = std::make_unique<SceneGraph>(renderer.Get());
+        dir = TempDir("queue");
+        std::filesystem::create_directories(dir);
+    }
+
+    void TearDown() override
+    {
+        scene.reset();
+        renderer.Release();
+        window.reset();
+        Renderer::Adapter::Release(adapter);
+    }
+
+    Core::RefPtr<Renderer::ITexture> Solid(const char* name, uint8_t r, uint8_t g, uint8_t b)
+    {
+        SceneTest::Image image(8, 8);
+        image.Fill(0, 0, 8, 8, r, g, b);
+        const std::string path = dir + "/" + name + ".png";
+        EXPECT_TRUE(SceneTest::WritePng(path, image));
+        return Renderer::TextureOGL::GetTexture(path.c_str(), false);
+    }
+
+    Core::RefPtr<Sprite> Square(Group& parent, const Core::RefPtr<Renderer::ITexture>& texture, int size, float x,
+                                float y, float z)
+    {
+        std::vector<SpriteFrame> frames{{0, 0, 1.0f}};
+        Core::RefPtr<Sprite> sprite(
+            new Sprite({Core::RefPtr<SpriteAnimation>(new SpriteAnimation(texture, size, size, frames))}));
+        Core::RefPtr<TransformationGroup> place(new TransformationGroup());
+        place->SetMatrix(Math::Matrix4::Translation(x, y, z));
+        place->AddChild(sprite);
+        parent.AddChild(place);
+        return sprite;
+    }
+
+    // Renders viewport `index` of `count` over the whole window and reads it back.
+    std::vector<uint8_t> Render(int index, int count)
+    {
+        scene->UpdateScene(0);
+        scene->viewportCount = count;
+        scene->currentViewportIndex = index;
+        scene->Render(camera, viewport);
+        std::vector<uint8_t> rgb(size_t(kSize) * kSize * 3);
+        EXPECT_TRUE(renderer->ReadScreen(rgb.data(), rgb.size()));
+        return rgb; // bottom row first
+    }
+
+    Core::RefPtr<Renderer::Adapter> adapter;
+    std::unique_ptr<PAL::Window> window;
+    Core::RefPtr<Renderer::IRenderer> renderer;
+    std::unique_ptr<SceneGraph> scene;
+    Core::RefPtr<Camera> camera;
+    Core::RefPtr<Viewport> viewport;
+    std::string dir;
+};
+
+TEST_F(QueueGL, FlushDrawsBackgroundThenBlendedFarFirstThenOverlay)
+{
+    const float d = float(kSize) / (2.0f * std::tan(3.14159265358979f / 8.0f));
+    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
+    eye->SetMatrix(Math::Matrix4::Translation(0, 0, d));
+    camera = new Camera(45, 1, 10000);
+    eye->AddChild(camera);
+    scene->AddChild(eye);
+    viewport = new Viewport(0, 0, kSize, kSize, 0);
+    Solid("red", 255, 0, 0);
+    viewport->SetBackground((dir + "/red.png").c_str());
+
+    // Submitted near first: the depth sort must still draw the far green square first,
+    // so that the half-transparent blue one blends over it.
+    Core::RefPtr<Sprite> nearBlue = Square(*scene, Solid("blue", 0, 0, 255), 40, 0, 0, 0);
+    nearBlue->SetOpacity(0.5f);
+    Square(*scene, Solid("green", 0, 255, 0), 80, 0, 0, -50); // 60 pixels wide at that depth
+    Core::RefPtr<Sprite> overlay = Square(*scene, Solid("white", 255, 255, 255), 10, 50, 50, 0);
+    overlay->overlayFlag = 1;
+
+    const std::vector<uint8_t> last = Render(0, 1);
+    auto px = [&](const std::vector<uint8_t>& rgb, int x, int y) { return At(rgb, kSize, x, y); };
+    const Pixel corner = px(last, 2, 2), ring = px(last, 64 + 25, 64), centre = px(last, 64, 64),
+                white = px(last, 64 + 50, 64 + 50);
+    EXPECT_TRUE(corner.r > 240 && corner.g < 15) << "background quad behind everything: " << corner.r << " " << corner.g << " " << corner.b;
+    EXPECT_TRUE(ring.g > 240 && ring.r < 15) << "the far square over the background: " << ring.r << " " << ring.g << " " << ring.b;
+    EXPECT_NEAR(128, centre.g, 8) << "half of the green shows through the blue";
+    EXPECT_NEAR(128, centre.b, 8);
+    EXPECT_TRUE(white.r > 240 && white.g > 240 && white.b > 240) << "overlay item on the last viewport";
+
+    const std::vector<uint8_t> first = Render(0, 2); // not the last viewport of two
+    const Pixel noOverlay = px(first, 64 + 50, 64 + 50);
+    EXPECT_TRUE(noOverlay.r > 240 && noOverlay.g < 15) << "no overlay item outside the last viewport";
+}
+
+// A font written where stream reads may find it: <executable dir>/Resources/Fonts/...
+std::string WriteFont(const std::string& base, int imageSize, int cell, bool withMetrics)
+{
+    std::filesystem::create_directories(std::filesystem::path(base).parent_path());
+    SceneTest::Image image(imageSize, imageSize);
+    image.Fill(0, 0, imageSize, imageSize, 255, 255, 255, 255);
+    EXPECT_TRUE(SceneTest::WritePng(base + ".png", image));
+    std::filesystem::remove(base + ".fbf");
+    if (withMetrics) {
+        const std::vector<uint8_t> bytes = SceneTest::FontMetricsFile(5, cell);
+        std::ofstream(base + ".fbf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    return base;
+}
+
+class FontGL : public QueueGL {};
+
+TEST_F(FontGL, GlyphCellsCacheAndMissingMetrics)
+{
+    const std::string base = WriteFont(TempDir("fonts") + "/Big", 512, 32, true);
+    Core::RefPtr<BitmapFont> font = BitmapFont::GetFont(Core::String(base.c_str()));
+    EXPECT_EQ(font.Get(), BitmapFont::GetFont(Core::String(base.c_str())).Get());
+    // Cell 32 on a 512-pixel texture: 'A' (index 33: column 3, row 3 from the top).
+    float t[8];
+    font->GetGlyphTexCoords('A', t);
+    EXPECT_FLOAT_EQ(0.1875f, t[0]);
+    EXPECT_FLOAT_EQ(0.75f, t[1]);   // bottom left
+    EXPECT_FLOAT_EQ(0.25f, t[2]);
+    EXPECT_FLOAT_EQ(0.8125f, t[5]); // top right
+    BitmapGlyph glyph;
+    font->GetGlyph(200, glyph);
+    EXPECT_EQ(32, glyph.code);
+    font->GetGlyph('A', glyph);
+    EXPECT_EQ('A', glyph.code);
+    EXPECT_EQ(float(SceneTest::kFontLineHeight), font->GetLineHeight());
+
+    const std::string bare = WriteFont(TempDir("fonts") + "/Bare", 64, 16, false);
+    Core::RefPtr<BitmapFont> missing = BitmapFont::GetFont(Core::String(bare.c_str()));
+    EXPECT_EQ(0.0f, missing->GetLineHeight());
+    missing->GetGlyph('A', glyph);
+    EXPECT_EQ(0, glyph.advance);
+    EXPECT_EQ(0, glyph.code);
+    BitmapFont::ClearFallbackCache();
+}
+
+struct MeasureCase {
+    const char* text;
+    float width, height;
+};
+
+TEST_F(FontGL, MeasureText)
+{
+    const std::string base = WriteFont(TempDir("fonts") + "/Measure", 256, 16, true);
+    Core::RefPtr<BitmapFont> font = BitmapFont::GetFont(Core::String(base.c_str()));
+    // Glyphs: width 10, height 14, advance 12, spacing 1, vertical offset -1; h2 2, h6 12.
+    const MeasureCase cases[] = {
+        {"", 0, 0},
+        {"\n", 1, 18},
+        {"A", 10, 14},
+        {"AB", 22, 14},     // B's rectangle starts at A's advance: 12 + 10
+        {"A\rB", 10, 14},   // the carriage return goes back to the left edge
+        {"A B", 34, 14},    // A ends at 11; the space adds 1 + 12; B adds 1: 25 + 10 - 1... see below
+        {"\xC8", 12, 1},    // a byte past 127 measures as the space
+    };
+    for (const MeasureCase& c : cases) {
+        float w = -1, h = -1;
+        font->MeasureText(Core::String(c.text), w, h);
+        if (std::string(c.text) == "A B") {
+            // A: x 0..10, pen 11; space: +1 spacing, rect at 12 width 12, pen 24; B: +1, rect at 25..35.
+            EXPECT_EQ(35.0f, w);
+        } else {
+            EXPECT_EQ(c.width, w) << c.text;
+        }
+        EXPECT_EQ(c.height, h) << c.text;
+    }
+    BitmapFont::ClearFallbackCache();
+}
+
+TEST_F(FontGL, TextLayoutAndItsStreamForm)
+{
+    // Under the executable's resources, where a stream's font name may point.
+    const std::string base = WriteFont(std::string(PAL::GetExecutableDirectory()) +
+                                           "/Resources/Fonts/SceneTestFont/SceneTestFont",
+                                       256, 16, true);
+    Core::RefPtr<BitmapFont> font = BitmapFont::GetFont(Core::String(base.c_str()));
+    Core::RefPtr<TransformationGroup> place(new TransformationGroup());
+    scene->AddChild(place);
+    Core::RefPtr<Text> text(new Text(Core::String("ab\ncd"), false));
+    text->SetFont(font);
+    place->AddChild(text);
+    scene->UpdateScene(0);
+
+    float minX, minY, maxX, maxY;
+    ASSERT_TRUE(text->Layout(minX, minY, maxX, maxY));
+    const std::vector<Math::Vector3D>& p = text->GetMesh()->GetPositions();
+    ASSERT_EQ(30u, p.size());
+    EXPECT_EQ(-0.5f, p[0].x);  // line start: bearing 0.5 not raised
+    EXPECT_EQ(11.0f, p[6].x);  // b: pen 11 + spacing 1 - ceil(0.5)
+    for (int i = 12; i < 18; ++i)
+        EXPECT_EQ(0.0f, p[size_t(i)].x + p[size_t(i)].y); // the newline's quad is empty
+    EXPECT_EQ(-0.5f, p[18].x); // c starts a line again
+    EXPECT_EQ(-18.0f, p[18].y);
+    EXPECT_EQ(16.0f, p[19].x - p[18].x); // cell-sized quads
+
+    text->SetText(Core::String("A\xC8" "B\tC"));
+    ASSERT_TRUE(text->Layout(minX, minY, maxX, maxY));
+    ASSERT_EQ(30u, p.size());
+    for (int i = 6; i < 12; ++i)
+        EXPECT_EQ(0.0f, p[size_t(i)].x); // byte 200 draws as a space: nothing
+    EXPECT_EQ(23.0f, p[12].x);           // B: 11 + 12 + 1 - 1
+    EXPECT_EQ(83.0f, p[24].x);           // C: 35 + 48 + 1 - 1
+
+    scene->DrawTree();
+    ASSERT_EQ(1u, scene->GetRenderQueue().GetBlendedItems().size());
+    scene->GetRenderQueue().Clear();
+    for (auto hide : {0, 1}) {
+        if (hide == 0)
+            text->SetText(Core::String());
+        else {
+            text->SetText(Core::String("x"));
+            text->SetVisible(false, false);
+        }
+        scene->DrawTree();
+        EXPECT_TRUE(scene->GetRenderQueue().GetBlendedItems().empty());
+    }
+
+    // Stream form: the font comes back from its name under the resources. (The root
+    // writes no payload, so the text is saved from a group of its own.)
+    text->SetVisible(true, false);
+    text->opacity = 0.5f;
+    Core::RefPtr<TransformationGroup> holder(new TransformationGroup());
+    holder->AddChild(text);
+    Core::MemoryFile out;
+    out.WriteObject(text.Get());
+    Core::MemoryFile in(out.GetData(), size_t(out.GetSize()));
+    Core::RefPtr<Text> copy(dynamic_cast<Text*>(in.ReadObject()));
+    ASSERT_FALSE(in.Failed());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Core::String("x"), copy->GetText());
+    EXPECT_EQ(0.5f, copy->opacity);
+    ASSERT_TRUE(copy->GetFont());
+    EXPECT_EQ(float(SceneTest::kFontLineHeight), copy->GetFont()->GetLineHeight());
+
+    // A stored font name outside the resources loads no font.
+    Core::MemoryFile hostile;
+    {
+        Text probe(Core::String("y"), false);
+        probe.Node::SaveToFile(hostile);
+        Core::WriteString(hostile, Core::String("y"));
+        Core::WriteString(hostile, Core::String("/etc/passwd"));
+        for (int i = 0; i < 5; ++i)
+            hostile.WriteFloat(1);
+        hostile.WriteFloat(0);
+        hostile.WriteFloat(0);
+        hostile.WriteBool(false);
+        for (int i = 0; i < 4; ++i)
+            hostile.WriteFloat(0);
+    }
+    Core::MemoryFile hostileIn(hostile.GetData(), size_t(hostile.GetSize()));
+    Text loaded(Core::String(), false);
+    loaded.LoadFromFile(hostileIn);
+    EXPECT_FALSE(hostileIn.Failed());
+    EXPECT_FALSE(loaded.GetFont());
+    BitmapFont::ClearFallbackCache();
+}
+
+} // namespace
