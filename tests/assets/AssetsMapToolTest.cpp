@@ -1,10 +1,11 @@
 // The map tool turns the sample layout into tile maps the game reads: the collision
-// file through the collision engine's reader, the rendering file by its label lengths,
-// the bank image through the renderer's loader.
+// file through the collision engine's reader, the rendering file through the tile
+// map's reader, the bank image through the renderer's loader.
 #include "AssetsTestSupport.h"
 
 #include "Assets_TileMap.h"
 #include "collision2d/Collision_TileMapFile.h"
+#include "engine/scene/Engine_TileMapRenderingFile.h"
 #include "renderer/Renderer_Surface.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,6 @@ const MapFiles& Sample() {
         made = true;
     }
     return m;
-}
-
-std::string Text(const fs::path& p) {
-    std::vector<uint8_t> b = ReadBytes(p.string());
-    return std::string(b.begin(), b.end());
 }
 
 // A 32 x 32 layout from a few ASCII rows placed at its top-left; the rest is floor.
@@ -99,11 +95,12 @@ TEST(AssetsMapTool, CollisionFilesListTheWallsForTheCollisionReader) {
 TEST(AssetsMapTool, RenderingFilesListEveryCellAndAgreeWithTheWallRule) {
     const MapFiles& m = Sample();
     for (const char* name : {"graphic", "map"}) {
-        RenderingContents r = ParseRendering(Text(m.dir / ("rendering_" + std::string(name) + ".txt")));
-        ASSERT_TRUE(r.ok) << name;
+        Engine::TileMapRenderingFile r;
+        ASSERT_TRUE(r.Load((m.dir / ("rendering_" + std::string(name) + ".txt")).string())) << name;
+        EXPECT_TRUE(r.entries.empty()) << "nothing is animated";
         ASSERT_EQ(1024u, r.cells.size()) << name;
         std::set<std::pair<int, int>> seen;
-        for (const RenderingCell& c : r.cells) {
+        for (const auto& c : r.cells) {
             EXPECT_TRUE(seen.insert({c.column, c.row}).second);
             const bool wall = m.layout.Wall(c.column, c.row);
             const int index = c.x * 16 + c.y;

@@ -7,7 +7,9 @@
 #include "AssetsTestSupport.h"
 
 #include "Assets_Font.h"
+#include "collision2d/Collision_TileMapFile.h"
 #include "engine/scene/Engine_BitmapFont.h"
+#include "engine/scene/Engine_TileMapRenderingFile.h"
 #include "pal/PAL_IconFile.h"
 #include "renderer/Renderer_Surface.h"
 #include "sound/Sound_Data.h"
@@ -79,7 +81,7 @@ TEST(AssetsResources, EveryManifestFileExistsOnce) {
 
 TEST(AssetsResources, ImagesDecodeToTheirGridTimesFrameSize) {
     for (const ManifestEntry& e : TheManifest().Entries()) {
-        if (e.kind != Kind::Sheet && e.kind != Kind::Image && e.kind != Kind::Font) continue;
+        if (e.kind != Kind::Sheet && e.kind != Kind::Image && e.kind != Kind::Font && e.kind != Kind::TileBank) continue;
         auto s = Load(ResourcePath(e));
         EXPECT_FALSE(IsFallbackPattern(*s)) << e.path << " did not decode";
         EXPECT_EQ(e.columns * e.width, s->GetWidth()) << e.path;
@@ -241,6 +243,29 @@ TEST(AssetsResources, IconDecodesWithTheWindowsIconReader) {
         EXPECT_GT(image.rgba[((w / 2) * w + w / 2) * 4 + 3], 200) << "centre is opaque";
         EXPECT_EQ(0, image.rgba[3]) << "top-left corner is transparent";
     }
+}
+
+TEST(AssetsResources, LevelTileMapsReadWithTheEngineReaders) {
+    int collisions = 0, renderings = 0;
+    for (const ManifestEntry& e : TheManifest().Entries()) {
+        if (e.kind == Kind::TileCollision) {
+            Collision2D::TileMapFileData data;
+            std::string error;
+            EXPECT_TRUE(Collision2D::TileMapFile::ReadFile(ResourcePath(e), data, &error)) << e.path << ": " << error;
+            EXPECT_EQ(32, data.columns);
+            EXPECT_EQ(32, data.rows);
+            EXPECT_EQ(64, data.cellSize) << "the game counts cells of 64 units";
+            ++collisions;
+        } else if (e.kind == Kind::TileRendering) {
+            Engine::TileMapRenderingFile file;
+            EXPECT_TRUE(file.Load(ResourcePath(e))) << e.path;
+            EXPECT_EQ(1024u, file.cells.size()) << e.path;
+            ++renderings;
+        }
+    }
+    // "graphic" and "map" of the template, both tutorials and the seven levels.
+    EXPECT_EQ(20, collisions);
+    EXPECT_EQ(20, renderings);
 }
 
 TEST(AssetsResources, LayerCollisionFilesReadWhole) {

@@ -20,13 +20,3 @@ struct LayerCollisionContents {
 };
 LayerCollisionContents ParseLayerCollision(const std::string& text);
 
-// A reader of tile-map rendering text files by their fixed label lengths.
-struct RenderingCell {
-    int column, row, x, y;
-};
-struct RenderingContents {
-    bool ok = false;
-    int animations = 0;
-    std::vector<RenderingCell> cells;
-};
-RenderingContents ParseRendering(const std::string& text);

@@ -94,6 +94,11 @@ bool Manifest::Read(const std::string& file, std::string* error) {
             e.loop = loop == 1;
         } else if (kind == "layercollision" && f.size() == 2) {
             e.kind = Kind::LayerCollision;
+        } else if ((kind == "tilebank" || kind == "tilerendering" || kind == "tilecollision") && f.size() == 3) {
+            e.kind = kind == "tilebank" ? Kind::TileBank : (kind == "tilerendering" ? Kind::TileRendering : Kind::TileCollision);
+            e.layout = f[2];
+            e.width = e.height = 1024;  // 16 tiles of 64 pixels
+            ok = e.layout.find("..") == std::string::npos;
         } else {
             ok = false;
         }

@@ -7,7 +7,7 @@
 
 namespace Assets {
 
-enum class Kind { Sheet, Image, Font, FontMetrics, Skin, Icon, Sound, LayerCollision };
+enum class Kind { Sheet, Image, Font, FontMetrics, Skin, Icon, Sound, LayerCollision, TileBank, TileRendering, TileCollision };
 
 struct ManifestEntry {
     Kind kind = Kind::Image;
@@ -20,6 +20,11 @@ struct ManifestEntry {
     double seconds = 0;          // Sound
     bool loop = false;
     int channels = 0, rate = 0;
+    std::string layout;  // TileBank/TileRendering/TileCollision: the map's text layout,
+                         // relative to the manifest's folder
+
+    // Tile-map files: true for the visible "graphic" map, false for "map".
+    bool IsGraphicMap() const { return path.find("_graphic.") != std::string::npos; }
 
     // The path below Resources with '/' separators: "Animations/BEE0.png".
     std::string RelativePath() const;

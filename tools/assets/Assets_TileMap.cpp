@@ -170,8 +170,7 @@ void WallTile(cairo_t* cr, double x, double y, int mask) {
 
 }  // namespace
 
-bool WriteTileMap(const Layout& layout, const std::string& dir, const std::string& name, std::string* error) {
-    const bool graphic = name == "graphic";
+bool WriteTileBank(const std::string& path, bool graphic) {
     Canvas bank(16 * kTilePixels, 16 * kTilePixels);
     cairo_t* cr = bank.Cr();
     // Tile (x, y) sits x tiles from the left and y tiles from the BOTTOM of the image.
@@ -197,7 +196,12 @@ bool WriteTileMap(const Layout& layout, const std::string& dir, const std::strin
         at(1, 1, px, py);
         WallTile(cr, px, py, 0);
     }
-    if (!bank.WritePng(dir + "/tileBank_" + name + ".png")) {
+    return bank.WritePng(path);
+}
+
+bool WriteTileMap(const Layout& layout, const std::string& dir, const std::string& name, std::string* error) {
+    const bool graphic = name == "graphic";
+    if (!WriteTileBank(dir + "/tileBank_" + name + ".png", graphic)) {
         if (error) *error = "cannot write the tile bank in " + dir;
         return false;
     }

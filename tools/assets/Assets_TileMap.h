@@ -34,6 +34,10 @@ TileChoice ChooseTile(const Layout& layout, bool graphic, int column, int row);
 std::string RenderingText(const Layout& layout, bool graphic);
 std::string CollisionText(const Layout& layout, bool graphic);
 
+// The bank image of "graphic" (floor looks and the sixteen joined walls) or of "map"
+// (its two tiles only).
+bool WriteTileBank(const std::string& path, bool graphic);
+
 // Writes tileBank_<name>.png, rendering_<name>.txt and collision_<name>.txt into dir.
 bool WriteTileMap(const Layout& layout, const std::string& dir, const std::string& name, std::string* error);
 

@@ -8,6 +8,7 @@
 #include "Assets_Manifest.h"
 #include "Assets_Pictures.h"
 #include "Assets_Skins.h"
+#include "Assets_TileMap.h"
 
 #include <chrono>
 #include <cmath>
@@ -21,8 +22,8 @@ using namespace Assets;
 
 namespace {
 
-bool Make(const ManifestEntry& e, const fs::path& out, const std::set<std::string>& skinImages, int index,
-          std::string* error) {
+bool Make(const ManifestEntry& e, const fs::path& out, const fs::path& manifestDir,
+          const std::set<std::string>& skinImages, int index, std::string* error) {
     const fs::path file = out / e.RelativePath();
     fs::create_directories(file.parent_path());
     switch (e.kind) {
@@ -72,6 +73,17 @@ bool Make(const ManifestEntry& e, const fs::path& out, const std::set<std::strin
         const float quality = e.seconds > 8 ? -0.1f : 0.3f;
         return WriteOgg(file.string(), mono, e.rate, quality, 1000 + index, error);
     }
+    case Kind::TileBank:
+        return WriteTileBank(file.string(), e.IsGraphicMap()) || (*error = "cannot write " + file.string(), false);
+    case Kind::TileRendering:
+    case Kind::TileCollision: {
+        Layout layout;
+        if (!ReadLayout((manifestDir / e.layout).string(), layout, error)) return false;
+        std::ofstream f(file, std::ios::binary);
+        f << (e.kind == Kind::TileRendering ? RenderingText(layout, e.IsGraphicMap())
+                                            : CollisionText(layout, e.IsGraphicMap()));
+        return static_cast<bool>(f) || (*error = "cannot write " + file.string(), false);
+    }
     case Kind::LayerCollision: {
         // No static shapes yet: the levels' walls come from their tile maps.
         std::ofstream f(file, std::ios::binary);
@@ -105,7 +117,7 @@ int main(int argc, char** argv) {
         }
     int index = 0, failed = 0;
     for (const ManifestEntry& e : manifest.Entries()) {
-        if (!Make(e, out, skinImages, index++, &error)) {
+        if (!Make(e, out, fs::path(argv[1]).parent_path(), skinImages, index++, &error)) {
             std::fprintf(stderr, "velmora_assets: %s\n", error.c_str());
             ++failed;
         }
