@@ -588,22 +588,23 @@ std::map<std::string, FrameFn> Drawings() {
         cairo_paint(cr);
         Panel(cr, w / 2 - 230, h / 2 - 250, 460, 500, 34, Rgba{0.18, 0.22, 0.32, 0.97}, Rgba{0.07, 0.09, 0.14, 0.97}, Honey, 5);
         Honeycomb(cr, w / 2 - 222, h / 2 - 242, 444, 484, 18, WithAlpha(Honey, 0.08), 1.5);
-        Text(cr, "PAUSED", w / 2, h / 2 + 225, 26, 0, Honey, true);
+        Text(cr, "PAUSED", w / 2, h / 2 - 222, 26, 0, Honey, true);
     };
     d["LOGO"] = [](cairo_t* cr, int, double w, double h) { Logo(cr, w, h); };
     d["CONTROL_SCREEN"] = [](cairo_t* cr, int, double w, double h) {
         Backdrop(cr, w, h, Slate);
         Text(cr, "CONTROLS", w / 2, 90, 56, 0, Honey, true, 3, Dark);
         struct Row { const char* key; const char* what; };
-        const Row rows[] = {{"LEFT", "Hold the left button: the swarm follows the pointer"},
-                            {"RIGHT", "Hold the right button: the swarm attacks what it reaches"},
-                            {"CTRL", "Hold Ctrl: the swarm keeps its place"},
-                            {"SPACE", "Space: lure the guards with the swarm's hum"},
-                            {"ESC", "Escape: pause the game"}};
-        for (int i = 0; i < 5; ++i) {
-            double y = 200 + i * 95;
-            Key(cr, 210, y, 130, 62, rows[i].key);
-            TextLeft(cr, rows[i].what, 310, y + 10, 26, Cream, false);
+        const Row rows[] = {{"LEFT", "Hold the left button: the swarm follows and gathers"},
+                            {"SHIFT", "Hold Shift: the swarm scatters"},
+                            {"RIGHT", "Hold the right button: the swarm attacks"},
+                            {"SPACE", "Hold Space: the swarm comes back"},
+                            {"CTRL", "Ctrl: the nearest bee flies to the pointer"},
+                            {"ESC", "Escape: pause"}};
+        for (int i = 0; i < 6; ++i) {
+            double y = 185 + i * 82;
+            Key(cr, 190, y, 130, 58, rows[i].key);
+            TextLeft(cr, rows[i].what, 290, y + 9, 25, Cream, false);
         }
     };
     // Menus.
@@ -701,14 +702,14 @@ std::map<std::string, FrameFn> Drawings() {
         Card(cr, w, h, "ATTACK", "hold the right button", "to sting", [](cairo_t* c, double x, double y, double s) { Mouse(c, x, y, s, 1); });
     };
     d["Ctrl"] = [](cairo_t* cr, int, double w, double h) {
-        Card(cr, w, h, "HOLD", "Ctrl keeps the swarm", "in its place", [](cairo_t* c, double x, double y, double s) { Key(c, x, y, s * 1.6, s, "CTRL"); });
+        Card(cr, w, h, "SEND ONE", "Ctrl sends the nearest", "bee to the pointer", [](cairo_t* c, double x, double y, double s) { Key(c, x, y, s * 1.6, s, "CTRL"); });
     };
     d["Lure"] = [](cairo_t* cr, int, double w, double h) {
-        Card(cr, w, h, "LURE", "let the guards hear you,", "then lead them away",
+        Card(cr, w, h, "LURE", "one bee can draw", "the guards away",
              [](cairo_t* c, double x, double y, double s) { Bee(c, x, y, s * 1.5, 0.4, kBeeBody, kBeeStripe); });
     };
     d["Space"] = [](cairo_t* cr, int, double w, double h) {
-        Card(cr, w, h, "SPACE", "press Space to", "hum loudly", [](cairo_t* c, double x, double y, double s) { Key(c, x, y, s * 2.2, s * 0.8, "SPACE"); });
+        Card(cr, w, h, "RECALL", "hold Space to call", "the swarm back", [](cairo_t* c, double x, double y, double s) { Key(c, x, y, s * 2.2, s * 0.8, "SPACE"); });
     };
     d["QueenHelp"] = [](cairo_t* cr, int, double w, double h) {
         Card(cr, w, h, "THE QUEEN", "keep her safe until", "every hive is built", [](cairo_t* c, double x, double y, double s) {
