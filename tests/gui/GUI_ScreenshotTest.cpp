@@ -1,0 +1,94 @@
+// The demonstration screen (gui_screenshot, run as its own process from the bin folder)
+// against a golden picture that a person has looked at: both shrunk 4 times, each block
+// within a tolerance. Set VELMORA_UPDATE_GOLDEN=1 to rewrite the golden file.
+#include "renderer/Renderer_Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const kGolden = VELMORA_SOURCE_DIR "/tests/gui/fixtures/GuiDemoGolden.png";
+constexpr int kShrink = 4;
+constexpr int kBlockTolerance = 48; // per channel, for one shrunk block
+constexpr double kMeanTolerance = 3.0;
+
+std::string RunCommand(const std::string& command, int& status)
+{
+    std::string output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    status = pclose(pipe);
+    return output;
+}
+
+std::vector<uint8_t> Shrink(const std::vector<uint8_t>& rgba, int w, int h)
+{
+    const int sw = w / kShrink, sh = h / kShrink;
+    std::vector<uint8_t> out(std::size_t(sw) * sh * 3);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < kShrink; ++dy)
+                    for (int dx = 0; dx < kShrink; ++dx)
+                        sum += rgba[((std::size_t(y) * kShrink + dy) * w + std::size_t(x) * kShrink + dx) * 4 + c];
+                out[(std::size_t(y) * sw + x) * 3 + c] = uint8_t(sum / (kShrink * kShrink));
+            }
+    return out;
+}
+
+TEST(GuiScreenshot, FormButtonsRadioGroupAndCursorMatchTheGoldenPicture)
+{
+    const std::string shot = testing::TempDir() + "velmora_gui_demo_" + std::to_string(getpid()) + ".png";
+    int status = 0;
+    const std::string output = RunCommand("./gui_screenshot '" + shot + "'", status);
+    ASSERT_EQ(0, status) << output;
+    EXPECT_NE(std::string::npos, output.find("hovered: Play")) << output;
+
+    std::vector<uint8_t> rgba;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(Renderer::Surface::ReadImageFile(shot.c_str(), rgba, w, h));
+    std::remove(shot.c_str());
+    ASSERT_EQ(1024, w);
+    ASSERT_EQ(768, h);
+    const std::vector<uint8_t> small = Shrink(rgba, w, h);
+    const int sw = w / kShrink, sh = h / kShrink;
+
+    if (const char* update = std::getenv("VELMORA_UPDATE_GOLDEN"); update && update[0] == '1') {
+        ASSERT_NE(0, stbi_write_png(kGolden, sw, sh, 3, small.data(), sw * 3));
+        GTEST_SKIP() << "golden picture rewritten: " << kGolden;
+    }
+
+    std::vector<uint8_t> golden;
+    int32_t gw = 0, gh = 0;
+    ASSERT_TRUE(Renderer::Surface::ReadImageFile(kGolden, golden, gw, gh));
+    ASSERT_EQ(sw, gw);
+    ASSERT_EQ(sh, gh);
+    int worst = 0;
+    long long sum = 0;
+    for (int i = 0; i < sw * sh; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(int(small[std::size_t(i) * 3 + c]) - int(golden[std::size_t(i) * 4 + c]));
+            worst = std::max(worst, d);
+            sum += d;
+        }
+    const double mean = double(sum) / double(sw * sh * 3);
+    EXPECT_LE(worst, kBlockTolerance);
+    EXPECT_LE(mean, kMeanTolerance);
+}
+
+} // namespace
