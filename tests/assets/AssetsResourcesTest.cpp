@@ -1,15 +1,16 @@
 // Walks the manifest and reads every generated file with the game's own readers:
 // images through the renderer's surface loader, sounds through the sound engine's
 // decoder, collision tile maps through the collision reader, the icon through the
-// window's icon reader, the font metrics through the font's reader. Skins and layer
-// collision files are checked against their formats by test-side readers until the
-// GUI's and the framework's readers land.
+// window's icon reader, the font metrics through the font's reader, the skins through
+// the GUI's ".gui" reader. Layer collision files are checked against their format by a
+// test-side reader until the framework's reader lands.
 #include "AssetsTestSupport.h"
 
 #include "Assets_Font.h"
 #include "collision2d/Collision_TileMapFile.h"
 #include "engine/scene/Engine_BitmapFont.h"
 #include "engine/scene/Engine_TileMapRenderingFile.h"
+#include "gui/GUI_SkinFile.h"
 #include "pal/PAL_IconFile.h"
 #include "renderer/Renderer_Surface.h"
 #include "sound/Sound_Data.h"
@@ -207,18 +208,17 @@ TEST(AssetsResources, FontMetricsMatchTheGlyphCells) {
 TEST(AssetsResources, SkinRecordsCutStatesThatAreDrawn) {
     for (const ManifestEntry& e : TheManifest().Entries()) {
         if (e.kind != Kind::Skin) continue;
-        const std::vector<uint8_t> bytes = ReadBytes(ResourcePath(e));
-        ASSERT_GE(bytes.size(), 4u) << e.path;
-        int32_t count;
-        std::memcpy(&count, bytes.data(), 4);
-        ASSERT_EQ(e.records, count) << e.path;
-        ASSERT_EQ(4u + 32u * static_cast<uint32_t>(count), bytes.size()) << e.path;
+        // The records go through the GUI's own ".gui" reader.
         std::string png = ResourcePath(e);
         png.replace(png.size() - 4, 4, ".png");
+        const std::string base = png.substr(0, png.size() - 4);
+        std::vector<GUI::SkinRecord> records;
+        ASSERT_TRUE(GUI::SkinFile::ReadFile(Core::String(base.c_str()), records)) << e.path;
+        ASSERT_EQ(static_cast<size_t>(e.records), records.size()) << e.path;
         auto s = Load(png);
-        for (int i = 0; i < count; ++i) {
-            float r[8];
-            std::memcpy(r, bytes.data() + 4 + 32 * i, 32);
+        for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+            const GUI::SkinRecord& g = records[static_cast<size_t>(i)];
+            const float r[8] = {g.X, g.Y, g.Width, g.Height, g.InnerLeft, g.InnerRight, g.InnerBottom, g.InnerTop};
             const float x = r[0], y = r[1], w = r[2], h = r[3];
             EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= s->GetWidth() && y + h <= s->GetHeight()) << e.path << " " << i;
             EXPECT_TRUE(r[4] >= 0 && r[4] <= r[5] && r[5] <= w && r[6] >= 0 && r[6] <= r[7] && r[7] <= h)
