@@ -149,6 +149,10 @@ TEST(AssetsResources, SoundsDecodeToTheirLengthChannelsAndRate) {
         const uint32_t frames = data.GetPcmByteCount() / 2;
         ASSERT_NEAR(e.seconds * e.rate, frames, 2) << e.path;
         const int16_t* pcm = reinterpret_cast<const int16_t*>(data.GetPcmBuffer());
+        int peak = 0;
+        for (uint32_t i = 0; i < frames; ++i) peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
+        EXPECT_GT(peak, 4000) << e.path << " is nearly silent";
+        EXPECT_LT(peak, 32767) << e.path << " clips";
         if (e.loop) {
             // A seamless loop: the step from the last sample back to the first is no
             // bigger than the steps inside the sound.
