@@ -6,7 +6,29 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+
 namespace Renderer {
+
+namespace {
+
+// Mesa unloads its DRI driver when the X display closes, and the driver's own pointers to
+// the blocks it keeps go with it: leak checkers then report those blocks, and a context
+// made later loads the driver again. The driver stays loaded for the life of the process.
+void KeepDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 
 RenderingContext::RenderingContext(PAL::Window* w) : window(w), pixelFormat(w ? w->GetPixelFormat() : 0)
 {
@@ -15,6 +37,8 @@ RenderingContext::RenderingContext(PAL::Window* w) : window(w), pixelFormat(w ? 
                         "Renderer_RenderingContext");
     context = handle ? SDL_GL_CreateContext(handle) : nullptr;
     PAL::CheckWin32Call(context == nullptr);
+    if (context)
+        KeepDriverLoaded();
 }
 
 RenderingContext::~RenderingContext()

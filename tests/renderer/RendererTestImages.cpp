@@ -6,7 +6,6 @@
 #include <fstream>
 #include <unistd.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 namespace RendererTest {
