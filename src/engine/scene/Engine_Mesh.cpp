@@ -20,7 +20,9 @@ Mesh::Mesh(const Mesh& other)
         Core::RefPtr<Core::Object> copy;
         if (held) {
             Core::RefPtr<Core::Object> clone(held->Clone());
-            copy = (clone && typeid(*clone.Get()) == typeid(*held.Get())) ? clone : held;
+            const Core::Object& original = *held;
+            const Core::Object* made = clone.Get();
+            copy = (made && typeid(*made) == typeid(original)) ? clone : held;
         }
         textures.push_back(copy);
     }

@@ -40,7 +40,6 @@ private:
     int32_t savedX, savedY, savedWidth, savedHeight;
     float savedNear = 0.0f, savedFar = 1.0f;
     Renderer::ScissorState savedScissor;
-    int32_t reserved = 0;
     Core::RefPtr<Renderer::ITexture> background;
 };
 
