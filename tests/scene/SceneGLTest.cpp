@@ -11,6 +11,7 @@
 #include "engine/scene/Engine_TransformationGroup.h"
 #include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_BuiltInEffects.h"
 #include "renderer/Renderer_Surface.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,82 @@ TEST_F(QueueGL, FlushDrawsBackgroundThenBlendedFarFirstThenOverlay)
     const std::vector<uint8_t> first = Render(0, 2); // not the last viewport of two
     const Pixel noOverlay = px(first, 64 + 50, 64 + 50);
     EXPECT_TRUE(noOverlay.r > 240 && noOverlay.g < 15) << "no overlay item outside the last viewport";
+}
+
+TEST_F(QueueGL, GuiObjectsDrawInWindowPixelsByDepthAndEmptyTheList)
+{
+    RenderQueue& queue = scene->GetRenderQueue();
+    auto square = [&](const char* colour, uint8_t r, uint8_t g, uint8_t b, float x0, float y0, float size,
+                      float depth) {
+        Core::RefPtr<TextRenderContext> quad(new TextRenderContext());
+        quad->effect = Renderer::CreateQuadEffect();
+        quad->texture = Solid(colour, r, g, b);
+        quad->vertices[0] = Math::Vector3D(x0, y0, 0);
+        quad->vertices[1] = Math::Vector3D(x0 + size, y0, 0);
+        quad->vertices[2] = Math::Vector3D(x0 + size, y0 + size, 0);
+        quad->vertices[3] = Math::Vector3D(x0, y0 + size, 0);
+        const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        std::copy(uv, uv + 8, quad->texCoords);
+        quad->color = Renderer::Color(1, 1, 1, 1);
+        quad->depth = depth;
+        return quad;
+    };
+    renderer->Clear(Renderer::Color(0, 0, 0, 1), 1.0f, 0);
+    // Added in the wrong order: the smaller depth is drawn first, so yellow ends on top.
+    queue.AddScreenObject(square("yellow", 255, 255, 0, 40, 40, 40, 2.0f));
+    queue.AddScreenObject(square("cyan", 0, 255, 255, 20, 20, 40, 1.0f));
+    ASSERT_EQ(2u, queue.GetGuiObjects().size());
+    queue.DrawGui();
+    EXPECT_TRUE(queue.GetGuiObjects().empty());
+    std::vector<uint8_t> rgb(size_t(kSize) * kSize * 3);
+    ASSERT_TRUE(renderer->ReadScreen(rgb.data(), rgb.size()));
+    const Pixel cyan = At(rgb, kSize, 25, 25), overlap = At(rgb, kSize, 50, 50), yellow = At(rgb, kSize, 75, 75),
+                outside = At(rgb, kSize, 100, 20);
+    EXPECT_TRUE(cyan.r < 15 && cyan.g > 240 && cyan.b > 240);
+    EXPECT_TRUE(overlap.r > 240 && overlap.g > 240 && overlap.b < 15) << "the deeper object is drawn last";
+    EXPECT_TRUE(yellow.r > 240 && yellow.b < 15);
+    EXPECT_TRUE(outside.r < 15 && outside.g < 15 && outside.b < 15);
+}
+
+TEST_F(QueueGL, ViewportAndCameraGiveTheRendererStateBack)
+{
+    Renderer::ScissorState scissor;
+    scissor.x = 3;
+    scissor.y = 4;
+    scissor.width = 50;
+    scissor.height = 60;
+    scissor.enabled = false;
+    renderer->SetScissor(scissor);
+    renderer->SetViewport(1, 2, 100, 90, 0.25f, 0.75f);
+    const Math::Matrix4 projection = Math::Matrix4::Ortho2D(0, 10, 0, 10);
+    const Math::Matrix4 view = Math::Matrix4::Translation(1, 2, 3);
+    renderer->SetProjectionMatrix(projection);
+    renderer->SetViewMatrix(view);
+
+    camera = new Camera(45, 0.1f, 10000);
+    scene->AddChild(camera);
+    viewport = new Viewport(10, 20, 80, 60, 0);
+    Render(0, 1);
+
+    Renderer::ScissorState after;
+    renderer->GetScissor(after);
+    EXPECT_EQ(3, after.x);
+    EXPECT_EQ(60, after.height);
+    EXPECT_FALSE(after.enabled);
+    int32_t x, y, w, h;
+    float n, f;
+    renderer->GetViewport(x, y, w, h, n, f);
+    EXPECT_EQ(1, x);
+    EXPECT_EQ(90, h);
+    EXPECT_EQ(0.75f, f);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(projection.m[i], renderer->GetProjectionMatrix().m[i]) << i;
+        EXPECT_EQ(view.m[i], renderer->GetViewMatrix().m[i]) << i;
+    }
+    // During the render the camera projected with the viewport's aspect 80 / 60.
+    const Math::Matrix4 expected = Math::Matrix4::Perspective(45, 80.0f / 60.0f, 0.1f, 10000);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(expected.m[i], camera->GetFrustum().projection.m[i]) << i;
 }
 
 // A font written where stream reads may find it: <executable dir>/Resources/Fonts/...
