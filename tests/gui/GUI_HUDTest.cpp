@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Form.h"
+#include "gui/GUI_GuiImage.h"
 #include "gui/GUI_RadioButton.h"
 
 #include <algorithm>
@@ -182,6 +183,34 @@ TEST_F(GuiHud, ClearLeavesNothingDrawnButTheArrow)
     ASSERT_EQ(1u, queue.GetGuiObjects().size());
     EXPECT_EQ(hud->GetDefaultCursor()->GetContext().Get(), queue.GetGuiObjects()[0].Get());
     EXPECT_TRUE(hud->GetControls().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GuiHud, SavedGamesRecreateEveryGuiClassByName)
+{
+    const char* const names[] = {"GUI::Form",     "GUI::Control",  "GUI::Cursor",     "GUI::CursorManager",
+                                 "GUI::GuiImage", "GUI::Button",   "GUI::RadioButton"};
+    for (const char* name : names) {
+        Core::RefPtr<Core::Object> object(Core::ClassRegistry::GetInstance().CreateObject(name));
+        ASSERT_TRUE(object) << name;
+        EXPECT_STREQ(name, object->GetClassName());
+        if (dynamic_cast<GUI::Control*>(object.Get()) != nullptr) {
+            EXPECT_EQ(nullptr, object->Clone()) << name << ": controls are not cloned";
+        }
+    }
+    Core::RefPtr<GUI::Control> control(
+        dynamic_cast<GUI::Control*>(Core::ClassRegistry::GetInstance().CreateObject("GUI::Control")));
+    EXPECT_EQ(GUI::NRectangle(0, 0, 64, 64), control->GetRectangle());
+    Core::RefPtr<GUI::GuiImage> image(
+        dynamic_cast<GUI::GuiImage*>(Core::ClassRegistry::GetInstance().CreateObject("GUI::GuiImage")));
+    EXPECT_TRUE(image->GetBasePath().empty());
+    EXPECT_FLOAT_EQ(32, image->GetWidth());
+    // The factory's cursor manager becomes the process-wide one.
+    Core::RefPtr<Core::Object> manager(Core::ClassRegistry::GetInstance().CreateObject("GUI::CursorManager"));
+    EXPECT_EQ(static_cast<Core::Object*>(GUI::CursorManager::GetInstance()), manager.Get());
 }
 
 } // namespace
