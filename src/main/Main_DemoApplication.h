@@ -15,6 +15,10 @@
 //   VELMORA_DEMO_FRAMES=N          quit after N frames
 //   VELMORA_DEMO_SCREENSHOT=path   with N frames: write the last frame to a PNG
 //   VELMORA_DEMO_UNLOCKED=1        run without the frame-rate limiter
+// At the end it prints the frame count and the measured frame rate. Headless, from the
+// build's bin folder:
+//   VELMORA_DEMO_FRAMES=120 VELMORA_DEMO_SCREENSHOT=/tmp/demo.png xvfb-run -a -s "-screen 0 1024x768x24" ./velmora
+//   VELMORA_DEMO_FRAMES=300 VELMORA_DEMO_UNLOCKED=1 xvfb-run -a -s "-screen 0 1024x768x24" ./velmora
 class DemoApplication : public Engine::RenderingApplication {
 public:
     static Core::RefPtr<Engine::Application> Create(const char* commandLine);

@@ -224,7 +224,7 @@ IRenderer* GetCurrentRenderer()
 
 Core::RefPtr<IRenderer> CreateRenderer(const RendererSettings& settings)
 {
-    OGLRenderer* renderer = new OGLRenderer(settings);
+    OGLRenderer* renderer = new ("Internal_OGLRenderer", __LINE__) OGLRenderer(settings);
     currentRenderer = renderer;
     return Core::RefPtr<IRenderer>(renderer);
 }
@@ -262,7 +262,7 @@ OGLRenderer::OGLRenderer(const RendererSettings& s)
     if (settings.window)
         settings.window->SetPixelFormat(adapter ? adapter->ChoosePixelFormat(request) : 1);
 
-    context = Core::RefPtr<RenderingContext>(new RenderingContext(settings.window));
+    context = Core::RefPtr<RenderingContext>(new ("Internal_OGLRenderer", __LINE__) RenderingContext(settings.window));
     context->MakeCurrent();
 
     // The current renderer is what HasGLExtension and the textures consult from here on.
@@ -779,7 +779,7 @@ void OGLRenderer::DrawSurface(const Core::RefPtr<Surface>& surface, int32_t x, i
                               int32_t sourceY, int32_t width, int32_t height, bool flipH, bool flipV)
 {
     rasterCommands.push_back(Core::RefPtr<RasterCommand>(
-        new DrawSurfaceCommand(surface, x, y, sourceX, sourceY, width, height, flipH, flipV)));
+        new ("Internal_OGLRenderer", __LINE__) DrawSurfaceCommand(surface, x, y, sourceX, sourceY, width, height, flipH, flipV)));
 }
 
 void OGLRenderer::DrawRectangle(float x1, float y1, float x2, float y2)

@@ -49,7 +49,7 @@ Core::RefPtr<ITexture> TextureOGL::GetTexture(const char* fileName, bool mipmaps
         if (TextureOGL* cached = cache->Find(key))
             return Core::RefPtr<ITexture>(cached);
     }
-    TextureOGL* texture = new TextureOGL(key.c_str(), mipmaps);
+    TextureOGL* texture = new ("Internal_TextureOGL", __LINE__) TextureOGL(key.c_str(), mipmaps);
     if (cache)
         cache->Enter(key, texture);
     return Core::RefPtr<ITexture>(texture);
@@ -88,7 +88,7 @@ void TextureOGL::Load(const char* file, bool mipmaps)
     mipmapsRequested = hasMipmaps = mipmaps;
     if (LoadDirect(file, mipmaps, allowed, maximumSize))
         return;
-    Core::RefPtr<Surface> surface(new Surface(file));
+    Core::RefPtr<Surface> surface(new ("Internal_TextureOGL", __LINE__) Surface(file));
     UploadSurface(surface, mipmaps);
 }
 
@@ -139,7 +139,7 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
             glPixelStorei(GL_PACK_ALIGNMENT, savedPack);
             levelPixels = scaled.data();
         }
-        Core::RefPtr<Surface> surface(new Surface(0, 0, 0));
+        Core::RefPtr<Surface> surface(new ("Internal_TextureOGL", __LINE__) Surface(0, 0, 0));
         surface->SetFromTopDownImage(levelPixels, size.first, size.second);
         chain.push_back(surface);
     }

@@ -17,7 +17,7 @@ Core::RefPtr<Adapter> Adapter::GetInstance()
 {
     ++useCount;
     if (!current)
-        current = new Adapter();
+        current = new ("Renderer_AdapterInformation", __LINE__) Adapter();
     return Core::RefPtr<Adapter>(current);
 }
 
