@@ -124,6 +124,24 @@ TEST_F(GuiControls, TabCyclesThroughEnabledVisibleTabStopsAndWraps)
     EXPECT_EQ(GUI::Button::kFocused, d->GetButtonState());
 }
 
+TEST_F(GuiControls, EnterClicksTheFocusedControlOnlyWhenItClicksOnEnter)
+{
+    MakeFormWithButton();
+    Frame(0.01f);
+    ASSERT_EQ(button.Get(), hud->GetFocusedControl());
+    Key(9, true);
+    Frame(0.01f);
+    Key(9, false);
+    Frame(0.01f);
+    EXPECT_EQ(std::vector<std::string>{"click"}, log.events);
+    button->SetClickOnEnter(false);
+    Key(9, true);
+    Frame(0.01f);
+    Key(9, false);
+    Frame(0.01f);
+    EXPECT_EQ(std::vector<std::string>{"click"}, log.events);
+}
+
 TEST_F(GuiControls, FormWithOneTabStopKeepsItFocused)
 {
     Core::RefPtr<GUI::Form> f(new GUI::Form());

@@ -68,6 +68,14 @@ TEST_F(GuiHud, WithoutFormsTheDefaultArrowFollowsTheMouse)
     hud->ShowCursor(false);
     Frame(0.01f);
     EXPECT_EQ(nullptr, hud->GetCursorManager()->GetCursor());
+
+    // Outside the window the system cursor comes back; inside it goes again.
+    hardware().cursorX = GuiTest::kWindowWidth + 20;
+    Frame(0.01f);
+    EXPECT_TRUE(hardware().cursorShown);
+    hardware().MoveTo(100, 100);
+    Frame(0.01f);
+    EXPECT_FALSE(hardware().cursorShown);
 }
 
 TEST_F(GuiHud, SaveLoadSaveGivesTheSameBytes)
