@@ -15,7 +15,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace Assets;
@@ -23,7 +24,8 @@ using namespace Assets;
 namespace {
 
 bool Make(const ManifestEntry& e, const fs::path& out, const fs::path& manifestDir,
-          const std::set<std::string>& skinImages, int index, std::string* error) {
+          const std::map<std::string, std::pair<int, int>>& skinImages, int index,
+          std::string* error) {
     const fs::path file = out / e.RelativePath();
     fs::create_directories(file.parent_path());
     switch (e.kind) {
@@ -54,10 +56,13 @@ bool Make(const ManifestEntry& e, const fs::path& out, const fs::path& manifestD
     case Kind::Skin: {
         fs::path base = file;
         base.replace_extension();
-        const std::string name = e.Name();
         // The skin image's size comes from its own manifest line.
-        return WriteSkin(name, base.string(), name == "DefaultRadioButtonSkin" ? 256 : 128,
-                         name == "DefaultRadioButtonSkin" ? 32 : 64, e.records, error);
+        auto image = skinImages.find(e.path.substr(0, e.path.size() - 4) + ".png");
+        if (image == skinImages.end()) {
+            *error = "no image line for " + e.path;
+            return false;
+        }
+        return WriteSkin(e.Name(), base.string(), image->second.first, image->second.second, e.records, error);
     }
     case Kind::Icon:
         return WriteIcon(file.string(), e.iconSizes, error);
@@ -109,12 +114,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path out = argv[2];
-    std::set<std::string> skinImages;
-    for (const ManifestEntry& e : manifest.Entries())
-        if (e.kind == Kind::Skin) {
-            std::string png = e.path.substr(0, e.path.size() - 4) + ".png";
-            skinImages.insert(png);
-        }
+    // Skin images are written together with their ".gui" files.
+    std::map<std::string, std::pair<int, int>> skinImages;
+    for (const ManifestEntry& skin : manifest.Entries()) {
+        if (skin.kind != Kind::Skin) continue;
+        const std::string png = skin.path.substr(0, skin.path.size() - 4) + ".png";
+        for (const ManifestEntry& e : manifest.Entries())
+            if (e.kind == Kind::Image && e.path == png) skinImages[png] = {e.width, e.height};
+    }
     int index = 0, failed = 0;
     for (const ManifestEntry& e : manifest.Entries()) {
         if (!Make(e, out, fs::path(argv[1]).parent_path(), skinImages, index++, &error)) {
