@@ -271,3 +271,39 @@ TEST(TileMapRenderingFile, MissingFileLeavesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TileBank, StreamFormKeepsAnimationsAndRefusesEscapingNames)
+{
+    // The stored name is cut to start at "TileMaps"; this one then climbs out of the
+    // resource tree, so the reader loads no texture but keeps the animations.
+    Core::RefPtr<TileBank> bank(
+        new TileBank(SceneTest::Texture(256, 256, "/game/Resources/TileMaps/../../../etc/tiles.png")));
+    bank->SetTileAnimation(0x101, {{0x07, 0.25f}, {0x08, 0.5f}}); // index taken modulo 256
+    Core::MemoryFile out;
+    bank->SaveToFile(out);
+    ASSERT_EQ(int32_t(4 + std::strlen("TileMaps/../../../etc/tiles.png") + 256 * 4 + 2 * 5), out.GetSize());
+    EXPECT_EQ(0, std::memcmp(out.GetData() + 4, "TileMaps/", 9));
+
+    Core::MemoryFile in(out.GetData(), size_t(out.GetSize()));
+    Core::RefPtr<TileBank> read(new TileBank());
+    read->LoadFromFile(in);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_FALSE(read->GetTexture());
+    ASSERT_EQ(2u, read->GetTileAnimation(0x01).size());
+    EXPECT_EQ(0x08, read->GetTileAnimation(0x01)[1].tileIndex);
+    EXPECT_EQ(0.5f, read->GetTileAnimation(0x01)[1].delay);
+
+    // A frame count larger than the bytes left fails the stream instead of allocating.
+    Core::MemoryFile damaged;
+    Core::WriteString(damaged, Core::String()); // no name: no texture to load without a context
+    damaged.WriteUInt32(0xFFFFFFF0u);
+    Core::MemoryFile damagedIn(damaged.GetData(), size_t(damaged.GetSize()));
+    Core::RefPtr<TileBank> broken(new TileBank());
+    broken->LoadFromFile(damagedIn);
+    EXPECT_TRUE(damagedIn.Failed());
+    EXPECT_TRUE(broken->GetTileAnimation(0).empty());
+}
+
+} // namespace
