@@ -337,6 +337,12 @@ void HUD::Save(Core::File& file)
 
 void HUD::Load(Core::File& file)
 {
+    // What a damaged stream would overwrite with zeros, to be put back if it fails.
+    const bool cursorVisible = CursorVisible;
+    const float depthCounter = DepthCounter;
+    Core::MemoryFile graphicsBefore;
+    DrawingState->Save(graphicsBefore);
+
     Loading = true;
     std::int32_t count = 0;
     auto readRefs = [&](std::vector<Core::RefPtr<Control>>& list) {
@@ -363,7 +369,8 @@ void HUD::Load(Core::File& file)
     readRefs(PendingRemovals);
     readPointers(Controls);
     readPointers(PendingDestructions);
-    Core::ReadObjectRef(file, DefaultCursor);
+    Core::RefPtr<Cursor> loadedDefault;
+    Core::ReadObjectRef(file, loadedDefault);
     for (Control** role : {&ActiveForm, &SelectedControl, &FocusedControl, &CapturedControl, &HoveredControl,
                            &PendingFrontForm, &ModalForm})
         Core::ReadObjectPointer(file, *role);
@@ -375,8 +382,17 @@ void HUD::Load(Core::File& file)
     Math::Vector2D mouse;
     mouse.x = file.ReadFloat();
     mouse.y = file.ReadFloat();
-    SetMousePosition(mouse);
     Loading = false;
+    if (file.Failed()) {
+        // A damaged saved game leaves an empty GUI; the stream frees what it created.
+        Clear();
+        CursorVisible = cursorVisible;
+        DepthCounter = depthCounter;
+        DrawingState->Load(graphicsBefore);
+        return;
+    }
+    DefaultCursor = loadedDefault;
+    SetMousePosition(mouse);
     RebindHandlers();
 }
 

@@ -7,7 +7,8 @@
 // Per frame, after the mouse and keyboard were polled:   hud->Update(dt);
 // after the scene was drawn:                              hud->Render();
 // at a level change:                                      hud->Clear();
-// Saved games: hud->Save(file) / hud->Load(file). Handlers are not saved; give the HUD a
+// Saved games: hud->Save(file) / hud->Load(file); a load whose stream fails leaves the HUD
+// cleared (the stream frees the objects it made). Handlers are not saved; give the HUD a
 // binder (SetHandlerBinder) and it calls it for every control after each load, so the
 // program attaches its callbacks again in one place.
 #include "core/Core_File.h"

@@ -91,11 +91,13 @@ TEST_F(GuiHud, SaveLoadSaveGivesTheSameBytes)
     hud.reset(new GUI::HUD());
     hardware().MoveTo(5, 5);
     Input::GetMouse()->Update();
-    Core::MemoryFile in(first.GetData(), std::size_t(first.GetSize()));
-    hud->Load(in);
-    ASSERT_FALSE(in.Failed());
-    EXPECT_EQ(0u, in.GetBytesLeft());
-    EXPECT_FALSE(hud->IsLoading());
+    {
+        Core::MemoryFile in(first.GetData(), std::size_t(first.GetSize()));
+        hud->Load(in);
+        ASSERT_FALSE(in.Failed());
+        EXPECT_EQ(0u, in.GetBytesLeft());
+        EXPECT_FALSE(hud->IsLoading());
+    }
     Input::GetMouse()->Update();
     EXPECT_FLOAT_EQ(150, GUI::GetMousePosition().x) << "the mouse goes back where it was";
 
@@ -131,9 +133,12 @@ TEST_F(GuiHud, LoadedHudWorksWithHandlersBoundAgainInOnePlace)
     hud.reset(new GUI::HUD());
     EventLog log;
     hud->SetHandlerBinder(&BindOk, &log);
-    Core::MemoryFile in(saved.GetData(), std::size_t(saved.GetSize()));
-    hud->Load(in);
-    ASSERT_FALSE(in.Failed());
+    {
+        // The stream hands its references over to the HUD when it goes away.
+        Core::MemoryFile in(saved.GetData(), std::size_t(saved.GetSize()));
+        hud->Load(in);
+        ASSERT_FALSE(in.Failed());
+    }
 
     hardware().MoveTo(150, 140);
     Run(0.05f);
@@ -142,6 +147,8 @@ TEST_F(GuiHud, LoadedHudWorksWithHandlersBoundAgainInOnePlace)
     EXPECT_EQ(std::vector<std::string>{"click"}, log.events);
 
     // The close button's own handler is installed again by the form's load.
+    Core::RefPtr<GUI::Control> formHeld(hud->FindForm("Options"));
+    Core::RefPtr<GUI::Control> closeHeld(hud->FindForm("Options")->FindControl("CloseCloseClose"));
     Run(0.6f);
     hardware().MoveTo(100 + 246, 100 + 246);
     Run(0.05f);
@@ -149,6 +156,9 @@ TEST_F(GuiHud, LoadedHudWorksWithHandlersBoundAgainInOnePlace)
     Release();
     Frame(0.01f);
     EXPECT_TRUE(hud->GetForms().empty());
+    // Only the test's own holders are left: closing released the form and its parts.
+    EXPECT_EQ(1, formHeld->GetReferenceCount());
+    EXPECT_EQ(2, closeHeld->GetReferenceCount()) << "the test and the form's close-button field";
 }
 
 TEST_F(GuiHud, SavedImagePathsLeavingTheResourcesFolderAreRefused)
@@ -160,9 +170,17 @@ TEST_F(GuiHud, SavedImagePathsLeavingTheResourcesFolderAreRefused)
     hud->Save(saved);
 
     hud.reset(new GUI::HUD());
-    Core::MemoryFile in(saved.GetData(), std::size_t(saved.GetSize()));
-    hud->Load(in);
-    EXPECT_TRUE(in.Failed());
+    {
+        Core::MemoryFile in(saved.GetData(), std::size_t(saved.GetSize()));
+        hud->Load(in);
+        EXPECT_TRUE(in.Failed());
+        // A load that fails leaves an empty HUD, not a half-read one.
+        EXPECT_TRUE(hud->GetForms().empty());
+        EXPECT_TRUE(hud->GetControls().empty());
+    }
+    Frame(0.01f);
+    ASSERT_NE(nullptr, hud->GetDefaultCursor());
+    EXPECT_EQ(hud->GetDefaultCursor(), hud->GetCursorManager()->GetCursor());
 }
 
 TEST_F(GuiHud, ListCountsLargerThanTheStreamAreRefused)
