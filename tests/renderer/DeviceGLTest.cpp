@@ -318,6 +318,19 @@ TEST_F(RendererGL, FullScreenToggleAndBack)
     EXPECT_TRUE(window->IsVisible());
 }
 
+TEST_F(RendererGL, StartsFullScreenWhenTheDisplayListsAMode)
+{
+    Close();
+    Open(true);
+    // The display's closest mode to the request is listed (Xvfb lists its one mode), so the
+    // renderer starts full screen; leaving it restores the desktop mode.
+    EXPECT_TRUE(adapter->CanSetDisplayMode());
+    EXPECT_TRUE(renderer->GetSettings().fullScreen);
+    EXPECT_TRUE(adapter->IsFullScreen());
+    EXPECT_TRUE(renderer->ToggleFullScreen());
+    EXPECT_FALSE(adapter->IsFullScreen());
+}
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream in(path);
