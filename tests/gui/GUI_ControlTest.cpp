@@ -283,6 +283,59 @@ TEST_F(GuiControls, DraggingByTheCaptionMovesTheFormUntilRelease)
     Release();
 }
 
+TEST_F(GuiControls, ShowOnlyControlsDrawsTheChildrenAlone)
+{
+    MakeFormWithButton();
+    form->SetText("Caption");
+    button->SetText("OK");
+    Engine::RenderQueue& queue = *Engine::RenderQueue::GetInstance();
+    auto submitted = [&](const Engine::ScreenObject* object) {
+        for (const auto& o : queue.GetGuiObjects())
+            if (o.Get() == object)
+                return true;
+        return false;
+    };
+    queue.ClearScreenObjects();
+    Frame(0.01f);
+    GUI::GuiImage& caption = *form->GetCaptionImage();
+    EXPECT_TRUE(submitted(caption.GetContext(GUI::GuiImage::kCentre).Get()));
+    EXPECT_TRUE(submitted(button->GetTextContext().Get()));
+
+    form->SetShowOnlyControls(true);
+    EXPECT_FALSE(form->GetCloseButton()->IsVisible());
+    queue.ClearScreenObjects();
+    Frame(0.01f);
+    EXPECT_FALSE(submitted(caption.GetContext(GUI::GuiImage::kCentre).Get()));
+    EXPECT_FALSE(submitted(form->GetCloseButton()->GetSkinImage()->GetContext(GUI::GuiImage::kCentre).Get()));
+    EXPECT_TRUE(submitted(button->GetSkinImage()->GetContext(GUI::GuiImage::kCentre).Get()));
+    EXPECT_TRUE(submitted(button->GetTextContext().Get()));
+}
+
+TEST_F(GuiControls, DisabledButtonKeepsItsStateFiresNothingAndShowsAGreyLabel)
+{
+    MakeFormWithButton();
+    button->SetText("OK");
+    HoverButton();
+    EXPECT_EQ(GUI::Button::kHovered, button->GetButtonState());
+    button->SetEnabled(false);
+    EXPECT_EQ(GUI::Button::kDisabled, button->GetButtonState());
+    Press();
+    Release();
+    EXPECT_NE(button.Get(), hud->GetHoveredControl()) << "disabled controls are not hit";
+    // Even fired directly (Enter, scripts), the guarded events do nothing.
+    button->OnClick();
+    button->OnMouseUp(GUI::MouseEvent());
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(GUI::Button::kDisabled, button->GetButtonState());
+    const Renderer::Color grey = button->GetTextContext()->Color;
+    EXPECT_FLOAT_EQ(172.0f / 255.0f, grey.r);
+    EXPECT_FLOAT_EQ(168.0f / 255.0f, grey.g);
+    EXPECT_FLOAT_EQ(153.0f / 255.0f, grey.b);
+
+    button->SetEnabled(true);
+    EXPECT_EQ(GUI::Button::kNormal, button->GetButtonState());
+}
+
 TEST_F(GuiControls, ChildOutsideItsParentsClientAreaIsNeitherHitNorDrawn)
 {
     MakeFormWithButton();
