@@ -169,9 +169,13 @@ TEST(Node, FindByNameSearchesSelfThenChildrenDepthFirst)
         header(named, "Engine::Node", 4);
         writeNode(named, "hit");
     }
-    Core::MemoryFile in(named.GetData(), size_t(named.GetSize()));
-    Core::RefPtr<Group> root(dynamic_cast<Group*>(in.ReadObject()));
-    ASSERT_FALSE(in.Failed());
+    // The holder outlives the stream, which hands its references over when it goes.
+    Core::RefPtr<Group> root;
+    {
+        Core::MemoryFile in(named.GetData(), size_t(named.GetSize()));
+        root.Assign(dynamic_cast<Group*>(in.ReadObject()));
+        ASSERT_FALSE(in.Failed());
+    }
     ASSERT_TRUE(root);
     ASSERT_EQ(2u, root->GetChildren().size());
     EXPECT_EQ(root.Get(), root->FindByName(Core::String("root")));
@@ -235,9 +239,12 @@ TEST(Node, StreamRoundTripOfATree)
         top->AddChild(sprite);
         file.WriteObject(top.Get());
     }
-    Core::MemoryFile in(file.GetData(), size_t(file.GetSize()));
-    Core::RefPtr<TransformationGroup> top(dynamic_cast<TransformationGroup*>(in.ReadObject()));
-    ASSERT_FALSE(in.Failed());
+    Core::RefPtr<TransformationGroup> top;
+    {
+        Core::MemoryFile in(file.GetData(), size_t(file.GetSize()));
+        top.Assign(dynamic_cast<TransformationGroup*>(in.ReadObject()));
+        ASSERT_FALSE(in.Failed());
+    }
     ASSERT_TRUE(top);
     EXPECT_EQ(7.0f, top->GetMatrix().TransformPoint(0, 0, 0).x);
     ASSERT_EQ(2u, top->GetChildren().size());

@@ -427,10 +427,16 @@ TEST_F(FontGL, TextLayoutAndItsStreamForm)
     Core::RefPtr<TransformationGroup> holder(new TransformationGroup());
     holder->AddChild(text);
     Core::MemoryFile out;
-    out.WriteObject(text.Get());
-    Core::MemoryFile in(out.GetData(), size_t(out.GetSize()));
-    Core::RefPtr<Text> copy(dynamic_cast<Text*>(in.ReadObject()));
-    ASSERT_FALSE(in.Failed());
+    out.WriteObject(holder.Get()); // from the top of the subtree: every record has an owner
+    Core::RefPtr<TransformationGroup> holderCopy;
+    {
+        Core::MemoryFile in(out.GetData(), size_t(out.GetSize()));
+        holderCopy.Assign(dynamic_cast<TransformationGroup*>(in.ReadObject()));
+        ASSERT_FALSE(in.Failed());
+    }
+    ASSERT_TRUE(holderCopy);
+    ASSERT_EQ(1u, holderCopy->GetChildren().size());
+    Core::RefPtr<Text> copy(dynamic_cast<Text*>(holderCopy->GetChildren()[0].Get()));
     ASSERT_TRUE(copy);
     EXPECT_EQ(Core::String("x"), copy->GetText());
     EXPECT_EQ(0.5f, copy->opacity);
