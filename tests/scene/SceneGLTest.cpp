@@ -464,6 +464,8 @@ TEST_F(FontGL, TextLayoutAndItsStreamForm)
     EXPECT_FALSE(hostileIn.Failed());
     EXPECT_FALSE(loaded.GetFont());
     BitmapFont::ClearFallbackCache();
+    // The program's own resources are not the tests' to keep.
+    std::filesystem::remove_all(std::filesystem::path(base).parent_path());
 }
 
 } // namespace
