@@ -83,22 +83,13 @@ void Forces::Save(Core::File& file) const
 
 bool Forces::Load(Core::File& file)
 {
-    int32_t freeCount = 0;
-    if (!StreamIO::ReadCount(file, freeCount, kMaxForceSlots, 4))
+    std::vector<int32_t> freed;
+    if (!StreamIO::ReadInt32List(file, freed, kMaxForceSlots))
         return false;
-    std::vector<int32_t> freed(static_cast<size_t>(freeCount));
-    for (int32_t& id : freed) {
-        if (!StreamIO::ReadInt32(file, id))
-            return false;
-    }
-    int32_t slotCount = 0;
-    if (!StreamIO::ReadCount(file, slotCount, kMaxForceSlots, 1))
+    std::vector<Core::RefPtr<Force>> slots;
+    if (!StreamIO::ReadObjectList(file, slots, kMaxForceSlots, true))
         return false;
-    std::vector<Core::RefPtr<Force>> slots(static_cast<size_t>(slotCount));
-    for (Core::RefPtr<Force>& slot : slots) {
-        if (!StreamIO::ReadObjectAs<Force>(file, slot, true))
-            return false;
-    }
+    const int32_t slotCount = static_cast<int32_t>(slots.size());
     // The stream does not carry a force's link to its body; without it a loaded gravity or
     // drag force would silently stop acting. A force acts on one body and points at it
     // unheld: one that appears twice (here or in another body's list) would be left

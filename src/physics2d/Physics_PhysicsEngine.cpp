@@ -632,41 +632,19 @@ bool PhysicsEngine::LoadPayload(Core::File& file)
     if (!StreamIO::ReadObjectAs<RigidBody>(file, staticBody, false))
         return false;
 
-    int32_t freeCount = 0;
-    if (!StreamIO::ReadCount(file, freeCount, kMaxBodySlots, 4))
+    std::vector<int32_t> freed;
+    if (!StreamIO::ReadInt32List(file, freed, kMaxBodySlots))
         return false;
-    std::vector<int32_t> freed(static_cast<size_t>(freeCount));
-    for (int32_t& id : freed) {
-        if (!StreamIO::ReadInt32(file, id))
-            return false;
-    }
-
-    int32_t slotCount = 0;
-    if (!StreamIO::ReadCount(file, slotCount, kMaxBodySlots, 1))
+    std::vector<Core::RefPtr<RigidBody>> slots;
+    if (!StreamIO::ReadObjectList(file, slots, kMaxBodySlots, true))
         return false;
-    std::vector<Core::RefPtr<RigidBody>> slots(static_cast<size_t>(slotCount));
-    for (Core::RefPtr<RigidBody>& slot : slots) {
-        if (!StreamIO::ReadObjectAs<RigidBody>(file, slot, true))
-            return false;
-    }
-
-    int32_t stepCount = 0;
-    if (!StreamIO::ReadCount(file, stepCount, kMaxBodySlots, 1))
+    const int32_t slotCount = static_cast<int32_t>(slots.size());
+    std::vector<Core::RefPtr<RigidBody>> stepBodies;
+    if (!StreamIO::ReadObjectList(file, stepBodies, kMaxBodySlots, false))
         return false;
-    std::vector<Core::RefPtr<RigidBody>> stepBodies(static_cast<size_t>(stepCount));
-    for (Core::RefPtr<RigidBody>& body : stepBodies) {
-        if (!StreamIO::ReadObjectAs<RigidBody>(file, body, false))
-            return false;
-    }
-
-    int32_t jointCount = 0;
-    if (!StreamIO::ReadCount(file, jointCount, kMaxJoints, 1))
+    std::vector<Core::RefPtr<Joint>> joints;
+    if (!StreamIO::ReadObjectList(file, joints, kMaxJoints, false))
         return false;
-    std::vector<Core::RefPtr<Joint>> joints(static_cast<size_t>(jointCount));
-    for (Core::RefPtr<Joint>& joint : joints) {
-        if (!StreamIO::ReadObjectAs<Joint>(file, joint, false))
-            return false;
-    }
 
     ConstraintSolver settings;
     if (!settings.Load(file))

@@ -103,6 +103,20 @@ bool StreamIO::ReadCount(Core::File& file, int32_t& count, int32_t maximum, size
     return true;
 }
 
+bool StreamIO::ReadInt32List(Core::File& file, std::vector<int32_t>& values, int32_t maximum)
+{
+    int32_t count = 0;
+    if (!ReadCount(file, count, maximum, 4))
+        return false;
+    std::vector<int32_t> read(static_cast<size_t>(count));
+    for (int32_t& value : read) {
+        if (!ReadInt32(file, value))
+            return false;
+    }
+    values.swap(read);
+    return true;
+}
+
 bool StreamIO::ReadAnyObject(Core::File& file, Core::Object*& object)
 {
     object = file.ReadObject();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/Core_File.h"
 
@@ -34,6 +35,9 @@ public:
     // still holds at least count * minimumBytesEach bytes.
     static bool ReadCount(Core::File& file, int32_t& count, int32_t maximum, size_t minimumBytesEach);
 
+    // A counted list: an int32 count, checked as by ReadCount, then that many int32 values.
+    static bool ReadInt32List(Core::File& file, std::vector<int32_t>& values, int32_t maximum);
+
     // Reads one object reference. A null reference is accepted only when allowNull is set;
     // an object of another class than T fails the read. The result is held by `out`.
     template <class T>
@@ -56,6 +60,23 @@ public:
             return false;
         }
         out = typed;
+        return true;
+    }
+
+    // A counted list of object references (count checked as by ReadCount, at least one
+    // byte each), each read as by ReadObjectAs<T>.
+    template <class T>
+    static bool ReadObjectList(Core::File& file, std::vector<Core::RefPtr<T>>& out, int32_t maximum, bool allowNull)
+    {
+        int32_t count = 0;
+        if (!ReadCount(file, count, maximum, 1))
+            return false;
+        std::vector<Core::RefPtr<T>> read(static_cast<size_t>(count));
+        for (Core::RefPtr<T>& object : read) {
+            if (!ReadObjectAs<T>(file, object, allowNull))
+                return false;
+        }
+        out.swap(read);
         return true;
     }
 
