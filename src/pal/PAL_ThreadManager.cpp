@@ -102,6 +102,36 @@ void ShutDownFallback()
     ThreadManager::GetFallback().Shutdown();
 }
 
+// After the calling thread has taken the mutex: a re-entry deepens the count, a first
+// lock makes the thread the owner.
+void RecordLocked(Mutex* mutex)
+{
+    if (pthread_equal(mutex->owner.load(std::memory_order_relaxed), pthread_self())) {
+        ++mutex->depth;
+    } else {
+        mutex->owner.store(pthread_self(), std::memory_order_relaxed);
+        mutex->depth = 1;
+    }
+}
+
+// The registries of live locks and conditions are shared by every thread of the manager;
+// each change to one is made under the manager's list lock.
+template <class T>
+void AddUnder(pthread_mutex_t& listLock, std::list<T*>& list, T* item)
+{
+    pthread_mutex_lock(&listLock);
+    list.push_back(item);
+    pthread_mutex_unlock(&listLock);
+}
+
+template <class T>
+void RemoveUnder(pthread_mutex_t& listLock, std::list<T*>& list, T* item)
+{
+    pthread_mutex_lock(&listLock);
+    list.remove(item);
+    pthread_mutex_unlock(&listLock);
+}
+
 } // namespace
 
 struct ThreadEntry {
@@ -378,9 +408,7 @@ Mutex* ThreadManager::CreateMutex(int kind)
         delete mutex;
         return nullptr;
     }
-    pthread_mutex_lock(&m_listLock);
-    m_mutexes.push_back(mutex);
-    pthread_mutex_unlock(&m_listLock);
+    AddUnder(m_listLock, m_mutexes, mutex);
     return mutex;
 }
 
@@ -392,9 +420,7 @@ RWLock* ThreadManager::CreateRWLock()
         delete lock;
         return nullptr;
     }
-    pthread_mutex_lock(&m_listLock);
-    m_rwlocks.push_back(lock);
-    pthread_mutex_unlock(&m_listLock);
+    AddUnder(m_listLock, m_rwlocks, lock);
     return lock;
 }
 
@@ -406,9 +432,7 @@ Condition* ThreadManager::CreateCondition()
         delete condition;
         return nullptr;
     }
-    pthread_mutex_lock(&m_listLock);
-    m_conditions.push_back(condition);
-    pthread_mutex_unlock(&m_listLock);
+    AddUnder(m_listLock, m_conditions, condition);
     return condition;
 }
 
@@ -431,9 +455,7 @@ void ThreadManager::DestroyMutex(Mutex* mutex)
     // Held by another thread: it is neither unlocked nor destroyed; it leaves the list and
     // stays alive, so the holder can still unlock it.
     ThreadManager* manager = mutex->manager != nullptr ? mutex->manager : this;
-    pthread_mutex_lock(&manager->m_listLock);
-    manager->m_mutexes.remove(mutex);
-    pthread_mutex_unlock(&manager->m_listLock);
+    RemoveUnder(manager->m_listLock, manager->m_mutexes, mutex);
     if (destroy) {
         pthread_mutex_destroy(&mutex->mutex);
         delete mutex;
@@ -453,9 +475,7 @@ void ThreadManager::DestroyRWLock(RWLock* lock)
         pthread_rwlock_unlock(&lock->lock);
     }
     ThreadManager* manager = lock->manager != nullptr ? lock->manager : this;
-    pthread_mutex_lock(&manager->m_listLock);
-    manager->m_rwlocks.remove(lock);
-    pthread_mutex_unlock(&manager->m_listLock);
+    RemoveUnder(manager->m_listLock, manager->m_rwlocks, lock);
     if (destroy) {
         pthread_rwlock_destroy(&lock->lock);
         delete lock;
@@ -471,9 +491,7 @@ void ThreadManager::DestroyCondition(Condition* condition)
     }
     pthread_cond_broadcast(&condition->condition);
     ThreadManager* manager = condition->manager != nullptr ? condition->manager : this;
-    pthread_mutex_lock(&manager->m_listLock);
-    manager->m_conditions.remove(condition);
-    pthread_mutex_unlock(&manager->m_listLock);
+    RemoveUnder(manager->m_listLock, manager->m_conditions, condition);
     pthread_cond_destroy(&condition->condition);
     delete condition;
 }
@@ -483,12 +501,7 @@ bool ThreadManager::LockMutex(Mutex* mutex)
     if (mutex == nullptr || pthread_mutex_lock(&mutex->mutex) != 0) {
         return false;
     }
-    if (pthread_equal(mutex->owner.load(std::memory_order_relaxed), pthread_self())) {
-        ++mutex->depth;
-    } else {
-        mutex->owner.store(pthread_self(), std::memory_order_relaxed);
-        mutex->depth = 1;
-    }
+    RecordLocked(mutex);
     return true;
 }
 
@@ -497,12 +510,7 @@ bool ThreadManager::TryLockMutex(Mutex* mutex)
     if (mutex == nullptr || pthread_mutex_trylock(&mutex->mutex) != 0) {
         return false;
     }
-    if (pthread_equal(mutex->owner.load(std::memory_order_relaxed), pthread_self())) {
-        ++mutex->depth;
-    } else {
-        mutex->owner.store(pthread_self(), std::memory_order_relaxed);
-        mutex->depth = 1;
-    }
+    RecordLocked(mutex);
     return true;
 }
 
