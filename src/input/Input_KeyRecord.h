@@ -43,4 +43,21 @@ struct KeyRecord
     }
 };
 static_assert(sizeof(KeyRecord) == 5, "a key record is five bytes on the wire");
+
+// The saved and sent keyboard and mouse images hold their int32 fields little-endian,
+// whatever the host's byte order.
+inline void PutInt32(std::uint8_t* p, std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+inline std::int32_t GetInt32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
 }

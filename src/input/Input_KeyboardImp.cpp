@@ -2,6 +2,7 @@
 
 #include "input/Input_Hardware.h"
 #include "input/Input_KeyCodeTable.h"
+#include "input/Input_KeyRecord.h"
 
 #include <cstring>
 
@@ -13,21 +14,6 @@ Keyboard* g_keyboard = nullptr;
 
 // The saved-state buffer handed out by SaveState: at most one entry per key.
 std::uint8_t g_savedState[256 * KeyboardImp::kEntrySize];
-
-void PutInt32(std::uint8_t* p, std::int32_t value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-std::int32_t GetInt32(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // Engine codes 155 to 165: the punctuation keys, without and with Shift.
 const char kPunctuation[][2] = {{';', ':'}, {'=', '+'}, {',', '<'}, {'-', '_'}, {'.', '>'}, {'/', '?'},
