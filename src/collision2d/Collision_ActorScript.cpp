@@ -8,28 +8,6 @@
 
 namespace Collision2D {
 
-namespace {
-
-// The engine object of class T held by the userdata at `index`, or null for anything else
-// (a userdata of another class included).
-template <class T>
-T* ObjectArgument(lua_State* state, int index)
-{
-    void* address = ScriptBinding::GetObjectAddress(state, index);
-    return address ? dynamic_cast<T*>(static_cast<Core::Base*>(address)) : nullptr;
-}
-
-// A script number truncated toward zero, saturated to the int32 range (NaN gives 0).
-int32_t ToInt32(lua_State* state, int index)
-{
-    const double v = lua_tonumber(state, index);
-    if (!(v > -2147483648.0)) return v < 0 ? INT32_MIN : 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
 int CollisionFrame::ScriptAddCollisionData(lua_State* state)
 {
     const int count = lua_gettop(state);
@@ -37,10 +15,10 @@ int CollisionFrame::ScriptAddCollisionData(lua_State* state)
         AddHotSpot(LuaGetPoint2D(state, 1), lua_toboolean(state, 2) != 0);
     } else if (count == 4 && lua_istable(state, 2)) {
         AddLineSegment(LuaGetPoint2D(state, 1), LuaGetPoint2D(state, 2),
-                       ToInt32(state, 3), lua_toboolean(state, 4) != 0);
+                       LuaGetInt32(state, 3), lua_toboolean(state, 4) != 0);
     } else if (count == 4) {
         AddCircle(LuaGetPoint2D(state, 1), static_cast<float>(lua_tonumber(state, 2)),
-                  ToInt32(state, 3), lua_toboolean(state, 4) != 0);
+                  LuaGetInt32(state, 3), lua_toboolean(state, 4) != 0);
     }
     return 0;
 }
@@ -49,7 +27,7 @@ int CollisionFrame::ScriptSetBoundingRectangle(lua_State* state)
 {
     const int count = lua_gettop(state);
     if (count < 1 || count > 2) return 0;
-    const OrvRect* rect = ObjectArgument<OrvRect>(state, 1);
+    const OrvRect* rect = ScriptBinding::ObjectArgument<OrvRect>(state, 1);
     if (!rect) return 0;
     SetBoundingRectangle(*rect, count == 1 ? true : lua_toboolean(state, 2) != 0);
     return 0;
@@ -57,13 +35,13 @@ int CollisionFrame::ScriptSetBoundingRectangle(lua_State* state)
 
 int CollisionAnimation::ScriptAddCollisionFrame(lua_State* state)
 {
-    if (CollisionFrame* frame = ObjectArgument<CollisionFrame>(state, 1)) AddCollisionFrame(frame);
+    if (CollisionFrame* frame = ScriptBinding::ObjectArgument<CollisionFrame>(state, 1)) AddCollisionFrame(frame);
     return 0;
 }
 
 int CollisionActor::ScriptAddCollisionAnimation(lua_State* state)
 {
-    if (CollisionAnimation* animation = ObjectArgument<CollisionAnimation>(state, 1)) AddCollisionAnimation(animation);
+    if (CollisionAnimation* animation = ScriptBinding::ObjectArgument<CollisionAnimation>(state, 1)) AddCollisionAnimation(animation);
     return 0;
 }
 

@@ -9,22 +9,6 @@ namespace Collision2D {
 
 namespace {
 
-template <class T>
-T* ObjectArgument(lua_State* state, int index)
-{
-    void* address = ScriptBinding::GetObjectAddress(state, index);
-    return address ? dynamic_cast<T*>(static_cast<Core::Base*>(address)) : nullptr;
-}
-
-// A script number truncated toward zero, saturated to the int32 range (NaN gives 0).
-int32_t ToInt32(lua_State* state, int index)
-{
-    const double v = lua_tonumber(state, index);
-    if (!(v > -2147483648.0)) return v < 0 ? INT32_MIN : 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(v);
-}
-
 bool Has(lua_State* state, int count) { return lua_gettop(state) >= count; }
 
 // A new table, keys 1, 2, ..., of the shapes pushed by their own PushToScript; null
@@ -47,7 +31,7 @@ int PushShapeTable(lua_State* state, const std::vector<Shape*>& shapes)
 int DynamicObject::ScriptSetZCollision(lua_State* state)
 {
     // The script's number becomes a byte first: 300 is stored as 44.
-    if (Has(state, 1)) SetZCollision(static_cast<uint8_t>(static_cast<uint32_t>(ToInt32(state, 1)) & 0xFFu));
+    if (Has(state, 1)) SetZCollision(static_cast<uint8_t>(static_cast<uint32_t>(LuaGetInt32(state, 1)) & 0xFFu));
     return 0;
 }
 
@@ -84,16 +68,16 @@ int DynamicObject::ScriptSetUpdateOnIdle(lua_State* state)
 int DynamicObject::ScriptAddCollisionData(lua_State* state)
 {
     if (!Has(state, 1)) return 0;
-    CollisionActor* actor = ObjectArgument<CollisionActor>(state, 1);
+    CollisionActor* actor = ScriptBinding::ObjectArgument<CollisionActor>(state, 1);
     if (!actor) return 0;
-    SetCollisionActor(actor, Has(state, 2) ? ToInt32(state, 2) : 0, Has(state, 3) ? ToInt32(state, 3) : 0);
+    SetCollisionActor(actor, Has(state, 2) ? LuaGetInt32(state, 2) : 0, Has(state, 3) ? LuaGetInt32(state, 3) : 0);
     return 0;
 }
 
 int DynamicObject::ScriptSetBoundingRectangle(lua_State* state)
 {
     const int count = lua_gettop(state);
-    const OrvRect* rect = count >= 1 ? ObjectArgument<OrvRect>(state, 1) : nullptr;
+    const OrvRect* rect = count >= 1 ? ScriptBinding::ObjectArgument<OrvRect>(state, 1) : nullptr;
     if (!rect || !currentCollisionFrame) return 0;
     currentCollisionFrame->SetBoundingRectangle(*rect, count == 1 ? true : lua_toboolean(state, 2) != 0);
     return 0;
@@ -107,22 +91,22 @@ int DynamicObject::ScriptSetCollisionType(lua_State* state)
 
 int DynamicObject::ScriptSetCanCollid(lua_State* state)
 {
-    if (Has(state, 2)) SetCanCollid(ToInt32(state, 1), lua_toboolean(state, 2) != 0);
+    if (Has(state, 2)) SetCanCollid(LuaGetInt32(state, 1), lua_toboolean(state, 2) != 0);
     return 0;
 }
 
 int DynamicObject::ScriptSetCollisionActor(lua_State* state)
 {
     if (!Has(state, 3)) return 0;
-    CollisionActor* actor = ObjectArgument<CollisionActor>(state, 1);
-    if (actor) ReplaceCollisionActor(actor, ToInt32(state, 2), ToInt32(state, 3));
+    CollisionActor* actor = ScriptBinding::ObjectArgument<CollisionActor>(state, 1);
+    if (actor) ReplaceCollisionActor(actor, LuaGetInt32(state, 2), LuaGetInt32(state, 3));
     return 0;
 }
 
 int DynamicObject::ScriptSetCurrentCollisionFrame(lua_State* state)
 {
     if (Has(state, 4))
-        SetCurrentCollisionFrame(ToInt32(state, 1), ToInt32(state, 2), lua_toboolean(state, 3) != 0,
+        SetCurrentCollisionFrame(LuaGetInt32(state, 1), LuaGetInt32(state, 2), lua_toboolean(state, 3) != 0,
                                  lua_toboolean(state, 4) != 0);
     return 0;
 }
@@ -142,7 +126,7 @@ int DynamicObject::ScriptSetBoundingRectangleCheckingTileMap(lua_State* state)
 int DynamicObject::ScriptGetCurrentHotSpot(lua_State* state)
 {
     if (!Has(state, 1)) return 0;
-    const Math::Vector2D p = GetCurrentHotSpot(ToInt32(state, 1));
+    const Math::Vector2D p = GetCurrentHotSpot(LuaGetInt32(state, 1));
     LuaPushPoint2D(state, p.x, p.y);
     return 1;
 }
@@ -165,7 +149,7 @@ int DynamicObject::ScriptGetBoundingRectangleCheckingTileMap(lua_State* state)
 int DynamicObject::ScriptGetCanCollid(lua_State* state)
 {
     if (!Has(state, 1)) return 0;
-    lua_pushboolean(state, GetCanCollid(ToInt32(state, 1)));
+    lua_pushboolean(state, GetCanCollid(LuaGetInt32(state, 1)));
     return 1;
 }
 

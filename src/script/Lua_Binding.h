@@ -66,6 +66,15 @@ namespace ScriptBinding
 // is not such a userdata.
 void* GetObjectAddress(lua_State* state, int index);
 
+// The engine object of class T held by the userdata at `index`, or null for anything else
+// (a userdata of another class included), for methods that take objects as arguments.
+template <class T>
+T* ObjectArgument(lua_State* state, int index)
+{
+    void* address = GetObjectAddress(state, index);
+    return address ? dynamic_cast<T*>(static_cast<Core::Base*>(address)) : nullptr;
+}
+
 // Builds (or extends) the metatable registered under className: "__index" finds a method
 // first, then a field's getter; "__newindex" runs a field's setter. Methods and fields are
 // lists ended by an entry whose name is null; either may be null. Each method entry is

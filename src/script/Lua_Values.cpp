@@ -115,6 +115,11 @@ void LuaGetColor(lua_State* state, int index, float& r, float& g, float& b, floa
     a = NumberField(state, index, "A");
 }
 
+std::int32_t LuaGetInt32(lua_State* state, int index)
+{
+    return ToInt32(lua_tonumber(state, index));
+}
+
 int LuaPushVector2D(lua_State* state, float x, float y)
 {
     const int table = PushConstructed(state, "CreateVector", "Vector2D");

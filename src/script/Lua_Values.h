@@ -7,6 +7,8 @@
 
 #include "math/Math_Vector2D.h"
 
+#include <cstdint>
+
 struct lua_State;
 
 // The "X" and "Y" fields of the table at index (each must be a number: anything else is a
@@ -15,6 +17,9 @@ Math::Vector2D LuaGetVector2D(lua_State* state, int index);
 Math::Vector2D LuaGetPoint2D(lua_State* state, int index);
 // "R", "G", "B", "A" of the table at index; (0, 0, 0, 1) for anything but a table.
 void LuaGetColor(lua_State* state, int index, float& r, float& g, float& b, float& a);
+// The number at index truncated toward zero and saturated to the int32 range, where a
+// plain conversion would be undefined; NaN and non-numbers give 0.
+std::int32_t LuaGetInt32(lua_State* state, int index);
 
 // Calls the script's constructor, sets the fields of the table it returns and leaves the
 // table on the stack; returns its (absolute) index. When the constructor is missing, fails
