@@ -106,95 +106,91 @@ namespace Collision2D
             record.userId = static_cast<uint32_t>(shape.userId);
             record.partnerOwner = shape.owner;
         }
+
+        // Sweeps every own shape against one static shape, sub-step by sub-step; the first
+        // sub-step with a contact completes the pending record. sweepSegment(motion, ss,
+        // s, i, sink) and sweepCircle(motion, ss, c, i, sink) run the own segment s or own
+        // circle c against the static shape. True when a contact was recorded.
+        template <class SegmentSweep, class CircleSweep>
+        bool SweepSubSteps(DynamicObject& self, SHAPE_C& record, const StaticCollisionShape& shape, uint8_t layer,
+                           SegmentSweep sweepSegment, CircleSweep sweepCircle)
+        {
+            const int n = self.interpolationSteps;
+            const float dt = 1.0f / static_cast<float>(n);
+            const FrameMotion motion = MotionOf(self);
+            StaticRecordSink sink(record, self.collisionThickness);
+            const int segments = self.FrameLineSegmentCount();
+            const int circles = self.FrameCircleCount();
+
+            for (int step = 1; step <= n; ++step)
+            {
+                const float i = static_cast<float>(step);
+                const SubStepMotion ss(motion, dt, i, n);
+                self.interpolatedPosition = motion.Origin(ss.t1);
+                for (int s = 0; s < segments; ++s)
+                {
+                    sink.SetOwnShape(ShapeKind::Segment, SegmentUserValue(self, s));
+                    sweepSegment(motion, ss, s, i, sink);
+                }
+                for (int c = 0; c < circles; ++c)
+                {
+                    sink.SetOwnShape(ShapeKind::Circle, CircleUserValue(self, c));
+                    sweepCircle(motion, ss, c, i, sink);
+                }
+                if (sink.hit)
+                {
+                    FinishRecord(self, motion, record, shape, layer, (i - 1.0f) * dt + dt * sink.t);
+                    return true;
+                }
+            }
+            return false;
+        }
     }
 
     void SweepAgainstStaticCircle(DynamicObject& self, const StaticCollisionCircle& circle, const uint8_t* layer)
     {
-        const int n = self.interpolationSteps;
-        if (n < 1 || circle.geometry == nullptr)
+        if (self.interpolationSteps < 1 || circle.geometry == nullptr)
             return;
-        const float dt = 1.0f / static_cast<float>(n);
-        const FrameMotion motion = MotionOf(self);
-        CIR_C& record = self.results.PendingCircleResult();
-        StaticRecordSink sink(record, self.collisionThickness);
         const Vector2D centre = circle.geometry->center;
         const float radius = circle.geometry->radius;
-        const int segments = self.FrameLineSegmentCount();
-        const int circles = self.FrameCircleCount();
-
-        for (int step = 1; step <= n; ++step)
-        {
-            const float i = static_cast<float>(step);
-            const SubStepMotion ss(motion, dt, i, n);
-            self.interpolatedPosition = motion.Origin(ss.t1);
-            for (int s = 0; s < segments; ++s)
-            {
-                const Math::LineSegment2D end = SegmentAtEnd(self, motion, s, ss.t1);
-                sink.SetOwnShape(ShapeKind::Segment, SegmentUserValue(self, s));
-                SweepSegmentAgainstCircle(ss, end.pointA, end.pointB, centre, radius, sink);
-            }
-            for (int c = 0; c < circles; ++c)
-            {
-                const Vector2D d = CircleCentreAtStart(self, motion, c, i, ss.t0);
-                const Vector2D d1 = CircleCentreAtEnd(self, motion, c, ss.t1);
-                const Math::Circle2D& local = *self.frameCircles[c];
-                sink.SetOwnShape(ShapeKind::Circle, CircleUserValue(self, c));
-                SweepCircleAgainstCircle(d, local.radius, d1, motion.Place(local.center, 1.0f),
-                                         self.oldCircles[c].center, centre, radius, sink);
-            }
-            if (sink.hit)
-            {
-                FinishRecord(self, motion, record, circle, *layer, (i - 1.0f) * dt + dt * sink.t);
-                self.results.CommitCircleResult();
-                return;
-            }
-        }
+        auto sweepSegment = [&](const FrameMotion& motion, const SubStepMotion& ss, int s, float, ContactSink& sink) {
+            const Math::LineSegment2D end = SegmentAtEnd(self, motion, s, ss.t1);
+            SweepSegmentAgainstCircle(ss, end.pointA, end.pointB, centre, radius, sink);
+        };
+        auto sweepCircle = [&](const FrameMotion& motion, const SubStepMotion& ss, int c, float i, ContactSink& sink) {
+            const Vector2D d = CircleCentreAtStart(self, motion, c, i, ss.t0);
+            const Vector2D d1 = CircleCentreAtEnd(self, motion, c, ss.t1);
+            const Math::Circle2D& local = *self.frameCircles[c];
+            SweepCircleAgainstCircle(d, local.radius, d1, motion.Place(local.center, 1.0f), self.oldCircles[c].center,
+                                     centre, radius, sink);
+        };
+        if (SweepSubSteps(self, self.results.PendingCircleResult(), circle, *layer, sweepSegment, sweepCircle))
+            self.results.CommitCircleResult();
     }
 
     void SweepAgainstStaticLineSegment(DynamicObject& self, const StaticCollisionLineSegment& segment,
                                        const uint8_t* layer)
     {
-        const int n = self.interpolationSteps;
-        if (n < 1 || segment.geometry == nullptr)
+        if (self.interpolationSteps < 1 || segment.geometry == nullptr)
             return;
-        const float dt = 1.0f / static_cast<float>(n);
-        const FrameMotion motion = MotionOf(self);
-        LNS_C& record = self.results.PendingLineSegmentResult();
-        StaticRecordSink sink(record, self.collisionThickness);
         const Vector2D za = segment.geometry->pointA;
         const Vector2D zb = segment.geometry->pointB;
-        const int segments = self.FrameLineSegmentCount();
-        const int circles = self.FrameCircleCount();
-
-        for (int step = 1; step <= n; ++step)
-        {
-            const float i = static_cast<float>(step);
-            const SubStepMotion ss(motion, dt, i, n);
-            self.interpolatedPosition = motion.Origin(ss.t1);
-            for (int s = 0; s < segments; ++s)
-            {
-                const Math::LineSegment2D start = SegmentAtStart(self, motion, s, i, ss.t0);
-                const Math::LineSegment2D end = SegmentAtEnd(self, motion, s, ss.t1);
-                const Math::LineSegment2D& local = *self.frameLineSegments[s];
-                sink.SetOwnShape(ShapeKind::Segment, SegmentUserValue(self, s));
-                SweepSegmentAgainstStaticSegment(ss, start.pointA, start.pointB, end.pointA, end.pointB,
-                                                 motion.Place(local.pointA, 1.0f), motion.Place(local.pointB, 1.0f),
-                                                 za, zb, sink);
-            }
-            for (int c = 0; c < circles; ++c)
-            {
-                const Vector2D d = CircleCentreAtStart(self, motion, c, i, ss.t0);
-                const Vector2D d1 = CircleCentreAtEnd(self, motion, c, ss.t1);
-                const Math::Circle2D& local = *self.frameCircles[c];
-                sink.SetOwnShape(ShapeKind::Circle, CircleUserValue(self, c));
-                SweepCircleAgainstSegment(ss, d, local.radius, d1, motion.Place(local.center, 1.0f), za, zb, sink);
-            }
-            if (sink.hit)
-            {
-                FinishRecord(self, motion, record, segment, *layer, (i - 1.0f) * dt + dt * sink.t);
-                self.results.CommitLineSegmentResult();
-                return;
-            }
-        }
+        auto sweepSegment = [&](const FrameMotion& motion, const SubStepMotion& ss, int s, float i, ContactSink& sink) {
+            const Math::LineSegment2D start = SegmentAtStart(self, motion, s, i, ss.t0);
+            const Math::LineSegment2D end = SegmentAtEnd(self, motion, s, ss.t1);
+            const Math::LineSegment2D& local = *self.frameLineSegments[s];
+            SweepSegmentAgainstStaticSegment(ss, start.pointA, start.pointB, end.pointA, end.pointB,
+                                             motion.Place(local.pointA, 1.0f), motion.Place(local.pointB, 1.0f), za,
+                                             zb, sink);
+        };
+        auto sweepCircle = [&](const FrameMotion& motion, const SubStepMotion& ss, int c, float i, ContactSink& sink) {
+            const Vector2D d = CircleCentreAtStart(self, motion, c, i, ss.t0);
+            const Vector2D d1 = CircleCentreAtEnd(self, motion, c, ss.t1);
+            const Math::Circle2D& local = *self.frameCircles[c];
+            SweepCircleAgainstSegment(ss, d, local.radius, d1, motion.Place(local.center, 1.0f), za, zb, sink);
+        };
+        if (SweepSubSteps(self, self.results.PendingLineSegmentResult(), segment, *layer, sweepSegment,
+                          sweepCircle))
+            self.results.CommitLineSegmentResult();
     }
 }
