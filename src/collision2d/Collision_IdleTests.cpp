@@ -129,79 +129,89 @@ namespace Collision2D
             rec.userId = static_cast<uint32_t>(shape.userId);
             rec.partnerOwner = shape.owner;
         }
+
+        int ShapeCount(const DynamicObject& object, ShapeKind kind)
+        {
+            return kind == ShapeKind::Segment ? object.FrameLineSegmentCount() : object.FrameCircleCount();
+        }
+
+        int32_t UserValue(const DynamicObject& object, ShapeKind kind, int k)
+        {
+            return kind == ShapeKind::Segment ? SegmentUserValue(object, k) : CircleUserValue(object, k);
+        }
+
+        // Every shape of a's kind against every shape of b's kind: touch(i, j) gives the
+        // points of the pair, normalForA(i, j) the normal of a touching pair (a's side).
+        // Each touching pair is written to both objects; true when any touched.
+        template <class Touch, class NormalForA>
+        bool WriteTouchingPairs(DynamicObject& a, DynamicObject& b, ShapeKind aKind, ShapeKind bKind, Touch touch,
+                                NormalForA normalForA)
+        {
+            bool any = false;
+            const int na = ShapeCount(a, aKind);
+            const int nb = ShapeCount(b, bKind);
+            for (int i = 0; i < na; ++i)
+                for (int j = 0; j < nb; ++j)
+                {
+                    const Points pts = touch(i, j);
+                    if (pts.count == 0)
+                        continue;
+                    WriteBoth(a, b, aKind, bKind, pts, normalForA(i, j), UserValue(a, aKind, i),
+                              UserValue(b, bKind, j));
+                    any = true;
+                }
+            return any;
+        }
+
+        // Every shape of one kind of a against one static shape: touch(i) gives the points,
+        // normalOf(i) the normal of a touching shape. The points join rec; true when any.
+        template <class Touch, class NormalOf>
+        bool AddTouchingShapes(const DynamicObject& a, ShapeKind kind, SHAPE_C& rec, Touch touch, NormalOf normalOf)
+        {
+            bool found = false;
+            const int n = ShapeCount(a, kind);
+            for (int i = 0; i < n; ++i)
+            {
+                const Points pts = touch(i);
+                if (pts.count == 0)
+                    continue;
+                AddStaticPoints(rec, pts, normalOf(i), kind, UserValue(a, kind, i));
+                found = true;
+            }
+            return found;
+        }
     }
 
     bool IdleSegmentsSegments(DynamicObject& a, DynamicObject& b, const uint8_t*)
     {
-        bool any = false;
-        const int na = a.FrameLineSegmentCount();
-        const int nb = b.FrameLineSegmentCount();
-        for (int i = 0; i < na; ++i)
-            for (int j = 0; j < nb; ++j)
-            {
-                const Points pts = SegmentSegment(a.oldLineSegments[i], b.oldLineSegments[j]);
-                if (pts.count == 0)
-                    continue;
-                WriteBoth(a, b, ShapeKind::Segment, ShapeKind::Segment, pts, SegmentLeftNormal(b.oldLineSegments[j]),
-                          SegmentUserValue(a, i), SegmentUserValue(b, j));
-                any = true;
-            }
-        return any;
+        return WriteTouchingPairs(
+            a, b, ShapeKind::Segment, ShapeKind::Segment,
+            [&](int i, int j) { return SegmentSegment(a.oldLineSegments[i], b.oldLineSegments[j]); },
+            [&](int, int j) { return SegmentLeftNormal(b.oldLineSegments[j]); });
     }
 
     bool IdleSegmentsCircles(DynamicObject& a, DynamicObject& b, const uint8_t*)
     {
-        bool any = false;
-        const int na = a.FrameLineSegmentCount();
-        const int nb = b.FrameCircleCount();
-        for (int i = 0; i < na; ++i)
-            for (int j = 0; j < nb; ++j)
-            {
-                const Points pts = SegmentCircle(a.oldLineSegments[i], b.oldCircles[j]);
-                if (pts.count == 0)
-                    continue;
-                WriteBoth(a, b, ShapeKind::Segment, ShapeKind::Circle, pts, -SegmentLeftNormal(a.oldLineSegments[i]),
-                          SegmentUserValue(a, i), CircleUserValue(b, j));
-                any = true;
-            }
-        return any;
+        return WriteTouchingPairs(
+            a, b, ShapeKind::Segment, ShapeKind::Circle,
+            [&](int i, int j) { return SegmentCircle(a.oldLineSegments[i], b.oldCircles[j]); },
+            [&](int i, int) { return -SegmentLeftNormal(a.oldLineSegments[i]); });
     }
 
     bool IdleCirclesSegments(DynamicObject& a, DynamicObject& b, const uint8_t*)
     {
-        bool any = false;
-        const int na = a.FrameCircleCount();
-        const int nb = b.FrameLineSegmentCount();
-        for (int i = 0; i < na; ++i)
-            for (int j = 0; j < nb; ++j)
-            {
-                const Points pts = SegmentCircle(b.oldLineSegments[j], a.oldCircles[i]);
-                if (pts.count == 0)
-                    continue;
-                WriteBoth(a, b, ShapeKind::Circle, ShapeKind::Segment, pts, SegmentLeftNormal(b.oldLineSegments[j]),
-                          CircleUserValue(a, i), SegmentUserValue(b, j));
-                any = true;
-            }
-        return any;
+        return WriteTouchingPairs(
+            a, b, ShapeKind::Circle, ShapeKind::Segment,
+            [&](int i, int j) { return SegmentCircle(b.oldLineSegments[j], a.oldCircles[i]); },
+            [&](int, int j) { return SegmentLeftNormal(b.oldLineSegments[j]); });
     }
 
     bool IdleCirclesCircles(DynamicObject& a, DynamicObject& b, const uint8_t*)
     {
-        bool any = false;
-        const int na = a.FrameCircleCount();
-        const int nb = b.FrameCircleCount();
-        for (int i = 0; i < na; ++i)
-            for (int j = 0; j < nb; ++j)
-            {
-                const Points pts = CircleCircle(a.oldCircles[i], b.oldCircles[j]);
-                if (pts.count == 0)
-                    continue;
-                WriteBoth(a, b, ShapeKind::Circle, ShapeKind::Circle, pts,
-                          UnitVector(a.oldCircles[i].center - b.oldCircles[j].center), CircleUserValue(a, i),
-                          CircleUserValue(b, j));
-                any = true;
-            }
-        return any;
+        return WriteTouchingPairs(
+            a, b, ShapeKind::Circle, ShapeKind::Circle,
+            [&](int i, int j) { return CircleCircle(a.oldCircles[i], b.oldCircles[j]); },
+            [&](int i, int j) { return UnitVector(a.oldCircles[i].center - b.oldCircles[j].center); });
     }
 
     bool IdleStaticLineSegment(DynamicObject& a, const StaticCollisionLineSegment& segment, const uint8_t* layer)
@@ -212,26 +222,13 @@ namespace Collision2D
         const Vector2D normal = SegmentLeftNormal(z);
         LNS_C& rec = a.results.PendingLineSegmentResult();
         rec.numberOfIntersectedPoints = 0;
-        bool found = false;
-        const int ns = a.FrameLineSegmentCount();
-        for (int i = 0; i < ns; ++i)
-        {
-            const Points pts = SegmentSegment(a.oldLineSegments[i], z);
-            if (pts.count == 0)
-                continue;
-            AddStaticPoints(rec, pts, normal, ShapeKind::Segment, SegmentUserValue(a, i));
-            found = true;
-        }
-        const int nc = a.FrameCircleCount();
-        for (int i = 0; i < nc; ++i)
-        {
-            const Points pts = SegmentCircle(z, a.oldCircles[i]);
-            if (pts.count == 0)
-                continue;
-            AddStaticPoints(rec, pts, normal, ShapeKind::Circle, CircleUserValue(a, i));
-            found = true;
-        }
-        if (!found)
+        const bool bySegments = AddTouchingShapes(
+            a, ShapeKind::Segment, rec, [&](int i) { return SegmentSegment(a.oldLineSegments[i], z); },
+            [&](int) { return normal; });
+        const bool byCircles = AddTouchingShapes(
+            a, ShapeKind::Circle, rec, [&](int i) { return SegmentCircle(z, a.oldCircles[i]); },
+            [&](int) { return normal; });
+        if (!bySegments && !byCircles)
             return false;
         FinishStatic(a, rec, segment, *layer);
         a.results.CommitLineSegmentResult();
@@ -245,28 +242,13 @@ namespace Collision2D
         const Math::Circle2D& z = *circle.geometry;
         CIR_C& rec = a.results.PendingCircleResult();
         rec.numberOfIntersectedPoints = 0;
-        bool found = false;
-        const int ns = a.FrameLineSegmentCount();
-        for (int i = 0; i < ns; ++i)
-        {
-            const Points pts = SegmentCircle(a.oldLineSegments[i], z);
-            if (pts.count == 0)
-                continue;
-            AddStaticPoints(rec, pts, -SegmentLeftNormal(a.oldLineSegments[i]), ShapeKind::Segment,
-                            SegmentUserValue(a, i));
-            found = true;
-        }
-        const int nc = a.FrameCircleCount();
-        for (int i = 0; i < nc; ++i)
-        {
-            const Points pts = CircleCircle(a.oldCircles[i], z);
-            if (pts.count == 0)
-                continue;
-            AddStaticPoints(rec, pts, UnitVector(a.oldCircles[i].center - z.center), ShapeKind::Circle,
-                            CircleUserValue(a, i));
-            found = true;
-        }
-        if (!found)
+        const bool bySegments = AddTouchingShapes(
+            a, ShapeKind::Segment, rec, [&](int i) { return SegmentCircle(a.oldLineSegments[i], z); },
+            [&](int i) { return -SegmentLeftNormal(a.oldLineSegments[i]); });
+        const bool byCircles = AddTouchingShapes(
+            a, ShapeKind::Circle, rec, [&](int i) { return CircleCircle(a.oldCircles[i], z); },
+            [&](int i) { return UnitVector(a.oldCircles[i].center - z.center); });
+        if (!bySegments && !byCircles)
             return false;
         FinishStatic(a, rec, circle, *layer);
         a.results.CommitCircleResult();
