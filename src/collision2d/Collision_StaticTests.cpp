@@ -176,12 +176,9 @@ namespace Collision2D
         const Vector2D za = segment.geometry->pointA;
         const Vector2D zb = segment.geometry->pointB;
         auto sweepSegment = [&](const FrameMotion& motion, const SubStepMotion& ss, int s, float i, ContactSink& sink) {
-            const Math::LineSegment2D start = SegmentAtStart(self, motion, s, i, ss.t0);
-            const Math::LineSegment2D end = SegmentAtEnd(self, motion, s, ss.t1);
-            const Math::LineSegment2D& local = *self.frameLineSegments[s];
-            SweepSegmentAgainstStaticSegment(ss, start.pointA, start.pointB, end.pointA, end.pointB,
-                                             motion.Place(local.pointA, 1.0f), motion.Place(local.pointB, 1.0f), za,
-                                             zb, sink);
+            const SweptSegment own = SegmentOverSubStep(self, motion, s, i, ss.t0, ss.t1);
+            SweepSegmentAgainstStaticSegment(ss, own.start.pointA, own.start.pointB, own.end.pointA, own.end.pointB,
+                                             own.aEnd, own.bEnd, za, zb, sink);
         };
         auto sweepCircle = [&](const FrameMotion& motion, const SubStepMotion& ss, int c, float i, ContactSink& sink) {
             const Vector2D d = CircleCentreAtStart(self, motion, c, i, ss.t0);

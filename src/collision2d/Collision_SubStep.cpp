@@ -48,6 +48,18 @@ namespace Collision2D
         return centre;
     }
 
+    SweptSegment SegmentOverSubStep(DynamicObject& object, const FrameMotion& motion, int k, float i, float t0,
+                                    float t1)
+    {
+        SweptSegment swept;
+        swept.start = SegmentAtStart(object, motion, k, i, t0);
+        swept.end = SegmentAtEnd(object, motion, k, t1);
+        const Math::LineSegment2D& local = *object.frameLineSegments[k];
+        swept.aEnd = motion.Place(local.pointA, 1.0f);
+        swept.bEnd = motion.Place(local.pointB, 1.0f);
+        return swept;
+    }
+
     int32_t SegmentUserValue(const DynamicObject& object, int k)
     {
         return object.currentCollisionFrame->lineSegments[k]->userValue;

@@ -47,6 +47,19 @@ namespace Collision2D
     Math::LineSegment2D SegmentAtEnd(DynamicObject& object, const FrameMotion& motion, int k, float t1);
     Math::Vector2D CircleCentreAtEnd(DynamicObject& object, const FrameMotion& motion, int k, float t1);
 
+    // An own segment over sub-step i: where it starts and ends the sub-step (the end
+    // written into its interpolated entry) and its end points at the end of the frame,
+    // where penetrations are measured.
+    struct SweptSegment
+    {
+        Math::LineSegment2D start;
+        Math::LineSegment2D end;
+        Math::Vector2D aEnd;
+        Math::Vector2D bEnd;
+    };
+    SweptSegment SegmentOverSubStep(DynamicObject& object, const FrameMotion& motion, int k, float i, float t0,
+                                    float t1);
+
     int32_t SegmentUserValue(const DynamicObject& object, int k);
     int32_t CircleUserValue(const DynamicObject& object, int k);
 

@@ -8,6 +8,25 @@ namespace Collision2D
 {
     using Math::Vector2D;
 
+    namespace
+    {
+        // A moving object against an idle one: sweep(selfSide) runs the moving side's
+        // kernels for every shape pair; a contact it finds is mirrored into the idle
+        // partner's records. True when there was a contact (t then holds its fraction).
+        template <class Sweep>
+        bool SweepAgainstIdle(DynamicObject& self, DynamicObject& partner, float& t, Sweep sweep)
+        {
+            bool hit = false;
+            float partnerFraction = NoContactTime;
+            bool partnerHit = false;
+            GeometrySide selfSide(self, t, hit);
+            GeometrySide partnerSide(partner, partnerFraction, partnerHit);
+            sweep(selfSide);
+            FinishIdleCall(selfSide, partnerSide);
+            return hit;
+        }
+    }
+
     void SweepLineSegmentsAgainstLineSegments(DynamicObject& self, DynamicObject& partner, const uint8_t*, float dt,
                                               float i, float& tSelf, float& tPartner, int32_t n, bool& hitSelf,
                                               bool& hitPartner)
@@ -26,27 +45,23 @@ namespace Collision2D
         const int partnerCount = partner.FrameLineSegmentCount();
         for (int s = 0; s < selfCount; ++s)
         {
-            const Math::LineSegment2D start = SegmentAtStart(self, sm, s, i, ss.t0);
-            const Math::LineSegment2D end = SegmentAtEnd(self, sm, s, ss.t1);
-            const Math::LineSegment2D& local = *self.frameLineSegments[s];
-            const Vector2D aEnd = sm.Place(local.pointA, 1.0f);
-            const Vector2D bEnd = sm.Place(local.pointB, 1.0f);
+            const SweptSegment own = SegmentOverSubStep(self, sm, s, i, ss.t0, ss.t1);
             for (int p = 0; p < partnerCount; ++p)
             {
                 const Math::LineSegment2D pStart = SegmentAtStart(partner, pm, p, i, ps.t0);
                 const Math::LineSegment2D pEnd = SegmentAtEnd(partner, pm, p, ps.t1);
                 selfSide.SetShapes(ShapeKind::Segment, ShapeKind::Segment, SegmentUserValue(self, s),
                                    SegmentUserValue(partner, p));
-                SweepSegmentPass(ss, rem, start.pointA, start.pointB, end.pointA, end.pointB, aEnd, bEnd,
-                                 pStart.pointA, pStart.pointB, selfSide.approached, selfSide);
+                SweepSegmentPass(ss, rem, own.start.pointA, own.start.pointB, own.end.pointA, own.end.pointB,
+                                 own.aEnd, own.bEnd, pStart.pointA, pStart.pointB, selfSide.approached, selfSide);
                 if (hitSelf)
                     continue;
                 const Math::LineSegment2D& pLocal = *partner.frameLineSegments[p];
                 partnerSide.SetShapes(ShapeKind::Segment, ShapeKind::Segment, SegmentUserValue(partner, p),
                                       SegmentUserValue(self, s));
                 SweepSegmentPass(ps, rem, pStart.pointA, pStart.pointB, pEnd.pointA, pEnd.pointB,
-                                 pm.Place(pLocal.pointA, 1.0f), pm.Place(pLocal.pointB, 1.0f), end.pointA, end.pointB,
-                                 partnerSide.approached, partnerSide);
+                                 pm.Place(pLocal.pointA, 1.0f), pm.Place(pLocal.pointB, 1.0f), own.end.pointA,
+                                 own.end.pointB, partnerSide.approached, partnerSide);
             }
         }
         FinishMovingCall(selfSide, partnerSide, tSelf, tPartner, hitSelf, hitPartner);
@@ -137,31 +152,22 @@ namespace Collision2D
         const float rem = (static_cast<float>(n) - i + 1.0f) * dt;
         self.interpolatedPosition = sm.Origin(ss.t1);
 
-        bool hit = false;
-        float partnerFraction = NoContactTime;
-        bool partnerHit = false;
-        GeometrySide selfSide(self, t, hit);
-        GeometrySide partnerSide(partner, partnerFraction, partnerHit);
-        const int selfCount = self.FrameLineSegmentCount();
-        const int partnerCount = partner.FrameLineSegmentCount();
-        for (int s = 0; s < selfCount; ++s)
-        {
-            const Math::LineSegment2D start = SegmentAtStart(self, sm, s, i, ss.t0);
-            const Math::LineSegment2D end = SegmentAtEnd(self, sm, s, ss.t1);
-            const Math::LineSegment2D& local = *self.frameLineSegments[s];
-            const Vector2D aEnd = sm.Place(local.pointA, 1.0f);
-            const Vector2D bEnd = sm.Place(local.pointB, 1.0f);
-            for (int p = 0; p < partnerCount; ++p)
+        return SweepAgainstIdle(self, partner, t, [&](GeometrySide& selfSide) {
+            const int selfCount = self.FrameLineSegmentCount();
+            const int partnerCount = partner.FrameLineSegmentCount();
+            for (int s = 0; s < selfCount; ++s)
             {
-                const Math::LineSegment2D& held = partner.oldLineSegments[p];
-                selfSide.SetShapes(ShapeKind::Segment, ShapeKind::Segment, SegmentUserValue(self, s),
-                                   SegmentUserValue(partner, p));
-                SweepSegmentPass(ss, rem, start.pointA, start.pointB, end.pointA, end.pointB, aEnd, bEnd,
-                                 held.pointA, held.pointB, selfSide.approached, selfSide);
+                const SweptSegment own = SegmentOverSubStep(self, sm, s, i, ss.t0, ss.t1);
+                for (int p = 0; p < partnerCount; ++p)
+                {
+                    const Math::LineSegment2D& held = partner.oldLineSegments[p];
+                    selfSide.SetShapes(ShapeKind::Segment, ShapeKind::Segment, SegmentUserValue(self, s),
+                                       SegmentUserValue(partner, p));
+                    SweepSegmentPass(ss, rem, own.start.pointA, own.start.pointB, own.end.pointA, own.end.pointB,
+                                     own.aEnd, own.bEnd, held.pointA, held.pointB, selfSide.approached, selfSide);
+                }
             }
-        }
-        FinishIdleCall(selfSide, partnerSide);
-        return hit;
+        });
     }
 
     bool SweepLineSegmentsAgainstIdleCircles(DynamicObject& self, DynamicObject& partner, const uint8_t*, float dt,
@@ -171,26 +177,21 @@ namespace Collision2D
         const SubStepMotion ss(sm, dt, i, self.interpolationSteps);
         self.interpolatedPosition = sm.Origin(ss.t1);
 
-        bool hit = false;
-        float partnerFraction = NoContactTime;
-        bool partnerHit = false;
-        GeometrySide selfSide(self, t, hit);
-        GeometrySide partnerSide(partner, partnerFraction, partnerHit);
-        const int selfCount = self.FrameLineSegmentCount();
-        const int partnerCount = partner.FrameCircleCount();
-        for (int s = 0; s < selfCount; ++s)
-        {
-            const Math::LineSegment2D end = SegmentAtEnd(self, sm, s, ss.t1);
-            for (int c = 0; c < partnerCount; ++c)
+        return SweepAgainstIdle(self, partner, t, [&](GeometrySide& selfSide) {
+            const int selfCount = self.FrameLineSegmentCount();
+            const int partnerCount = partner.FrameCircleCount();
+            for (int s = 0; s < selfCount; ++s)
             {
-                const Math::Circle2D& held = partner.oldCircles[c];
-                selfSide.SetShapes(ShapeKind::Circle, ShapeKind::Segment, SegmentUserValue(self, s),
-                                   CircleUserValue(partner, c));
-                SweepSegmentAgainstCircle(ss, end.pointA, end.pointB, held.center, held.radius, selfSide);
+                const Math::LineSegment2D end = SegmentAtEnd(self, sm, s, ss.t1);
+                for (int c = 0; c < partnerCount; ++c)
+                {
+                    const Math::Circle2D& held = partner.oldCircles[c];
+                    selfSide.SetShapes(ShapeKind::Circle, ShapeKind::Segment, SegmentUserValue(self, s),
+                                       CircleUserValue(partner, c));
+                    SweepSegmentAgainstCircle(ss, end.pointA, end.pointB, held.center, held.radius, selfSide);
+                }
             }
-        }
-        FinishIdleCall(selfSide, partnerSide);
-        return hit;
+        });
     }
 
     bool SweepCirclesAgainstIdleLineSegments(DynamicObject& self, DynamicObject& partner, const uint8_t*, float dt,
@@ -199,29 +200,24 @@ namespace Collision2D
         const FrameMotion sm = MotionOf(self);
         const SubStepMotion ss(sm, dt, i, self.interpolationSteps);
 
-        bool hit = false;
-        float partnerFraction = NoContactTime;
-        bool partnerHit = false;
-        GeometrySide selfSide(self, t, hit);
-        GeometrySide partnerSide(partner, partnerFraction, partnerHit);
-        const int selfCount = self.FrameCircleCount();
-        const int partnerCount = partner.FrameLineSegmentCount();
-        for (int c = 0; c < selfCount; ++c)
-        {
-            const Vector2D d = CircleCentreAtStart(self, sm, c, i, ss.t0);
-            const Vector2D d1 = CircleCentreAtEnd(self, sm, c, ss.t1);
-            const Math::Circle2D& local = *self.frameCircles[c];
-            const Vector2D dEnd = sm.Place(local.center, 1.0f);
-            for (int s = 0; s < partnerCount; ++s)
+        return SweepAgainstIdle(self, partner, t, [&](GeometrySide& selfSide) {
+            const int selfCount = self.FrameCircleCount();
+            const int partnerCount = partner.FrameLineSegmentCount();
+            for (int c = 0; c < selfCount; ++c)
             {
-                const Math::LineSegment2D& held = partner.oldLineSegments[s];
-                selfSide.SetShapes(ShapeKind::Segment, ShapeKind::Circle, CircleUserValue(self, c),
-                                   SegmentUserValue(partner, s));
-                SweepCircleAgainstSegment(ss, d, local.radius, d1, dEnd, held.pointA, held.pointB, selfSide);
+                const Vector2D d = CircleCentreAtStart(self, sm, c, i, ss.t0);
+                const Vector2D d1 = CircleCentreAtEnd(self, sm, c, ss.t1);
+                const Math::Circle2D& local = *self.frameCircles[c];
+                const Vector2D dEnd = sm.Place(local.center, 1.0f);
+                for (int s = 0; s < partnerCount; ++s)
+                {
+                    const Math::LineSegment2D& held = partner.oldLineSegments[s];
+                    selfSide.SetShapes(ShapeKind::Segment, ShapeKind::Circle, CircleUserValue(self, c),
+                                       SegmentUserValue(partner, s));
+                    SweepCircleAgainstSegment(ss, d, local.radius, d1, dEnd, held.pointA, held.pointB, selfSide);
+                }
             }
-        }
-        FinishIdleCall(selfSide, partnerSide);
-        return hit;
+        });
     }
 
     bool SweepCirclesAgainstIdleCircles(DynamicObject& self, DynamicObject& partner, const uint8_t*, float dt,
@@ -231,29 +227,24 @@ namespace Collision2D
         const float t0 = (i - 1.0f) * dt;
         const float t1 = i * dt;
 
-        bool hit = false;
-        float partnerFraction = NoContactTime;
-        bool partnerHit = false;
-        GeometrySide selfSide(self, t, hit);
-        GeometrySide partnerSide(partner, partnerFraction, partnerHit);
-        const int selfCount = self.FrameCircleCount();
-        const int partnerCount = partner.FrameCircleCount();
-        for (int c = 0; c < selfCount; ++c)
-        {
-            const Vector2D d = CircleCentreAtStart(self, sm, c, i, t0);
-            const Vector2D d1 = CircleCentreAtEnd(self, sm, c, t1);
-            const Math::Circle2D& local = *self.frameCircles[c];
-            const Vector2D dEnd = sm.Place(local.center, 1.0f);
-            for (int b = 0; b < partnerCount; ++b)
+        return SweepAgainstIdle(self, partner, t, [&](GeometrySide& selfSide) {
+            const int selfCount = self.FrameCircleCount();
+            const int partnerCount = partner.FrameCircleCount();
+            for (int c = 0; c < selfCount; ++c)
             {
-                const Math::Circle2D& held = partner.oldCircles[b];
-                selfSide.SetShapes(ShapeKind::Circle, ShapeKind::Circle, CircleUserValue(self, c),
-                                   CircleUserValue(partner, b));
-                SweepCircleAgainstCircle(d, local.radius, d1, dEnd, self.oldCircles[c].center, held.center,
-                                         held.radius, selfSide);
+                const Vector2D d = CircleCentreAtStart(self, sm, c, i, t0);
+                const Vector2D d1 = CircleCentreAtEnd(self, sm, c, t1);
+                const Math::Circle2D& local = *self.frameCircles[c];
+                const Vector2D dEnd = sm.Place(local.center, 1.0f);
+                for (int b = 0; b < partnerCount; ++b)
+                {
+                    const Math::Circle2D& held = partner.oldCircles[b];
+                    selfSide.SetShapes(ShapeKind::Circle, ShapeKind::Circle, CircleUserValue(self, c),
+                                       CircleUserValue(partner, b));
+                    SweepCircleAgainstCircle(d, local.radius, d1, dEnd, self.oldCircles[c].center, held.center,
+                                             held.radius, selfSide);
+                }
             }
-        }
-        FinishIdleCall(selfSide, partnerSide);
-        return hit;
+        });
     }
 }
