@@ -55,6 +55,136 @@ namespace Collision2D
         float Distance(const Vector2D& a, const Vector2D& b) { return Length(a - b); }
 
         bool NearlyEqual(float a, float b) { return b - Tolerance <= a && a <= b + Tolerance; }
+
+        // An end point's crossing of the other segment within its path over the sub-step:
+        // how far it ran (d) of its whole path (len), and where (x).
+        struct Candidate
+        {
+            bool found = false;
+            float d = 0.0f;
+            float len = 0.0f;
+            Vector2D x;
+        };
+
+        // An own end point running from p0 to p1 against the segment sa..sb (front normal
+        // nTarget; nOwn is the own segment's). Only a point moving into the front of both
+        // counts: a crossing within its path becomes the candidate; a path along the
+        // segment's line from between its ends touches at the end of the sub-step; a
+        // point that does not reach the line (or stands still) in front of the segment is
+        // an overlap. approached, when given, is set once such a point is seen.
+        void OwnEndAgainstSegment(const Vector2D& sa, const Vector2D& sb, const Vector2D& nTarget,
+                                  const Vector2D& nOwn, const Vector2D& p0, const Vector2D& p1, const Vector2D& pEnd,
+                                  const Vector2D& collinearEnd, bool* approached, Candidate& cand, ContactSink& sink)
+        {
+            const Vector2D m = p1 - p0;
+            const float len = Length(m);
+            const bool still = ZeroPath(len);
+            const Vector2D u = still ? Vector2D(0.0f, 0.0f) : UnitVector(m);
+            if (!(Dot(nTarget, u) <= 0.0f && Dot(nOwn, u) >= 0.0f))
+                return;
+            if (approached != nullptr)
+                *approached = true;
+            int k = Math::NoIntersection;
+            Vector2D q;
+            if (!still)
+                k = SegmentRay(sa, sb, p0, u, q);
+            if (k == Math::Intersecting)
+            {
+                const float dq = Distance(q, p0);
+                if (len >= dq)
+                {
+                    cand.found = true;
+                    cand.d = dq;
+                    cand.len = len;
+                    cand.x = q;
+                }
+            }
+            else if (k == Math::Collinear)
+            {
+                if (Dot(sa - p0, sb - p0) < 0.0f)
+                    sink.Single(1.0f, p1, nTarget, Dot(pEnd - collinearEnd, -nTarget), ContactRule::Always);
+            }
+            else
+            {
+                Vector2D p;
+                if (SegmentRay(sa, sb, p0, nTarget, p) == Math::Intersecting)
+                    sink.Overlap(Distance(p0, p), p, nTarget, Dot(pEnd - p, -nTarget), true);
+            }
+        }
+
+        // The pass's contact from its four candidates: the own end points a and b
+        // (crossing the other segment, normal nTarget) and the other segment's end points
+        // za and zb (crossing the own segment, normal -nOwn). The earliest wins; two at
+        // nearly the same distance make one two-point contact. endOf(x) carries a point
+        // of the own segment to the end of the frame, where penetrations are measured.
+        template <class EndOf>
+        void ReportEarliestCrossing(const Candidate& candA, const Candidate& candB, const Candidate& candZA,
+                                    const Candidate& candZB, const Vector2D& za, const Vector2D& zb,
+                                    const Vector2D& nTarget, const Vector2D& nOwn, const Vector2D& aEnd,
+                                    const Vector2D& bEnd, EndOf endOf, ContactSink& sink)
+        {
+            auto two = [&](float f, const Vector2D& p, const Vector2D& q, float pen) {
+                ContactReport c;
+                c.fraction = f;
+                c.count = 2;
+                c.points[0] = p;
+                c.points[1] = q;
+                c.normal = nTarget;
+                c.penetration = pen;
+                sink.Contact(c);
+            };
+            auto ofA = [&] { sink.Single(candA.d / candA.len, candA.x, nTarget, Dot(aEnd - candA.x, -nTarget)); };
+            auto ofB = [&] { sink.Single(candB.d / candB.len, candB.x, nTarget, Dot(bEnd - candB.x, -nTarget)); };
+            auto ofZA = [&] { sink.Single(candZA.d / candZA.len, za, -nOwn, Dot(endOf(candZA.x) - za, nOwn)); };
+            auto ofZB = [&] { sink.Single(candZB.d / candZB.len, zb, -nOwn, Dot(endOf(candZB.x) - zb, nOwn)); };
+
+            if (candA.found && candB.found)
+            {
+                if (NearlyEqual(candA.d, candB.d))
+                    two(candA.d / candA.len, candA.x, candB.x, Dot(aEnd - candA.x, -nTarget));
+                else if (candB.d > candA.d)
+                    ofA();
+                else
+                    ofB();
+            }
+            else if (candA.found)
+            {
+                if (!candZA.found)
+                    ofA();
+                else if (NearlyEqual(candA.d, candZA.d))
+                    two(candA.d / candA.len, candA.x, za, Dot(aEnd - candA.x, -nTarget));
+                else if (candZA.d > candA.d)
+                    ofA();
+                else
+                    ofZA();
+            }
+            else if (candB.found)
+            {
+                if (!candZB.found)
+                    ofB();
+                else if (NearlyEqual(candB.d, candZB.d))
+                    two(candB.d / candB.len, candB.x, zb, Dot(bEnd - candB.x, -nTarget));
+                else if (candB.d < candZB.d)
+                    ofB();
+                else
+                    ofZB();
+            }
+            else if (candZA.found)
+            {
+                if (candZB.found && NearlyEqual(candZA.d, candZB.d))
+                    two(candZA.d / candZA.len, za, zb, Dot(endOf(candZA.x) - za, -nTarget));
+                else if (candZB.found && candZB.d > candZA.d)
+                    ofZA();
+                else if (candZB.found)
+                    ofZB();
+                else
+                    ofZA();
+            }
+            else if (candZB.found)
+            {
+                ofZB();
+            }
+        }
     }
 
     bool ContactSink::Overlap(float depth, const Vector2D& point, const Vector2D& normal, float penetration,
@@ -377,52 +507,11 @@ namespace Collision2D
         auto endOf = [&](const Vector2D& q) { return self.motion->Advance(q - m0, rest) + m0; };
         auto oneOf = [&](const Vector2D& q) { return self.motion->Advance(q - m0, self.dt) + m0; };
 
-        struct Candidate
-        {
-            bool found = false;
-            float d = 0.0f;
-            float len = 0.0f;
-            Vector2D x;
-        } candA, candB, candZA, candZB;
+        Candidate candA, candB, candZA, candZB;
 
         // Own end points crossing the static segment.
-        auto ownEnd = [&](const Vector2D& p0, const Vector2D& p1, const Vector2D& pEnd, const Vector2D& collinearEnd,
-                          Candidate& cand) {
-            const Vector2D m = p1 - p0;
-            const float len = Length(m);
-            const bool still = ZeroPath(len);
-            const Vector2D mu = still ? Vector2D(0.0f, 0.0f) : UnitVector(m);
-            if (!(Dot(nZ, mu) <= 0.0f && Dot(nS, mu) >= 0.0f))
-                return;
-            int k = Math::NoIntersection;
-            Vector2D q;
-            if (!still)
-                k = SegmentRay(za, zb, p0, mu, q);
-            if (k == Math::Intersecting)
-            {
-                const float dq = Distance(q, p0);
-                if (len >= dq)
-                {
-                    cand.found = true;
-                    cand.d = dq;
-                    cand.len = len;
-                    cand.x = q;
-                }
-            }
-            else if (k == Math::Collinear)
-            {
-                if (Dot(za - p0, zb - p0) < 0.0f)
-                    sink.Single(1.0f, p1, nZ, Dot(pEnd - collinearEnd, -nZ), ContactRule::Always);
-            }
-            else
-            {
-                Vector2D p;
-                if (SegmentRay(za, zb, p0, nZ, p) == Math::Intersecting)
-                    sink.Overlap(Distance(p0, p), p, nZ, Dot(pEnd - p, -nZ), true);
-            }
-        };
-        ownEnd(a0, a1, aEnd, za, candA);
-        ownEnd(b0, b1, bEnd, zb, candB);
+        OwnEndAgainstSegment(za, zb, nZ, nS, a0, a1, aEnd, za, nullptr, candA, sink);
+        OwnEndAgainstSegment(za, zb, nZ, nS, b0, b1, bEnd, zb, nullptr, candB, sink);
 
         // Static end points crossing the own segment, along their motion relative to it.
         auto staticEnd = [&](const Vector2D& z, bool overlapSide, Candidate& cand) {
@@ -466,67 +555,7 @@ namespace Collision2D
         if (!candB.found)
             staticEnd(za, Dot(wZ, a0 - za) > 0.0f, candZA);
 
-        auto two = [&](float f, const Vector2D& p, const Vector2D& q, float pen) {
-            ContactReport c;
-            c.fraction = f;
-            c.count = 2;
-            c.points[0] = p;
-            c.points[1] = q;
-            c.normal = nZ;
-            c.penetration = pen;
-            sink.Contact(c);
-        };
-        auto ofA = [&] { sink.Single(candA.d / candA.len, candA.x, nZ, Dot(aEnd - candA.x, -nZ)); };
-        auto ofB = [&] { sink.Single(candB.d / candB.len, candB.x, nZ, Dot(bEnd - candB.x, -nZ)); };
-        auto ofZA = [&] { sink.Single(candZA.d / candZA.len, za, -nS, Dot(endOf(candZA.x) - za, nS)); };
-        auto ofZB = [&] { sink.Single(candZB.d / candZB.len, zb, -nS, Dot(endOf(candZB.x) - zb, nS)); };
-
-        if (candA.found && candB.found)
-        {
-            if (NearlyEqual(candA.d, candB.d))
-                two(candA.d / candA.len, candA.x, candB.x, Dot(aEnd - candA.x, -nZ));
-            else if (candB.d > candA.d)
-                ofA();
-            else
-                ofB();
-        }
-        else if (candA.found)
-        {
-            if (!candZA.found)
-                ofA();
-            else if (NearlyEqual(candA.d, candZA.d))
-                two(candA.d / candA.len, candA.x, za, Dot(aEnd - candA.x, -nZ));
-            else if (candZA.d > candA.d)
-                ofA();
-            else
-                ofZA();
-        }
-        else if (candB.found)
-        {
-            if (!candZB.found)
-                ofB();
-            else if (NearlyEqual(candB.d, candZB.d))
-                two(candB.d / candB.len, candB.x, zb, Dot(bEnd - candB.x, -nZ));
-            else if (candB.d < candZB.d)
-                ofB();
-            else
-                ofZB();
-        }
-        else if (candZA.found)
-        {
-            if (candZB.found && NearlyEqual(candZA.d, candZB.d))
-                two(candZA.d / candZA.len, za, zb, Dot(endOf(candZA.x) - za, -nZ));
-            else if (candZB.found && candZB.d > candZA.d)
-                ofZA();
-            else if (candZB.found)
-                ofZB();
-            else
-                ofZA();
-        }
-        else if (candZB.found)
-        {
-            ofZB();
-        }
+        ReportEarliestCrossing(candA, candB, candZA, candZB, za, zb, nZ, nS, aEnd, bEnd, endOf, sink);
     }
 
     // ---------------------------------------------------------------------------------
@@ -542,52 +571,10 @@ namespace Collision2D
         const Vector2D& o0 = moving.pivot0;
         auto carried = [&](const Vector2D& x, float t) { return moving.motion->Advance(x - o0, t) + o0; };
 
-        struct Candidate
-        {
-            bool found = false;
-            float d = 0.0f;
-            float len = 0.0f;
-            Vector2D x;
-        } candA, candB, candPA, candPB;
+        Candidate candA, candB, candPA, candPB;
 
-        auto ownEnd = [&](const Vector2D& p0, const Vector2D& p1, const Vector2D& pEnd, const Vector2D& collinearEnd,
-                          Candidate& cand) {
-            const Vector2D m = p1 - p0;
-            const float len = Length(m);
-            const bool still = ZeroPath(len);
-            const Vector2D u = still ? Vector2D(0.0f, 0.0f) : UnitVector(m);
-            if (!(Dot(nP, u) <= 0.0f && Dot(nS, u) >= 0.0f))
-                return;
-            approached = true;
-            int k = Math::NoIntersection;
-            Vector2D x;
-            if (!still)
-                k = SegmentRay(pa, pb, p0, u, x);
-            if (k == Math::Intersecting)
-            {
-                const float dx = Distance(x, p0);
-                if (dx <= len)
-                {
-                    cand.found = true;
-                    cand.d = dx;
-                    cand.len = len;
-                    cand.x = x;
-                }
-            }
-            else if (k == Math::Collinear)
-            {
-                if (Dot(pb - p0, pa - p0) < 0.0f)
-                    sink.Single(1.0f, p1, nP, Dot(pEnd - collinearEnd, -nP), ContactRule::Always);
-            }
-            else
-            {
-                Vector2D y;
-                if (SegmentRay(pa, pb, p0, nP, y) == Math::Intersecting)
-                    sink.Overlap(Distance(y, p0), y, nP, Dot(pEnd - y, -nP), true);
-            }
-        };
-        ownEnd(a0, a1, aEnd, pa, candA);
-        ownEnd(b0, b1, bEnd, pb, candB);
+        OwnEndAgainstSegment(pa, pb, nP, nS, a0, a1, aEnd, pa, &approached, candA, sink);
+        OwnEndAgainstSegment(pa, pb, nP, nS, b0, b1, bEnd, pb, &approached, candB, sink);
 
         auto heldEnd = [&](const Vector2D& z, bool overlapSide, Candidate& cand) {
             const Vector2D p = z - moving.pivot1;
@@ -631,75 +618,8 @@ namespace Collision2D
         if (!candB.found)
             heldEnd(pa, Dot(pDir, a0 - pa) > 0.0f, candPA);
 
-        auto two = [&](float f, const Vector2D& p, const Vector2D& q, float pen) {
-            ContactReport c;
-            c.fraction = f;
-            c.count = 2;
-            c.points[0] = p;
-            c.points[1] = q;
-            c.normal = nP;
-            c.penetration = pen;
-            sink.Contact(c);
-        };
-        const float penA = Dot(aEnd - candA.x, -nP);
-        const float penB = Dot(bEnd - candB.x, -nP);
-        auto ofA = [&] { sink.Single(candA.d / candA.len, candA.x, nP, penA); };
-        auto ofB = [&] { sink.Single(candB.d / candB.len, candB.x, nP, penB); };
-        auto ofPA = [&] { sink.Single(candPA.d / candPA.len, pa, -nS, Dot(carried(candPA.x, rem) - pa, nS)); };
-        auto ofPB = [&] { sink.Single(candPB.d / candPB.len, pb, -nS, Dot(carried(candPB.x, rem) - pb, nS)); };
-
-        if (candA.found && candB.found)
-        {
-            if (NearlyEqual(candA.d, candB.d))
-                two(candA.d / candA.len, candA.x, candB.x, penA);
-            else if (candB.d > candA.d)
-                ofA();
-            else
-                ofB();
-        }
-        else if (candA.found && candPA.found)
-        {
-            if (NearlyEqual(candA.d, candPA.d))
-                two(candA.d / candA.len, candA.x, pa, penA);
-            else if (candA.d >= candPA.d)
-                ofPA();
-            else
-                ofA();
-        }
-        else if (candA.found)
-        {
-            ofA();
-        }
-        else if (candB.found && candPB.found)
-        {
-            if (NearlyEqual(candB.d, candPB.d))
-                two(candB.d / candB.len, candB.x, pb, penB);
-            else if (candB.d < candPB.d)
-                ofB();
-            else
-                ofPB();
-        }
-        else if (candB.found)
-        {
-            ofB();
-        }
-        else if (candPA.found && candPB.found)
-        {
-            if (NearlyEqual(candPA.d, candPB.d))
-                two(candPA.d / candPA.len, pa, pb, Dot(carried(candPA.x, rem) - pa, -nP));
-            else if (candPB.d > candPA.d)
-                ofPA();
-            else
-                ofPB();
-        }
-        else if (candPA.found)
-        {
-            ofPA();
-        }
-        else if (candPB.found)
-        {
-            ofPB();
-        }
+        ReportEarliestCrossing(candA, candB, candPA, candPB, pa, pb, nP, nS, aEnd, bEnd,
+                               [&](const Vector2D& x) { return carried(x, rem); }, sink);
     }
 
     // ---------------------------------------------------------------------------------
