@@ -48,6 +48,18 @@ bool PlayingOrPaused(ALint state)
 {
     return state == AL_PLAYING || state == AL_PAUSED;
 }
+
+// An operation on one source runs under the engine lock, as the update thread changes
+// sources too; no source, or a lock that cannot be taken, fails it without running it.
+template <class Operation>
+bool UnderEngineLock(PAL::ThreadManager& threads, PAL::Mutex* lock, const SoundSource* source, Operation operation)
+{
+    if (source == nullptr || !threads.LockMutex(lock))
+        return false;
+    const bool result = operation();
+    threads.UnlockMutex(lock);
+    return result;
+}
 } // namespace
 
 SoundEngine::SoundEngine()
@@ -404,41 +416,33 @@ SoundSource* SoundEngine::CreateSource(SoundData* data, bool sourceRelative, boo
 
 bool SoundEngine::DeleteSource(SoundSource* source)
 {
-    if (source == nullptr || !m_threads.LockMutex(m_engineLock))
+    return UnderEngineLock(m_threads, m_engineLock, source, [&] {
+        for (auto node = m_sources.begin(); node != m_sources.end(); ++node)
+        {
+            if (&*node != source)
+                continue;
+            node->StopAndRewind();
+            RemoveSource(node);
+            return true;
+        }
         return false;
-    bool found = false;
-    for (auto node = m_sources.begin(); node != m_sources.end(); ++node)
-    {
-        if (&*node != source)
-            continue;
-        node->StopAndRewind();
-        RemoveSource(node);
-        found = true;
-        break;
-    }
-    m_threads.UnlockMutex(m_engineLock);
-    return found;
+    });
 }
 
 bool SoundEngine::Play(SoundSource* source)
 {
-    if (source == nullptr || !m_threads.LockMutex(m_engineLock))
-        return false;
-    bool readable = false;
-    const ALint state = SourceInt(source->m_alName, AL_SOURCE_STATE, &readable);
-    bool played = false;
-    if (!readable || state != AL_PLAYING)
-    {
+    return UnderEngineLock(m_threads, m_engineLock, source, [&] {
+        bool readable = false;
+        const ALint state = SourceInt(source->m_alName, AL_SOURCE_STATE, &readable);
+        if (readable && state == AL_PLAYING)
+            return false;
         SoundALCheck::Begin();
         alSourcePlay(source->m_alName);
-        if (SoundALCheck::Succeeded())
-        {
-            source->m_started.store(true);
-            played = true;
-        }
-    }
-    m_threads.UnlockMutex(m_engineLock);
-    return played;
+        if (!SoundALCheck::Succeeded())
+            return false;
+        source->m_started.store(true);
+        return true;
+    });
 }
 
 bool SoundEngine::PauseSource(SoundSource* source)
@@ -452,20 +456,12 @@ bool SoundEngine::PauseSource(SoundSource* source)
 
 bool SoundEngine::StopSource(SoundSource* source)
 {
-    if (source == nullptr || !m_threads.LockMutex(m_engineLock))
-        return false;
-    const bool ok = source->StopAndRewind();
-    m_threads.UnlockMutex(m_engineLock);
-    return ok;
+    return UnderEngineLock(m_threads, m_engineLock, source, [&] { return source->StopAndRewind(); });
 }
 
 bool SoundEngine::RewindSource(SoundSource* source)
 {
-    if (source == nullptr || !m_threads.LockMutex(m_engineLock))
-        return false;
-    const bool ok = source->Rewind();
-    m_threads.UnlockMutex(m_engineLock);
-    return ok;
+    return UnderEngineLock(m_threads, m_engineLock, source, [&] { return source->Rewind(); });
 }
 
 bool SoundEngine::IsSourcePlaying(SoundSource* source) const
