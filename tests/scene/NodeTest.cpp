@@ -269,6 +269,29 @@ TEST(Node, StreamRoundTripOfATree)
     EXPECT_EQ(16, sprite->GetAnimation(0)->GetFrameHeight());
 }
 
+TEST(Node, NodeUnderTheRootSavesAReadableStream)
+{
+    // The root's record stands in as an empty group, so what follows the node still reads.
+    Core::MemoryFile file;
+    {
+        SceneGraph root(nullptr);
+        Core::RefPtr<Node> node(new Node());
+        node->overlayFlag = 1;
+        root.AddChild(node);
+        file.WriteObject(node.Get());
+        file.WriteInt32(0x5EED);
+    }
+    Core::MemoryFile in(file.GetData(), size_t(file.GetSize()));
+    Core::RefPtr<Node> node(dynamic_cast<Node*>(in.ReadObject()));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(0x5EED, in.ReadInt32());
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(1, node->overlayFlag);
+    Group* parent = dynamic_cast<Group*>(node->GetParent());
+    ASSERT_TRUE(parent);
+    EXPECT_TRUE(parent->GetChildren().empty());
+}
+
 TEST(Node, DamagedStreamsFailCleanly)
 {
     // A group whose child count exceeds the bytes left, and one whose child is not a node.

@@ -107,4 +107,17 @@ void SceneGraph::ClearScreen(const Renderer::Color& color)
     whole.End(renderer);
 }
 
+void SceneGraph::SaveToFile(Core::File& file)
+{
+    Node::SaveToFile(file);
+    file.WriteUInt32(0);
+}
+
+void SceneGraph::LoadFromFile(Core::File& file)
+{
+    Node::LoadFromFile(file);
+    if (file.ReadUInt32() != 0)
+        file.MarkFailed();
+}
+
 } // namespace Engine

@@ -25,8 +25,12 @@ public:
     static SceneGraph* GetCurrent();
 
     Core::Object* Clone() override;
-    void SaveToFile(Core::File&) override {}
-    void LoadFromFile(Core::File&) override {}
+    // The root is written as an empty group: a node saved under it names it as its parent,
+    // and that record must read back as a whole group (the root's children are saved by
+    // whoever saves them, never through the root, so a saved subtree does not drag the
+    // whole scene along).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
     const char* GetClassName() const override { return "Engine::Group"; }
     int32_t GetKind() const override { return 5; }
     void Update(float dt) override;
