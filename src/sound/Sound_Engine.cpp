@@ -260,17 +260,7 @@ SoundData* SoundEngine::LoadSound(const Core::String& name, float split)
         split = 0.0f;
     const uint32_t count = introLoop ? 2 : 1;
     data->m_split = split;
-    data->m_bufferNames = new (std::nothrow) uint32_t[count]();
-    if (data->m_bufferNames == nullptr)
-    {
-        delete data;
-        return nullptr;
-    }
-    SoundALCheck::Begin();
-    alGenBuffers(static_cast<ALsizei>(count), data->m_bufferNames);
-    bool ok = SoundALCheck::Succeeded();
-    if (ok)
-        data->m_bufferCount = count;
+    bool ok = GenerateBuffers(*data, count);
 
     const uint32_t total = data->m_pcmByteCount;
     if (ok && !introLoop)
@@ -302,6 +292,19 @@ SoundData* SoundEngine::LoadSound(const Core::String& name, float split)
     return data;
 }
 
+bool SoundEngine::GenerateBuffers(SoundData& data, uint32_t count)
+{
+    data.m_bufferNames = new (std::nothrow) uint32_t[count]();
+    if (data.m_bufferNames == nullptr)
+        return false;
+    SoundALCheck::Begin();
+    alGenBuffers(static_cast<ALsizei>(count), data.m_bufferNames);
+    if (!SoundALCheck::Succeeded())
+        return false;
+    data.m_bufferCount = count;
+    return true;
+}
+
 SoundData* SoundEngine::CreateStream(const Core::String& name, float seconds, uint32_t bufferCount)
 {
     SoundData* data = new (std::nothrow) SoundData();
@@ -314,20 +317,11 @@ SoundData* SoundEngine::CreateStream(const Core::String& name, float seconds, ui
     }
 
     const uint32_t count = bufferCount < 2 ? 2 : bufferCount;
-    data->m_bufferNames = new (std::nothrow) uint32_t[count]();
-    if (data->m_bufferNames == nullptr)
+    if (!GenerateBuffers(*data, count))
     {
         delete data;
         return nullptr;
     }
-    SoundALCheck::Begin();
-    alGenBuffers(static_cast<ALsizei>(count), data->m_bufferNames);
-    if (!SoundALCheck::Succeeded())
-    {
-        delete data;
-        return nullptr;
-    }
-    data->m_bufferCount = count;
 
     // Whole sample frames only; a duration that gives no frame cannot be streamed.
     const double wanted = static_cast<double>(data->m_format.avgBytesPerSec) * seconds;

@@ -92,6 +92,9 @@ private:
     void CloseDevice();
     void ReleaseAllSources();
     void RemoveSource(std::list<SoundSource>::iterator node);
+    // Gives the data count AL buffers (its name array and the buffers themselves); false
+    // when either cannot be had, with the data then holding no buffer.
+    static bool GenerateBuffers(SoundData& data, uint32_t count);
 
     bool m_running = false;
     PAL::ThreadManager m_threads;
