@@ -38,12 +38,12 @@ namespace Collision2D
             return out;
         }
 
-        Points SegmentCircle(const Math::LineSegment2D& a, const Math::Circle2D& c)
+        // The points of a crossing with a circle: one for either code of a single touch,
+        // two for TwoPoints, none otherwise.
+        Points CirclePoints(int code, int oneTouch, int otherTouch, const Vector2D (&pts)[2])
         {
             Points out;
-            Vector2D pts[2];
-            const int code = a.IntersectCircle(c, pts);
-            if (code == Math::Tangent || code == Math::OnePoint)
+            if (code == oneTouch || code == otherTouch)
                 out.count = 1;
             else if (code == Math::TwoPoints)
                 out.count = 2;
@@ -52,18 +52,18 @@ namespace Collision2D
             return out;
         }
 
+        Points SegmentCircle(const Math::LineSegment2D& a, const Math::Circle2D& c)
+        {
+            Vector2D pts[2];
+            const int code = a.IntersectCircle(c, pts);
+            return CirclePoints(code, Math::Tangent, Math::OnePoint, pts);
+        }
+
         Points CircleCircle(const Math::Circle2D& a, const Math::Circle2D& b)
         {
-            Points out;
             Vector2D pts[2];
             const int code = a.IntersectCircle(b, pts);
-            if (code == Math::TouchingInside || code == Math::TouchingOutside)
-                out.count = 1;
-            else if (code == Math::TwoPoints)
-                out.count = 2;
-            out.p[0] = pts[0];
-            out.p[1] = pts[1];
-            return out;
+            return CirclePoints(code, Math::TouchingInside, Math::TouchingOutside, pts);
         }
 
         Vector2D SegmentLeftNormal(const Math::LineSegment2D& s) { return LeftNormal(UnitVector(s.pointB - s.pointA)); }
