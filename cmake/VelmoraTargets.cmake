@@ -15,20 +15,26 @@ function(velmora_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE velmora_flags)
 endfunction()
 
-# velmora_test(<name> LABEL <label> SOURCES <files>... LIBS <targets>...)
+# velmora_test(<name> LABEL <label> [SERIAL] SOURCES <files>... LIBS <targets>...)
 # One GoogleTest executable; every test in it becomes a ctest entry with the label.
+# SERIAL: its tests run while no other test runs (for tests that need the shared X
+# display's input focus to themselves).
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock velmora_flags)
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  set(_serial)
+  if(ARG_SERIAL)
+    set(_serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${_serial})
 endfunction()
 
 # velmora_bench(<name> SOURCES <files>... LIBS <targets>...)
