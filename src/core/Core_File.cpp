@@ -46,11 +46,7 @@ File::~File()
         if (object == nullptr) {
             continue;
         }
-        if (m_loadFailed) {
-            object->ReleaseReference();
-        } else {
-            object->DetachReference();
-        }
+        object->Unpin(m_loadFailed);
     }
 }
 
@@ -109,7 +105,7 @@ Object* File::ReadObject()
     Object* object = ClassRegistry::GetInstance().CreateObject(className.c_str());
     m_readObjects.emplace(id, ReadEntry{object, className});
     if (object != nullptr) {
-        object->AddReference();
+        object->Pin();
         NestingGuard nesting(m_readDepth);
         object->LoadFromFile(*this);
     }

@@ -25,10 +25,10 @@
 // under another class name fails the stream and reads as null. Callers test Failed()
 // after a load and discard what they read when it is true.
 //
-// While a load runs the stream holds one reference on every object it created, so a record
-// that names an object still loading cannot free it. When the File goes away those
-// references are handed over (the count drops, nothing is deleted) after a good load, and
-// released after a failed one, so the objects of a discarded load do not leak.
+// While a load runs the stream pins every object it created (Object::Pin), so a record that
+// names an object still loading cannot free it. When the File goes away it unpins them:
+// after a good load they belong to whoever holds them; after a failed one every object of
+// the discarded load that nobody holds is freed, so a hostile stream cannot leak memory.
 #ifndef VELMORA_CORE_FILE_H
 #define VELMORA_CORE_FILE_H
 
@@ -53,9 +53,8 @@ public:
     virtual void Write(const void* bytes, std::size_t count) = 0;
     virtual void Read(void* buffer, std::size_t count) = 0;
 
-    // Object records (see above). ReadObject hands out a plain pointer; while this File
-    // lives it also holds the fresh objects it created (see above), so a caller that wants
-    // to keep one takes its own reference before the File goes away.
+    // Object records (see above). ReadObject hands out a plain pointer and adds no
+    // reference: the result has the count its holders gave it (0 for a fresh object).
     virtual void WriteObject(Object* object);
     virtual Object* ReadObject();
 

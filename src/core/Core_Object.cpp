@@ -33,11 +33,12 @@ int Base::PushUserdata(lua_State* state, void* object, const char* metatable)
     return 1;
 }
 
-Object::Object() noexcept : m_referenceCount(0)
+Object::Object() noexcept : m_referenceCount(0), m_pins(0), m_releasedWhilePinned(false)
 {
 }
 
-Object::Object(const Object& other) noexcept : Base(other), m_referenceCount(0)
+Object::Object(const Object& other) noexcept
+    : Base(other), m_referenceCount(0), m_pins(0), m_releasedWhilePinned(false)
 {
 }
 
@@ -85,23 +86,36 @@ std::size_t Object::GetClassSize() const
 void Object::AddReference() noexcept
 {
     ++m_referenceCount;
-}
-
-void Object::DetachReference() noexcept
-{
-    if (m_referenceCount > 0) {
-        --m_referenceCount;
-    }
+    m_releasedWhilePinned = false;
 }
 
 void Object::ReleaseReference()
 {
     if (m_referenceCount == 1) {
         m_referenceCount = 0;
+        if (m_pins > 0) {
+            m_releasedWhilePinned = true;
+            return;
+        }
         delete this;
         return;
     }
     --m_referenceCount;
+}
+
+void Object::Pin() noexcept
+{
+    ++m_pins;
+}
+
+void Object::Unpin(bool loadFailed)
+{
+    if (m_pins > 0) {
+        --m_pins;
+    }
+    if (m_pins == 0 && m_referenceCount == 0 && (m_releasedWhilePinned || loadFailed)) {
+        delete this;
+    }
 }
 
 std::int32_t Object::GetReferenceCount() const noexcept

@@ -81,12 +81,17 @@ public:
     virtual std::size_t GetClassSize() const;
 
     void AddReference() noexcept;
-    // Drops one reference; the release that finds the count at 1 deletes the object.
+    // Drops one reference; the release that finds the count at 1 deletes the object
+    // (later, at Unpin, while a stream that is loading it has it pinned).
     void ReleaseReference();
-    // Gives up one reference without deleting: for a holder that hands a fresh object on
-    // to whoever takes it next (a stream's table of the objects it created).
-    void DetachReference() noexcept;
     std::int32_t GetReferenceCount() const noexcept;
+
+    // A stream pins every object it creates while the load runs, so a record that names an
+    // object still loading cannot free it under its own loader. Unpin deletes the object
+    // when its last holder let go while it was pinned, or, after a failed load, when
+    // nobody holds it; an object nobody ever held stays, as it would without the pin.
+    void Pin() noexcept;
+    void Unpin(bool loadFailed);
 
     // The factory registered as "Object".
     static Object* Create();
@@ -101,6 +106,8 @@ public:
 
 private:
     std::int32_t m_referenceCount;
+    std::int32_t m_pins;
+    bool m_releasedWhilePinned;
 };
 
 // A factory for ClassRegistrar: a default-constructed T from the pool.

@@ -287,7 +287,8 @@ TEST(Node, NodeUnderTheRootSavesAReadableStream)
     EXPECT_EQ(0x5EED, in.ReadInt32());
     EXPECT_FALSE(in.Failed());
     EXPECT_EQ(1, node->overlayFlag);
-    Group* parent = dynamic_cast<Group*>(node->GetParent());
+    // The stand-in parent belongs to no one but whoever loaded the node.
+    Core::RefPtr<Group> parent(dynamic_cast<Group*>(node->GetParent()));
     ASSERT_TRUE(parent);
     EXPECT_TRUE(parent->GetChildren().empty());
 }
