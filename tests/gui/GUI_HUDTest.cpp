@@ -8,6 +8,11 @@
 #include <algorithm>
 
 namespace {
+// The shared window and application go before the program exits (GuiTestSupport.h).
+::testing::Environment* const kWorldTeardown = ::testing::AddGlobalTestEnvironment(new GuiTest::WorldTeardown());
+} // namespace
+
+namespace {
 
 using GuiTest::EventLog;
 using GuiTest::GuiFixture;

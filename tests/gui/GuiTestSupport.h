@@ -82,26 +82,48 @@ public:
     }
 };
 
-// Created once for the test program (a window per test would only cost time).
+// Created once for the test program (a window per test would only cost time) and taken
+// down after the last test, before the engine's pool goes away at exit, so the leak
+// checker sees the program end with nothing held.
 struct World {
     FakeHardware hardware;
     Core::RefPtr<App> app;
     std::unique_ptr<Engine::SceneGraph> scene;
 
     static World& Get();
+    static World*& Instance()
+    {
+        static World* world = nullptr;
+        return world;
+    }
 };
 
 inline World& World::Get()
 {
-    static World* world = [] {
-        World* w = new World();
-        Input::Hardware::Set(&w->hardware);
-        w->app = new App();
-        w->scene.reset(new Engine::SceneGraph(w->app->GetRenderer().Get()));
-        return w;
-    }();
+    World*& world = Instance();
+    if (world == nullptr) {
+        world = new World();
+        Input::Hardware::Set(&world->hardware);
+        world->app = new App();
+        world->scene.reset(new Engine::SceneGraph(world->app->GetRenderer().Get()));
+    }
     return *world;
 }
+
+class WorldTeardown : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        World*& world = World::Instance();
+        if (world == nullptr)
+            return;
+        world->scene.reset();
+        world->app.Release();
+        Input::Hardware::Set(nullptr);
+        delete world;
+        world = nullptr;
+    }
+};
 
 // A fixture with a fresh HUD and the mouse at rest in the window.
 class GuiFixture : public ::testing::Test {
