@@ -109,101 +109,12 @@ void EnableClientArray(GLenum array, bool on)
         glDisableClientState(array);
 }
 
-// Field copies: states are reference-counted objects, so the shadow takes values, never
-// the object (and never its count).
-void Copy(Material& to, const Material& from)
+// Shadow copies take a state's settings, never the object: a state's assignment is
+// Core::Object's, which keeps the target's own reference count and pins.
+template <class S>
+void Copy(S& to, const S& from)
 {
-    to.ambient = from.ambient;
-    to.diffuse = from.diffuse;
-    to.specular = from.specular;
-    to.emission = from.emission;
-    to.shininess = from.shininess;
-}
-void Copy(LightingState& to, const LightingState& from)
-{
-    to.globalAmbient = from.globalAmbient;
-    to.localViewer = from.localViewer;
-    to.enabled = from.enabled;
-}
-void Copy(TexturingState& to, const TexturingState& from)
-{
-    to.environmentMode = from.environmentMode;
-    to.filter = from.filter;
-    to.wrapS = from.wrapS;
-    to.wrapT = from.wrapT;
-    to.enabled = from.enabled;
-    to.coordinateGeneration = from.coordinateGeneration;
-    to.oneDimensional = from.oneDimensional;
-}
-void Copy(DepthBufferState& to, const DepthBufferState& from)
-{
-    to.function = from.function;
-    to.testEnabled = from.testEnabled;
-    to.writeEnabled = from.writeEnabled;
-}
-void Copy(CullingState& to, const CullingState& from)
-{
-    to.face = from.face;
-    to.enabled = from.enabled;
-}
-void Copy(AlphaBlendingState& to, const AlphaBlendingState& from)
-{
-    to.sourceFactor = from.sourceFactor;
-    to.destinationFactor = from.destinationFactor;
-    to.enabled = from.enabled;
-}
-void Copy(NormalizeNormalsState& to, const NormalizeNormalsState& from) { to.enabled = from.enabled; }
-void Copy(ScissorState& to, const ScissorState& from)
-{
-    to.x = from.x;
-    to.y = from.y;
-    to.width = from.width;
-    to.height = from.height;
-    to.enabled = from.enabled;
-}
-void Copy(LineState& to, const LineState& from) { to.width = from.width; }
-void Copy(PointState& to, const PointState& from) { to.size = from.size; }
-void Copy(DitheringState& to, const DitheringState& from) { to.enabled = from.enabled; }
-void Copy(TriangleOffsetState& to, const TriangleOffsetState& from)
-{
-    to.factor = from.factor;
-    to.units = from.units;
-    to.enabled = from.enabled;
-}
-void Copy(StencilBufferState& to, const StencilBufferState& from)
-{
-    to.function = from.function;
-    to.stencilFailOperation = from.stencilFailOperation;
-    to.depthFailOperation = from.depthFailOperation;
-    to.depthPassOperation = from.depthPassOperation;
-    to.reference = from.reference;
-    to.compareMask = from.compareMask;
-    to.writeMask = from.writeMask;
-    to.enabled = from.enabled;
-}
-void Copy(ShadingState& to, const ShadingState& from) { to.model = from.model; }
-void Copy(FillingState& to, const FillingState& from) { to.mode = from.mode; }
-void Copy(ColorMaskState& to, const ColorMaskState& from)
-{
-    to.red = from.red;
-    to.green = from.green;
-    to.blue = from.blue;
-    to.alpha = from.alpha;
-}
-void Copy(FogState& to, const FogState& from)
-{
-    to.mode = from.mode;
-    to.color = from.color;
-    to.start = from.start;
-    to.end = from.end;
-    to.density = from.density;
-    to.enabled = from.enabled;
-}
-void Copy(AlphaTestingState& to, const AlphaTestingState& from)
-{
-    to.function = from.function;
-    to.reference = from.reference;
-    to.enabled = from.enabled;
+    to = from;
 }
 
 const Color kMaterialAmbient(0.2f, 0.2f, 0.2f, 1.0f);
