@@ -40,6 +40,35 @@ bool PointerLess(const T* a, const T* b)
     return std::less<const T*>()(a, b);
 }
 
+// The caller's scissor and viewport, kept while a pass draws over the whole window.
+struct SavedArea {
+    Renderer::ScissorState scissor;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    float nearZ = 0.0f, farZ = 1.0f;
+};
+
+// Scissor off and the viewport over the whole w x h window, in that order.
+void UseWholeWindow(Renderer::IRenderer* r, int32_t w, int32_t h, SavedArea& saved)
+{
+    r->GetScissor(saved.scissor);
+    Renderer::ScissorState whole;
+    whole.x = 0;
+    whole.y = 0;
+    whole.width = w;
+    whole.height = h;
+    whole.enabled = false;
+    r->SetScissor(whole);
+    r->GetViewport(saved.x, saved.y, saved.width, saved.height, saved.nearZ, saved.farZ);
+    r->SetViewport(0, 0, w, h, 0.0f, 1.0f);
+}
+
+// Back to the caller's viewport, then its scissor.
+void RestoreArea(Renderer::IRenderer* r, const SavedArea& saved)
+{
+    r->SetViewport(saved.x, saved.y, saved.width, saved.height, saved.nearZ, saved.farZ);
+    r->SetScissor(saved.scissor);
+}
+
 } // namespace
 
 RenderQueue::RenderQueue()
@@ -262,19 +291,8 @@ void RenderQueue::DrawOverlayItems()
     const int32_t w = settings.width, h = settings.height;
     if (w <= 0 || h <= 0)
         return;
-    Renderer::ScissorState savedScissor;
-    r->GetScissor(savedScissor);
-    Renderer::ScissorState whole;
-    whole.x = 0;
-    whole.y = 0;
-    whole.width = w;
-    whole.height = h;
-    whole.enabled = false;
-    r->SetScissor(whole);
-    int32_t vx, vy, vw, vh;
-    float vn, vf;
-    r->GetViewport(vx, vy, vw, vh, vn, vf);
-    r->SetViewport(0, 0, w, h, 0.0f, 1.0f);
+    SavedArea saved;
+    UseWholeWindow(r, w, h, saved);
     SortOverlayByDepth();
     const Math::Matrix4 savedView = r->GetViewMatrix();
     const Math::Matrix4 savedProjection = r->GetProjectionMatrix();
@@ -285,8 +303,7 @@ void RenderQueue::DrawOverlayItems()
     DrawItems(overlayList);
     r->SetViewMatrix(savedView);
     r->SetProjectionMatrix(savedProjection);
-    r->SetViewport(vx, vy, vw, vh, vn, vf);
-    r->SetScissor(savedScissor);
+    RestoreArea(r, saved);
 }
 
 void RenderQueue::DrawBackgroundQuads()
@@ -446,19 +463,8 @@ void RenderQueue::DrawGui()
               });
     const Renderer::RendererSettings settings = r->GetSettings();
     const int32_t w = settings.width, h = settings.height;
-    Renderer::ScissorState savedScissor;
-    r->GetScissor(savedScissor);
-    Renderer::ScissorState whole;
-    whole.x = 0;
-    whole.y = 0;
-    whole.width = w;
-    whole.height = h;
-    whole.enabled = false;
-    r->SetScissor(whole);
-    int32_t vx, vy, vw, vh;
-    float vn, vf;
-    r->GetViewport(vx, vy, vw, vh, vn, vf);
-    r->SetViewport(0, 0, w, h, 0.0f, 1.0f);
+    SavedArea saved;
+    UseWholeWindow(r, w, h, saved);
     const Math::Matrix4 savedView = r->GetViewMatrix();
     const Math::Matrix4 savedProjection = r->GetProjectionMatrix();
     r->SetViewMatrix(Math::Matrix4());
@@ -468,8 +474,7 @@ void RenderQueue::DrawGui()
     r->SetTextureMatrix(0, Math::Matrix4());
     r->SetProjectionMatrix(savedProjection);
     r->SetViewMatrix(savedView);
-    r->SetViewport(vx, vy, vw, vh, vn, vf);
-    r->SetScissor(savedScissor);
+    RestoreArea(r, saved);
     guiObjects.clear();
 }
 
