@@ -30,26 +30,14 @@ Core::Object* Group::Clone()
 void Group::SaveToFile(Core::File& file)
 {
     Node::SaveToFile(file);
-    file.WriteUInt32(static_cast<uint32_t>(children.size()));
-    for (const Core::RefPtr<Node>& child : children)
-        file.WriteObject(child.Get());
+    WriteObjectList(file, children);
 }
 
 void Group::LoadFromFile(Core::File& file)
 {
     Node::LoadFromFile(file);
-    const uint32_t count = file.ReadUInt32();
-    // Every child record takes at least one byte, so a count beyond the bytes left is damage.
-    if (file.Failed() || count > file.GetBytesLeft()) {
-        file.MarkFailed();
-        return;
-    }
-    for (uint32_t i = 0; i < count && !file.Failed(); ++i) {
-        // A null record or an object that is not a node is not a child.
-        Node* child = dynamic_cast<Node*>(file.ReadObject());
-        if (child)
-            children.push_back(Core::RefPtr<Node>(child));
-    }
+    // A null record or an object that is not a node is not a child.
+    ReadObjectList(file, children);
 }
 
 void Group::Visit(void* visitor)

@@ -85,10 +85,42 @@ protected:
     void MergeIntoParent();
     static void NoUpdate(Core::RefPtr<Node>, float) {}
 
+    // A list of objects in a stream: a uint32 count, then one object record each.
+    template <class T>
+    static void WriteObjectList(Core::File& file, const std::vector<Core::RefPtr<T>>& list);
+    // Appends the records of such a list that are objects of class T (a null record or
+    // another class is skipped). Every record takes at least one byte, so a count beyond
+    // the bytes left is damage: the stream is failed and false returned.
+    template <class T>
+    static bool ReadObjectList(Core::File& file, std::vector<Core::RefPtr<T>>& list);
+
     BoundingVolume boundingVolume;
     UpdateCallback updateCallback = &NoUpdate;
     Core::String name;
     std::vector<Core::RefPtr<NodeController>> controllers;
 };
+
+template <class T>
+void Node::WriteObjectList(Core::File& file, const std::vector<Core::RefPtr<T>>& list)
+{
+    file.WriteUInt32(static_cast<uint32_t>(list.size()));
+    for (const Core::RefPtr<T>& object : list)
+        file.WriteObject(object.Get());
+}
+
+template <class T>
+bool Node::ReadObjectList(Core::File& file, std::vector<Core::RefPtr<T>>& list)
+{
+    const uint32_t count = file.ReadUInt32();
+    if (file.Failed() || count > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return false;
+    }
+    for (uint32_t i = 0; i < count && !file.Failed(); ++i) {
+        if (T* object = dynamic_cast<T*>(file.ReadObject()))
+            list.push_back(Core::RefPtr<T>(object));
+    }
+    return true;
+}
 
 } // namespace Engine

@@ -43,9 +43,7 @@ Core::Object* Sprite::Clone()
 void Sprite::SaveToFile(Core::File& file)
 {
     Node::SaveToFile(file);
-    file.WriteUInt32(static_cast<uint32_t>(animations.size()));
-    for (const Core::RefPtr<SpriteAnimation>& a : animations)
-        file.WriteObject(a.Get());
+    WriteObjectList(file, animations);
     Math::WriteFloat4(file, color.r, color.g, color.b, color.a);
     file.WriteFloat(opacity);
     file.WriteFloat(timer);
@@ -63,16 +61,9 @@ void Sprite::SaveToFile(Core::File& file)
 void Sprite::LoadFromFile(Core::File& file)
 {
     Node::LoadFromFile(file);
-    const uint32_t count = file.ReadUInt32();
-    if (file.Failed() || count > file.GetBytesLeft()) {
-        file.MarkFailed();
+    // Only animations are kept: a null record or another class is no animation.
+    if (!ReadObjectList(file, animations))
         return;
-    }
-    for (uint32_t i = 0; i < count && !file.Failed(); ++i) {
-        // Only animations are kept: a null record or another class is no animation.
-        if (SpriteAnimation* a = dynamic_cast<SpriteAnimation*>(file.ReadObject()))
-            animations.push_back(Core::RefPtr<SpriteAnimation>(a));
-    }
     Math::ReadFloat4(file, color.r, color.g, color.b, color.a);
     opacity = file.ReadFloat();
     timer = file.ReadFloat();
