@@ -268,6 +268,22 @@ NetSocket* Orv_Session::FindOpenSocket(int id) const
     return nullptr;
 }
 
+NetSocket* Orv_Session::UseOpenSocket(int id, NetAddress* peer)
+{
+    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+        return nullptr;
+    }
+    NetSocket* record = FindOpenSocket(id);
+    if (record != nullptr) {
+        record->AddUse();
+        if (peer != nullptr) {
+            *peer = record->peerAddress;
+        }
+    }
+    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    return record;
+}
+
 NetSocket* Orv_Session::FindConnectionLocked(int listenerId, const NetAddress& peer) const
 {
     for (NetSocket* record : m_connections) {
@@ -366,14 +382,7 @@ bool Orv_Session::CloseConnection(int listenerId, const NetAddress& peer, bool w
 
 bool Orv_Session::Connect(int id, const NetAddress& address)
 {
-    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
-        return false;
-    }
-    NetSocket* record = FindOpenSocket(id);
-    if (record != nullptr) {
-        record->AddUse();
-    }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    NetSocket* record = UseOpenSocket(id, nullptr);
     if (record == nullptr) {
         return false;
     }
@@ -402,14 +411,7 @@ bool Orv_Session::Connect(int id, const NetAddress& address)
 
 bool Orv_Session::Listen(int id, int backlog)
 {
-    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
-        return false;
-    }
-    NetSocket* record = FindOpenSocket(id);
-    if (record != nullptr) {
-        record->AddUse();
-    }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    NetSocket* record = UseOpenSocket(id, nullptr);
     if (record == nullptr) {
         return false;
     }
@@ -501,17 +503,11 @@ bool Orv_Session::CloseBroadcastListener(bool wait)
 
 bool Orv_Session::Send(int id, int messageId, const void* data, int size, const NetAddress& peer, int* bytesSent)
 {
-    if (size < 0 || size > FrameHeader::kMaxTotalLength - FrameHeader::kSize || (data == nullptr && size > 0) ||
-        !PAL::ThreadManager::LockRead(m_socketListLock)) {
+    if (size < 0 || size > FrameHeader::kMaxTotalLength - FrameHeader::kSize || (data == nullptr && size > 0)) {
         return false;
     }
-    NetSocket* record = FindOpenSocket(id);
     NetAddress socketPeer;
-    if (record != nullptr) {
-        record->AddUse();
-        socketPeer = record->peerAddress;
-    }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    NetSocket* record = UseOpenSocket(id, &socketPeer);
     if (record == nullptr) {
         return false;
     }
@@ -762,14 +758,7 @@ bool Orv_Session::ReceiveDatagrams(NetSocket* record, NetEventList& events, doub
 
 bool Orv_Session::Receive(int id, NetEventList& events, int timeoutMs)
 {
-    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
-        return false;
-    }
-    NetSocket* record = FindOpenSocket(id);
-    if (record != nullptr) {
-        record->AddUse();
-    }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    NetSocket* record = UseOpenSocket(id, nullptr);
     if (record == nullptr) {
         return false;
     }

@@ -113,6 +113,10 @@ private:
 
     bool LookupLocalAddress();
     NetSocket* FindOpenSocket(int id) const;
+    // The open socket with this id, with a use added under the list's read lock (the caller
+    // releases it), and its peer address read under the same lock when asked; null when the
+    // lock cannot be taken or no open socket has the id.
+    NetSocket* UseOpenSocket(int id, NetAddress* peer);
     NetSocket* FindConnectionLocked(int listenerId, const NetAddress& peer) const;
     bool QueueClose(NetSocket* record, bool accepted, bool wait);
     bool WaitDone(const std::shared_ptr<std::atomic<bool>>& done) const;
