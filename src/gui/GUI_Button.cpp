@@ -21,7 +21,7 @@ bool HudLoading()
 const Renderer::Color kDisabledText(172.0f / 255.0f, 168.0f / 255.0f, 153.0f / 255.0f, 1.0f);
 } // namespace
 
-Button::Button() : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f)
+Button::Button() : SkinnedControl(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f)
 {
     if (HudLoading())
         return;
@@ -62,47 +62,6 @@ void Button::UpdateStateImage()
         SkinImage->SetState(records[ButtonState]);
 }
 
-void Button::PlaceImage()
-{
-    if (SkinImage)
-        SkinImage->SetPosition(GetAbsolutePosition());
-}
-
-void Button::SetPosition(const Math::Vector2D& position)
-{
-    Control::SetPosition(position);
-    PlaceImage();
-}
-
-void Button::UpdatePosition()
-{
-    PlaceImage();
-    Control::UpdatePosition();
-}
-
-void Button::SetVisible(bool visible)
-{
-    Control::SetVisible(visible);
-    if (SkinImage)
-        SkinImage->SetVisible(visible);
-}
-
-void Button::SetModulationColor(const Renderer::Color& color)
-{
-    Control::SetModulationColor(color);
-    if (SkinImage)
-        SkinImage->SetColor(color);
-}
-
-void Button::OnResize()
-{
-    if (SkinImage) {
-        SkinImage->SetWidth(Width);
-        SkinImage->SetHeight(Height);
-    }
-    Control::OnResize();
-}
-
 void Button::ApplySkin()
 {
     if (!SkinImage)
@@ -110,12 +69,6 @@ void Button::ApplySkin()
     SkinImage = new ("GUI_Button", __LINE__) GuiImage(GetSkinPath(Skin), *SkinImage);
     // The new image starts at the origin; put it back under the button.
     PlaceImage();
-}
-
-void Button::OnOpacityChanged()
-{
-    if (SkinImage)
-        SkinImage->SetOpacity(GetEffectiveOpacity());
 }
 
 void Button::OnEnabledChanged()

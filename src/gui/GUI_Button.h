@@ -5,13 +5,12 @@
 // fires no events but the custom mouse one.
 #include "core/Core_RefPtr.h"
 #include "engine/scene/Engine_TextRenderContext.h"
-#include "gui/GUI_Control.h"
-#include "gui/GUI_GuiImage.h"
+#include "gui/GUI_SkinnedControl.h"
 #include "renderer/Renderer_Texture.h"
 
 namespace GUI {
 
-class Button : public Control {
+class Button : public SkinnedControl {
     CORE_OBJECT_CLASS(Button, "GUI::Button")
 public:
     enum States { kNormal = 0, kPressed = 1, kHovered = 2, kDisabled = 3, kFocused = 4 };
@@ -27,18 +26,10 @@ public:
                          std::int32_t focused);
     void UpdateStateImage();
     std::int32_t GetButtonState() const { return ButtonState; }
-    GuiImage* GetSkinImage() const { return SkinImage.Get(); }
     const Core::RefPtr<Engine::TextRenderContext>& GetArrowContext() const { return ArrowContext; }
     const Core::RefPtr<Engine::StringRenderContext>& GetTextContext() const { return TextContext; }
 
-    void SetPosition(const Math::Vector2D& position) override;
-    using Control::SetPosition;
-    void UpdatePosition() override;
-    void SetVisible(bool visible) override;
-    void SetModulationColor(const Renderer::Color& color) override;
-    void OnResize() override;
     void ApplySkin() override;
-    void OnOpacityChanged() override;
     void OnEnabledChanged() override;
 
     void OnClick() override;
@@ -57,15 +48,12 @@ public:
     void Draw(float dt) override;
 
 private:
-    void PlaceImage();
-
     std::int32_t NormalRecord = 0;
     std::int32_t PressedRecord = 1;
     std::int32_t HoverRecord = 2;
     std::int32_t DisabledRecord = 4;
     std::int32_t FocusedRecord = 3;
     std::int32_t ButtonState = kNormal;
-    Core::RefPtr<GuiImage> SkinImage;
     Core::RefPtr<Engine::TextRenderContext> ArrowContext;
     Core::RefPtr<Renderer::ITexture> ArrowTexture;
     Core::RefPtr<Renderer::ITexture> DisabledArrowTexture;

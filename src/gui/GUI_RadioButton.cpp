@@ -7,7 +7,7 @@ namespace GUI {
 
 static Core::ClassRegistrar s_registrar("GUI::RadioButton", &Core::CreateInstance<RadioButton>);
 
-RadioButton::RadioButton() : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f)
+RadioButton::RadioButton() : SkinnedControl(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f)
 {
     HUD* hud = HUD::GetInstance();
     if (hud != nullptr && hud->IsLoading())
@@ -90,59 +90,12 @@ void RadioButton::StartGroup(Control& parent)
         first->SetChecked(true);
 }
 
-void RadioButton::PlaceImage()
-{
-    if (SkinImage)
-        SkinImage->SetPosition(GetAbsolutePosition());
-}
-
-void RadioButton::SetPosition(const Math::Vector2D& position)
-{
-    Control::SetPosition(position);
-    PlaceImage();
-}
-
-void RadioButton::UpdatePosition()
-{
-    PlaceImage();
-    Control::UpdatePosition();
-}
-
-void RadioButton::SetVisible(bool visible)
-{
-    Control::SetVisible(visible);
-    if (SkinImage)
-        SkinImage->SetVisible(visible);
-}
-
-void RadioButton::SetModulationColor(const Renderer::Color& color)
-{
-    Control::SetModulationColor(color);
-    if (SkinImage)
-        SkinImage->SetColor(color);
-}
-
-void RadioButton::OnResize()
-{
-    if (SkinImage) {
-        SkinImage->SetWidth(Width);
-        SkinImage->SetHeight(Height);
-    }
-    Control::OnResize();
-}
-
 void RadioButton::ApplySkin()
 {
     if (!SkinImage)
         return;
     SkinImage = new ("GUI_RadioButton", __LINE__) GuiImage(GetSkinPath(Skin), *SkinImage);
     PlaceImage();
-}
-
-void RadioButton::OnOpacityChanged()
-{
-    if (SkinImage)
-        SkinImage->SetOpacity(GetEffectiveOpacity());
 }
 
 void RadioButton::OnEnabledChanged()

@@ -3,12 +3,11 @@
 // group in which at most one is checked; the parent's first update checks the first
 // enabled one when none is. Skin records (unchecked / checked): focused 0 / 5, normal 1 / 6,
 // disabled 2 / 7, hovered 3 / 8, pressed 4 / 9.
-#include "gui/GUI_Control.h"
-#include "gui/GUI_GuiImage.h"
+#include "gui/GUI_SkinnedControl.h"
 
 namespace GUI {
 
-class RadioButton : public Control {
+class RadioButton : public SkinnedControl {
     CORE_OBJECT_CLASS(RadioButton, "GUI::RadioButton")
 public:
     RadioButton();
@@ -20,7 +19,6 @@ public:
 
     void SetChecked(bool checked);
     bool GetChecked() const { return Checked; }
-    GuiImage* GetSkinImage() const { return SkinImage.Get(); }
 
     // The group start of a parent's first update.
     static void StartGroup(Control& parent);
@@ -33,14 +31,7 @@ public:
     virtual void OnCheckedChanged();
     void ClearHandlers() override;
 
-    void SetPosition(const Math::Vector2D& position) override;
-    using Control::SetPosition;
-    void UpdatePosition() override;
-    void SetVisible(bool visible) override;
-    void SetModulationColor(const Renderer::Color& color) override;
-    void OnResize() override;
     void ApplySkin() override;
-    void OnOpacityChanged() override;
     void OnEnabledChanged() override;
 
     void OnClick() override;
@@ -56,9 +47,7 @@ public:
 
 private:
     void ShowRecord(std::int32_t unchecked, std::int32_t checked);
-    void PlaceImage();
 
-    Core::RefPtr<GuiImage> SkinImage;
     bool Checked = false;
 };
 
