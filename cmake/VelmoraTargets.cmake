@@ -15,12 +15,13 @@ function(velmora_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE velmora_flags)
 endfunction()
 
-# velmora_test(<name> LABEL <label> [SERIAL] SOURCES <files>... LIBS <targets>...)
+# velmora_test(<name> LABEL <label> [SERIAL] SOURCES <files>... LIBS <targets>...
+#              [ENVIRONMENT <VAR=value>...])
 # One GoogleTest executable; every test in it becomes a ctest entry with the label.
 # SERIAL: its tests run while no other test runs (for tests that need the shared X
 # display's input focus to themselves).
 function(velmora_test name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock velmora_flags)
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -30,6 +31,9 @@ function(velmora_test name)
   set(_serial)
   if(ARG_SERIAL)
     set(_serial RUN_SERIAL TRUE)
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND _serial ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
