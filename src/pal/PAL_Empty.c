@@ -1,1 +1,0 @@
-/* Keeps the platform libraries non-empty while their sources are being written. */
