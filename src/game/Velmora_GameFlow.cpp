@@ -1,0 +1,63 @@
+// The game-flow machine: six states, each with its callbacks and its transitions in
+// priority order. Every minimum time and delay is 0, so a transition fires in the first
+// step in which its condition holds after the entering step.
+#include <vector>
+
+#include "game/Velmora_MyGame.h"
+
+namespace {
+
+using Callback = Orvane::StateBase<MyGame>::Callback;
+using Condition = Orvane::StateBase<MyGame>::Condition;
+
+struct TransitionRow {
+    int32_t target;
+    Condition condition;
+};
+
+struct StateRow {
+    const char* name;
+    Callback onEnter;
+    Callback onExit;
+    Callback onUpdate;
+    std::vector<TransitionRow> transitions;
+};
+
+const char* const kSourceName = "Velmora_MyGame_gameSM_StateMachine";
+
+std::vector<StateRow> FlowTable()
+{
+    return {
+        {"CREDIT", &MyGame::OnEnterCredit, nullptr, nullptr, {{MyGame::kMenu, &MyGame::IsGoBack}}},
+        {"OPTION", &MyGame::OnEnterOption, nullptr, nullptr, {{MyGame::kMenu, &MyGame::IsGoBack}}},
+        {"MENU", &MyGame::OnEnterMenu, nullptr, nullptr,
+         {{MyGame::kOption, &MyGame::IsGoToOptions},
+          {MyGame::kCredit, &MyGame::IsGoToCredits},
+          {MyGame::kLevelSelect, &MyGame::IsGoToLevelSelect}}},
+        {"LEVEL", &MyGame::OnEnterLevel, nullptr, nullptr,
+         {{MyGame::kMenu, &MyGame::IsGoBack}, {MyGame::kInGame, &MyGame::IsInGame}}},
+        {"GAME", &MyGame::OnEnterGame, &MyGame::OnExitGame, nullptr, {{MyGame::kLevelSelect, &MyGame::IsLeavingGame}}},
+        {"SPLASH", nullptr, nullptr, &MyGame::UpdateSplash, {{MyGame::kMenu, &MyGame::IsSplashDone}}},
+    };
+}
+
+} // namespace
+
+Core::RefPtr<Orvane::StateMachine<MyGame>> BuildGameSM(MyGame* owner, int32_t initialState)
+{
+    std::vector<Core::RefPtr<Orvane::StateBase<MyGame>>> states;
+    for (const StateRow& row : FlowTable()) {
+        Core::RefPtr<Orvane::State<MyGame>> state(new (kSourceName, __LINE__) Orvane::State<MyGame>(0.0f));
+        state->SetName(Core::String(row.name));
+        state->SetOnEnter(row.onEnter);
+        state->SetOnExit(row.onExit);
+        state->SetOnUpdate(row.onUpdate);
+        for (const TransitionRow& t : row.transitions)
+            state->AddTransition(t.target, t.condition, 0.0f);
+        states.push_back(state);
+    }
+    if (!Orvane::IsValidStateIndex(initialState, states.size()))
+        initialState = MyGame::kSplash;
+    return Core::RefPtr<Orvane::StateMachine<MyGame>>(
+        new (kSourceName, __LINE__) Orvane::StateMachine<MyGame>(states, initialState, 0.0f, owner));
+}

@@ -1,0 +1,208 @@
+#include "game/Velmora_MyGame.h"
+
+#include <cmath>
+
+#include "framework/Orvane_Level.h"
+#include "framework/Orvane_Sprite.h"
+#include "physics2d/Physics_PhysicsEngine.h"
+#include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_ScreenInput.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
+
+namespace {
+const char* const kFlowStateNames[] = {"CREDIT", "OPTION", "MENU", "LEVEL", "GAME", "SPLASH"};
+
+// Asks for a screen by name unless it is already the one showing with nothing else asked
+// for: the flow only ever enters a state from another screen, so this matters only when a
+// test starts the flow on a screen directly, which must not rebuild it.
+void RequestScreen(MyGame& game, const char* name)
+{
+    const Orvane::Level* level = game.GetCurrentLevel();
+    if (level != nullptr && !game.IsLevelChangePending() && level->GetName() == Core::String(name))
+        return;
+    game.GoToLevel(Core::String(name));
+}
+} // namespace
+
+const char* MyGame::FlowStateName(int32_t state)
+{
+    if (state < 0 || state >= static_cast<int32_t>(sizeof(kFlowStateNames) / sizeof(kFlowStateNames[0])))
+        return "NONE";
+    return kFlowStateNames[state];
+}
+
+MyGame::MyGame(Orvane::LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startLevelIndex)
+    : Orvane::Game(factory, settings, startLevelIndex)
+{
+    SetDesiredFrameRate(60.0);
+    LockFrameRate(true);
+    SetMasterVolume(1.0f);
+    if (Physics2D::PhysicsEngine* physics = GetPhysicsEngine()) {
+        physics->SetScale(15.0f);
+        physics->SetAccuracy(150);
+    }
+    SetTitle("Velmora");
+    SetIcon(Orvane::GetDirectory() + "\\Resources\\GameIcon\\GameIcon.ico");
+    gameSM = BuildGameSM(this);
+}
+
+MyGame::~MyGame()
+{
+    gameSM = Core::RefPtr<Orvane::StateMachine<MyGame>>();
+}
+
+MyGame* MyGame::GetInstance()
+{
+    return dynamic_cast<MyGame*>(Orvane::GetGame());
+}
+
+void MyGame::OnStart()
+{
+    SetTitle("Velmora");
+    paused = levelCleared = gameOver = inGame = pointerMoved = false;
+    goToLevelSelect = goToOptions = goToCredits = splashDone = goBack = false;
+    splashTimer = 0.0f;
+    splashIndex = 0;
+    // Stays windowed (and says false) where the display cannot change mode.
+    ToggleFullScreen(true);
+}
+
+void MyGame::Update(float dt)
+{
+    if (gameSM)
+        gameSM->Run(dt);
+    const Core::RefPtr<Input::Keyboard>& keyboard = GetKeyboard();
+    if (inGame && keyboard && keyboard->IsTriggered(GameKeys::kEscape))
+        paused = !paused;
+    const Math::Vector2D pointer = GetPointerScreenPosition();
+    pointerMoved = pointer.x != lastPointerPosition.x || pointer.y != lastPointerPosition.y;
+}
+
+Math::Vector2D MyGame::GetPointerScreenPosition() const
+{
+    int x = 0, y = 0;
+    if (const Core::RefPtr<Input::Mouse>& mouse = GetMouse())
+        mouse->GetPositionXY(x, y);
+    // Integer halves, rounded toward zero, as the window's centre pixel.
+    x -= GetResolutionWidth() / 2;
+    y -= GetResolutionHeight() / 2;
+    return Math::Vector2D(static_cast<float>(x), static_cast<float>(y));
+}
+
+Math::Vector2D MyGame::GetPointerWorldPosition(const Orvane::GameObject* object) const
+{
+    const Math::Vector2D offset = GetPointerScreenPosition();
+    if (object == nullptr)
+        return offset;
+    const float x = std::trunc(object->GetPositionX() + offset.x);
+    const float y = std::trunc(object->GetPositionY() + offset.y);
+    return Math::Vector2D(x, y);
+}
+
+void MyGame::UpdateLastPointerPosition()
+{
+    const Math::Vector2D pointer = GetPointerScreenPosition();
+    if (pointer.x != lastPointerPosition.x || pointer.y != lastPointerPosition.y)
+        lastPointerPosition = pointer;
+}
+
+bool MyGame::IsPointInSprite(const Orvane::Sprite* sprite, const Math::Vector2D& point)
+{
+    if (sprite == nullptr)
+        return false;
+    // The X scale serves both axes, as the buttons are drawn at one scale.
+    const float s = sprite->GetScaleX();
+    const float halfWidth = static_cast<float>(sprite->GetFrameWidth(0)) * s / 2.0f;
+    const float halfHeight = static_cast<float>(sprite->GetFrameHeight(0)) * s / 2.0f;
+    const float x = sprite->GetPositionX();
+    const float y = sprite->GetPositionY();
+    return x - halfWidth < point.x && point.x < x + halfWidth && y - halfHeight < point.y &&
+           point.y < y + halfHeight;
+}
+
+bool MyGame::IsButtonClicked(const Core::String& name)
+{
+    Orvane::Sprite* sprite = FindObjectByName<Orvane::Sprite>(name);
+    if (sprite == nullptr)
+        return false;
+    sprite->SetCurrentFrameIndex(0);
+    if (!IsPointInSprite(sprite, GetPointerScreenPosition()))
+        return false;
+    sprite->SetCurrentFrameIndex(1);
+    const Core::RefPtr<Input::Mouse>& mouse = GetMouse();
+    return mouse && mouse->IsTriggered(Input::Mouse::kLeft);
+}
+
+int32_t MyGame::GetFlowState() const
+{
+    return gameSM ? gameSM->GetCurrentIndex() : -1;
+}
+
+void MyGame::OnEnterCredit(float)
+{
+    RequestScreen(*this, "CreditScreen");
+}
+
+void MyGame::OnEnterOption(float)
+{
+    RequestScreen(*this, "OptionScreen");
+}
+
+void MyGame::OnEnterMenu(float)
+{
+    RequestScreen(*this, "MenuScreen");
+    goToLevelSelect = goToOptions = goToCredits = splashDone = goBack = false;
+}
+
+void MyGame::OnEnterLevel(float)
+{
+    RequestScreen(*this, "LevelScreen");
+    levelCleared = gameOver = paused = inGame = goBack = false;
+}
+
+void MyGame::OnEnterGame(float)
+{
+    // The level-select screen has already asked for the chosen level.
+    paused = levelCleared = gameOver = goToLevelSelect = false;
+    inGame = true;
+}
+
+void MyGame::OnExitGame(float)
+{
+    paused = false;
+}
+
+void MyGame::UpdateSplash(float dt)
+{
+    const Core::RefPtr<Input::Keyboard>& keyboard = GetKeyboard();
+    const Core::RefPtr<Input::Mouse>& mouse = GetMouse();
+    bool skip = false;
+    if (keyboard)
+        for (int key : {GameKeys::kEscape, GameKeys::kSpace, GameKeys::kEnter})
+            skip = keyboard->IsTriggered(key) || skip;
+    if (mouse)
+        for (int button : {Input::Mouse::kLeft, Input::Mouse::kRight})
+            skip = mouse->IsTriggered(button) || skip;
+    if (skip)
+        splashDone = true;
+    if (splashDone)
+        return;
+    if (!(splashTimer > 3.0f)) {
+        splashTimer += dt;
+        return;
+    }
+    splashIndex += 1;
+    if (splashIndex > 2)
+        splashDone = true;
+    splashTimer = 0.0f;
+    if (splashIndex == 1)
+        GoToLevel(Core::String("SplashScreenOV"));
+    else if (splashIndex == 2)
+        GoToLevel(Core::String("SplashScreenQuorvik"));
+}
+
+void MyGame::ForceFlowState(int32_t state)
+{
+    gameSM = BuildGameSM(this, state);
+}

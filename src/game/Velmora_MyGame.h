@@ -1,0 +1,116 @@
+#pragma once
+// MyGame: the game's application object, the one Orvane::Game of the program.
+//
+// It fixes the window, frame rate, sound and physics settings, runs the game-flow machine
+// (gameSM) once per frame and keeps the flags through which the screens, the pause menu and
+// the playable levels ask the flow to move on: they set a flag, the machine reads it in the
+// next frame's Update and changes the screen.
+//
+// gameSM: SPLASH -> MENU -> (OPTION | CREDIT | LEVEL); LEVEL -> GAME when a level was chosen;
+// GAME -> LEVEL when the level is lost (or, while paused, when the pause menu's "exit" asks).
+#include <cstdint>
+
+#include "core/Core_RefPtr.h"
+#include "core/Core_String.h"
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_StateMachine.h"
+#include "math/Math_Vector2D.h"
+
+namespace Orvane {
+class Sprite;
+class GameObject;
+} // namespace Orvane
+
+class MyGame : public Orvane::Game {
+public:
+    // The flow machine's states, in the machine's order.
+    enum FlowState : int32_t {
+        kCredit = 0,
+        kOption = 1,
+        kMenu = 2,
+        kLevelSelect = 3,
+        kInGame = 4,
+        kSplash = 5,
+    };
+    static const char* FlowStateName(int32_t state);
+
+    // The game with its level factory, the settings 1024 x 768 windowed, and the first splash
+    // screen as the start level. The caller holds the one reference. The command line is not
+    // read: the game takes no options. Another start level is the headless runner's.
+    static constexpr uint32_t kFirstSplashScreen = 4;
+    static Core::RefPtr<MyGame> Create(const char* commandLine, uint32_t startLevelIndex = kFirstSplashScreen);
+
+    MyGame(Orvane::LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startLevelIndex);
+    ~MyGame() override;
+
+    const char* GetClassName() const override { return "MyGame"; }
+    std::size_t GetClassSize() const override { return sizeof(MyGame); }
+
+    // The running game as a MyGame; null when there is none (or it is another game).
+    static MyGame* GetInstance();
+
+    // Once, after the first level was built: title, every flag cleared, full screen (which
+    // stays windowed where the display cannot change mode).
+    void OnStart() override;
+    // One step of gameSM, the Escape pause toggle in a playable level, the pointer-moved test.
+    void Update(float dt) override;
+
+    bool IsNotPaused() const { return !paused; }
+
+    // The pointer relative to the window centre, y up, in whole pixels.
+    Math::Vector2D GetPointerScreenPosition() const;
+    // The same offset added to the object's position (truncated toward zero); the screens
+    // pass the active camera.
+    Math::Vector2D GetPointerWorldPosition(const Orvane::GameObject* object) const;
+    void UpdateLastPointerPosition();
+    // Inside the sprite's first animation frame, scaled by its X scale on both axes; the
+    // edges are outside.
+    static bool IsPointInSprite(const Orvane::Sprite* sprite, const Math::Vector2D& point);
+    // The screens' button test: the named sprite shows frame 1 while the pointer is over it
+    // and frame 0 otherwise; true when the left button went down over it in this frame.
+    bool IsButtonClicked(const Core::String& name);
+
+    int32_t GetFlowState() const;
+    Orvane::StateMachine<MyGame>* GetFlowMachine() const { return gameSM.Get(); }
+
+    // Flags (read and set by the screens, the pause menu and the levels).
+    bool paused = false;
+    bool levelCleared = false;
+    bool gameOver = false;
+    Math::Vector2D lastPointerPosition{0.0f, 0.0f};
+    bool inGame = false;
+    bool pointerMoved = false;
+    bool goToLevelSelect = false;
+    bool goToOptions = false;
+    bool goToCredits = false;
+    bool splashDone = false;
+    bool goBack = false;
+    float splashTimer = 0.0f;
+    int32_t splashIndex = 0;
+
+    // The flow machine's callbacks and conditions (the machine's table names them).
+    void OnEnterCredit(float dt);
+    void OnEnterOption(float dt);
+    void OnEnterMenu(float dt);
+    void OnEnterLevel(float dt);
+    void OnEnterGame(float dt);
+    void OnExitGame(float dt);
+    void UpdateSplash(float dt);
+    // Test entry only: puts the machine straight into a state, as if the flow had reached
+    // it (the headless runner's --level); never used by the game itself.
+    void ForceFlowState(int32_t state);
+    bool IsGoBack(float) { return goBack; }
+    bool IsGoToOptions(float) { return goToOptions; }
+    bool IsGoToCredits(float) { return goToCredits; }
+    bool IsGoToLevelSelect(float) { return goToLevelSelect; }
+    bool IsInGame(float) { return inGame; }
+    bool IsLeavingGame(float) { return paused ? goToLevelSelect : gameOver; }
+    bool IsSplashDone(float) { return splashDone; }
+
+private:
+    Core::RefPtr<Orvane::StateMachine<MyGame>> gameSM;
+};
+
+// Builds the game-flow machine of the game. The game starts it in SPLASH; another initial
+// state is the headless runner's test entry.
+Core::RefPtr<Orvane::StateMachine<MyGame>> BuildGameSM(MyGame* owner, int32_t initialState = MyGame::kSplash);

@@ -1,0 +1,145 @@
+#include "game/Velmora_OptionLevel.h"
+
+#include "framework/Orvane_Sprite.h"
+#include "game/Velmora_MyGame.h"
+#include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_ScreenInput.h"
+#include "gui/GUI_HUD.h"
+
+namespace {
+Orvane::Sprite* FindSprite(const char* name)
+{
+    return FindObjectByName<Orvane::Sprite>(Core::String(name));
+}
+
+void Place(Orvane::Sprite* sprite, float x, float y, float z)
+{
+    sprite->SetPosition(x, y);
+    sprite->SetZOrder(z);
+}
+} // namespace
+
+void OptionLevel::OnStart()
+{
+    mode = 0;
+    selection = 0;
+    soundButton = FindSprite("sound");
+    controlButton = FindSprite("control");
+    logo = FindSprite("logo");
+    windowModeButton = FindSprite("screenresolution");
+    returnButton = FindSprite("return1");
+    controlsReturnButton = FindSprite("return2");
+    controlScreen = FindSprite("controlscreen");
+    showControls = false;
+    if (soundButton && controlButton && logo && windowModeButton && returnButton && controlsReturnButton &&
+        controlScreen) {
+        for (Orvane::Sprite* button : {soundButton, controlButton, windowModeButton, returnButton, controlsReturnButton}) {
+            button->Stop();
+            button->SetCurrentFrameIndex(0);
+        }
+        Place(logo, -252, 26, 1.5f);
+        Place(soundButton, 228, 266, 1.5f);
+        Place(controlButton, 228, 80, 1.5f);
+        Place(windowModeButton, 228, -74, 1.5f);
+        Place(returnButton, 228, -233, 1.5f);
+        Place(controlsReturnButton, 340, -320, 2.5f);
+        Place(controlScreen, 0, 0, 2.0f);
+    }
+}
+
+void OptionLevel::Update(float)
+{
+    MyGame* game = MyGame::GetInstance();
+    if (game == nullptr)
+        return;
+    UpdateBeeCursor();
+    if (game->pointerMoved)
+        mode = 0;
+    if (showControls) {
+        UpdateControlsScreen();
+        HideOptionEntries();
+    } else {
+        UpdateOptionEntries();
+        if (controlScreen && controlsReturnButton) {
+            controlScreen->SetVisible(false);
+            controlsReturnButton->SetVisible(false);
+        }
+    }
+    if (GUI::HUD* hud = GUI::HUD::GetInstance())
+        hud->ShowCursor(false);
+}
+
+void OptionLevel::UpdateOptionEntries()
+{
+    MyGame* game = MyGame::GetInstance();
+    if (windowModeButton != nullptr) {
+        // The label names the mode the entry would switch to.
+        windowModeButton->SetCurrentAnimationName(Core::String(game->IsFullScreen() ? "WINDOW" : "FULLSCREEN"));
+        windowModeButton->SetVisible(true);
+        if (game->IsButtonClicked(Core::String("screenresolution")))
+            ToggleWindowMode();
+    }
+    if (game->IsButtonClicked(Core::String("return1")))
+        game->goBack = true;
+    if (game->IsButtonClicked(Core::String("control")))
+        showControls = true;
+    game->IsButtonClicked(Core::String("sound"));
+
+    if (IsKeyTriggered(GameKeys::kUp)) {
+        if (--selection < 0)
+            selection = 3;
+        mode = 1;
+    }
+    if (IsKeyTriggered(GameKeys::kDown)) {
+        if (++selection > 3)
+            selection = 0;
+        mode = 1;
+    }
+    Orvane::Sprite* const entries[] = {soundButton, controlButton, windowModeButton, returnButton};
+    if (mode == 1 && selection >= 0 && selection <= 3 && entries[selection] != nullptr)
+        entries[selection]->SetCurrentFrameIndex(1);
+    if (IsKeyTriggered(GameKeys::kEnter) && mode == 1) {
+        if (selection == 1)
+            showControls = true;
+        else if (selection == 2)
+            ToggleWindowMode();
+        else if (selection == 3)
+            game->goBack = true;
+    }
+    if (returnButton && controlButton && windowModeButton && soundButton) {
+        for (Orvane::Sprite* entry : {returnButton, controlButton, windowModeButton, soundButton})
+            entry->SetVisible(true);
+    }
+    if (logo != nullptr)
+        logo->SetVisible(true);
+}
+
+void OptionLevel::UpdateControlsScreen()
+{
+    MyGame* game = MyGame::GetInstance();
+    if (controlScreen && controlsReturnButton) {
+        controlScreen->SetVisible(true);
+        controlsReturnButton->SetVisible(true);
+        if (game->IsButtonClicked(Core::String("return2")))
+            showControls = false;
+    }
+    if (IsKeyTriggered(GameKeys::kUp) || IsKeyTriggered(GameKeys::kDown))
+        mode = 1;
+    if (mode == 1 && controlsReturnButton != nullptr)
+        controlsReturnButton->SetCurrentFrameIndex(1);
+    if (IsKeyTriggered(GameKeys::kEnter) && mode == 1)
+        showControls = false;
+}
+
+void OptionLevel::HideOptionEntries()
+{
+    if (windowModeButton != nullptr)
+        windowModeButton->SetVisible(false);
+    if (soundButton && controlButton && returnButton) {
+        returnButton->SetVisible(false);
+        soundButton->SetVisible(false);
+        controlButton->SetVisible(false);
+    }
+    if (logo != nullptr)
+        logo->SetVisible(false);
+}

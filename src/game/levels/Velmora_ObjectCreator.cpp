@@ -1,0 +1,139 @@
+#include "game/levels/Velmora_ObjectCreator.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "collision2d/Collision_DynamicObject.h"
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Sprite.h"
+#include "framework/Orvane_SpriteAnimation.h"
+#include "framework/Orvane_Text.h"
+
+namespace {
+
+const char* const kSourceName = "Velmora_MyLevelFactory";
+
+std::map<std::string, SpriteClassMaker>& SpriteClasses()
+{
+    static std::map<std::string, SpriteClassMaker> classes;
+    return classes;
+}
+
+Orvane::Sprite* MakePlainSprite(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
+{
+    return new (kSourceName, __LINE__) Orvane::Sprite(animations);
+}
+
+Orvane::Sprite* MakeSprite(const char* className, const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
+{
+    auto found = SpriteClasses().find(className);
+    if (found != SpriteClasses().end())
+        return found->second(animations);
+    if (std::string(className) != "Orvane::Sprite")
+        std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; a plain sprite stands in\n",
+                     className);
+    return MakePlainSprite(animations);
+}
+
+bool IsNetworkClient()
+{
+    Orvane::Game* game = Orvane::GetGame();
+    const Orvane::OrvNet* net = game != nullptr ? game->GetNetworkEngine() : nullptr;
+    return net != nullptr && net->IsNetworkGame() && !net->IsServer();
+}
+
+Core::String AnimationName(const char* image)
+{
+    std::string name(image);
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        name.resize(name.size() - 4);
+    return Core::String(name.c_str());
+}
+
+Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int32_t layerNumber,
+                                 Collision2D::CollisionActor* actor)
+{
+    std::vector<Core::RefPtr<Orvane::SpriteAnimation>> animations;
+    for (const AnimationSpec& spec : row.animations) {
+        const Core::String path = Orvane::GetDirectory() + "\\Resources\\Animations\\" + spec.image;
+        Core::RefPtr<Orvane::SpriteAnimation> animation(new (kSourceName, __LINE__)
+                                                            Orvane::SpriteAnimation(path, spec.columns, spec.rows, spec.delays));
+        animation->SetName(AnimationName(spec.image));
+        animations.push_back(animation);
+    }
+    Core::RefPtr<Orvane::Sprite> sprite(MakeSprite(row.className, animations));
+
+    if (!IsNetworkClient()) {
+        Collision2D::DynamicObject* proxy = new Collision2D::DynamicObject();
+        proxy->SetCollisionActor(actor, 0, 0);
+        proxy->SetCollisionType(0);            // tested by its bounding rectangle only
+        proxy->SetCollisionThickness(4.0f);
+        proxy->SetBoundingRectangleCheckingTileMap(true);
+        proxy->SetZCollision(0);
+        proxy->SetCanCollid(0, true);
+        proxy->SetUpdateOnIdle(false);         // not tested while it does not move
+        sprite->AttachCollisionObject(proxy, layer->GetCollisionId());
+    }
+    sprite->SetName(Core::String(row.name));
+    sprite->SetCollisionActorIndex(row.actor);
+    sprite->SetOpacity(row.opacity);
+    sprite->Play(row.playing);
+    sprite->SetPosition(row.x, row.y);
+    sprite->SetCurrentAnimationIndex(row.animation, false);
+    sprite->SetCurrentFrameIndex(row.frame, false);
+    sprite->SetLoop(row.loop);
+    sprite->SetAnimationSpeed(1.0f);
+    sprite->SetFlipHorizontal(false);
+    sprite->SetFlipVertical(false);
+    sprite->SetLifeTime(0.0f);
+    sprite->SetVisible(row.visible);
+    sprite->SetRotationAngle(row.rotation);
+    sprite->SetScale(row.scaleX, row.scaleY);
+    sprite->SetCenter(Math::Vector2D(row.centreX, row.centreY));
+    sprite->SetZOrder(row.z);
+    if (layerNumber == 0)
+        sprite->SetHUDObject(true);
+    return layer->AddGameObject(sprite.Get(), false, nullptr) ? sprite.Get() : nullptr;
+}
+
+Orvane::GameObject* CreateText(const ObjectRow& row, Orvane::Layer* layer, int32_t layerNumber)
+{
+    Core::RefPtr<Orvane::Text> text(new (kSourceName, __LINE__) Orvane::Text(
+        Core::String("MyText"), Orvane::GetDirectory() + "\\Resources\\Fonts\\DefaultFont\\DefaultFont"));
+    text->SetName(Core::String(row.name));
+    text->SetPosition(row.x, row.y);
+    text->SetLifeTime(0.0f);
+    text->SetVisible(true);
+    text->SetRotationAngle(row.rotation);
+    text->SetScale(row.scaleX, row.scaleY);
+    text->SetCenter(Math::Vector2D(row.centreX, row.centreY));
+    text->SetOpacity(row.opacity);
+    text->SetZOrder(row.z);
+    if (layerNumber == 0)
+        text->SetHUDObject(true);
+    return layer->AddGameObject(text.Get(), false, nullptr) ? text.Get() : nullptr;
+}
+
+} // namespace
+
+void RegisterSpriteClass(const char* className, SpriteClassMaker maker)
+{
+    SpriteClasses()[className] = maker;
+}
+
+bool IsKnownSpriteClass(const char* className)
+{
+    return std::string(className) == "Orvane::Sprite" || SpriteClasses().count(className) != 0;
+}
+
+Orvane::GameObject* CreateContentObject(const ObjectRow& row, Orvane::Layer* layer, int32_t layerNumber,
+                                        Collision2D::CollisionActor* actor)
+{
+    if (layer == nullptr)
+        return nullptr;
+    if (row.kind == ObjectRow::Kind::kText)
+        return CreateText(row, layer, layerNumber);
+    return CreateSprite(row, layer, layerNumber, actor);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The one creator of level content: makes the object of a row, gives it its collision proxy
+// (not on a network client), sets every value in the order the content relies on, and adds
+// it to its layer.
+#include <cstdint>
+#include <vector>
+
+#include "core/Core_RefPtr.h"
+#include "game/levels/Velmora_LevelContent.h"
+
+namespace Collision2D { class CollisionActor; }
+namespace Orvane {
+class GameObject;
+class Layer;
+class Sprite;
+class SpriteAnimation;
+} // namespace Orvane
+
+// A game class of sprite kind, made from a list of sprite animations.
+using SpriteClassMaker = Orvane::Sprite* (*)(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations);
+// Makes rows of that class name possible; the game's object classes register here.
+void RegisterSpriteClass(const char* className, SpriteClassMaker maker);
+bool IsKnownSpriteClass(const char* className);
+
+// Creates the row's object into `layer` (layer number `layerNumber`: 0 is the HUD layer,
+// whose objects are HUD objects). `actor` is the row's collision actor. Answers the object
+// (the layer holds it) or null when the layer refused it.
+Orvane::GameObject* CreateContentObject(const ObjectRow& row, Orvane::Layer* layer, int32_t layerNumber,
+                                        Collision2D::CollisionActor* actor);

@@ -1,0 +1,218 @@
+#include "Sim_Runner.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/Core_Random.h"
+#include "framework/Orvane_Level.h"
+#include "game/Velmora_MyGame.h"
+#include "game/levels/Velmora_MyLevelFactory.h"
+#include "pal/PAL_MessagePump.h"
+#include "renderer/Renderer_IRenderer.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace {
+
+bool ParseCount(const char* text, int64_t& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || v < 0)
+        return false;
+    value = v;
+    return true;
+}
+
+// The flow state a level is reached in, as if the player had walked there.
+int32_t FlowStateOf(const std::string& level)
+{
+    if (level == "MenuScreen") return MyGame::kMenu;
+    if (level == "LevelScreen") return MyGame::kLevelSelect;
+    if (level == "OptionScreen") return MyGame::kOption;
+    if (level == "CreditScreen") return MyGame::kCredit;
+    if (level.rfind("SplashScreen", 0) == 0) return MyGame::kSplash;
+    return MyGame::kInGame;
+}
+
+} // namespace
+
+const char* SimUsage()
+{
+    return "usage: velmora_sim [--frames N] [--seed S] [--level NAME] [--input FILE | --random-input SEED]\n"
+           "                   [--shot F FILE]...\n"
+           "Runs the game headless on a fixed step of 1/60 s and prints each level change, flow state,\n"
+           "win and loss, then the state at the end. Input script lines: \"F down KEY\", \"F up KEY\",\n"
+           "\"F move X Y\" (X Y from the window centre, y up).\n";
+}
+
+bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto needs = [&](int count) {
+            if (i + count < argc)
+                return true;
+            error = arg + " needs " + std::to_string(count) + (count == 1 ? " value" : " values");
+            return false;
+        };
+        int64_t number = 0;
+        if (arg == "--frames") {
+            if (!needs(1)) return false;
+            if (!ParseCount(argv[++i], options.frames)) { error = "--frames takes a whole number"; return false; }
+        } else if (arg == "--seed") {
+            if (!needs(1)) return false;
+            if (!ParseCount(argv[++i], number) || number > 0xFFFFFFFFll) { error = "--seed takes a whole number"; return false; }
+            options.seed = static_cast<uint32_t>(number);
+        } else if (arg == "--level") {
+            if (!needs(1)) return false;
+            options.level = argv[++i];
+        } else if (arg == "--input") {
+            if (!needs(1)) return false;
+            std::ifstream file(argv[++i]);
+            if (!file) { error = std::string("cannot read ") + argv[i]; return false; }
+            std::stringstream text;
+            text << file.rdbuf();
+            std::string lineError;
+            if (!ParseInputScript(text.str(), options.events, lineError)) {
+                error = std::string(argv[i]) + ": " + lineError;
+                return false;
+            }
+        } else if (arg == "--random-input") {
+            if (!needs(1)) return false;
+            if (!ParseCount(argv[++i], number) || number > 0xFFFFFFFFll) { error = "--random-input takes a seed"; return false; }
+            options.randomInput = true;
+            options.randomSeed = static_cast<uint32_t>(number);
+        } else if (arg == "--shot") {
+            if (!needs(2)) return false;
+            if (!ParseCount(argv[++i], number)) { error = "--shot takes a frame number and a file"; return false; }
+            options.shots.emplace_back(number, argv[++i]);
+        } else {
+            error = "unknown argument " + arg;
+            return false;
+        }
+    }
+    if (options.randomInput && !options.events.empty()) {
+        error = "--input and --random-input exclude each other";
+        return false;
+    }
+    return true;
+}
+
+SimRunner::SimRunner(std::ostream& out) : m_out(out) {}
+
+SimRunner::~SimRunner()
+{
+    if (m_game) {
+        m_game->Shutdown();
+        m_game = Core::RefPtr<MyGame>();
+    }
+}
+
+bool SimRunner::Start(const SimOptions& options, std::string& error)
+{
+    m_options = options;
+    uint32_t start = 4;   // the first splash screen, as the game starts
+    if (!options.level.empty()) {
+        MyLevelFactory names;
+        if (!names.GetLevelIndex(Core::String(options.level.c_str()), start)) {
+            error = "no level named " + options.level;
+            return false;
+        }
+    }
+    Core::Random::Seed(options.seed);
+    m_input.SetEvents(options.events);
+    if (options.randomInput)
+        m_input.SetRandom(options.randomSeed);
+    m_game = MyGame::Create("", start);
+    m_game->SetClock(std::unique_ptr<Orvane::GameClock>(new Orvane::FixedStepClock(1000.0 / 60.0)));
+    m_game->LockFrameRate(false);
+    if (!options.level.empty() && FlowStateOf(options.level) != MyGame::kSplash)
+        m_game->ForceFlowState(FlowStateOf(options.level));
+    return true;
+}
+
+bool SimRunner::Step()
+{
+    if (m_quit || !m_game || m_frame >= m_options.frames)
+        return false;
+    m_input.ApplyFrame(m_frame);
+    if (!PAL::PumpMessages()) {
+        m_quit = true;
+        return false;
+    }
+    // A level asked for in the last frame is built at the start of this one (the very first
+    // frame builds the start level). Level objects come from a pool and may reuse the old
+    // one's address, so the request, not the pointer, tells a change.
+    const bool levelChanges = m_frame == 0 || m_game->IsLevelChangePending();
+    m_game->BeginFrame();
+    m_game->Frame();
+    m_game->EndFrame();
+    Report(levelChanges);
+    for (const auto& shot : m_options.shots)
+        if (shot.first == m_frame && !WriteShot(shot.second)) {
+            m_out << "could not write the screenshot " << shot.second << "\n";
+            m_shotFailed = true;
+        }
+    ++m_frame;
+    return true;
+}
+
+int SimRunner::Run()
+{
+    while (Step()) {
+    }
+    PrintEnd();
+    return m_shotFailed ? 1 : 0;
+}
+
+void SimRunner::Report(bool levelChanged)
+{
+    const Orvane::Level* level = m_game->GetCurrentLevel();
+    const std::string name = level ? level->GetName().c_str() : "none";
+    if (levelChanged) {
+        m_out << "frame " << m_frame << " level " << name << "\n";
+        m_lastCleared = m_lastOver = false;
+    }
+    const int32_t flow = m_game->GetFlowState();
+    if (flow != m_lastFlow) {
+        m_out << "frame " << m_frame << " flow " << MyGame::FlowStateName(flow) << "\n";
+        m_lastFlow = flow;
+    }
+    if (m_game->levelCleared && !m_lastCleared)
+        m_out << "frame " << m_frame << " won " << name << "\n";
+    if (m_game->gameOver && !m_lastOver)
+        m_out << "frame " << m_frame << " lost " << name << "\n";
+    m_lastCleared = m_game->levelCleared;
+    m_lastOver = m_game->gameOver;
+    m_out.flush();
+}
+
+void SimRunner::PrintEnd()
+{
+    if (!m_game)
+        return;
+    const Orvane::Level* level = m_game->GetCurrentLevel();
+    m_out << "end frame=" << m_frame << " level=" << (level ? level->GetName().c_str() : "none")
+          << " flow=" << MyGame::FlowStateName(m_game->GetFlowState()) << " paused=" << m_game->paused
+          << " levelCleared=" << m_game->levelCleared << " gameOver=" << m_game->gameOver << "\n";
+    m_out.flush();
+}
+
+bool SimRunner::WriteShot(const std::string& path)
+{
+    const Core::RefPtr<Renderer::IRenderer>& renderer = m_game->GetRenderer();
+    if (!renderer)
+        return false;
+    const Renderer::RendererSettings s = renderer->GetSettings();
+    const size_t rowBytes = size_t(s.width) * 3;
+    std::vector<uint8_t> pixels(rowBytes * size_t(s.height));
+    if (!renderer->ReadScreen(pixels.data(), pixels.size()))
+        return false;
+    // OpenGL's first row is the bottom one; PNG's is the top.
+    return stbi_write_png(path.c_str(), s.width, s.height, 3, pixels.data() + rowBytes * (s.height - 1),
+                          -static_cast<int>(rowBytes)) != 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The headless runner: the game on a fixed step of 1/60 s, a seeded generator, no frame-rate
+// lock, input from a script (or a seeded random player), and one line of output for every
+// level change, flow-state change, win and loss, then a closing state line.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Sim_ScriptedInput.h"
+#include "core/Core_RefPtr.h"
+
+class MyGame;
+namespace Orvane { class Level; }
+
+struct SimOptions {
+    int64_t frames = 600;
+    uint32_t seed = 1;
+    std::string level;                  // empty: the game's own start (the first splash screen)
+    std::vector<InputEvent> events;
+    bool randomInput = false;
+    uint32_t randomSeed = 1;
+    std::vector<std::pair<int64_t, std::string>> shots;   // frame, PNG path
+};
+
+// Reads the command line into options; false with a message for the user.
+bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& error);
+const char* SimUsage();
+
+class SimRunner {
+public:
+    explicit SimRunner(std::ostream& out);
+    ~SimRunner();
+    SimRunner(const SimRunner&) = delete;
+    SimRunner& operator=(const SimRunner&) = delete;
+
+    // Builds the game; false with a message (an unknown level name).
+    bool Start(const SimOptions& options, std::string& error);
+    // One frame: this frame's input, the game's frame, the report lines, any screenshot.
+    // False once the game has quit or the frame count is reached.
+    bool Step();
+    // Runs the remaining frames and prints the closing line; the exit code for the runner
+    // (0, or 1 when a screenshot could not be written).
+    int Run();
+
+    MyGame* GetGame() const { return m_game.Get(); }
+    ScriptedInput& GetInput() { return m_input; }
+    int64_t GetFrame() const { return m_frame; }
+    bool HasQuit() const { return m_quit; }
+    void PrintEnd();
+
+private:
+    void Report(bool levelChanged);
+    bool WriteShot(const std::string& path);
+
+    std::ostream& m_out;
+    ScriptedInput m_input;
+    SimOptions m_options;
+    Core::RefPtr<MyGame> m_game;
+    int64_t m_frame = 0;
+    bool m_quit = false;
+    bool m_shotFailed = false;
+    int32_t m_lastFlow = -1;
+    bool m_lastCleared = false;
+    bool m_lastOver = false;
+};
