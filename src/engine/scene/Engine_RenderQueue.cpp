@@ -182,8 +182,10 @@ void RenderQueue::SortByDepth(std::vector<RenderItem>& list)
 {
     for (RenderItem& item : list)
         item.depthKey = item.worldMatrix.TransformPoint(0, 0, 0).z;
-    std::sort(list.begin(), list.end(),
-              [](const RenderItem& a, const RenderItem& b) { return a.depthKey < b.depthKey; });
+    // Items at the same depth keep the order they were submitted in (the scene's order), so
+    // that overlapping pictures of one plane draw the same way every frame.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const RenderItem& a, const RenderItem& b) { return a.depthKey < b.depthKey; });
 }
 
 void RenderQueue::Flush()
