@@ -56,11 +56,11 @@ Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int
                                  Collision2D::CollisionActor* actor)
 {
     std::vector<Core::RefPtr<Orvane::SpriteAnimation>> animations;
-    for (const AnimationSpec& spec : row.animations) {
-        const Core::String path = Orvane::GetDirectory() + "\\Resources\\Animations\\" + spec.image;
+    for (const AnimationSpec& sheet : row.animations) {
+        const Core::String path = Orvane::GetDirectory() + "\\Resources\\Animations\\" + sheet.image;
         Core::RefPtr<Orvane::SpriteAnimation> animation(new (kSourceName, __LINE__)
-                                                            Orvane::SpriteAnimation(path, spec.columns, spec.rows, spec.delays));
-        animation->SetName(AnimationName(spec.image));
+                                                            Orvane::SpriteAnimation(path, sheet.columns, sheet.rows, sheet.delays));
+        animation->SetName(AnimationName(sheet.image));
         animations.push_back(animation);
     }
     Core::RefPtr<Orvane::Sprite> sprite(MakeSprite(row.className, animations));
