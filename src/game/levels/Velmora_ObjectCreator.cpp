@@ -10,20 +10,30 @@
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_SpriteAnimation.h"
 #include "framework/Orvane_Text.h"
+#include "game/Velmora_GUIClass.h"
+#include "game/Velmora_HudEffects.h"
+#include "game/Velmora_PauseMenuClass.h"
 
 namespace {
 
 const char* const kSourceName = "Velmora_MyLevelFactory";
 
-std::map<std::string, SpriteClassMaker>& SpriteClasses()
+template <class T>
+Orvane::Sprite* Make(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
 {
-    static std::map<std::string, SpriteClassMaker> classes;
-    return classes;
+    return new (kSourceName, __LINE__) T(animations);
 }
 
-Orvane::Sprite* MakePlainSprite(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
+// The classes a content row may name, each made from its list of sprite animations.
+const std::map<std::string, SpriteClassMaker>& SpriteClasses()
 {
-    return new (kSourceName, __LINE__) Orvane::Sprite(animations);
+    static const std::map<std::string, SpriteClassMaker> classes = {
+        {"Orvane::Sprite", &Make<Orvane::Sprite>},   {"ArrowClass", &Make<ArrowClass>},
+        {"GUIClass", &Make<GUIClass>},               {"LifeBarClass", &Make<LifeBarClass>},
+        {"OpaqueReduce", &Make<OpaqueReduce>},       {"PauseMenuClass", &Make<PauseMenuClass>},
+        {"TransitionClass", &Make<TransitionClass>},
+    };
+    return classes;
 }
 
 Orvane::Sprite* MakeSprite(const char* className, const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
@@ -31,10 +41,11 @@ Orvane::Sprite* MakeSprite(const char* className, const std::vector<Core::RefPtr
     auto found = SpriteClasses().find(className);
     if (found != SpriteClasses().end())
         return found->second(animations);
-    if (std::string(className) != "Orvane::Sprite")
-        std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; a plain sprite stands in\n",
-                     className);
-    return MakePlainSprite(animations);
+    // The content tables name only known classes (a test checks every row); should one
+    // slip through, the object still appears, as a plain sprite, and says so.
+    std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; a plain sprite stands in\n",
+                 className);
+    return Make<Orvane::Sprite>(animations);
 }
 
 bool IsNetworkClient()
@@ -118,14 +129,9 @@ Orvane::GameObject* CreateText(const ObjectRow& row, Orvane::Layer* layer, int32
 
 } // namespace
 
-void RegisterSpriteClass(const char* className, SpriteClassMaker maker)
-{
-    SpriteClasses()[className] = maker;
-}
-
 bool IsKnownSpriteClass(const char* className)
 {
-    return std::string(className) == "Orvane::Sprite" || SpriteClasses().count(className) != 0;
+    return SpriteClasses().count(className) != 0;
 }
 
 Orvane::GameObject* CreateContentObject(const ObjectRow& row, Orvane::Layer* layer, int32_t layerNumber,

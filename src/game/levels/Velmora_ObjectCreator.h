@@ -18,8 +18,7 @@ class SpriteAnimation;
 
 // A game class of sprite kind, made from a list of sprite animations.
 using SpriteClassMaker = Orvane::Sprite* (*)(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations);
-// Makes rows of that class name possible; the game's object classes register here.
-void RegisterSpriteClass(const char* className, SpriteClassMaker maker);
+// Whether a content row may name the class.
 bool IsKnownSpriteClass(const char* className);
 
 // Creates the row's object into `layer` (layer number `layerNumber`: 0 is the HUD layer,

@@ -3,6 +3,7 @@
 // screen, x right and y up; z-order puts larger values in front.
 #include "game/levels/Velmora_LevelContent.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
+#include "game/levels/Velmora_PlayHudContent.h"
 
 namespace {
 
@@ -143,7 +144,17 @@ std::vector<LevelContent> AllContent()
     all[5] = Splash({ObjectRow::Sprite("sprite0", {Still("QUORVIK_STUDIO.png")}, 29, 0, 0, 0.4f, 0.4f, 0),
                      ObjectRow::Sprite("sprite1", {Still("GAMESTUDIO.png")}, 33, 0, -250)});
     all[6] = Splash({ObjectRow::Sprite("sprite0", {Still("ORVNAE.png")}, 34, 0, 0)});
-    // The template, the tutorials and the seven levels get their rows with the level content.
+    // The playing levels' HUD layers; their play layers, and Tutorial01's own HUD order,
+    // come with the level content.
+    struct Hud {
+        uint32_t index;
+        float restartX, restartY, missionTextY;
+    };
+    const Hud huds[] = {{7, 585, -80, 350},  {9, 538, -90, 350},  {10, 565, -117, 350}, {11, 606, -72, 350},
+                        {12, 552, -109, 350}, {13, 551, -125, 350}, {14, 554, -112, 350}, {15, 517, -108, 350},
+                        {16, 566, -152, 250}};
+    for (const Hud& h : huds)
+        all[h.index].layers = {PlayHudRows(h.restartX, h.restartY, h.missionTextY), {}, {}, {}};
     return all;
 }
 
