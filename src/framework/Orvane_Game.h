@@ -35,6 +35,7 @@
 #include "engine/app/Engine_RenderingApplication.h"
 #include "framework/Orvane_GameClock.h"
 #include "framework/Orvane_OrvNet.h"
+#include "gui/GUI_HUD.h"
 
 class SoundEngine;
 
@@ -47,9 +48,6 @@ namespace Engine {
 class SceneGraph;
 } // namespace Engine
 
-namespace GUI {
-class HUD;
-} // namespace GUI
 
 namespace Physics2D {
 class PhysicsEngine;
@@ -128,7 +126,7 @@ public:
     SoundEngine* GetSoundEngine() const { return m_soundEngine; }
     OrvNet* GetNetworkEngine() const { return m_network; }
     Engine::SceneGraph* GetSceneGraph() const;
-    GUI::HUD* GetHUD() const { return m_hud; }
+    GUI::HUD* GetHUD() const { return m_hud.get(); }
     LevelFactory* GetLevelFactory() const;
     Level* GetCurrentLevel() const;
     uint32_t GetCurrentLevelIndex() const { return m_currentLevelIndex; }
@@ -200,11 +198,11 @@ private:
     Core::String m_savePath;
     Core::String m_loadPath;
     std::vector<Collision2D::CollisionActor*> m_collisionActors;
-    bool m_recording = false;
     bool m_playing = false;
     Core::String m_replayPath;
-    int32_t m_playbackFrameIndex = 0;
-    GUI::HUD* m_hud = nullptr;
+    // Final, so the game may delete it: the HUD's destructor is not virtual.
+    struct OwnedHUD final : GUI::HUD {};
+    std::unique_ptr<OwnedHUD> m_hud;
     std::unique_ptr<GameClock> m_clock;
     bool m_drawing = true;
 };
