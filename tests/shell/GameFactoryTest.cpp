@@ -47,6 +47,28 @@ TEST_F(ShellTest, AnIndexPastTheTableGivesNoLevelButStillRemakesTheActors)
         EXPECT_EQ(actors[static_cast<size_t>(k)], Factory().GetCollisionActor(k)) << k;
 }
 
+TEST_F(ShellTest, BuildingALevelTwiceGivesIndependentObjects)
+{
+    StartAt("MenuScreen");
+    Core::RefPtr<Orvane::Level> first(Factory().CreateLevel(0));
+    Orvane::GameObject* firstLogo = Factory().GetMasterObject(0, 2);
+    Core::RefPtr<Orvane::Level> second(Factory().CreateLevel(0));
+    Orvane::GameObject* secondLogo = Factory().GetMasterObject(0, 2);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.Get(), second.Get());
+    ASSERT_NE(firstLogo, nullptr);
+    ASSERT_NE(secondLogo, nullptr);
+    EXPECT_NE(firstLogo, secondLogo);
+    EXPECT_EQ(secondLogo->GetName(), Core::String("logo"));
+    EXPECT_EQ(secondLogo->GetLayer(), second->GetLayer(0u));
+    // Forgetting the build leaves the objects to their level.
+    Factory().ResetObjects();
+    EXPECT_EQ(Factory().GetMasterObject(0, 2), nullptr);
+    EXPECT_EQ(secondLogo->GetName(), Core::String("logo"));
+    first->Cleanup();
+    second->Cleanup();
+}
+
 struct SkeletonCase {
     const char* level;
     const char* levelClass;
