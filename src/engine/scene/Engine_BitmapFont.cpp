@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine_RenderingApplication.h"
 #include "pal/PAL_FileSystem.h"
+#include "pal/PAL_MessageBox.h"
 #include "renderer/Internal_TextureOGL.h"
 
 #include <algorithm>
@@ -104,6 +105,8 @@ BitmapFont::BitmapFont(const Core::String& requested)
         std::fclose(file);
         if (!tooLarge)
             ParseMetrics(bytes.data(), bytes.size(), metrics);
+    } else {
+        PAL::ReportUnreadableResource("font metrics", (base + ".fbf").c_str(), "the font's text will not show");
     }
     BuildTexCoords();
 }
