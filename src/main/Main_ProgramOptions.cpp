@@ -86,6 +86,7 @@ std::string ProgramOptions::Usage()
            "  VELMORA_DEMO_UNLOCKED=1         run without the frame-rate lock\n"
            "  VELMORA_HEADLESS_MESSAGE_BOXES=1  print message boxes to stderr instead of waiting for a click\n"
            "\n"
-           "Exit codes: 0 done, 1 a failure (no display, a screenshot not written), 2 a wrong\n"
-           "argument or setting.\n";
+           "Exit codes: 0 done; 2 a wrong argument or setting; any other a failure: 1 for no\n"
+           "display or a screenshot not written, the system's error number for a system call\n"
+           "that failed.\n";
 }
