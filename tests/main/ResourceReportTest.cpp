@@ -58,6 +58,7 @@ TEST_F(ResourceReports, EveryLoaderNamesTheFileItCouldNotReadOnce)
 {
     std::ofstream(Path("Damaged.wav")) << "RIFF but not a wave";
     std::ofstream(Path("Damaged.png")) << "not a picture";
+    std::ofstream(Path("Damaged.fbf")) << "too short for metrics";
     ::testing::internal::CaptureStderr();
     for (int round = 0; round < 2; ++round) {
         // Pictures: asked for twice each round, through the texture cache and around it.
@@ -67,7 +68,9 @@ TEST_F(ResourceReports, EveryLoaderNamesTheFileItCouldNotReadOnce)
         EXPECT_EQ(256, missing->GetWidth()) << "the test pattern stands in";
         // A bitmap font: its picture and its metrics file.
         Core::RefPtr<Engine::BitmapFont> font = Engine::BitmapFont::GetFont(Path("NoFont").c_str());
+        Core::RefPtr<Engine::BitmapFont> damagedFont = Engine::BitmapFont::GetFont(Path("Damaged").c_str());
         ASSERT_TRUE(font);
+        ASSERT_TRUE(damagedFont);
         // A GUI skin: its records and its picture.
         Core::RefPtr<GUI::GuiImage> skin(new ("ResourceReportTest", __LINE__) GUI::GuiImage(Path("NoSkin").c_str(), 40, 20));
         // Sounds.
@@ -84,6 +87,7 @@ TEST_F(ResourceReports, EveryLoaderNamesTheFileItCouldNotReadOnce)
         {"image", "Damaged.png", "damaged or not in a form the program reads"},
         {"image", "NoFont.png", "no such file"},
         {"font metrics", "NoFont.fbf", "no such file"},
+        {"font metrics", "Damaged.fbf", "damaged or not in a form the program reads"},
         {"skin", "NoSkin.gui", "no such file"},
         {"image", "NoSkin.png", "no such file"},
         {"sound", "Missing.wav", "no such file"},
