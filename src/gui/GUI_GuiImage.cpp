@@ -2,6 +2,7 @@
 
 #include "gui/GUI_Graphics.h"
 #include "gui/GUI_ResourceFolders.h"
+#include "pal/PAL_MessageBox.h"
 
 #include <algorithm>
 
@@ -56,7 +57,8 @@ GuiImage::~GuiImage() = default;
 void GuiImage::ReadSkin(const Core::String& basePath)
 {
     BasePath = basePath;
-    SkinFile::ReadFile(basePath, Records);
+    if (!SkinFile::ReadFile(basePath, Records))
+        PAL::ReportUnreadableResource("skin", (basePath + ".gui").c_str(), "the control is drawn without it");
     Visible = true;
     Opacity = 1.0f;
     Depth = 0.0f;

@@ -4,8 +4,10 @@
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_BuiltInEffects.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -27,7 +29,18 @@ Engine::ApplicationSettings DemoSettings()
     return s;
 }
 
+ProgramOptions& Options()
+{
+    static ProgramOptions options;
+    return options;
+}
+
 } // namespace
+
+void DemoApplication::SetOptions(const ProgramOptions& options)
+{
+    Options() = options;
+}
 
 Core::RefPtr<Engine::Application> DemoApplication::Create(const char*)
 {
@@ -37,13 +50,10 @@ Core::RefPtr<Engine::Application> DemoApplication::Create(const char*)
 DemoApplication::DemoApplication() : Engine::RenderingApplication(DemoSettings())
 {
     SetDesiredFrameRate(60.0);
-    const char* unlocked = std::getenv("VELMORA_DEMO_UNLOCKED");
-    LockFrameRate(!(unlocked && unlocked[0] == '1'));
+    LockFrameRate(!Options().unlocked);
     GetWindow().SetTitle("Velmora");
-    if (const char* n = std::getenv("VELMORA_DEMO_FRAMES"))
-        frameLimit = std::strtoll(n, nullptr, 10);
-    if (const char* p = std::getenv("VELMORA_DEMO_SCREENSHOT"))
-        screenshotPath = p;
+    frameLimit = Options().frameLimit;
+    screenshotPath = Options().screenshotPath;
 
     effect = Renderer::CreateQuadEffect();
     // No image of the game exists yet: an empty name gives the renderer's grey test pattern.
@@ -107,14 +117,19 @@ void DemoApplication::Frame()
         ++rateCount;
     }
     if (frameLimit >= 0 && frames >= frameLimit) {
-        if (!screenshotPath.empty() && !WriteScreenshot(screenshotPath))
-            std::fprintf(stderr, "Velmora demo: could not write %s\n", screenshotPath.c_str());
+        if (!screenshotPath.empty() && !WriteScreenshot(screenshotPath)) {
+            const int error = errno;
+            std::fprintf(stderr, "velmora: could not write the screenshot \"%s\"%s%s\n", screenshotPath.c_str(),
+                         error ? ": " : "", error ? std::strerror(error) : "");
+            SetExitCode(1);
+        }
         Quit();
     }
 }
 
 bool DemoApplication::WriteScreenshot(const std::string& path)
 {
+    errno = 0;
     const Renderer::RendererSettings s = GetRenderer()->GetSettings();
     const size_t rowBytes = size_t(s.width) * 3;
     std::vector<uint8_t> pixels(rowBytes * size_t(s.height));

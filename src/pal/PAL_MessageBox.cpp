@@ -1,10 +1,18 @@
 #include "pal/PAL_MessageBox.h"
 
+#include "pal/PAL_FileSystem.h"
+
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace PAL
 {
@@ -112,9 +120,47 @@ int ShowMessageBox(const char* caption, const char* text, int iconKind, int answ
     box.buttons = data;
     box.colorScheme = nullptr;
 
+    // Without DISPLAY no box can open (SDL would try, fail, and try an outside helper that
+    // prints its own complaints); the message goes straight to stderr.
+    const char* display = std::getenv("DISPLAY");
+    const bool haveDisplay = display != nullptr && display[0] != '\0';
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0 || pressed >= buttons.count)
+    if (!haveDisplay || SDL_ShowMessageBox(&box, &pressed) != 0)
+    {
+        const std::string reason = haveDisplay ? std::string("DISPLAY \"") + display + "\": " + SDL_GetError()
+                                               : std::string("DISPLAY is not set");
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        std::fprintf(stderr,
+                     "(No window could show this message: %s. Set DISPLAY to a running X server, or run the "
+                     "program on a virtual screen: xvfb-run -a ./%s)\n",
+                     reason.c_str(), GetExecutableName());
+        std::fflush(stderr);
+        return kAnswerOk;
+    }
+    if (pressed < 0 || pressed >= buttons.count)
         return kAnswerOk;
     return buttons.answers[pressed];
+}
+
+void ReportUnreadableResource(const char* kind, const char* path, const char* instead)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    const std::string native = NativePath(path != nullptr ? path : "");
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.insert(native).second)
+        return;
+    struct stat info;
+    const char* why = "damaged or not in a form the program reads";
+    if (stat(native.c_str(), &info) != 0)
+        why = errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        why = "a folder, not a file";
+    else if (access(native.c_str(), R_OK) != 0)
+        why = std::strerror(errno);
+    std::fprintf(stderr, "%s: cannot read the %s \"%s\" (%s)%s%s\n", GetExecutableName(),
+                 kind != nullptr ? kind : "file", native.c_str(), why, instead != nullptr && instead[0] != '\0' ? "; " : "",
+                 instead != nullptr ? instead : "");
+    std::fflush(stderr);
 }
 }

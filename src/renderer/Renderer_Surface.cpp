@@ -1,6 +1,7 @@
 #include "renderer/Renderer_Surface.h"
 
 #include "pal/PAL_FileSystem.h"
+#include "pal/PAL_MessageBox.h"
 #include "renderer/Internal_OGLRenderer.h"
 
 #include <algorithm>
@@ -83,6 +84,9 @@ Surface::Surface(const char* fileName)
         return;
     if (LoadRawFile(fileName))
         return;
+    // An empty name asks for the test pattern; a named file that failed is said out loud.
+    if (fileName && *fileName)
+        PAL::ReportUnreadableResource("image", fileName, "a grey test pattern stands in for it");
     MakeTestPattern();
 }
 

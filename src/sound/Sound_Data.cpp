@@ -1,6 +1,7 @@
 #include "sound/Sound_Data.h"
 
 #include "pal/PAL_FileSystem.h"
+#include "pal/PAL_MessageBox.h"
 
 #include <AL/al.h>
 
@@ -237,10 +238,12 @@ int SoundData::Open(const Core::String& name)
     m_name = Core::String();
     m_alFormat = 0;
 
-    const int type = DetectFileType(name);
-    if (type != kOk)
-        return type;
-    return m_fileType == OggVorbis ? OpenOggVorbis(name) : OpenWav(name);
+    int status = DetectFileType(name);
+    if (status == kOk)
+        status = m_fileType == OggVorbis ? OpenOggVorbis(name) : OpenWav(name);
+    if (status == kCannotOpen || status == kUnsupported)
+        PAL::ReportUnreadableResource("sound", name.c_str(), "it stays silent");
+    return status;
 }
 
 int SoundData::OpenOggVorbis(const Core::String& name)

@@ -235,6 +235,29 @@ TEST(AssetsResources, SkinRecordsCutStatesThatAreDrawn) {
     }
 }
 
+TEST(AssetsResources, FormFramePiecesAreOpaqueWhereTheyMeet) {
+    // The form lays its caption (record 0), left and right sides (1, 2) and bottom (3)
+    // edge to edge: a transparent row where two pieces meet is a gap on the screen.
+    // Rows are counted from the image's bottom, as the records count them.
+    struct Edge {
+        int record;
+        bool topRow;  // else the bottom row
+    };
+    const Edge edges[] = {{0, false}, {1, true}, {1, false}, {2, true}, {2, false}, {3, true}};
+    const std::string base = "Resources/Skins/DefaultFormSkin/DefaultFormSkin";
+    std::vector<GUI::SkinRecord> records;
+    ASSERT_TRUE(GUI::SkinFile::ReadFile(Core::String(base.c_str()), records));
+    ASSERT_GE(records.size(), 4u);
+    auto s = Load(base + ".png");
+    for (const Edge& e : edges) {
+        const GUI::SkinRecord& r = records[static_cast<size_t>(e.record)];
+        const int row = static_cast<int>(e.topRow ? r.Y + r.Height - 1 : r.Y);
+        int clear = 0;
+        for (int x = static_cast<int>(r.X); x < static_cast<int>(r.X + r.Width); ++x) clear += Pixel(*s, x, row)[3] != 255;
+        EXPECT_EQ(0, clear) << "record " << e.record << (e.topRow ? " top" : " bottom") << " row";
+    }
+}
+
 TEST(AssetsResources, IconDecodesWithTheWindowsIconReader) {
     for (const ManifestEntry& e : TheManifest().Entries()) {
         if (e.kind != Kind::Icon) continue;

@@ -75,8 +75,17 @@ TEST(SceneGL, TestPictureMatchesTheGoldenImage)
     const Pixel grey = At(shot, w, 500, 10);
     EXPECT_NEAR(51, grey.r, 2);
     EXPECT_NEAR(56, grey.b, 2);
-    const Pixel backdropTop = At(shot, w, 5, 2), backdropBottom = At(shot, w, 5, h - 3);
-    EXPECT_GT(backdropTop.r, backdropBottom.r) << "the backdrop's top row is at the top";
+    // The backdrop (64 rows over the window's height) is brightest an eighth of the way
+    // down and darkest at five eighths; upside down both places would be equal.
+    const Pixel bright = At(shot, w, 5, h / 8), dark = At(shot, w, 5, h * 5 / 8);
+    EXPECT_GT(bright.r, dark.r + 40) << "the backdrop's top row is at the top";
+    // Its first and last rows meet under the wrap: the window's edge rows carry no band
+    // of the opposite edge's colour.
+    for (const int edge : {0, h - 1}) {
+        const Pixel e = At(shot, w, 5, edge), inside = At(shot, w, 5, edge == 0 ? 6 : h - 7);
+        EXPECT_NEAR(inside.r, e.r, 10) << "backdrop row " << edge;
+        EXPECT_NEAR(inside.b, e.b, 10) << "backdrop row " << edge;
+    }
 
     if (const char* update = std::getenv("VELMORA_UPDATE_GOLDEN"); update && update[0] == '1') {
         ASSERT_TRUE(SceneTest::WriteRgbPng(kGolden, w, h, shot));

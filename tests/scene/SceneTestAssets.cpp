@@ -166,9 +166,15 @@ bool WriteSceneAssets(const std::string& dir)
         }
     ok &= WritePng(dir + "/particle.png", particle);
 
+    // The screen-quad effect samples backgrounds with repeat and linear filtering, so the
+    // top row is blended with the bottom one: the gradient is one period of a cosine,
+    // whose last row runs on into its first. Brightest at row 8, darkest at row 40, so
+    // the picture still shows which way up it is.
     Image backdrop(64, 64);
-    for (int y = 0; y < 64; ++y)
-        backdrop.Fill(0, y, 64, 1, uint8_t(90 - y), uint8_t(20 + y), uint8_t(110 + y));
+    for (int y = 0; y < 64; ++y) {
+        const float s = std::cos(2.0f * 3.14159265f * float(y - 8) / 64.0f);
+        backdrop.Fill(0, y, 64, 1, uint8_t(58.0f + 32.0f * s), uint8_t(52.0f - 32.0f * s), uint8_t(142.0f - 32.0f * s));
+    }
     ok &= WritePng(dir + "/backdrop.png", backdrop);
 
     // An 8 × 6 map: sand border, grass inside, a 2 × 2 pond of animated water. Entry 0 is

@@ -206,14 +206,18 @@ void Bee(cairo_t* cr, double cx, double cy, double size, double wingPhase, Rgba 
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     double L = size;
-    // Wings: two translucent ellipses above the thorax, beating with the phase.
-    double beat = 0.35 + 0.55 * std::fabs(std::cos(wingPhase));
+    // Wings: two translucent ellipses above the thorax. One turn of the phase is one
+    // beat: the sweep follows its cosine (spread forward at 0, swept back at pi) and the
+    // wing's width its sine (broad on the down stroke, edge-on on the up stroke), so the
+    // four quarter-phases of a beat are four different pictures, not two repeated ones.
+    const double sweep = 0.5 + 0.5 * std::cos(wingPhase);
+    const double face = 0.5 + 0.5 * std::sin(wingPhase);
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
         cairo_translate(cr, L * 0.05, side * L * 0.12);
-        cairo_rotate(cr, side * (0.5 + 0.6 * beat) + M_PI / 2 * 0 - side * 0.2);
+        cairo_rotate(cr, side * (0.15 + 1.05 * sweep));
         cairo_translate(cr, -L * 0.06, side * L * 0.13);
-        cairo_scale(cr, L * 0.20, L * 0.10 + L * 0.06 * beat);
+        cairo_scale(cr, L * (0.17 + 0.06 * sweep), L * (0.05 + 0.13 * face));
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
         cairo_set_source_rgba(cr, 0.92, 0.97, 1.0, 0.72);
@@ -271,7 +275,7 @@ void Bee(cairo_t* cr, double cx, double cy, double size, double wingPhase, Rgba 
     cairo_restore(cr);
 }
 
-void Guard(cairo_t* cr, double cx, double cy, double size, double stride, Rgba coat) {
+void Guard(cairo_t* cr, double cx, double cy, double size, double stride, Rgba coat, double look, double reach) {
     // Seen from above: boots under, shoulders, arms holding a torch forward (+x), helmet.
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -279,11 +283,13 @@ void Guard(cairo_t* cr, double cx, double cy, double size, double stride, Rgba c
     cairo_set_line_width(cr, std::max(1.0, S * 0.03));
     // Boots step forward and back.
     for (int side = -1; side <= 1; side += 2) {
-        double step = stride * side * S * 0.14;
+        double step = stride * side * S * 0.20;
         RoundRect(cr, -S * 0.10 + step, side * S * 0.12 - S * 0.06, S * 0.24, S * 0.12, S * 0.05);
         SetColor(cr, Palette::Dark);
         cairo_fill(cr);
     }
+    // The upper body twists against the stride, as a walker's shoulders do.
+    cairo_rotate(cr, -stride * 0.22);
     // Shoulders.
     cairo_save(cr);
     cairo_scale(cr, S * 0.22, S * 0.36);
@@ -294,8 +300,9 @@ void Guard(cairo_t* cr, double cx, double cy, double size, double stride, Rgba c
     SetColor(cr, Palette::Dark);
     cairo_stroke(cr);
     // Arms swing opposite to the boots; the right one carries the torch.
+    const double torchShift = -stride * S * 0.12 + reach * S * 0.08;
     for (int side = -1; side <= 1; side += 2) {
-        double swing = -stride * side * S * 0.08;
+        double swing = side > 0 ? torchShift : stride * S * 0.12;
         cairo_move_to(cr, 0, side * S * 0.30);
         cairo_line_to(cr, S * 0.26 + swing, side * S * 0.20);
         SetColor(cr, Mix(coat, Palette::Dark, 0.3));
@@ -305,11 +312,12 @@ void Guard(cairo_t* cr, double cx, double cy, double size, double stride, Rgba c
     }
     cairo_set_line_width(cr, std::max(1.0, S * 0.03));
     // Torch, lit: it shows at a glance which way the guard faces.
-    RoundRect(cr, S * 0.24, S * 0.14, S * 0.16, S * 0.08, S * 0.02);
+    RoundRect(cr, S * 0.24 + torchShift, S * 0.14, S * 0.16, S * 0.08, S * 0.02);
     SetColor(cr, Palette::Slate);
     cairo_fill(cr);
-    Glow(cr, S * 0.42, S * 0.18, S * 0.09, Rgba{1.0, 0.75, 0.25, 0.95});
-    // Helmet with crest pointing forward.
+    Glow(cr, S * 0.42 + torchShift, S * 0.18, S * 0.09, Rgba{1.0, 0.75, 0.25, 0.95});
+    // Helmet with crest pointing where the guard looks.
+    cairo_rotate(cr, look);
     cairo_arc(cr, S * 0.02, 0, S * 0.15, 0, 2 * M_PI);
     SetColor(cr, Rgba{0.62, 0.64, 0.68, 1});
     cairo_fill_preserve(cr);

@@ -73,6 +73,8 @@ void Glow(cairo_t* cr, double cx, double cy, double r, Rgba inner);
 
 // Creatures and things, top-down, facing +x at rotation 0.
 void Bee(cairo_t* cr, double cx, double cy, double size, double wingPhase, Rgba body, Rgba stripes);
-void Guard(cairo_t* cr, double cx, double cy, double size, double stride, Rgba coat);
+// stride in [-1, 1] steps the boots, swings the arms and twists the shoulders; look
+// turns the helmet (radians); reach in [-1, 1] pulls the torch in or pushes it out.
+void Guard(cairo_t* cr, double cx, double cy, double size, double stride, Rgba coat, double look = 0, double reach = 0);
 
 }  // namespace Assets

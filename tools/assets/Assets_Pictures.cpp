@@ -18,13 +18,16 @@ using FrameFn = std::function<void(cairo_t*, int frame, double w, double h)>;
 // sheet is the bottom band of the image) and drawing clipped inside the padding.
 void Frames(const ManifestEntry& e, Canvas& c, const FrameFn& fn) {
     const double pad = (e.columns * e.rows > 1 || e.width < 1024) ? 1.0 : 0.0;
+    // A frame too thin for a border on both sides and something between them (a line
+    // sheet two pixels high) is drawn edge to edge, or nothing of it would show.
+    const double padX = e.width > 4 * pad ? pad : 0.0, padY = e.height > 4 * pad ? pad : 0.0;
     for (int i = 0; i < e.frames; ++i) {
         int col = i % e.columns, row = i / e.columns;
         double x = col * e.width, y = (e.rows - 1 - row) * e.height;
         cairo_t* cr = c.Cr();
         cairo_save(cr);
         cairo_translate(cr, x, y);
-        cairo_rectangle(cr, pad, pad, e.width - 2 * pad, e.height - 2 * pad);
+        cairo_rectangle(cr, padX, padY, e.width - 2 * padX, e.height - 2 * padY);
         cairo_clip(cr);
         fn(cr, i, e.width, e.height);
         cairo_restore(cr);
@@ -220,11 +223,32 @@ void Generator(cairo_t* cr, double w, double h, int frame, bool charred) {
         Star(cr, cx, cy, w * 0.30, 7, 0.5);
         SetColor(cr, Rgba{0.05, 0.04, 0.04, 1});
         cairo_fill(cr);
-        Glow(cr, cx + (frame ? 6 : -4), cy - 8 - frame * 6, w * 0.28, Rgba{0.45, 0.45, 0.45, 0.6});
+        // Embers flare and fade in turn while a puff of smoke drifts from one side to
+        // the other: the two frames alternate.
+        cairo_arc(cr, cx + (frame ? -7 : 7), cy + (frame ? 5 : -3), w * 0.07, 0, 2 * M_PI);
+        SetColor(cr, Rgba{1.0, 0.45, 0.10, 1});
+        cairo_fill(cr);
+        for (int k = 0; k < 2; ++k) {
+            const double side = (frame ? 1 : -1) * (k ? 0.5 : 1.0);
+            cairo_arc(cr, cx + side * w * 0.2, cy - h * (0.1 + 0.12 * k), w * (0.14 - 0.03 * k), 0, 2 * M_PI);
+            SetColor(cr, Rgba{0.55, 0.55, 0.56, 0.85});
+            cairo_fill(cr);
+        }
     } else {
-        Glow(cr, cx, cy, w * (0.22 + 0.06 * frame), Rgba{0.35, 0.85, 1.0, 0.95});
-        cairo_arc(cr, cx, cy, w * 0.10, 0, 2 * M_PI);
-        SetColor(cr, Rgba{0.85, 0.97, 1.0, 1});
+        // A pulsing core inside three arcs of charge turning a third of their spacing
+        // each frame, so the three frames loop.
+        Glow(cr, cx, cy, w * (0.22 + 0.05 * frame), Rgba{0.35, 0.85, 1.0, 0.95});
+        cairo_set_line_width(cr, w * 0.06);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (int k = 0; k < 3; ++k) {
+            const double a = k * 2 * M_PI / 3 + frame * 2 * M_PI / 9;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, cy, w * 0.25, a, a + 1.0);
+        }
+        SetColor(cr, Rgba{0.70, 0.95, 1.0, 1});
+        cairo_stroke(cr);
+        cairo_arc(cr, cx, cy, w * (0.08 + 0.03 * frame), 0, 2 * M_PI);
+        SetColor(cr, frame == 1 ? Rgba{1.0, 1.0, 1.0, 1} : Rgba{0.55, 0.85, 1.0, 1});
         cairo_fill(cr);
     }
 }
@@ -321,8 +345,8 @@ std::map<std::string, FrameFn> Drawings() {
         return [label](cairo_t* cr, int f, double w, double h) { FullButton(cr, f, w, h, label); };
     };
     // Bees and the queen.
-    d["Bees"] = [](cairo_t* cr, int f, double w, double h) { Bee(cr, w / 2, h / 2, w * 0.74, f * M_PI / 4, kBeeBody, kBeeStripe); };
-    d["Red_Bee"] = [](cairo_t* cr, int f, double w, double h) { Bee(cr, w / 2, h / 2, w * 0.74, f * M_PI / 4, kRedBody, kBeeStripe); };
+    d["Bees"] = [](cairo_t* cr, int f, double w, double h) { Bee(cr, w / 2, h / 2, w * 0.74, f * M_PI / 2, kBeeBody, kBeeStripe); };
+    d["Red_Bee"] = [](cairo_t* cr, int f, double w, double h) { Bee(cr, w / 2, h / 2, w * 0.74, f * M_PI / 2, kRedBody, kBeeStripe); };
     d["BEEDMG"] = [](cairo_t* cr, int, double w, double h) {
         Glow(cr, w / 2, h / 2, w * 0.48, Rgba{1, 1, 1, 0.8});
         Bee(cr, w / 2, h / 2, w * 0.8, 0.4, Rgba{1, 1, 0.95, 1}, Rgba{0.7, 0.7, 0.7, 1});
@@ -387,7 +411,10 @@ std::map<std::string, FrameFn> Drawings() {
     d["RED_INDICATE"] = [](cairo_t* cr, int f, double w, double h) { Ring(cr, w, h, f, Red); };
     // Guards and their parts.
     d["GUARD_IDLE"] = [](cairo_t* cr, int f, double w, double h) {
-        Guard(cr, w / 2, h / 2, w * (0.84 + 0.02 * std::sin(f * M_PI / 3)), 0, kCoat);
+        // Standing still and looking round: the head turns with the sine of the phase
+        // and the torch arm reaches with its cosine, so no two of the six frames match.
+        const double a = f * M_PI / 3;
+        Guard(cr, w / 2, h / 2, w * 0.84, 0, kCoat, 0.5 * std::sin(a), std::cos(a));
     };
     d["GUARD_WALK"] = [](cairo_t* cr, int f, double w, double h) { Guard(cr, w / 2, h / 2, w * 0.84, std::sin(f * M_PI / 4), kCoat); };
     d["GUARD_ALERT"] = [](cairo_t* cr, int f, double w, double h) {

@@ -17,8 +17,16 @@ public:
 
     // Posts the quit message: the loop ends at its next pump.
     static void Quit();
+    // What the program's exit code will be when the loop ends (0 unless set): an
+    // application that stops because something failed sets a non-zero code, so that a
+    // script or a player's shell sees the failure.
+    void SetExitCode(int code) { exitCode = code; }
+    int GetExitCode() const { return exitCode; }
     // The process-wide application; null before one is built and after it is gone.
     static Application* GetInstance();
+
+private:
+    int exitCode = 0;
 };
 
 } // namespace Engine

@@ -11,6 +11,7 @@ int Main(const char* commandLine, ApplicationFactory create)
     Core::Runtime runtime;
     runtime.Initialize();
     Math::Box3D::CreateMergeScratch();
+    int exitCode = 0;
     {
         Core::RefPtr<Application> application = create(commandLine);
         if (application) {
@@ -21,11 +22,12 @@ int Main(const char* commandLine, ApplicationFactory create)
                 application->EndFrame();
             }
             application->Shutdown();
+            exitCode = application->GetExitCode();
         }
     }
     Math::Box3D::DestroyMergeScratch();
     runtime.Shutdown();
-    return 0;
+    return exitCode;
 }
 
 } // namespace Engine

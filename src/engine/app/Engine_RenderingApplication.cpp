@@ -4,7 +4,9 @@
 #include "input/Input_Mouse.h"
 #include "pal/PAL_ThreadManager.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace Engine {
 
@@ -99,9 +101,14 @@ void RenderingApplication::EndFrame()
 {
     if (renderer)
         renderer->Present();
-    if (limiterOn)
+    if (limiterOn) {
+        // Yielding alone keeps a core busy for the whole idle part of every frame.
+        const double asleepFor = frameTime - frameStopwatch.GetElapsed() - kWakeBeforeDeadlineMs;
+        if (asleepFor > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(asleepFor));
         while (frameStopwatch.GetElapsed() < frameTime)
             Idle();
+    }
     const double elapsed = frameStopwatch.GetElapsed();
     // A frame too short for the clock to see keeps the last rate instead of dividing by 0.
     if (elapsed > 0.0)

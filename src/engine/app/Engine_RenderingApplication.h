@@ -46,11 +46,18 @@ public:
 
     // Restarts the frame stopwatch.
     void BeginFrame() override;
-    // Presents; with the limiter on, yields until the frame has lasted 1000 ÷ desired rate
-    // ms; measures the current rate over the whole frame; resets the frame stopwatch.
+    // Presents; with the limiter on, waits until the frame has lasted 1000 ÷ desired rate
+    // ms: asleep until about kWakeBeforeDeadlineMs before the end, then calling Idle for
+    // the last stretch, which a sleep would overshoot; measures the current rate over the
+    // whole frame; resets the frame stopwatch.
     void EndFrame() override;
     // Gives up the rest of the time slice once.
     virtual void Idle();
+
+    // How long before the end of a locked frame the limiter wakes: a sleep ends late by
+    // the scheduler's latency (tens of microseconds on an idle machine, a millisecond or
+    // so on a loaded one), so the last stretch is waited out by yielding.
+    static constexpr double kWakeBeforeDeadlineMs = 1.0;
 
     // The window's close: quits (without cancelling, so the window posts the quit too).
     void OnWindowClose();

@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine_RenderingApplication.h"
 #include "pal/PAL_FileSystem.h"
+#include "pal/PAL_MessageBox.h"
 #include "renderer/Internal_TextureOGL.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ BitmapFont::BitmapFont(const Core::String& requested)
         name = (std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Fonts\\DefaultFont\\DefaultFont").c_str();
     const std::string base = PAL::NativePath(name);
     texture = Renderer::TextureOGL::GetTexture((base + ".png").c_str(), true);
+    bool metricsRead = false;
     if (FILE* file = std::fopen((base + ".fbf").c_str(), "rb")) {
         std::vector<uint8_t> bytes;
         uint8_t buffer[4096];
@@ -102,9 +104,10 @@ BitmapFont::BitmapFont(const Core::String& requested)
             bytes.insert(bytes.end(), buffer, buffer + got);
         }
         std::fclose(file);
-        if (!tooLarge)
-            ParseMetrics(bytes.data(), bytes.size(), metrics);
+        metricsRead = !tooLarge && ParseMetrics(bytes.data(), bytes.size(), metrics);
     }
+    if (!metricsRead)
+        PAL::ReportUnreadableResource("font metrics", (base + ".fbf").c_str(), "the font's text will not show");
     BuildTexCoords();
 }
 

@@ -1,0 +1,109 @@
+// The program run as a player runs it, from the bin folder, each way it can go wrong:
+// what it says, on which stream, and the exit code. A failure is said once and the code
+// is not 0; a wrong argument or setting is code 2, before any window opens.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// environment: words for env(1) ("-u NAME" or "NAME=value"), then the program's arguments.
+Outcome RunVelmora(const std::string& environment, const std::string& arguments)
+{
+    const std::string base = testing::TempDir() + "velmora_cli_" + std::to_string(getpid());
+    // The demo's own switches start unset, whatever the test's environment holds; env(1)
+    // takes its -u options before any assignment.
+    const std::string command = "env -u VELMORA_DEMO_FRAMES -u VELMORA_DEMO_SCREENSHOT -u VELMORA_DEMO_UNLOCKED " +
+                                environment + " VELMORA_HEADLESS_MESSAGE_BOXES=1 ./velmora " + arguments +
+                                " > '" + base + ".out' 2> '" + base + ".err'";
+    Outcome run;
+    const int status = std::system(command.c_str());
+    if (status != -1 && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.out = ReadFile(base + ".out");
+    run.err = ReadFile(base + ".err");
+    std::remove((base + ".out").c_str());
+    std::remove((base + ".err").c_str());
+    return run;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+struct Case {
+    const char* what;
+    std::string environment;
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> onStdout; // each exactly once
+    std::vector<std::string> onStderr; // each exactly once; an empty list: nothing from the program
+};
+
+TEST(ProgramFailures, EachIsSaidOnceWithAnExitCodeThatSaysSo)
+{
+    const std::string unwritable = "/nonexistent-velmora-folder/shot.png";
+    const Case cases[] = {
+        {"help", "", "--help", 0, {"Usage: velmora [--help]", "VELMORA_DEMO_FRAMES=N", "Ctrl+C"}, {}},
+        {"short help", "", "-h", 0, {"Usage: velmora [--help]"}, {}},
+        {"unknown argument", "", "--fullscreen", 2, {}, {"unknown argument \"--fullscreen\"", "velmora --help"}},
+        {"a second argument", "", "level1 --help", 0, {"Usage: velmora"}, {}},
+        {"frame count with letters", "VELMORA_DEMO_FRAMES=12abc", "", 2, {},
+         {"VELMORA_DEMO_FRAMES must be a whole number of frames (0 or more), not \"12abc\""}},
+        {"negative frame count", "VELMORA_DEMO_FRAMES=-3", "", 2, {}, {"not \"-3\""}},
+        {"empty frame count", "VELMORA_DEMO_FRAMES=", "", 2, {}, {"not \"\""}},
+        {"screenshot without a frame count", "VELMORA_DEMO_SCREENSHOT=/tmp/x.png", "", 2, {},
+         {"VELMORA_DEMO_SCREENSHOT needs VELMORA_DEMO_FRAMES"}},
+        {"unlock switch not 0 or 1", "VELMORA_DEMO_UNLOCKED=yes", "", 2, {}, {"not \"yes\""}},
+        {"no display", "-u DISPLAY", "", 1, {}, {"DISPLAY is not set", "xvfb-run -a ./velmora"}},
+        {"a display that does not exist", "DISPLAY=:9876", "", 1, {},
+         {"cannot open the display \":9876\"", "xvfb-run -a ./velmora"}},
+        {"screenshot that cannot be written", "VELMORA_DEMO_FRAMES=2 VELMORA_DEMO_UNLOCKED=1 VELMORA_DEMO_SCREENSHOT=" + unwritable,
+         "", 1, {"2 frames"}, {"could not write the screenshot \"" + unwritable + "\": No such file or directory"}},
+        {"a run that goes well", "VELMORA_DEMO_FRAMES=2 VELMORA_DEMO_UNLOCKED=1", "", 0,
+         {"this is the engine's demo", "2 frames, frame rate unlocked"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = RunVelmora(c.environment, c.arguments);
+        EXPECT_EQ(c.exitCode, run.exitCode) << run.out << run.err;
+        for (const std::string& part : c.onStdout) {
+            EXPECT_EQ(1u, Count(run.out, part)) << "stdout: " << run.out;
+        }
+        for (const std::string& part : c.onStderr) {
+            EXPECT_EQ(1u, Count(run.err, part)) << "stderr: " << run.err;
+        }
+        if (c.onStderr.empty()) {
+            // Nothing from the program (a sanitizer build may add its own summary).
+            EXPECT_EQ(std::string::npos, run.err.find("velmora")) << run.err;
+            EXPECT_EQ(std::string::npos, run.err.find("Error")) << run.err;
+        }
+        if (c.exitCode == 2) {
+            EXPECT_EQ(std::string::npos, run.out.find("engine's demo")) << "refused before it started";
+        }
+    }
+}
+
+} // namespace
