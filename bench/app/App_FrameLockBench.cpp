@@ -37,7 +37,7 @@ std::string ProgramPath()
     char buffer[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)
-        return "./velmora";
+        return "./velmora_demo";
     std::string self(buffer, size_t(n));
     return self.substr(0, self.rfind('/') + 1) + "velmora";
 }

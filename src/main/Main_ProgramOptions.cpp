@@ -35,6 +35,8 @@ ProgramOptions::Outcome ProgramOptions::Read(int argc, const char* const* argv, 
         error = std::string("unknown argument \"") + argv[1] + "\" (the program takes no arguments but --help)";
         return Outcome::Error;
     }
+    if (program == Program::Game)
+        return Outcome::Run;
 
     if (const char* frames = getenv("VELMORA_DEMO_FRAMES")) {
         if (!ReadWholeNumber(frames, frameLimit)) {
@@ -68,19 +70,42 @@ ProgramOptions::Outcome ProgramOptions::Read(int argc, const char* const* argv, 
     return Outcome::Run;
 }
 
-std::string ProgramOptions::Usage()
+const char* ProgramOptions::Name(Program program)
 {
-    return "Usage: velmora [--help]\n"
+    return program == Program::Game ? "velmora" : "velmora_demo";
+}
+
+std::string ProgramOptions::Usage(Program program)
+{
+    if (program == Program::Game)
+        return "Usage: velmora [--help]\n"
+               "\n"
+               "Velmora: steer a swarm of bees with the mouse against guards, turrets, generators and\n"
+               "doors. The game opens with three splash screens (a key or a click skips them), then the\n"
+               "main menu: arrow keys and Enter, or the mouse.\n"
+               "\n"
+               "In a level: hold the left button to lead the swarm to the pointer, the right button to\n"
+               "attack, left Shift to scatter, Space to call the bees back, left Ctrl to send the bee\n"
+               "nearest the pointer; Escape pauses.\n"
+               "\n"
+               "Leave with the main menu's Exit, by closing the window, or with Ctrl+C in the terminal.\n"
+               "\n"
+               "The program takes no other arguments. Environment:\n"
+               "  DISPLAY                         the X display to open the window on; without one,\n"
+               "                                  run it under a virtual screen: xvfb-run -a ./velmora\n"
+               "  VELMORA_HEADLESS_MESSAGE_BOXES=1  print message boxes to stderr instead of waiting for a click\n"
+               "\n"
+               "Exit codes: 0 done; 2 a wrong argument; any other a failure: 1 for no display, the\n"
+               "system's error number for a system call that failed.\n";
+    return "Usage: velmora_demo [--help]\n"
            "\n"
-           "Velmora: a swarm of bees, steered with the mouse, against guards, turrets, generators\n"
-           "and doors. Until the game itself is built this starts the engine's demo: a textured,\n"
-           "rotating, blended scene at a locked 60 frames per second.\n"
+           "The engine's demo: a textured, rotating, blended scene at a locked 60 frames per second.\n"
            "\n"
            "Leave by closing the window or pressing Ctrl+C in the terminal.\n"
            "\n"
            "The program takes no other arguments. Environment:\n"
            "  DISPLAY                         the X display to open the window on; without one,\n"
-           "                                  run it under a virtual screen: xvfb-run -a ./velmora\n"
+           "                                  run it under a virtual screen: xvfb-run -a ./velmora_demo\n"
            "  VELMORA_DEMO_FRAMES=N           quit after N frames\n"
            "  VELMORA_DEMO_SCREENSHOT=FILE    with VELMORA_DEMO_FRAMES: write the last frame to FILE (PNG)\n"
            "  VELMORA_DEMO_UNLOCKED=1         run without the frame-rate lock\n"

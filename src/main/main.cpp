@@ -1,70 +1,15 @@
-#include "engine/app/Engine_Main.h"
-#include "main/Main_DemoApplication.h"
-#include "main/Main_ProgramOptions.h"
-
-#include <SDL.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+// velmora: the game.
+#include "game/Velmora_MyGame.h"
+#include "main/Main_Startup.h"
 
 namespace {
-
-const char* Environment(const char* name)
+Core::RefPtr<Engine::Application> CreateGame(const char* commandLine)
 {
-    return std::getenv(name);
+    return Core::RefPtr<Engine::Application>(MyGame::Create(commandLine).Get());
 }
-
-// The window needs a display. Without one the failure would surface deep in the
-// window's set-up, where the message box that reports it cannot open either; asked
-// here, the player gets a sentence that says what to do.
-bool DisplayAvailable(std::string& reason)
-{
-    // The same driver the window asks for: SDL would otherwise settle for one that opens
-    // nothing a player can see.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reason = SDL_GetError();
-        return false;
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    ProgramOptions options;
-    switch (options.Read(argc, argv, &Environment)) {
-    case ProgramOptions::Outcome::Help:
-        std::fputs(ProgramOptions::Usage().c_str(), stdout);
-        return 0;
-    case ProgramOptions::Outcome::Error:
-        std::fprintf(stderr, "velmora: %s\nTry 'velmora --help' for what the program takes.\n",
-                     options.GetError().c_str());
-        return ProgramOptions::kUsageExitCode;
-    case ProgramOptions::Outcome::Run:
-        break;
-    }
-
-    std::string reason;
-    if (!DisplayAvailable(reason)) {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0')
-            std::fprintf(stderr, "velmora: there is no display to open the game's window on: DISPLAY is not set (%s).\n",
-                         reason.c_str());
-        else
-            std::fprintf(stderr, "velmora: cannot open the display \"%s\" named by DISPLAY (%s).\n", display,
-                         reason.c_str());
-        std::fputs("Set DISPLAY to a running X server (for example DISPLAY=:0), or run the game on a virtual\n"
-                   "screen, where it runs but shows nothing: xvfb-run -a ./velmora\n",
-                   stderr);
-        return 1;
-    }
-
-    std::puts("Velmora: the game itself is not built yet; this is the engine's demo.");
-    std::fflush(stdout);
-    DemoApplication::SetOptions(options);
-    return Engine::Main("", &DemoApplication::Create);
+    return StartProgram(argc, argv, ProgramOptions::Program::Game, &CreateGame);
 }

@@ -25,14 +25,15 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// environment: words for env(1) ("-u NAME" or "NAME=value"), then the program's arguments.
-Outcome RunVelmora(const std::string& environment, const std::string& arguments)
+// program: "velmora" (the game) or "velmora_demo"; environment: words for env(1)
+// ("-u NAME" or "NAME=value"), then the program's arguments.
+Outcome RunProgram(const std::string& program, const std::string& environment, const std::string& arguments)
 {
     const std::string base = testing::TempDir() + "velmora_cli_" + std::to_string(getpid());
     // The demo's own switches start unset, whatever the test's environment holds; env(1)
     // takes its -u options before any assignment.
     const std::string command = "env -u VELMORA_DEMO_FRAMES -u VELMORA_DEMO_SCREENSHOT -u VELMORA_DEMO_UNLOCKED " +
-                                environment + " VELMORA_HEADLESS_MESSAGE_BOXES=1 ./velmora " + arguments +
+                                environment + " VELMORA_HEADLESS_MESSAGE_BOXES=1 ./" + program + " " + arguments +
                                 " > '" + base + ".out' 2> '" + base + ".err'";
     Outcome run;
     const int status = std::system(command.c_str());
@@ -55,6 +56,7 @@ size_t Count(const std::string& text, const std::string& part)
 
 struct Case {
     const char* what;
+    std::string program;
     std::string environment;
     std::string arguments;
     int exitCode;
@@ -66,28 +68,32 @@ TEST(ProgramFailures, EachIsSaidOnceWithAnExitCodeThatSaysSo)
 {
     const std::string unwritable = "/nonexistent-velmora-folder/shot.png";
     const Case cases[] = {
-        {"help", "", "--help", 0, {"Usage: velmora [--help]", "VELMORA_DEMO_FRAMES=N", "Ctrl+C"}, {}},
-        {"short help", "", "-h", 0, {"Usage: velmora [--help]"}, {}},
-        {"unknown argument", "", "--fullscreen", 2, {}, {"unknown argument \"--fullscreen\"", "velmora --help"}},
-        {"a second argument", "", "level1 --help", 0, {"Usage: velmora"}, {}},
-        {"frame count with letters", "VELMORA_DEMO_FRAMES=12abc", "", 2, {},
-         {"VELMORA_DEMO_FRAMES must be a whole number of frames (0 or more), not \"12abc\""}},
-        {"negative frame count", "VELMORA_DEMO_FRAMES=-3", "", 2, {}, {"not \"-3\""}},
-        {"empty frame count", "VELMORA_DEMO_FRAMES=", "", 2, {}, {"not \"\""}},
-        {"screenshot without a frame count", "VELMORA_DEMO_SCREENSHOT=/tmp/x.png", "", 2, {},
-         {"VELMORA_DEMO_SCREENSHOT needs VELMORA_DEMO_FRAMES"}},
-        {"unlock switch not 0 or 1", "VELMORA_DEMO_UNLOCKED=yes", "", 2, {}, {"not \"yes\""}},
-        {"no display", "-u DISPLAY", "", 1, {}, {"DISPLAY is not set", "xvfb-run -a ./velmora"}},
-        {"a display that does not exist", "DISPLAY=:9876", "", 1, {},
+        {"help", "velmora", "", "--help", 0, {"Usage: velmora [--help]", "left button", "Ctrl+C"}, {}},
+        {"short help", "velmora", "", "-h", 0, {"Usage: velmora [--help]"}, {}},
+        {"unknown argument", "velmora", "", "--fullscreen", 2, {}, {"unknown argument \"--fullscreen\"", "velmora --help"}},
+        {"a second argument", "velmora", "", "level1 --help", 0, {"Usage: velmora"}, {}},
+        {"no display", "velmora", "-u DISPLAY", "", 1, {}, {"DISPLAY is not set", "xvfb-run -a ./velmora"}},
+        {"a display that does not exist", "velmora", "DISPLAY=:9876", "", 1, {},
          {"cannot open the display \":9876\"", "xvfb-run -a ./velmora"}},
-        {"screenshot that cannot be written", "VELMORA_DEMO_FRAMES=2 VELMORA_DEMO_UNLOCKED=1 VELMORA_DEMO_SCREENSHOT=" + unwritable,
-         "", 1, {"2 frames"}, {"could not write the screenshot \"" + unwritable + "\": No such file or directory"}},
-        {"a run that goes well", "VELMORA_DEMO_FRAMES=2 VELMORA_DEMO_UNLOCKED=1", "", 0,
+        {"demo help", "velmora_demo", "", "--help", 0, {"Usage: velmora_demo [--help]", "VELMORA_DEMO_FRAMES=N", "Ctrl+C"}, {}},
+        {"demo unknown argument", "velmora_demo", "", "--fullscreen", 2, {}, {"velmora_demo --help"}},
+        {"frame count with letters", "velmora_demo", "VELMORA_DEMO_FRAMES=12abc", "", 2, {},
+         {"VELMORA_DEMO_FRAMES must be a whole number of frames (0 or more), not \"12abc\""}},
+        {"negative frame count", "velmora_demo", "VELMORA_DEMO_FRAMES=-3", "", 2, {}, {"not \"-3\""}},
+        {"empty frame count", "velmora_demo", "VELMORA_DEMO_FRAMES=", "", 2, {}, {"not \"\""}},
+        {"screenshot without a frame count", "velmora_demo", "VELMORA_DEMO_SCREENSHOT=/tmp/x.png", "", 2, {},
+         {"VELMORA_DEMO_SCREENSHOT needs VELMORA_DEMO_FRAMES"}},
+        {"unlock switch not 0 or 1", "velmora_demo", "VELMORA_DEMO_UNLOCKED=yes", "", 2, {}, {"not \"yes\""}},
+        {"demo without a display", "velmora_demo", "-u DISPLAY", "", 1, {}, {"DISPLAY is not set", "xvfb-run -a ./velmora_demo"}},
+        {"screenshot that cannot be written", "velmora_demo",
+         "VELMORA_DEMO_FRAMES=2 VELMORA_DEMO_UNLOCKED=1 VELMORA_DEMO_SCREENSHOT=" + unwritable, "", 1, {"2 frames"},
+         {"could not write the screenshot \"" + unwritable + "\": No such file or directory"}},
+        {"a run that goes well", "velmora_demo", "VELMORA_DEMO_FRAMES=2 VELMORA_DEMO_UNLOCKED=1", "", 0,
          {"this is the engine's demo", "2 frames, frame rate unlocked"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome run = RunVelmora(c.environment, c.arguments);
+        const Outcome run = RunProgram(c.program, c.environment, c.arguments);
         EXPECT_EQ(c.exitCode, run.exitCode) << run.out << run.err;
         for (const std::string& part : c.onStdout) {
             EXPECT_EQ(1u, Count(run.out, part)) << "stdout: " << run.out;

@@ -19,7 +19,7 @@ constexpr int kShrink = 8;
 std::string RunDemo(const std::string& screenshot, int& status)
 {
     const std::string command = "VELMORA_HEADLESS_MESSAGE_BOXES=1 VELMORA_DEMO_UNLOCKED=1 VELMORA_DEMO_FRAMES=30 "
-                                "VELMORA_DEMO_SCREENSHOT='" + screenshot + "' ./velmora 2>&1";
+                                "VELMORA_DEMO_SCREENSHOT='" + screenshot + "' ./velmora_demo 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -56,7 +56,7 @@ TEST(Demo, ScreenshotShowsTheTexturedAndBlendedQuads)
     int status = 0;
     const std::string output = RunDemo(shot, status);
     ASSERT_EQ(0, status) << output;
-    EXPECT_NE(std::string::npos, output.find("the game itself is not built yet; this is the engine's demo")) << output;
+    EXPECT_NE(std::string::npos, output.find("this is the engine's demo")) << output;
     EXPECT_NE(std::string::npos, output.find("30 frames, frame rate unlocked")) << output;
 
     std::vector<uint8_t> rgba;
