@@ -16,8 +16,15 @@ using FrameFn = std::function<void(cairo_t*, int frame, double w, double h)>;
 
 // Runs fn once per frame with the origin at the frame's top-left corner (row 0 of the
 // sheet is the bottom band of the image) and drawing clipped inside the padding.
+// The veil is stretched over the whole window: a transparent border would stretch into a
+// blurred dark frame, so it is drawn to its edges.
+bool StretchedOverTheWindow(const ManifestEntry& e) {
+    const std::string& p = e.path;
+    return p.size() >= 9 && p.compare(p.size() - 9, 9, "TRANS.png") == 0;
+}
+
 void Frames(const ManifestEntry& e, Canvas& c, const FrameFn& fn) {
-    const double pad = (e.columns * e.rows > 1 || e.width < 1024) ? 1.0 : 0.0;
+    const double pad = StretchedOverTheWindow(e) ? 0.0 : (e.columns * e.rows > 1 || e.width < 1024) ? 1.0 : 0.0;
     // A frame too thin for a border on both sides and something between them (a line
     // sheet two pixels high) is drawn edge to edge, or nothing of it would show.
     const double padX = e.width > 4 * pad ? pad : 0.0, padY = e.height > 4 * pad ? pad : 0.0;
@@ -132,9 +139,10 @@ void Logo(cairo_t* cr, double w, double h) {
     Text(cr, "the swarm rises", w / 2, h * 0.89, h * 0.075, w - 40, Cream, false);
 }
 
-void WordMark(cairo_t* cr, double w, double h, const char* word, const char* sub, Rgba color) {
+// A word with a smaller line under it; the line is light for dark backgrounds unless given.
+void WordMark(cairo_t* cr, double w, double h, const char* word, const char* sub, Rgba color, Rgba subColor = Palette::Cream) {
     Text(cr, word, w / 2, sub ? h * 0.42 : h / 2, h * (sub ? 0.55 : 0.7), w * 0.94, color, true, h * 0.02, Dark);
-    if (sub) Text(cr, sub, w / 2, h * 0.82, h * 0.16, w * 0.9, Cream, false);
+    if (sub) Text(cr, sub, w / 2, h * 0.82, h * 0.16, w * 0.9, subColor, false);
 }
 
 void Turret(cairo_t* cr, double w, double h, bool alert) {
@@ -684,10 +692,8 @@ std::map<std::string, FrameFn> Drawings() {
         std::string sub = i < 2 ? "learn the swarm" : (i < 6 ? "find the way" : "protect the queen");
         d[levels[i]] = [label, sub, i](cairo_t* cr, int f, double w, double h) { LevelBadge(cr, w, h, label, sub, f == 1, i + 1); };
     }
-    d["NEW_OPTION"] = [](cairo_t* cr, int, double w, double h) {
-        Backdrop(cr, w, h, Teal);
-        Text(cr, "OPTIONS", w / 2, 100, 64, 0, Honey, true, 3, Dark);
-    };
+    // The options and the credits screens share this backdrop, so it carries no title.
+    d["NEW_OPTION"] = [](cairo_t* cr, int, double w, double h) { Backdrop(cr, w, h, Teal); };
     // Credits pictures.
     d["Animation1"] = [](cairo_t* cr, int, double w, double h) {
         Text(cr, "Made with the Velmora engine and our own tools", w / 2, h / 2, h * 0.6, w * 0.95, Cream, false);
@@ -708,7 +714,7 @@ std::map<std::string, FrameFn> Drawings() {
     // Splash logos.
     d["THANDRIL"] = [](cairo_t* cr, int, double w, double h) {
         Glow(cr, w / 2, h / 2, w * 0.45, WithAlpha(Sky, 0.25));
-        WordMark(cr, w, h, "THANDRIL", "interactive", Sky);
+        WordMark(cr, w, h, "THANDRIL", "interactive", Sky, Slate);
     };
     d["QUORVIK_STUDIO"] = [](cairo_t* cr, int, double w, double h) {
         Glow(cr, w / 2, h * 0.4, h * 0.45, WithAlpha(Teal, 0.5));
@@ -720,7 +726,7 @@ std::map<std::string, FrameFn> Drawings() {
         Text(cr, "QUORVIK STUDIO", w / 2, h * 0.83, h * 0.13, w * 0.9, Cream, true, 4, Dark);
     };
     d["GAMESTUDIO"] = [](cairo_t* cr, int, double w, double h) { WordMark(cr, w, h, "GAME STUDIO", nullptr, Cream); };
-    d["ORVNAE"] = [](cairo_t* cr, int, double w, double h) { WordMark(cr, w, h, "ORVNAE", "engine", Honey); };
+    d["ORVNAE"] = [](cairo_t* cr, int, double w, double h) { WordMark(cr, w, h, "ORVNAE", "engine", Honey, Slate); };
     // Tutorial cards.
     d["LeftClickTo Move"] = [](cairo_t* cr, int, double w, double h) {
         Card(cr, w, h, "MOVE", "hold the left button,", "the swarm follows", [](cairo_t* c, double x, double y, double s) { Mouse(c, x, y, s, -1); });
