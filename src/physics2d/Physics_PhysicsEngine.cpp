@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <set>
 #include <unordered_set>
 
@@ -28,6 +29,10 @@ const int32_t kEngineTag = 245;
 const int32_t kMaxBodySlots = 1 << 20;
 const int32_t kMaxJoints = 1 << 20;
 const unsigned kMinimumIterations = 10;
+// The scales a saved world may carry; outside them dividing a velocity by the scale
+// leaves the float range.
+const float kMinimumScale = 1e-6f;
+const float kMaximumScale = 1e6f;
 
 template <class T>
 Core::Object* Create()
@@ -657,6 +662,18 @@ bool PhysicsEngine::LoadPayload(Core::File& file)
         if (!StreamIO::ReadFloat(file, value))
             return false;
     }
+
+    // The settings follow the setters' rules (a scale of 0 and a maximum step not above 0
+    // are refused), with a range wide enough for any world: a hostile value here would
+    // make every velocity read through the engine, or every step, non-finite.
+    const float plusInfinity = values[0], step = values[1], inverseStep = values[2], maximumStep = values[3],
+                scale = values[4], epsilon = values[5];
+    if (plusInfinity <= 0.0f || step < 0.0f || inverseStep < 0.0f || maximumStep <= 0.0f || epsilon < 0.0f)
+        return false;
+    if (std::fabs(scale) < kMinimumScale || std::fabs(scale) > kMaximumScale)
+        return false;
+    if (persistenceLimit < 0 || keptPerContact < 0)
+        return false;
 
     // The identifiers queued after loading must each name one empty slot: AddRigidBody
     // stores into that slot unchecked.

@@ -97,8 +97,15 @@ public:
     static void PositionDerivative(float time, const std::vector<float>& input, std::vector<float>& output,
                                    void* body);
 
-    static float GetMaximumAngularVelocity() { return MaximumAngularVelocity; }
-    static void SetMaximumAngularVelocity(float value) { MaximumAngularVelocity = value; }
+    // Radians per second, multiplied by the engine's scale when a step applies it. Each
+    // body keeps its own, so a loaded body cannot change the limit of any other.
+    float GetMaximumAngularVelocity() const { return m_maximumAngularVelocity; }
+    void SetMaximumAngularVelocity(float value) { m_maximumAngularVelocity = value; }
+
+    static constexpr float kDefaultMaximumAngularVelocity = 6.2831855f;
+    // The largest position, orientation or velocity component a loaded body may hold: far
+    // beyond any world, and small enough that the step's products stay finite.
+    static constexpr float kMaximumStateMagnitude = 1e9f;
 
     CORE_OBJECT_CLASS(RigidBody, "Physics2D::RigidBody")
     int PushToScript(lua_State* state) override;
@@ -118,8 +125,7 @@ private:
     // (only a damaged stream could give one) is never indexed.
     static float* State3(const Core::RefPtr<ODESolver>& integrator);
 
-    static float MaximumAngularVelocity;
-
+    float m_maximumAngularVelocity;
     Core::RefPtr<ODESolver> m_velocityIntegrator;
     Core::RefPtr<ODESolver> m_positionIntegrator;
     MassProperties m_massProperties;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -220,13 +221,13 @@ struct Writer {
         for (int i = 0; i < count; ++i)
             file.WriteFloat(value);
     }
-    // An Euler integrator with a state of n floats.
-    void Integrator(int32_t n)
+    // An Euler integrator with a state of n floats, each `value`.
+    void Integrator(int32_t n, float value = 0.0f)
     {
         Record("Physics2D::ODESolverEuler");
         for (int k = 0; k < 2; ++k) {
             file.WriteInt32(n);
-            Floats(n);
+            Floats(n, value);
         }
         file.WriteFloat(0.0f);
     }
@@ -238,11 +239,24 @@ struct Writer {
         Floats(6, 1.0f);                    // mass properties
         file.WriteInt32(0);                 // no free force ids
         forces(*this);                      // slot count and slots
-        Floats(3 + 3 + 3 + 27 + 2);         // force, torque, velocities, pose, matrices, centre
-        file.WriteFloat(6.2831855f);
+        for (int i = 0; i < kBodyStateFloats; ++i)   // force, torque, velocities, pose, matrices, centre
+            file.WriteFloat(i == stateIndex ? stateValue : 0.0f);
+        file.WriteFloat(angularLimit);
         file.WriteInt32(0);
         integrators(*this);
     }
+    // A sound body but for one float of its state block (index as in BodyState below).
+    void BodyWithState(int index, float value)
+    {
+        stateIndex = index;
+        stateValue = value;
+        GoodBody();
+        stateIndex = -1;
+    }
+    static const int kBodyStateFloats = 3 + 3 + 3 + 27 + 2;
+    int stateIndex = -1;
+    float stateValue = 0.0f;
+    float angularLimit = 6.2831855f;
     void GoodBody(const std::function<void(Writer&)>& forces = [](Writer& w) { w.file.WriteInt32(0); })
     {
         Body(
@@ -264,7 +278,7 @@ struct Writer {
         file.WriteInt32(id);
     }
     // A fixed joint between two fresh bodies, with the given base row count.
-    void FixedJoint(int32_t baseRows, bool nullBody = false)
+    void FixedJoint(int32_t baseRows, bool nullBody = false, float referenceAngle = 0.0f)
     {
         Record("Physics2D::JointFixed");
         file.WriteInt32(5);
@@ -279,7 +293,8 @@ struct Writer {
             Null();
         else
             GoodBody();
-        Floats(7);
+        Floats(6);
+        file.WriteFloat(referenceAngle);
     }
 };
 
@@ -293,7 +308,36 @@ struct EngineParts {
     };
     std::function<void(Writer&)> joints = [](Writer& w) { w.file.WriteInt32(0); };
     int32_t iterations = 150;
+    int32_t persistenceLimit = 500;
+    // PlusInfinity, step, inverse step, maximum step, scale, epsilon.
+    float settings[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 };
+
+// Where a body's values sit in its block of 38 floats after the force records.
+enum BodyState { BodyTorque = 2, BodyVelocityX = 3, BodyAngularVelocity = 5, BodyPositionX = 6, BodyPositionY = 7,
+                 BodyOrientation = 8, BodyRotation = 9, BodyCenter = 36 };
+
+std::function<void(Writer&)> OneBody(int index, float value)
+{
+    return [index, value](Writer& w) {
+        w.file.WriteInt32(1);
+        w.BodyWithState(index, value);
+    };
+}
+
+std::function<void(Writer&)> OneBodyWithIntegratorStates(float value)
+{
+    return [value](Writer& w) {
+        w.file.WriteInt32(1);
+        w.Body([value](Writer& v) {
+            v.Integrator(3, value);
+            v.Integrator(3);
+        });
+    };
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
 
 Bytes EngineBytes(const EngineParts& parts)
 {
@@ -310,9 +354,10 @@ Bytes EngineBytes(const EngineParts& parts)
     w.file.WriteInt32(parts.iterations);
     w.file.WriteByte(0);
     w.file.WriteFloat(1.0f);
-    w.file.WriteInt32(500);
+    w.file.WriteInt32(parts.persistenceLimit);
     w.file.WriteInt32(25);
-    w.Floats(6, 1.0f);
+    for (float value : parts.settings)
+        w.file.WriteFloat(value);
     return BytesOf(w.file);
 }
 
@@ -431,6 +476,56 @@ const HostileCase kHostile[] = {
              w.Record("Physics2D::Joint");
          };
      }},
+    {"NaN body position", [](EngineParts& p) { p.slots = OneBody(BodyPositionX, kNaN); }},
+    {"infinite body velocity", [](EngineParts& p) { p.slots = OneBody(BodyVelocityX, -kInfinity); }},
+    {"NaN torque", [](EngineParts& p) { p.slots = OneBody(BodyTorque, kNaN); }},
+    {"NaN in the rotation matrix", [](EngineParts& p) { p.slots = OneBody(BodyRotation + 4, kNaN); }},
+    {"infinite centre of mass", [](EngineParts& p) { p.slots = OneBody(BodyCenter, kInfinity); }},
+    {"body position beyond any world", [](EngineParts& p) { p.slots = OneBody(BodyPositionY, 1e30f); }},
+    {"body angular velocity beyond any world", [](EngineParts& p) { p.slots = OneBody(BodyAngularVelocity, -1e12f); }},
+    {"body orientation beyond any world", [](EngineParts& p) { p.slots = OneBody(BodyOrientation, 3e38f); }},
+    {"NaN integrator state", [](EngineParts& p) { p.slots = OneBodyWithIntegratorStates(kNaN); }},
+    {"integrator state beyond any world", [](EngineParts& p) { p.slots = OneBodyWithIntegratorStates(-2e9f); }},
+    {"negative angular velocity limit", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.angularLimit = -1.0f;
+             w.GoodBody();
+         };
+     }},
+    {"NaN force vector", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.GoodBody([](Writer& v) {
+                 v.file.WriteInt32(1);
+                 v.Record("Physics2D::DragForce");
+                 v.Floats(2);
+                 v.file.WriteFloat(kNaN);
+                 v.Floats(12);
+             });
+         };
+     }},
+    {"NaN joint anchor", [](EngineParts& p) {
+         p.freeIds = {2};
+         p.joints = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.FixedJoint(3, false, kNaN);
+         };
+     }},
+    {"NaN scale", [](EngineParts& p) { p.settings[4] = kNaN; }},
+    {"zero scale", [](EngineParts& p) { p.settings[4] = 0.0f; }},
+    {"denormal scale", [](EngineParts& p) { p.settings[4] = 1e-40f; }},
+    {"huge scale", [](EngineParts& p) { p.settings[4] = -1e30f; }},
+    {"infinite PlusInfinity", [](EngineParts& p) { p.settings[0] = kInfinity; }},
+    {"negative PlusInfinity", [](EngineParts& p) { p.settings[0] = -1.0f; }},
+    {"NaN step", [](EngineParts& p) { p.settings[1] = kNaN; }},
+    {"negative step", [](EngineParts& p) { p.settings[1] = -0.01f; }},
+    {"negative inverse step", [](EngineParts& p) { p.settings[2] = -60.0f; }},
+    {"zero maximum step", [](EngineParts& p) { p.settings[3] = 0.0f; }},
+    {"negative maximum step", [](EngineParts& p) { p.settings[3] = -0.02f; }},
+    {"negative epsilon", [](EngineParts& p) { p.settings[5] = -1e-10f; }},
+    {"infinite epsilon", [](EngineParts& p) { p.settings[5] = kInfinity; }},
+    {"negative persistence limit", [](EngineParts& p) { p.persistenceLimit = -1; }},
     {"no solver iterations", [](EngineParts& p) { p.iterations = 0; }},
     {"two billion solver iterations", [](EngineParts& p) { p.iterations = 2000000000; }},
 };
