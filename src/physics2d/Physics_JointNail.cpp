@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "math/Math_Constants.h"
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
@@ -51,9 +50,9 @@ int JointNail::GetRowCount()
     return m_rowCount;
 }
 
-void JointNail::Initialize()
+void JointNail::Initialize(const StepContext& context)
 {
-    if (TouchesStaticBody())
+    if (TouchesStaticBody(context))
         m_localAxis = m_worldAxis;
     else
         m_localAxis = m_body1->GetInverseMatrix().TransformPointRowTranslation(m_worldAxis);
@@ -65,7 +64,8 @@ void JointNail::Initialize()
 
 void JointNail::FillRows()
 {
-    if (TouchesStaticBody())
+    const StepContext& context = *m_rows.context;
+    if (TouchesStaticBody(context))
         m_worldAxis = m_localAxis;
     else
         m_worldAxis = m_body1->GetRotationMatrix().TransformPointRowTranslation(m_localAxis);
@@ -102,8 +102,8 @@ void JointNail::FillRows()
     float axisBeta = beta;
     float axisSoftness = 0.0f;
     if (m_stiffness != 0.0f) {
-        const float k = PhysicsEngine::GetSimulationStep() * m_stiffness;
-        axisBeta = PhysicsEngine::GetSimulationInverseStep() * k / (k + m_damping);
+        const float k = context.step * m_stiffness;
+        axisBeta = context.inverseStep * k / (k + m_damping);
         axisSoftness = 1.0f / (k + m_damping);
     }
 
@@ -114,7 +114,7 @@ void JointNail::FillRows()
     m_rows.softness[0] = axisSoftness;
     m_rows.softness[1] = 0.0f;
 
-    const float infinity = PhysicsEngine::GetPlusInfinity();
+    const float infinity = context.plusInfinity;
     m_rows.lower[0] = -infinity;
     m_rows.upper[0] = infinity;
     m_rows.lower[1] = -infinity;

@@ -6,7 +6,6 @@
 #include "physics2d/Physics_ODESolverEuler.h"
 #include "physics2d/Physics_ODESolverHeun.h"
 #include "physics2d/Physics_ODESolverRungeKuttaN4.h"
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
@@ -188,12 +187,12 @@ bool RigidBody::RemoveAllForces()
     return m_forces.RemoveAllForces();
 }
 
-void RigidBody::AccumulateForces(float dt)
+void RigidBody::AccumulateForces(const StepContext& context)
 {
     m_force = Math::Vector2D(0.0f, 0.0f);
     m_torque = 0.0f;
-    m_forces.UpdateForces(dt, m_force, m_torque);
-    const float scale = PhysicsEngine::GetScale();
+    m_forces.UpdateForces(context.step, m_force, m_torque);
+    const float scale = context.scale;
     m_force = m_force * scale;
     m_torque = m_torque * scale;
 }
@@ -226,8 +225,9 @@ int RigidBody::UpdatePose(int flag)
     return 0;
 }
 
-void RigidBody::Step(float dt)
+void RigidBody::Step(const StepContext& context)
 {
+    const float dt = context.step;
     bool moved = false;
     if (State3(m_velocityIntegrator)) {
         m_velocityIntegrator->Step(dt);
@@ -235,14 +235,14 @@ void RigidBody::Step(float dt)
         m_velocity = Math::Vector2D(v[0], v[1]);
         m_angularVelocity = v[2];
         // Tiny components are dropped from the body only; the integrator keeps them.
-        const float epsilon = PhysicsEngine::GetEpsilon();
+        const float epsilon = context.epsilon;
         if (std::fabs(m_velocity.x) <= epsilon)
             m_velocity.x = 0.0f;
         if (std::fabs(m_velocity.y) <= epsilon)
             m_velocity.y = 0.0f;
         if (std::fabs(m_angularVelocity) <= epsilon)
             m_angularVelocity = 0.0f;
-        const float limit = m_maximumAngularVelocity * PhysicsEngine::GetScale();
+        const float limit = m_maximumAngularVelocity * context.scale;
         if (m_angularVelocity < -limit) {
             m_angularVelocity = (-limit * Math::kRadiansToDegrees) * Math::kDegreesToRadians;
             v[2] = m_angularVelocity;

@@ -8,6 +8,7 @@
 #include "physics2d/Physics_Forces.h"
 #include "physics2d/Physics_MassProperties.h"
 #include "physics2d/Physics_ODESolver.h"
+#include "physics2d/Physics_StepContext.h"
 
 namespace Physics2D {
 
@@ -36,7 +37,8 @@ public:
     RigidBody(const RigidBody& source, void* userData);
     ~RigidBody() override;
 
-    virtual void Step(float dt);
+    // Integrates over the context's step; the context's epsilon and scale apply.
+    virtual void Step(const StepContext& context);
 
     void SetPosition(const Math::Vector2D& position);
     void SetOrientation(float degrees);
@@ -64,8 +66,8 @@ public:
     bool RemoveAllForces();
     Forces& GetForces() { return m_forces; }
     const Forces& GetForces() const { return m_forces; }
-    // Sums this step's forces and torques, scaled by the engine's scale.
-    void AccumulateForces(float dt);
+    // Sums the forces and torques of the context's step, multiplied by its scale.
+    void AccumulateForces(const StepContext& context);
     void SetForce(const Math::Vector2D& force, float torque) { m_force = force; m_torque = torque; }
     const Math::Vector2D& GetForce() const { return m_force; }
     float GetTorque() const { return m_torque; }

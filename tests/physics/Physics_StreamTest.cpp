@@ -84,9 +84,9 @@ struct World {
 
 World MakeWorld()
 {
-    PhysicsEngine::SetScale(15.0f);
     World w;
     w.engine = new PhysicsEngine();
+    w.engine->SetScale(15.0f);
     w.engine->SetAccuracy(150);
     w.engine->SetContactListUpdate(&World::Contacts);
     for (int kind = 0; kind < 4; ++kind) {
@@ -151,7 +151,6 @@ TEST(PhysicsStream, SaveLoadSaveGivesTheSameBytes)
         engine->PostCollisionUpdate(1.0f / 60.0f);
     }
     EXPECT_NE(engine->GetRigidBody(2)->GetVelocity().y, before);
-    PhysicsEngine::SetScale(1.0f);
 }
 
 TEST(PhysicsStream, EngineLayoutListsSlotsAndFreeIdentifiers)
@@ -200,7 +199,6 @@ TEST(PhysicsStream, EveryTruncationOfASavedEngineFailsCleanly)
         const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         EXPECT_EQ(LoadObject(part).Get(), nullptr) << length;
     }
-    PhysicsEngine::SetScale(1.0f);
 }
 
 // Hand-built streams. Records written by hand use ids from 1000 so that they never meet
@@ -567,7 +565,6 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
         c.change(parts);
         EXPECT_EQ(LoadObject(EngineBytes(parts)).Get(), nullptr) << c.name;
     }
-    PhysicsEngine::SetScale(1.0f);
 }
 
 TEST(PhysicsStream, LoadedJointFixedTakesItsRelaxationFromTheStream)
