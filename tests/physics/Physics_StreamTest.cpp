@@ -2,7 +2,10 @@
 // and a table of hostile saved games that must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -47,6 +50,21 @@ Core::RefPtr<Core::Object> LoadObject(const Bytes& bytes)
     if (in.Failed())
         return Core::RefPtr<Core::Object>();
     return object;
+}
+
+// With VELMORA_PHYSICS_FUZZ_SEEDS naming a folder, the saved worlds built here are also
+// written there as the seeds of the stream's fuzz target.
+void KeepAsFuzzSeed(std::string name, const Bytes& bytes)
+{
+    const char* folder = std::getenv("VELMORA_PHYSICS_FUZZ_SEEDS");
+    if (!folder)
+        return;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 const char* const kRegistered[] = {
@@ -130,6 +148,7 @@ TEST(PhysicsStream, SaveLoadSaveGivesTheSameBytes)
     World w = MakeWorld();
     ASSERT_FALSE(w.engine->GetStepBodies().empty());
     const Bytes first = SaveObject(w.engine.Get());
+    KeepAsFuzzSeed("world", first);
     Core::RefPtr<Core::Object> loaded = LoadObject(first);
     ASSERT_NE(loaded.Get(), nullptr);
     PhysicsEngine* engine = dynamic_cast<PhysicsEngine*>(loaded.Get());
@@ -532,6 +551,7 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
 {
     // The builder itself makes a loadable engine, so each failure below is its change's.
     const Bytes sound = EngineBytes(EngineParts());
+    KeepAsFuzzSeed("sound", sound);
     Core::RefPtr<Core::Object> control = LoadObject(sound);
     ASSERT_NE(control.Get(), nullptr);
     PhysicsEngine* engine = dynamic_cast<PhysicsEngine*>(control.Get());
@@ -545,6 +565,7 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
         w.file.WriteInt32(1);
         w.FixedJoint(3);
     };
+    KeepAsFuzzSeed("with joint", EngineBytes(withJoint));
     ASSERT_NE(LoadObject(EngineBytes(withJoint)).Get(), nullptr);
 
     EngineParts withForce;
@@ -555,6 +576,7 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
             v.Drag();
         });
     };
+    KeepAsFuzzSeed("with force", EngineBytes(withForce));
     Core::RefPtr<Core::Object> forced = LoadObject(EngineBytes(withForce));
     ASSERT_NE(forced.Get(), nullptr);
     RigidBody* body = static_cast<PhysicsEngine*>(forced.Get())->GetRigidBody(1);
@@ -563,6 +585,7 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
     for (const HostileCase& c : kHostile) {
         EngineParts parts;
         c.change(parts);
+        KeepAsFuzzSeed(std::string("hostile ") + c.name, EngineBytes(parts));
         EXPECT_EQ(LoadObject(EngineBytes(parts)).Get(), nullptr) << c.name;
     }
 }
