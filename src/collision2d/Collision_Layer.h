@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "collision2d/Collision_EngineSettings.h"
 #include "collision2d/Collision_Grid.h"
 #include "collision2d/Collision_Id.h"
 #include "collision2d/Collision_Rect.h"
@@ -43,14 +44,19 @@ public:
     int PushToScript(lua_State* state) override;  // "CollisionLayer"
     struct LoadingTag {};
 
-    CollisionLayer();  // number from the layer counter, default grid 6 x 4 cells of 100
-    explicit CollisionLayer(LoadingTag);  // empty, for Load; leaves the counter alone
+    // Number from the settings' layer counter, default grid 6 x 4 cells of 100. The
+    // layer numbers the objects added to it and reads the interpolation bound from the
+    // settings, which must outlive it (its engine's).
+    explicit CollisionLayer(EngineSettings& settings);
+    // Empty, for Load; leaves the counter alone.
+    CollisionLayer(EngineSettings& settings, LoadingTag);
     ~CollisionLayer() override;
     CollisionLayer(const CollisionLayer&) = delete;
     CollisionLayer& operator=(const CollisionLayer&) = delete;
 
     // Takes ownership and answers the object's id, or 0 (not taken) for an unknown kind
-    // or a kind whose slot range is full.
+    // or a kind whose slot range is full. A static shape or tile map taken gets its
+    // number from the settings' counter of its kind.
     CollisionId AddObject(MainCollisionObject* object, const Math::Vector2D& position);
     // A copy of the object at `value` (the low 16 bits of an id) in a new slot.
     CollisionId CloneObject(int32_t value, const Math::Vector2D& position, void* owner);
@@ -86,7 +92,8 @@ public:
 
     void Save(Core::File& file) const;
     // Reads a layer record into a layer built with the loading constructor; false on a
-    // damaged stream (the layer then holds whatever was read and can be deleted).
+    // damaged stream (the layer then holds whatever was read and can be deleted). The
+    // counters and the interpolation bound in the record go to the settings.
     bool Load(Core::File& file);
 
     // Read by the pipeline's pair step; kept public so tests can compare the pairs the
@@ -122,6 +129,7 @@ private:
     int32_t segmentCapacity = 10;
     int32_t tileMapCapacity = 10;
     CollisionGrid grid;
+    EngineSettings* settings;
     int32_t candidatePairsThisFrame = 0;
     // Marks of the static step: a shape is tested once per object walk when its stamp
     // equals the walk's number (no per-walk clearing over every shape of the layer).

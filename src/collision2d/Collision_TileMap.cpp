@@ -77,11 +77,7 @@ int32_t Cell::MyImage() const { return MyTile ? MyTile->CurrentImage() : 0; }
 
 // ---- TileMap: construction and set-up -----------------------------------------------------
 
-TileMap::TileMap()
-{
-    kind = KindTileMap;
-    number = TileMapCounter()++;
-}
+TileMap::TileMap() { kind = KindTileMap; }
 
 TileMap::TileMap(const TileMap& s)
     : MainCollisionObject(s),
@@ -98,7 +94,6 @@ TileMap::TileMap(const TileMap& s)
       tileCount(s.tileCount),
       cells(s.cells.size())
 {
-    number = TileMapCounter()++;
 }
 
 TileMap::~TileMap() = default;
@@ -444,10 +439,10 @@ std::vector<uint8_t> TileMap::GetCollidedCellsIDWithHotSpots(const DynamicObject
 
 // ---- stream form --------------------------------------------------------------------------
 
-void TileMap::Save(Core::File& file) const
+void TileMap::Save(Core::File& file, const EngineSettings& settings) const
 {
     SaveBase(file);
-    RS::WriteInt32(file, TileMapCounter());
+    RS::WriteInt32(file, settings.tileMapCounter);
     RS::WriteInt32(file, number);
     relativeRectangle.Save(file);
     RS::WriteVector(file, position);
@@ -478,7 +473,7 @@ void TileMap::Save(Core::File& file) const
     }
 }
 
-bool TileMap::Load(Core::File& file)
+bool TileMap::Load(Core::File& file, EngineSettings& settings)
 {
     int32_t counter = 0;
     if (!LoadBase(file) || kind != KindTileMap) return false;
@@ -497,7 +492,7 @@ bool TileMap::Load(Core::File& file)
     }
     // A tile takes at least 13 bytes, a cell 5.
     if (!RS::HasBytes(file, static_cast<size_t>(count) * 13u + static_cast<size_t>(rows) * columns * 5u)) return false;
-    TileMapCounter() = counter;
+    settings.tileMapCounter = counter;
     offset = Math::Vector2D();
     cellSize = size;
     width = w;

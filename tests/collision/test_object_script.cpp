@@ -88,7 +88,7 @@ TEST_F(ObjectScriptTest, AScriptBuildsAnActorAndSetsAnObjectUp)
     EXPECT_EQ(object.position, Vector2D(40, 50));
     EXPECT_EQ(object.horizontalFlip, 1);
 
-    ASSERT_TRUE(object.UpdateGeometry());
+    ASSERT_TRUE(object.UpdateGeometry(EngineSettings()));
     Run(R"(
         local r = object:GetCurrentBoundingRectangle()
         assert(r.left == 34 and r.right == 38 and r.top == 60, "rectangle " .. r.left .. " " .. r.right)
