@@ -93,8 +93,6 @@ CollisionLayer::CollisionLayer(EngineSettings& engineSettings)
 {
     number = settings->layerCounter++;
     grid.SetUp(Math::Vector2D(0.0f, 0.0f), 640, 480, 4, 6, 100);
-    circleStamps.assign(staticCircles.size(), 0);
-    segmentStamps.assign(staticSegments.size(), 0);
 }
 
 CollisionLayer::CollisionLayer(EngineSettings& engineSettings, LoadingTag) : settings(&engineSettings) {}
@@ -139,8 +137,8 @@ CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::V
         const int32_t slot = TakeNextSlot(staticCircles, nextCircleSlot, circleCapacity, 10, kMaxStaticCircleSlot);
         if (slot == 0) return 0;
         staticCircles[static_cast<size_t>(slot)] = c;
-        circleStamps.resize(staticCircles.size(), 0);
         c->slot = slot;
+        if (c->tested) testedCircles.push_back(slot);
         c->number = settings->staticCircleCounter++;
         RegisterStaticCircle(slot);
         return EncodeCollisionId(StaticCircleIdBase + slot, number, c->zCollision);
@@ -150,8 +148,8 @@ CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::V
         const int32_t slot = TakeNextSlot(staticSegments, nextSegmentSlot, segmentCapacity, 10, kMaxStaticSegmentSlot);
         if (slot == 0) return 0;
         staticSegments[static_cast<size_t>(slot)] = s;
-        segmentStamps.resize(staticSegments.size(), 0);
         s->slot = slot;
+        if (s->tested) testedSegments.push_back(slot);
         s->number = settings->staticSegmentCounter++;
         RegisterStaticSegment(slot);
         return EncodeCollisionId(StaticLineSegmentIdBase + slot, number, s->zCollision);
@@ -424,20 +422,38 @@ void CollisionLayer::RunPairTests()
     }
 }
 
+void CollisionLayer::ClearTestedFlags()
+{
+    for (int32_t slot : testedCircles)
+        if (StaticCollisionCircle* c = GetStaticCircle(slot)) c->tested = 0;
+    for (int32_t slot : testedSegments)
+        if (StaticCollisionLineSegment* s = GetStaticLineSegment(slot)) s->tested = 0;
+    testedCircles.clear();
+    testedSegments.clear();
+}
+
+void CollisionLayer::NoteTestedShapes()
+{
+    testedCircles.clear();
+    testedSegments.clear();
+    for (int32_t slot = 1; slot < nextCircleSlot; ++slot)
+        if (const StaticCollisionCircle* c = GetStaticCircle(slot); c && c->tested) testedCircles.push_back(slot);
+    for (int32_t slot = 1; slot < nextSegmentSlot; ++slot)
+        if (const StaticCollisionLineSegment* s = GetStaticLineSegment(slot); s && s->tested)
+            testedSegments.push_back(slot);
+}
+
 void CollisionLayer::RunStaticTests()
 {
     for (int32_t slot = 1; slot < nextDynamicSlot; ++slot) {
         DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)];
         if (!o || !o->currentCollisionFrame) continue;
         const bool swept = o->moved != 0;
+        // Each static shape meets the object once even when it lies in several of its
+        // cells: its tested flag is set when met and cleared before the next object's
+        // walk (the flags are part of the saved shapes).
+        if (swept || o->updateOnIdle) ClearTestedFlags();
         if ((swept || o->updateOnIdle) && grid.HasCells()) {
-            // Each static shape meets the object once even when it lies in several of
-            // its cells: a shape is marked with the number of this walk.
-            if (++walkStamp == 0) {  // after 2^32 walks: start the marks again
-                std::fill(circleStamps.begin(), circleStamps.end(), 0u);
-                std::fill(segmentStamps.begin(), segmentStamps.end(), 0u);
-                walkStamp = 1;
-            }
             const bool geometric = o->collisionType != 0;
             const int32_t c0 = std::max(o->cellMinX, 0), c1 = std::min(o->cellMaxX, grid.columnCount - 1);
             const int32_t r0 = std::max(o->cellMinY, 0), r1 = std::min(o->cellMaxY, grid.rowCount - 1);
@@ -446,21 +462,23 @@ void CollisionLayer::RunStaticTests()
                     const GridCell& cell = grid.Cell(c, r);
                     for (int32_t circleSlot : cell.staticCircles) {
                         StaticCollisionCircle* circle = GetStaticCircle(circleSlot);
-                        if (!circle || circleStamps[static_cast<size_t>(circleSlot)] == walkStamp) continue;
+                        if (!circle || circle->tested) continue;
                         if (o->canCollid[circle->zCollision] && geometric) {
                             if (swept) SweepAgainstStaticCircle(*o, *circle, &number);
                             else IdleStaticCircle(*o, *circle, &number);
                         }
-                        circleStamps[static_cast<size_t>(circleSlot)] = walkStamp;
+                        circle->tested = 1;
+                        testedCircles.push_back(circleSlot);
                     }
                     for (int32_t segmentSlot : cell.staticSegments) {
                         StaticCollisionLineSegment* segment = GetStaticLineSegment(segmentSlot);
-                        if (!segment || segmentStamps[static_cast<size_t>(segmentSlot)] == walkStamp) continue;
+                        if (!segment || segment->tested) continue;
                         if (o->canCollid[segment->zCollision] && geometric) {
                             if (swept) SweepAgainstStaticLineSegment(*o, *segment, &number);
                             else IdleStaticLineSegment(*o, *segment, &number);
                         }
-                        segmentStamps[static_cast<size_t>(segmentSlot)] = walkStamp;
+                        segment->tested = 1;
+                        testedSegments.push_back(segmentSlot);
                     }
                 }
             }
@@ -565,8 +583,7 @@ bool CollisionLayer::Load(Core::File& file)
         !LoadSlots(file, *settings, tileMaps, tileMapCapacity, nextTileMapSlot, freeTileMapSlots, 61,
                    [] { return new TileMap(); }))
         return false;
-    circleStamps.assign(staticCircles.size(), 0);
-    segmentStamps.assign(staticSegments.size(), 0);
+    NoteTestedShapes();
     uint8_t counter = 0;
     if (!RS::ReadByte(file, counter) || !RS::ReadByte(file, number)) return false;
     settings->layerCounter = counter;

@@ -108,6 +108,9 @@ private:
     void RunPairTests();
     void RunStaticTests();
     void CommitPoses();
+    void ClearTestedFlags();
+    // Lists the shapes that come in with their tested flag set (added or loaded).
+    void NoteTestedShapes();
 
     std::vector<DynamicObject*> dynamicObjects;  // size == capacity
     std::vector<StaticCollisionCircle*> staticCircles;
@@ -131,11 +134,10 @@ private:
     CollisionGrid grid;
     EngineSettings* settings;
     int32_t candidatePairsThisFrame = 0;
-    // Marks of the static step: a shape is tested once per object walk when its stamp
-    // equals the walk's number (no per-walk clearing over every shape of the layer).
-    std::vector<uint32_t> circleStamps;
-    std::vector<uint32_t> segmentStamps;
-    uint32_t walkStamp = 0;
+    // The slots of the shapes whose tested flag may be set: a walk clears the flags of
+    // every shape of the layer by clearing these, without visiting the others.
+    std::vector<int32_t> testedCircles;
+    std::vector<int32_t> testedSegments;
 };
 
 // Slot bounds of one layer (what the id ranges can name).

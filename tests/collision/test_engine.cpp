@@ -408,6 +408,58 @@ TEST_F(EngineTest, SaveLoadSaveIsByteEqual)
     EXPECT_GT(accepted, 0);
 }
 
+// A moving object (or an idle one that tests on idle) meets each static shape of its
+// cells once: the shape's tested flag is set when met and cleared before the next
+// object's walk, and the flags of the last walk are kept in the saved shapes.
+TEST_F(EngineTest, TestedFlagsMarkTheShapesOfTheLastWalk)
+{
+    engine.AddLayer();
+    engine.SetGrid(0, Vector2D(0, 0), 400, 400, 100);
+    std::vector<CollisionId> segments = {
+        engine.AddObject(NewSegment(Vector2D(20, 20), Vector2D(80, 20)), 0, Vector2D()),    // cell (0, 0)
+        engine.AddObject(NewSegment(Vector2D(10, 80), Vector2D(150, 80)), 0, Vector2D()),   // cells (0, 0), (1, 0)
+        engine.AddObject(NewSegment(Vector2D(310, 310), Vector2D(390, 310)), 0, Vector2D()),  // cell (3, 3)
+    };
+    DynamicObject* near = NewObject();
+    DynamicObject* far = NewObject();
+    engine.AddObject(near, 0, Vector2D(50, 50));
+    engine.AddObject(far, 0, Vector2D(350, 350));
+    near->ResetOldPose();
+    far->ResetOldPose();
+    auto flags = [&](const CollisionEngine& e) {
+        std::vector<int> v;
+        for (CollisionId id : segments) v.push_back(static_cast<StaticCollisionLineSegment*>(e.GetObject(id))->tested);
+        return v;
+    };
+    struct Step { const char* name; bool moveNear, moveFar, nearOnIdle; std::vector<int> tested; } steps[] = {
+        {"the near object moves", true, false, false, {1, 1, 0}},
+        {"nothing moves or tests on idle", false, false, false, {1, 1, 0}},
+        {"the far object moves", false, true, false, {0, 0, 1}},
+        {"the near object tests on idle", false, false, true, {1, 1, 0}},
+        {"both move: the later walk's flags stay", true, true, false, {0, 0, 1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.moveNear) near->position = near->position + Vector2D(1, 0);
+        if (step.moveFar) far->position = far->position + Vector2D(-1, 0);
+        near->updateOnIdle = step.nearOnIdle ? 1 : 0;
+        engine.Update(0.016f);
+        EXPECT_EQ(flags(engine), step.tested);
+    }
+    // Saved and loaded, the flags come back and the next walk clears them.
+    Core::MemoryFile saved;
+    engine.Save(saved);
+    CollisionEngine loaded;
+    ASSERT_TRUE(loaded.Load(saved));
+    EXPECT_EQ(flags(loaded), (std::vector<int>{0, 0, 1}));
+    static_cast<DynamicObject*>(loaded.GetObject(EncodeCollisionId(DynamicObjectIdBase + 1, 0, 0)))->SetCollisionActor(&box.actor, 0, 0);
+    static_cast<DynamicObject*>(loaded.GetObject(EncodeCollisionId(DynamicObjectIdBase + 2, 0, 0)))->SetCollisionActor(&box.actor, 0, 0);
+    auto* loadedNear = static_cast<DynamicObject*>(loaded.GetObject(EncodeCollisionId(DynamicObjectIdBase + 1, 0, 0)));
+    loadedNear->position = loadedNear->position + Vector2D(1, 0);
+    loaded.Update(0.016f);
+    EXPECT_EQ(flags(loaded), (std::vector<int>{1, 1, 0}));
+}
+
 // A small world for engines side by side: fast boxes over a tile map and static shapes,
 // with more shapes and a second tile map added part way through. Its saved bytes carry
 // every result, counter, number and the interpolation bound.
