@@ -121,9 +121,9 @@ void DynamicObject::SetCollisionActor(CollisionActor* actor, int32_t animation, 
 {
     // A second attach replaces the shapes of the first instead of stacking a second set.
     ReleaseWorldShapes();
+    // The indices select the frame of this attach only; the ones the geometry update
+    // selects by are set with SetCurrentCollisionFrame and stay as they were.
     collisionActor = actor;
-    animationIndex = animation;
-    frameIndex = frame;
     if (!actor) return;
     currentCollisionFrame = actor->FindFrame(animation, frame);
     if (currentCollisionFrame) {

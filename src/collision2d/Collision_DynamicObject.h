@@ -55,7 +55,9 @@ public:
 
     // ---- actor and frame ------------------------------------------------------------
     // Releases the world shapes of any previous actor, attaches `actor`, selects the
-    // frame and sizes the world-shape lists for the actor's largest frame of each kind.
+    // frame (its rectangle becomes the object's) and sizes the world-shape lists for the
+    // actor's largest frame of each kind. The animation and frame indices the next
+    // UpdateGeometry selects by are not changed.
     void SetCollisionActor(CollisionActor* actor, int32_t animationIndex, int32_t frameIndex);
     void ReplaceCollisionActor(CollisionActor* actor, int32_t animationIndex, int32_t frameIndex)
     {

@@ -208,6 +208,33 @@ TEST_F(DynamicObjectTest, InterpolationSteps)
     settings.SetMaximumInterpolationValue(20);
 }
 
+// Attaching an actor selects the frame it names for that moment only: the indices the
+// geometry update selects by stay those of SetCurrentCollisionFrame.
+TEST_F(DynamicObjectTest, AttachingAnActorLeavesTheFrameIndicesAlone)
+{
+    CollisionFrame* other = actor.AddFrame(1);
+    other->SetBoundingRectangle(OrvRect(30, -30, 30, -30), true);
+    struct Case { int32_t setAnimation, setFrame, attachAnimation, attachFrame; } cases[] = {
+        {0, 0, 1, 0},
+        {0, 2, 1, 0},
+        {0, 3, 0, 1},
+        {1, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.setAnimation << "/" << c.setFrame << " then attach " << c.attachAnimation
+                                        << "/" << c.attachFrame);
+        object.SetCurrentCollisionFrame(c.setAnimation, c.setFrame, false, false);
+        object.SetCollisionActor(&actor.actor, c.attachAnimation, c.attachFrame);
+        const CollisionFrame* attached = actor.actor.FindFrame(c.attachAnimation, c.attachFrame);
+        EXPECT_EQ(object.GetCurrentCollisionFrame(), attached);
+        EXPECT_EQ(object.currentBoundingRectangle, attached->rectangles[NoFlip]);
+        EXPECT_EQ(object.animationIndex, c.setAnimation);
+        EXPECT_EQ(object.frameIndex, c.setFrame);
+        ASSERT_TRUE(object.UpdateGeometry(settings));
+        EXPECT_EQ(object.GetCurrentCollisionFrame(), actor.actor.FindFrame(c.setAnimation, c.setFrame));
+    }
+}
+
 TEST_F(DynamicObjectTest, WorldShapesTurnAboutThePivot)
 {
     // Offset (1, 0), position (10, 0), 90 degrees: local (2, 0) lands at (11, 1).
