@@ -417,7 +417,7 @@ bool DynamicObject::Load(Core::File& file, EngineSettings& settings)
         !RS::ReadVector(file, stepDelta) || !RS::ReadFloat(file, stepOrientationDelta) ||
         !RS::ReadByte(file, updateOnIdle))
         return false;
-    settings.RestoreMaximumInterpolationValue(maximum);
+    settings.SetMaximumInterpolationValue(maximum);
     // The working lists get as many empty entries as were saved; they are filled by the
     // first geometry update after an actor is attached.
     int32_t segments = 0, circles = 0, hotSpots = 0;

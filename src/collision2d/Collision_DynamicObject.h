@@ -135,7 +135,7 @@ public:
     // The record carries the settings' interpolation bound.
     void Save(Core::File& file, const EngineSettings& settings) const;
     // Reads the record into an object built with the loading constructor. Sets the
-    // settings' interpolation bound (clamped to 1..100). false on a damaged stream.
+    // settings' interpolation bound by the setter's rule. false on a damaged stream.
     bool Load(Core::File& file, EngineSettings& settings);
 
     // ---- script face (Collision_DynamicObjectScript.cpp) ---------------------------------

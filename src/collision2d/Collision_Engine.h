@@ -70,7 +70,7 @@ public:
     void Reset();
 
     int32_t GetMaximumInterpolationValue() const { return settings.maximumInterpolationValue; }
-    // Only values above 1 are taken.
+    // Only values from 2 to kMaxInterpolationValue are taken.
     void SetMaximumInterpolationValue(int32_t value) { settings.SetMaximumInterpolationValue(value); }
     const EngineSettings& GetSettings() const { return settings; }
 

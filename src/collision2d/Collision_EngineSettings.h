@@ -8,8 +8,8 @@
 
 namespace Collision2D {
 
-// The largest bound a saved object may bring back: it decides how many sub-steps every
-// swept test runs.
+// The largest interpolation bound a script or a saved object may set: it decides how many
+// sub-steps every swept test of a fast object runs.
 constexpr int32_t kMaxInterpolationValue = 100;
 
 struct EngineSettings {
@@ -21,10 +21,9 @@ struct EngineSettings {
     int32_t staticSegmentCounter = 1;
     int32_t tileMapCounter = 1;
 
-    // Only values above 1 are taken (the script method's rule).
+    // Only values from 2 to kMaxInterpolationValue are taken, whether set or read from a
+    // saved object; any other leaves the bound as it was.
     void SetMaximumInterpolationValue(int32_t value);
-    // A value read from a saved object: clamped to 1..kMaxInterpolationValue.
-    void RestoreMaximumInterpolationValue(int32_t value);
     // The counters as after an engine's Reset; the bound stays.
     void ResetCounters();
 };

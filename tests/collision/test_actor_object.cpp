@@ -355,16 +355,22 @@ TEST_F(DynamicObjectTest, StreamRoundTripAndBounds)
     back.Save(again, settings);
     EXPECT_EQ(Bytes(again), Bytes(file));
 
-    // MaximumInterpolationValue read back is clamped to 1..100.
-    for (int32_t saved : {0, -4, 100000}) {
+    // The bound read back follows the setter's rule: 2 to 100 is taken, any other value
+    // leaves the bound as it was.
+    struct BoundCase { int32_t value; int32_t after; } bounds[] = {
+        {0, 20}, {-4, 20}, {1, 20}, {2, 2}, {55, 55}, {100, 100}, {101, 20}, {100000, 20}};
+    for (const BoundCase& b : bounds) {
         std::vector<uint8_t> bytes = Bytes(file);
-        std::memcpy(&bytes[12], &saved, 4);
+        std::memcpy(&bytes[12], &b.value, 4);
         Core::MemoryFile in(bytes.data(), bytes.size());
         DynamicObject o{DynamicObject::LoadingTag{}};
-        ASSERT_TRUE(o.Load(in, settings));
-        EXPECT_EQ(settings.maximumInterpolationValue, saved < 1 ? 1 : 100);
+        EngineSettings loading;
+        ASSERT_TRUE(o.Load(in, loading)) << b.value;
+        EXPECT_EQ(loading.maximumInterpolationValue, b.after) << "loaded " << b.value;
+        EngineSettings setting;
+        setting.SetMaximumInterpolationValue(b.value);
+        EXPECT_EQ(setting.maximumInterpolationValue, b.after) << "set " << b.value;
     }
-    settings.SetMaximumInterpolationValue(20);
     // A candidate count beyond its capacity, or a capacity of 0, is refused.
     const size_t capacityAt = 396;
     for (std::pair<int32_t, int32_t> bad : {std::make_pair(5, 9), std::make_pair(0, 0), std::make_pair(1 << 30, 1)}) {
