@@ -1,3 +1,4 @@
+// Collision2D::CollisionEngine: the front of the collision subsystem.
 #pragma once
 // The front of the 2-D collision subsystem.
 //

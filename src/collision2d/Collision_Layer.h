@@ -1,3 +1,4 @@
+// Collision2D::CollisionLayer: one layer's collision objects and its per-frame pipeline.
 #pragma once
 // A collision layer: the collision objects of one framework layer and its grid.
 //

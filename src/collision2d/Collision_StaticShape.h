@@ -1,3 +1,4 @@
+// StaticCollisionShape, StaticCollisionCircle and StaticCollisionLineSegment: fixed shapes.
 #pragma once
 // Static shapes of a collision layer: fixed world circles and segments (walls,
 // obstacles) read from a layer's static-collision file and bucketed once in the

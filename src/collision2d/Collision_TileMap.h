@@ -1,3 +1,4 @@
+// Tile, Cell and TileMap: collision tile maps.
 #pragma once
 // Collision tile maps: a grid of square cells laid over a level. A used cell refers to a
 // Tile, an animated sequence of frames each with a one-byte id (the cell's collision
