@@ -345,6 +345,48 @@ TEST_F(TileMapTestScene, TestsLookOnlyAtTheGridAndWriteTheCellsTheyMeet)
     }
 }
 
+// A hot spot that swings about its object while the object moves: which boundary it
+// crosses first, and where the entries put the object, follow the object's own path.
+TEST_F(TileMapTestScene, TurningHotSpotCrossesInTheOrderOfTheObjectsPath)
+{
+    AddMap({"######",
+            "######",
+            "######",
+            "######"}, Vector2D(0, 0));
+    CollisionActor swinging;
+    auto* a = new CollisionAnimation();
+    auto* f = new CollisionFrame();
+    f->SetBoundingRectangle(OrvRect(5, -5, 5, -5), false);
+    f->AddHotSpot(Vector2D(12, 0), false);
+    a->AddCollisionFrame(f);
+    swinging.AddCollisionAnimation(a);
+    auto* o = new DynamicObject();
+    o->SetCollisionActor(&swinging, 0, 0);
+    o->SetCanCollid(0, true);
+    o->SetBoundingRectangleCheckingTileMap(false);
+    engine.AddObject(o, 1, Vector2D(19, 3));
+    // The hot spot goes from (7, 3) to (12, 12), up and right through cell (1, 1)'s lower
+    // left corner region; the object goes from (19, 3) to (12, 0), down and left.
+    o->orientation = 180;
+    o->ResetOldPose();
+    o->position = Vector2D(12, 0);
+    o->orientation = 90;
+    engine.Update(0.016f);
+    ASSERT_EQ(o->GetCollisionResults().tileMapCount, 1);
+    const TMAP_C& t = o->GetCollisionResults().tileMapResults[0];
+    // Against the object's path the corner (10, 10) lies on the side that puts the
+    // horizontal boundary first (against the hot spot's own path it would be the other).
+    EXPECT_EQ(NewEntries(t), (std::vector<Entry>{{0, 1, 3}, {1, 1, 1}}));
+    ASSERT_EQ(t.currentNewIdsNumber, 2);
+    const float slope = 3.0f / 7.0f;
+    EXPECT_NEAR(t.newEntries[0].position.y, -2.0f, 1e-4);
+    EXPECT_NEAR(t.newEntries[0].position.x, (-2.0f - 3.0f) / slope + 19.0f, 1e-3);
+    EXPECT_NEAR(t.newEntries[1].position.x, 10.0f, 1e-4);
+    EXPECT_NEAR(t.newEntries[1].position.y, (10.0f - 19.0f) * slope + 3.0f, 1e-3);
+    EXPECT_EQ(t.newEntries[0].zAngle, 180.0f);
+    swinging.DeleteContents();
+}
+
 TEST_F(TileMapTestScene, CellQueries)
 {
     TileMap* map = AddMap({"##....",
