@@ -522,7 +522,7 @@ const HostileCase kHostile[] = {
              });
          };
      }},
-    {"NaN joint anchor", [](EngineParts& p) {
+    {"NaN joint reference angle", [](EngineParts& p) {
          p.freeIds = {2};
          p.joints = [](Writer& w) {
              w.file.WriteInt32(1);
