@@ -138,7 +138,7 @@ namespace
             object.position = to;
             object.oldOrientation = fromDeg;
             object.orientation = toDeg;
-            object.UpdateGeometry();
+            object.UpdateGeometry(EngineSettings());
         }
     };
 
@@ -202,7 +202,8 @@ namespace
     {
         BeeActor bee;
         BoxActor box;
-        CollisionLayer layer;
+        EngineSettings settings;
+        CollisionLayer layer{settings};
         std::vector<DynamicObject*> bees, boxes;
         int frame = 0;
 

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             actor.Save(out);
             DynamicObject object;
             object.SetCollisionActor(&actor, 0, 0);
-            object.UpdateGeometry();
+            object.UpdateGeometry(EngineSettings());
         }
         actor.DeleteContents();
         break;
@@ -61,20 +61,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3: {
         Core::MemoryFile in(body, length);
         DynamicObject object{DynamicObject::LoadingTag{}};
-        if (object.Load(in)) {
-            object.UpdateGeometry();
+        EngineSettings settings;
+        if (object.Load(in, settings)) {
+            object.UpdateGeometry(settings);
             Core::MemoryFile out;
-            object.Save(out);
+            object.Save(out, settings);
         }
         break;
     }
     case 4: {
         Core::MemoryFile in(body, length);
         TileMap map;
-        if (map.Load(in)) {
+        EngineSettings settings;
+        if (map.Load(in, settings)) {
             map.Update(0.25f);
             Core::MemoryFile out;
-            map.Save(out);
+            map.Save(out, settings);
         }
         break;
     }
@@ -90,6 +92,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     }
-    SetMaximumInterpolationValue(20);
     return 0;
 }

@@ -1,3 +1,4 @@
+// CollisionFrame, CollisionAnimation and CollisionActor: the collision shapes of a sprite.
 #pragma once
 // Collision actors: the shape data a sprite's animations carry for collision.
 //

@@ -121,9 +121,9 @@ void DynamicObject::SetCollisionActor(CollisionActor* actor, int32_t animation, 
 {
     // A second attach replaces the shapes of the first instead of stacking a second set.
     ReleaseWorldShapes();
+    // The indices select the frame of this attach only; the ones the geometry update
+    // selects by are set with SetCurrentCollisionFrame and stay as they were.
     collisionActor = actor;
-    animationIndex = animation;
-    frameIndex = frame;
     if (!actor) return;
     currentCollisionFrame = actor->FindFrame(animation, frame);
     if (currentCollisionFrame) {
@@ -294,7 +294,7 @@ void DynamicObject::AddCandidate(int32_t slot)
     }
 }
 
-bool DynamicObject::UpdateGeometry()
+bool DynamicObject::UpdateGeometry(const EngineSettings& settings)
 {
     currentCollisionFrame = collisionActor ? collisionActor->FindFrame(animationIndex, frameIndex) : nullptr;
     if (!currentCollisionFrame) return false;
@@ -306,7 +306,7 @@ bool DynamicObject::UpdateGeometry()
     orientationDelta = orientation - oldOrientation;
     const float turn = std::fabs(orientationDelta) + 0.5f;
     const float travel = motionDelta.Length() + 0.5f;
-    interpolationSteps = StepsFor(std::max(turn, travel), GetMaximumInterpolationValue());
+    interpolationSteps = StepsFor(std::max(turn, travel), settings.maximumInterpolationValue);
     const float inverse = 1.0f / static_cast<float>(interpolationSteps);
     stepDelta = motionDelta * inverse;
     stepOrientationDelta = orientationDelta * inverse;
@@ -362,12 +362,12 @@ bool DynamicObject::UpdateGeometry()
     return true;
 }
 
-void DynamicObject::Save(Core::File& file) const
+void DynamicObject::Save(Core::File& file, const EngineSettings& settings) const
 {
     SaveBase(file);
     RS::WriteInt32(file, animationIndex);
     RS::WriteInt32(file, frameIndex);
-    RS::WriteInt32(file, GetMaximumInterpolationValue());
+    RS::WriteInt32(file, settings.maximumInterpolationValue);
     RS::WriteInt32(file, index);
     RS::WriteByte(file, zCollision);
     RS::WriteVector(file, oldPosition);
@@ -404,7 +404,7 @@ void DynamicObject::Save(Core::File& file) const
     RS::WriteByte(file, boundingRectangleCheckingTileMap);
 }
 
-bool DynamicObject::Load(Core::File& file)
+bool DynamicObject::Load(Core::File& file, EngineSettings& settings)
 {
     if (!LoadBase(file) || kind != KindDynamicObject) return false;
     int32_t maximum = 0;
@@ -417,7 +417,7 @@ bool DynamicObject::Load(Core::File& file)
         !RS::ReadVector(file, stepDelta) || !RS::ReadFloat(file, stepOrientationDelta) ||
         !RS::ReadByte(file, updateOnIdle))
         return false;
-    RestoreMaximumInterpolationValue(maximum);
+    settings.SetMaximumInterpolationValue(maximum);
     // The working lists get as many empty entries as were saved; they are filled by the
     // first geometry update after an actor is attached.
     int32_t segments = 0, circles = 0, hotSpots = 0;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "collision2d/Collision_Actor.h"
+#include "collision2d/Collision_EngineSettings.h"
 #include "collision2d/Collision_MainCollisionObject.h"
 #include "collision2d/Collision_Rect.h"
 #include "collision2d/Collision_Results.h"
@@ -54,7 +55,9 @@ public:
 
     // ---- actor and frame ------------------------------------------------------------
     // Releases the world shapes of any previous actor, attaches `actor`, selects the
-    // frame and sizes the world-shape lists for the actor's largest frame of each kind.
+    // frame (its rectangle becomes the object's) and sizes the world-shape lists for the
+    // actor's largest frame of each kind. The animation and frame indices the next
+    // UpdateGeometry selects by are not changed.
     void SetCollisionActor(CollisionActor* actor, int32_t animationIndex, int32_t frameIndex);
     void ReplaceCollisionActor(CollisionActor* actor, int32_t animationIndex, int32_t frameIndex)
     {
@@ -125,14 +128,15 @@ public:
     void AddCandidate(int32_t slot);  // no repeats; grows by 5
     // The per-frame geometry update; false when the object has no current frame (it then
     // takes no part in this frame).
-    bool UpdateGeometry();
+    // The settings give the bound of the interpolation steps.
+    bool UpdateGeometry(const EngineSettings& settings);
 
     // ---- streams ----------------------------------------------------------------------
-    void Save(Core::File& file) const;
+    // The record carries the settings' interpolation bound.
+    void Save(Core::File& file, const EngineSettings& settings) const;
     // Reads the record into an object built with the loading constructor. Sets the
-    // engine-wide MaximumInterpolationValue (clamped to 1..100). false on a damaged
-    // stream.
-    bool Load(Core::File& file);
+    // settings' interpolation bound by the setter's rule. false on a damaged stream.
+    bool Load(Core::File& file, EngineSettings& settings);
 
     // ---- script face (Collision_DynamicObjectScript.cpp) ---------------------------------
     int PushToScript(lua_State* state) override;  // "DynamicObject"

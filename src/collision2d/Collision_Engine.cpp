@@ -10,35 +10,6 @@
 
 namespace Collision2D {
 
-namespace {
-
-int32_t gMaximumInterpolationValue = 20;
-uint8_t gLayerCounter = 0;
-int32_t gStaticCircleCounter = 1;
-int32_t gStaticSegmentCounter = 1;
-int32_t gTileMapCounter = 1;
-
-}  // namespace
-
-int32_t GetMaximumInterpolationValue() { return gMaximumInterpolationValue; }
-
-void SetMaximumInterpolationValue(int32_t value)
-{
-    if (value > 1) gMaximumInterpolationValue = value;
-}
-
-void RestoreMaximumInterpolationValue(int32_t value)
-{
-    // A saved game is outside input: the bound decides how many sub-steps every swept
-    // test runs, so it is kept within what the engine was tuned for.
-    gMaximumInterpolationValue = value < 1 ? 1 : (value > kMaxInterpolationValue ? kMaxInterpolationValue : value);
-}
-
-uint8_t& LayerCounter() { return gLayerCounter; }
-int32_t& StaticCircleCounter() { return gStaticCircleCounter; }
-int32_t& StaticSegmentCounter() { return gStaticSegmentCounter; }
-int32_t& TileMapCounter() { return gTileMapCounter; }
-
 // ---- CollisionEngine ----------------------------------------------------------------------
 
 CollisionEngine::~CollisionEngine() { Reset(); }
@@ -50,7 +21,7 @@ int CollisionEngine::PushToScript(lua_State* state)
 
 int32_t CollisionEngine::AddLayer()
 {
-    layers.push_back(new CollisionLayer());
+    layers.push_back(new CollisionLayer(settings));
     return static_cast<int32_t>(layers.size()) - 1;
 }
 
@@ -229,10 +200,7 @@ void CollisionEngine::Reset()
 {
     for (CollisionLayer* l : layers) delete l;
     layers.clear();
-    gLayerCounter = 0;
-    gStaticCircleCounter = 1;
-    gStaticSegmentCounter = 1;
-    gTileMapCounter = 1;
+    settings.ResetCounters();
 }
 
 void CollisionEngine::Save(Core::File& file) const
@@ -243,29 +211,17 @@ void CollisionEngine::Save(Core::File& file) const
 
 bool CollisionEngine::Load(Core::File& file)
 {
-    // A damaged stream must leave the engine-wide settings as they were, too.
-    struct Saved {
-        int32_t maximum = gMaximumInterpolationValue;
-        uint8_t layers = gLayerCounter;
-        int32_t circles = gStaticCircleCounter, segments = gStaticSegmentCounter, maps = gTileMapCounter;
-        void Restore() const
-        {
-            gMaximumInterpolationValue = maximum;
-            gLayerCounter = layers;
-            gStaticCircleCounter = circles;
-            gStaticSegmentCounter = segments;
-            gTileMapCounter = maps;
-        }
-    } saved;
+    // A damaged stream must leave the settings as they were, too.
+    const EngineSettings saved = settings;
     int32_t count = 0;
     // A layer record is at least 4 free lists, 4 capacities and next slots, 2 bytes, a
     // rectangle, a point and a grid header: 98 bytes.
     if (!RecordStream::ReadCount(file, count, kMaxLayers - static_cast<int32_t>(layers.size()), 98)) return false;
     std::vector<std::unique_ptr<CollisionLayer>> loaded;
     for (int32_t i = 0; i < count; ++i) {
-        loaded.emplace_back(new CollisionLayer(CollisionLayer::LoadingTag{}));
+        loaded.emplace_back(new CollisionLayer(settings, CollisionLayer::LoadingTag{}));
         if (!loaded.back()->Load(file)) {
-            saved.Restore();
+            settings = saved;
             return false;
         }
     }

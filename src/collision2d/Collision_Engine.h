@@ -1,3 +1,4 @@
+// Collision2D::CollisionEngine: the front of the collision subsystem.
 #pragma once
 // The front of the 2-D collision subsystem.
 //
@@ -8,12 +9,13 @@
 // pipeline in order. Ids naming nothing (below 535, the reserved ranges, slot 0, a
 // layer or slot that does not exist) give 0, null, false or no change.
 //
-// The engine-wide settings live here too: MaximumInterpolationValue (upper bound of a
-// dynamic object's interpolation steps) and the counters that number layers, static
-// circles, static segments and tile maps.
+// The engine keeps its own settings too (Collision_EngineSettings.h): the upper bound of
+// a dynamic object's interpolation steps and the counters that number layers, static
+// circles, static segments and tile maps; its layers read them from it.
 #include <cstdint>
 #include <vector>
 
+#include "collision2d/Collision_EngineSettings.h"
 #include "collision2d/Collision_Id.h"
 #include "collision2d/Collision_Rect.h"
 #include "core/Core_Object.h"
@@ -26,19 +28,6 @@ namespace Collision2D {
 class CollisionLayer;
 class CollisionResults;
 class MainCollisionObject;
-
-// ---- engine-wide settings and counters (main thread only) ----
-int32_t GetMaximumInterpolationValue();
-// Only values above 1 are taken (the script method's rule).
-void SetMaximumInterpolationValue(int32_t value);
-// A value read from a saved object: clamped to 1..100.
-void RestoreMaximumInterpolationValue(int32_t value);
-constexpr int32_t kMaxInterpolationValue = 100;
-
-uint8_t& LayerCounter();          // 0 after Reset
-int32_t& StaticCircleCounter();   // 1 after Reset
-int32_t& StaticSegmentCounter();  // 1 after Reset
-int32_t& TileMapCounter();        // 1 after Reset
 
 class CollisionEngine : public Core::Base {
 public:
@@ -78,17 +67,24 @@ public:
     OrvRect GetCurrentObjectBoundingRectangle(CollisionId id) const;  // all sides 0 for other ids
 
     void Update(float dt);
+    // Deletes every layer and restarts this engine's counters.
     void Reset();
+
+    int32_t GetMaximumInterpolationValue() const { return settings.maximumInterpolationValue; }
+    // Only values from 2 to kMaxInterpolationValue are taken.
+    void SetMaximumInterpolationValue(int32_t value) { settings.SetMaximumInterpolationValue(value); }
+    const EngineSettings& GetSettings() const { return settings; }
 
     // Layer count, then each layer's record.
     void Save(Core::File& file) const;
-    // Appends the layers read. On a damaged stream nothing is appended and false is
-    // returned.
+    // Appends the layers read. On a damaged stream nothing is appended, the settings
+    // stay as they were and false is returned.
     bool Load(Core::File& file);
 
 private:
     template <class T> T* Find(CollisionId id, int32_t kind) const;
     std::vector<CollisionLayer*> layers;
+    EngineSettings settings;
 };
 
 constexpr int32_t kMaxLayers = 256;

@@ -1,3 +1,4 @@
+// SlotList, GridCell and CollisionGrid: the cells of a collision layer.
 #pragma once
 // The uniform grid of a collision layer: square cells, each listing the dynamic objects
 // (refilled every frame), static circles and static segments (filed once) that touch

@@ -1,3 +1,4 @@
+// ObjectKind, IdBase and the CollisionId functions: packed collision identifiers.
 #pragma once
 // Packed collision identifiers.
 //

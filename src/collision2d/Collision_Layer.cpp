@@ -87,16 +87,15 @@ int CollisionLayer::PushToScript(lua_State* state)
     return PushUserdata(state, static_cast<Core::Base*>(this), "CollisionLayer");
 }
 
-CollisionLayer::CollisionLayer()
-    : dynamicObjects(25, nullptr), staticCircles(10, nullptr), staticSegments(10, nullptr), tileMaps(10, nullptr)
+CollisionLayer::CollisionLayer(EngineSettings& engineSettings)
+    : dynamicObjects(25, nullptr), staticCircles(10, nullptr), staticSegments(10, nullptr), tileMaps(10, nullptr),
+      settings(&engineSettings)
 {
-    number = LayerCounter()++;
+    number = settings->layerCounter++;
     grid.SetUp(Math::Vector2D(0.0f, 0.0f), 640, 480, 4, 6, 100);
-    circleStamps.assign(staticCircles.size(), 0);
-    segmentStamps.assign(staticSegments.size(), 0);
 }
 
-CollisionLayer::CollisionLayer(LoadingTag) {}
+CollisionLayer::CollisionLayer(EngineSettings& engineSettings, LoadingTag) : settings(&engineSettings) {}
 
 CollisionLayer::~CollisionLayer()
 {
@@ -138,8 +137,9 @@ CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::V
         const int32_t slot = TakeNextSlot(staticCircles, nextCircleSlot, circleCapacity, 10, kMaxStaticCircleSlot);
         if (slot == 0) return 0;
         staticCircles[static_cast<size_t>(slot)] = c;
-        circleStamps.resize(staticCircles.size(), 0);
         c->slot = slot;
+        if (c->tested) testedCircles.push_back(slot);
+        c->number = settings->staticCircleCounter++;
         RegisterStaticCircle(slot);
         return EncodeCollisionId(StaticCircleIdBase + slot, number, c->zCollision);
     }
@@ -148,8 +148,9 @@ CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::V
         const int32_t slot = TakeNextSlot(staticSegments, nextSegmentSlot, segmentCapacity, 10, kMaxStaticSegmentSlot);
         if (slot == 0) return 0;
         staticSegments[static_cast<size_t>(slot)] = s;
-        segmentStamps.resize(staticSegments.size(), 0);
         s->slot = slot;
+        if (s->tested) testedSegments.push_back(slot);
+        s->number = settings->staticSegmentCounter++;
         RegisterStaticSegment(slot);
         return EncodeCollisionId(StaticLineSegmentIdBase + slot, number, s->zCollision);
     }
@@ -159,6 +160,7 @@ CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::V
         if (slot == 0) return 0;
         tileMaps[static_cast<size_t>(slot)] = t;
         t->slot = slot;
+        t->number = settings->tileMapCounter++;
         t->SetPosition(position);
         return EncodeCollisionId(TileMapIdBase + slot, number, t->zCollision);
     }
@@ -338,7 +340,7 @@ void CollisionLayer::Update(float dt)
 {
     // 1. geometry of every dynamic object (also those that then turn out inactive)
     for (int32_t slot = 1; slot < nextDynamicSlot; ++slot)
-        if (DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)]) o->UpdateGeometry();
+        if (DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)]) o->UpdateGeometry(*settings);
     // 2. tile maps
     for (int32_t slot = 1; slot < nextTileMapSlot; ++slot)
         if (TileMap* t = tileMaps[static_cast<size_t>(slot)]) t->Update(dt);
@@ -420,20 +422,38 @@ void CollisionLayer::RunPairTests()
     }
 }
 
+void CollisionLayer::ClearTestedFlags()
+{
+    for (int32_t slot : testedCircles)
+        if (StaticCollisionCircle* c = GetStaticCircle(slot)) c->tested = 0;
+    for (int32_t slot : testedSegments)
+        if (StaticCollisionLineSegment* s = GetStaticLineSegment(slot)) s->tested = 0;
+    testedCircles.clear();
+    testedSegments.clear();
+}
+
+void CollisionLayer::NoteTestedShapes()
+{
+    testedCircles.clear();
+    testedSegments.clear();
+    for (int32_t slot = 1; slot < nextCircleSlot; ++slot)
+        if (const StaticCollisionCircle* c = GetStaticCircle(slot); c && c->tested) testedCircles.push_back(slot);
+    for (int32_t slot = 1; slot < nextSegmentSlot; ++slot)
+        if (const StaticCollisionLineSegment* s = GetStaticLineSegment(slot); s && s->tested)
+            testedSegments.push_back(slot);
+}
+
 void CollisionLayer::RunStaticTests()
 {
     for (int32_t slot = 1; slot < nextDynamicSlot; ++slot) {
         DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)];
         if (!o || !o->currentCollisionFrame) continue;
         const bool swept = o->moved != 0;
+        // Each static shape meets the object once even when it lies in several of its
+        // cells: its tested flag is set when met and cleared before the next object's
+        // walk (the flags are part of the saved shapes).
+        if (swept || o->updateOnIdle) ClearTestedFlags();
         if ((swept || o->updateOnIdle) && grid.HasCells()) {
-            // Each static shape meets the object once even when it lies in several of
-            // its cells: a shape is marked with the number of this walk.
-            if (++walkStamp == 0) {  // after 2^32 walks: start the marks again
-                std::fill(circleStamps.begin(), circleStamps.end(), 0u);
-                std::fill(segmentStamps.begin(), segmentStamps.end(), 0u);
-                walkStamp = 1;
-            }
             const bool geometric = o->collisionType != 0;
             const int32_t c0 = std::max(o->cellMinX, 0), c1 = std::min(o->cellMaxX, grid.columnCount - 1);
             const int32_t r0 = std::max(o->cellMinY, 0), r1 = std::min(o->cellMaxY, grid.rowCount - 1);
@@ -442,21 +462,23 @@ void CollisionLayer::RunStaticTests()
                     const GridCell& cell = grid.Cell(c, r);
                     for (int32_t circleSlot : cell.staticCircles) {
                         StaticCollisionCircle* circle = GetStaticCircle(circleSlot);
-                        if (!circle || circleStamps[static_cast<size_t>(circleSlot)] == walkStamp) continue;
+                        if (!circle || circle->tested) continue;
                         if (o->canCollid[circle->zCollision] && geometric) {
                             if (swept) SweepAgainstStaticCircle(*o, *circle, &number);
                             else IdleStaticCircle(*o, *circle, &number);
                         }
-                        circleStamps[static_cast<size_t>(circleSlot)] = walkStamp;
+                        circle->tested = 1;
+                        testedCircles.push_back(circleSlot);
                     }
                     for (int32_t segmentSlot : cell.staticSegments) {
                         StaticCollisionLineSegment* segment = GetStaticLineSegment(segmentSlot);
-                        if (!segment || segmentStamps[static_cast<size_t>(segmentSlot)] == walkStamp) continue;
+                        if (!segment || segment->tested) continue;
                         if (o->canCollid[segment->zCollision] && geometric) {
                             if (swept) SweepAgainstStaticLineSegment(*o, *segment, &number);
                             else IdleStaticLineSegment(*o, *segment, &number);
                         }
-                        segmentStamps[static_cast<size_t>(segmentSlot)] = walkStamp;
+                        segment->tested = 1;
+                        testedSegments.push_back(segmentSlot);
                     }
                 }
             }
@@ -489,20 +511,20 @@ void CollisionLayer::Save(Core::File& file) const
     RS::WriteInt32(file, dynamicCapacity);
     RS::WriteInt32(file, nextDynamicSlot);
     for (int32_t s = 1; s < nextDynamicSlot; ++s)
-        if (const DynamicObject* o = dynamicObjects[static_cast<size_t>(s)]) o->Save(file);
+        if (const DynamicObject* o = dynamicObjects[static_cast<size_t>(s)]) o->Save(file, *settings);
     RS::WriteInt32(file, circleCapacity);
     RS::WriteInt32(file, nextCircleSlot);
     for (int32_t s = 1; s < nextCircleSlot; ++s)
-        if (const StaticCollisionCircle* c = staticCircles[static_cast<size_t>(s)]) c->Save(file);
+        if (const StaticCollisionCircle* c = staticCircles[static_cast<size_t>(s)]) c->Save(file, *settings);
     RS::WriteInt32(file, segmentCapacity);
     RS::WriteInt32(file, nextSegmentSlot);
     for (int32_t s = 1; s < nextSegmentSlot; ++s)
-        if (const StaticCollisionLineSegment* l = staticSegments[static_cast<size_t>(s)]) l->Save(file);
+        if (const StaticCollisionLineSegment* l = staticSegments[static_cast<size_t>(s)]) l->Save(file, *settings);
     RS::WriteInt32(file, tileMapCapacity);
     RS::WriteInt32(file, nextTileMapSlot);
     for (int32_t s = 1; s < nextTileMapSlot; ++s)
-        if (const TileMap* t = tileMaps[static_cast<size_t>(s)]) t->Save(file);
-    RS::WriteByte(file, LayerCounter());
+        if (const TileMap* t = tileMaps[static_cast<size_t>(s)]) t->Save(file, *settings);
+    RS::WriteByte(file, settings->layerCounter);
     RS::WriteByte(file, number);
     rectangle.Save(file);
     RS::WriteVector(file, point);
@@ -514,7 +536,7 @@ namespace {
 // Reads the present objects of one slot array. A slot listed as free stays empty; every
 // other slot below `next` holds one record. Each record must fit in what is left.
 template <class T, class Make>
-bool LoadSlots(Core::File& file, std::vector<T*>& array, int32_t capacity, int32_t next,
+bool LoadSlots(Core::File& file, EngineSettings& settings, std::vector<T*>& array, int32_t capacity, int32_t next,
                const std::vector<int32_t>& freeList, size_t minBytes, Make make)
 {
     array.assign(static_cast<size_t>(capacity), nullptr);
@@ -522,7 +544,7 @@ bool LoadSlots(Core::File& file, std::vector<T*>& array, int32_t capacity, int32
         if (IsFree(freeList, s)) continue;
         if (!RS::HasBytes(file, minBytes)) return false;
         std::unique_ptr<T> object(make());
-        const bool ok = object->Load(file);
+        const bool ok = object->Load(file, settings);
         object->slot = s;
         array[static_cast<size_t>(s)] = object.release();  // the layer deletes it either way
         if (!ok) return false;
@@ -544,28 +566,27 @@ bool CollisionLayer::Load(Core::File& file)
         // The smallest dynamic-object record: the fixed fields and empty results.
         if (!RS::HasBytes(file, 400)) return false;
         std::unique_ptr<DynamicObject> o(new DynamicObject(DynamicObject::LoadingTag{}));
-        const bool ok = o->Load(file);
+        const bool ok = o->Load(file, *settings);
         o->index = s;
         dynamicObjects[static_cast<size_t>(s)] = o.release();
         if (!ok) return false;
     }
     if (!LoadSlotHeader(file, circleCapacity, nextCircleSlot, kMaxStaticCircleSlot, 10, freeCircleSlots) ||
-        !LoadSlots(file, staticCircles, circleCapacity, nextCircleSlot, freeCircleSlots,
+        !LoadSlots(file, *settings, staticCircles, circleCapacity, nextCircleSlot, freeCircleSlots,
                    StaticCollisionCircle::kStreamBytes, [] { return new StaticCollisionCircle(); }))
         return false;
     if (!LoadSlotHeader(file, segmentCapacity, nextSegmentSlot, kMaxStaticSegmentSlot, 10, freeSegmentSlots) ||
-        !LoadSlots(file, staticSegments, segmentCapacity, nextSegmentSlot, freeSegmentSlots,
+        !LoadSlots(file, *settings, staticSegments, segmentCapacity, nextSegmentSlot, freeSegmentSlots,
                    StaticCollisionLineSegment::kStreamBytes, [] { return new StaticCollisionLineSegment(); }))
         return false;
     if (!LoadSlotHeader(file, tileMapCapacity, nextTileMapSlot, kMaxTileMapSlot, 10, freeTileMapSlots) ||
-        !LoadSlots(file, tileMaps, tileMapCapacity, nextTileMapSlot, freeTileMapSlots, 61,
+        !LoadSlots(file, *settings, tileMaps, tileMapCapacity, nextTileMapSlot, freeTileMapSlots, 61,
                    [] { return new TileMap(); }))
         return false;
-    circleStamps.assign(staticCircles.size(), 0);
-    segmentStamps.assign(staticSegments.size(), 0);
+    NoteTestedShapes();
     uint8_t counter = 0;
     if (!RS::ReadByte(file, counter) || !RS::ReadByte(file, number)) return false;
-    LayerCounter() = counter;
+    settings->layerCounter = counter;
     return rectangle.Load(file) && RS::ReadVector(file, point) && grid.Load(file);
 }
 

@@ -1,3 +1,4 @@
+// Collision2D::CollisionLayer: one layer's collision objects and its per-frame pipeline.
 #pragma once
 // A collision layer: the collision objects of one framework layer and its grid.
 //
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "collision2d/Collision_EngineSettings.h"
 #include "collision2d/Collision_Grid.h"
 #include "collision2d/Collision_Id.h"
 #include "collision2d/Collision_Rect.h"
@@ -43,14 +45,19 @@ public:
     int PushToScript(lua_State* state) override;  // "CollisionLayer"
     struct LoadingTag {};
 
-    CollisionLayer();  // number from the layer counter, default grid 6 x 4 cells of 100
-    explicit CollisionLayer(LoadingTag);  // empty, for Load; leaves the counter alone
+    // Number from the settings' layer counter, default grid 6 x 4 cells of 100. The
+    // layer numbers the objects added to it and reads the interpolation bound from the
+    // settings, which must outlive it (its engine's).
+    explicit CollisionLayer(EngineSettings& settings);
+    // Empty, for Load; leaves the counter alone.
+    CollisionLayer(EngineSettings& settings, LoadingTag);
     ~CollisionLayer() override;
     CollisionLayer(const CollisionLayer&) = delete;
     CollisionLayer& operator=(const CollisionLayer&) = delete;
 
     // Takes ownership and answers the object's id, or 0 (not taken) for an unknown kind
-    // or a kind whose slot range is full.
+    // or a kind whose slot range is full. A static shape or tile map taken gets its
+    // number from the settings' counter of its kind.
     CollisionId AddObject(MainCollisionObject* object, const Math::Vector2D& position);
     // A copy of the object at `value` (the low 16 bits of an id) in a new slot.
     CollisionId CloneObject(int32_t value, const Math::Vector2D& position, void* owner);
@@ -86,7 +93,8 @@ public:
 
     void Save(Core::File& file) const;
     // Reads a layer record into a layer built with the loading constructor; false on a
-    // damaged stream (the layer then holds whatever was read and can be deleted).
+    // damaged stream (the layer then holds whatever was read and can be deleted). The
+    // counters and the interpolation bound in the record go to the settings.
     bool Load(Core::File& file);
 
     // Read by the pipeline's pair step; kept public so tests can compare the pairs the
@@ -101,6 +109,9 @@ private:
     void RunPairTests();
     void RunStaticTests();
     void CommitPoses();
+    void ClearTestedFlags();
+    // Lists the shapes that come in with their tested flag set (added or loaded).
+    void NoteTestedShapes();
 
     std::vector<DynamicObject*> dynamicObjects;  // size == capacity
     std::vector<StaticCollisionCircle*> staticCircles;
@@ -122,12 +133,12 @@ private:
     int32_t segmentCapacity = 10;
     int32_t tileMapCapacity = 10;
     CollisionGrid grid;
+    EngineSettings* settings;
     int32_t candidatePairsThisFrame = 0;
-    // Marks of the static step: a shape is tested once per object walk when its stamp
-    // equals the walk's number (no per-walk clearing over every shape of the layer).
-    std::vector<uint32_t> circleStamps;
-    std::vector<uint32_t> segmentStamps;
-    uint32_t walkStamp = 0;
+    // The slots of the shapes whose tested flag may be set: a walk clears the flags of
+    // every shape of the layer by clearing these, without visiting the others.
+    std::vector<int32_t> testedCircles;
+    std::vector<int32_t> testedSegments;
 };
 
 // Slot bounds of one layer (what the id ranges can name).

@@ -1,3 +1,4 @@
+// Collision2D::RecordStream: checked reading of the collision records.
 #pragma once
 // Checked reading and plain writing of the collision records' stream forms.
 //

@@ -1,3 +1,4 @@
+// Collision2D::OrvRect: the engine's axis-aligned rectangle.
 #pragma once
 // Axis-aligned rectangles of the collision engine.
 //

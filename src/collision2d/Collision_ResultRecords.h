@@ -1,3 +1,4 @@
+// COLLISION_C, SHAPE_C, CIR_C, LNS_C, DGEO_C, TMAP_DATA, TMAP_C and BRECT_C: contact records.
 #pragma once
 // Contact result records.
 //

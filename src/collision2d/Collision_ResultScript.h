@@ -1,3 +1,4 @@
+// The script tables of the contact records (functions, no class).
 #pragma once
 // The script form of the contact records: tables built by the game script's own
 // constructor functions, which the engine calls by name ("CreateBRECT_C", "CreateCIR_C",

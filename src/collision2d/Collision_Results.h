@@ -1,3 +1,4 @@
+// Collision2D::CollisionResults: one dynamic object's contact records of a frame.
 #pragma once
 // One dynamic object's collision results for the current frame.
 //

@@ -1,3 +1,4 @@
+// DynamicCollisionLineSegment, DynamicCollisionCircle and DynamicCollisionHotSpot: frame shapes.
 #pragma once
 // Shapes of a collision frame.
 //

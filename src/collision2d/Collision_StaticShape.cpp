@@ -44,16 +44,11 @@ int StaticCollisionLineSegment::PushToScript(lua_State* state)
 
 // ---- circle -------------------------------------------------------------------------------
 
-StaticCollisionCircle::StaticCollisionCircle()
-{
-    kind = KindStaticCircle;
-    number = StaticCircleCounter()++;
-}
+StaticCollisionCircle::StaticCollisionCircle() { kind = KindStaticCircle; }
 
 StaticCollisionCircle::StaticCollisionCircle(const StaticCollisionCircle& source)
     : StaticCollisionShape(source), geometry(nullptr)
 {
-    number = StaticCircleCounter()++;
     slot = 0;
     if (source.geometry) geometry = new Math::Circle2D(*source.geometry);
 }
@@ -67,16 +62,16 @@ Math::Circle2D* StaticCollisionCircle::SetGeometry(Math::Circle2D* circle)
     return geometry;
 }
 
-void StaticCollisionCircle::Save(Core::File& file) const
+void StaticCollisionCircle::Save(Core::File& file, const EngineSettings& settings) const
 {
     SaveBase(file);
     const Math::Circle2D c = geometry ? *geometry : Math::Circle2D();
     RS::WriteVector(file, c.center);
     RS::WriteFloat(file, c.radius);
-    SaveCommon(file, StaticCircleCounter());
+    SaveCommon(file, settings.staticCircleCounter);
 }
 
-bool StaticCollisionCircle::Load(Core::File& file)
+bool StaticCollisionCircle::Load(Core::File& file, EngineSettings& settings)
 {
     if (!LoadBase(file) || kind != KindStaticCircle) return false;
     std::unique_ptr<Math::Circle2D> c(new Math::Circle2D());
@@ -84,22 +79,17 @@ bool StaticCollisionCircle::Load(Core::File& file)
     SetGeometry(c.release());
     int32_t counter = 0;
     if (!LoadCommon(file, counter)) return false;
-    StaticCircleCounter() = counter;
+    settings.staticCircleCounter = counter;
     return true;
 }
 
 // ---- segment ------------------------------------------------------------------------------
 
-StaticCollisionLineSegment::StaticCollisionLineSegment()
-{
-    kind = KindStaticLineSegment;
-    number = StaticSegmentCounter()++;
-}
+StaticCollisionLineSegment::StaticCollisionLineSegment() { kind = KindStaticLineSegment; }
 
 StaticCollisionLineSegment::StaticCollisionLineSegment(const StaticCollisionLineSegment& source)
     : StaticCollisionShape(source), geometry(nullptr)
 {
-    number = StaticSegmentCounter()++;
     slot = 0;
     if (source.geometry) geometry = new Math::LineSegment2D(*source.geometry);
 }
@@ -113,16 +103,16 @@ Math::LineSegment2D* StaticCollisionLineSegment::SetGeometry(Math::LineSegment2D
     return geometry;
 }
 
-void StaticCollisionLineSegment::Save(Core::File& file) const
+void StaticCollisionLineSegment::Save(Core::File& file, const EngineSettings& settings) const
 {
     SaveBase(file);
     const Math::LineSegment2D s = geometry ? *geometry : Math::LineSegment2D();
     RS::WriteVector(file, s.pointA);
     RS::WriteVector(file, s.pointB);
-    SaveCommon(file, StaticSegmentCounter());
+    SaveCommon(file, settings.staticSegmentCounter);
 }
 
-bool StaticCollisionLineSegment::Load(Core::File& file)
+bool StaticCollisionLineSegment::Load(Core::File& file, EngineSettings& settings)
 {
     if (!LoadBase(file) || kind != KindStaticLineSegment) return false;
     std::unique_ptr<Math::LineSegment2D> s(new Math::LineSegment2D());
@@ -130,7 +120,7 @@ bool StaticCollisionLineSegment::Load(Core::File& file)
     SetGeometry(s.release());
     int32_t counter = 0;
     if (!LoadCommon(file, counter)) return false;
-    StaticSegmentCounter() = counter;
+    settings.staticSegmentCounter = counter;
     return true;
 }
 

@@ -1,14 +1,16 @@
+// StaticCollisionShape, StaticCollisionCircle and StaticCollisionLineSegment: fixed shapes.
 #pragma once
 // Static shapes of a collision layer: fixed world circles and segments (walls,
 // obstacles) read from a layer's static-collision file and bucketed once in the
 // layer's grid.
 //
-// `number` comes from a process-wide counter per kind (it is what older saved games
-// and scripts know the shape by). `slot` is the shape's place in its layer's slot
+// `number` comes from the engine's counter of its kind when the shape is added to a
+// layer (it is what older saved games and scripts know the shape by). `slot` is the shape's place in its layer's slot
 // array; ContactId() builds the id that contact records carry from the slot and the
 // layer number, so the record names the right shape whichever layer it lies in.
 #include <cstdint>
 
+#include "collision2d/Collision_EngineSettings.h"
 #include "collision2d/Collision_Id.h"
 #include "collision2d/Collision_MainCollisionObject.h"
 #include "core/Core_Object.h"
@@ -46,10 +48,10 @@ protected:
 
 class StaticCollisionCircle : public StaticCollisionShape {
 public:
-    StaticCollisionCircle();  // takes its number from the static-circle counter
+    StaticCollisionCircle();
     ~StaticCollisionCircle() override;
     int PushToScript(lua_State* state) override;
-    // A new number from the counter, its own copy of the geometry.
+    // Its own copy of the geometry; a new number when added to a layer.
     StaticCollisionCircle(const StaticCollisionCircle& source);
     StaticCollisionCircle& operator=(const StaticCollisionCircle&) = delete;
 
@@ -58,8 +60,8 @@ public:
     Math::Circle2D* GetGeometry() const { return geometry; }
 
     // Record: kind, centre x, y, radius, counter, number, user id, group, tested.
-    void Save(Core::File& file) const;
-    bool Load(Core::File& file);  // also sets the static-circle counter
+    void Save(Core::File& file, const EngineSettings& settings) const;
+    bool Load(Core::File& file, EngineSettings& settings);  // also sets the static-circle counter
     static constexpr int kStreamBytes = 30;
 
     Math::Circle2D* geometry = nullptr;
@@ -76,8 +78,9 @@ public:
     Math::LineSegment2D* SetGeometry(Math::LineSegment2D* segment);
     Math::LineSegment2D* GetGeometry() const { return geometry; }
 
-    void Save(Core::File& file) const;
-    bool Load(Core::File& file);
+    // Record: kind, ends, counter, number, user id, group, tested.
+    void Save(Core::File& file, const EngineSettings& settings) const;
+    bool Load(Core::File& file, EngineSettings& settings);  // also sets the static-segment counter
     static constexpr int kStreamBytes = 34;
 
     Math::LineSegment2D* geometry = nullptr;

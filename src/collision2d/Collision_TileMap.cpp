@@ -77,11 +77,7 @@ int32_t Cell::MyImage() const { return MyTile ? MyTile->CurrentImage() : 0; }
 
 // ---- TileMap: construction and set-up -----------------------------------------------------
 
-TileMap::TileMap()
-{
-    kind = KindTileMap;
-    number = TileMapCounter()++;
-}
+TileMap::TileMap() { kind = KindTileMap; }
 
 TileMap::TileMap(const TileMap& s)
     : MainCollisionObject(s),
@@ -98,7 +94,6 @@ TileMap::TileMap(const TileMap& s)
       tileCount(s.tileCount),
       cells(s.cells.size())
 {
-    number = TileMapCounter()++;
 }
 
 TileMap::~TileMap() = default;
@@ -203,11 +198,10 @@ void TileMap::Test(DynamicObject& object, uint8_t layerNumber)
     record.partnerOwner = owner;
     if (object.boundingRectangleCheckingTileMap) RectangleTest(object, record);
     else HotSpotTest(object, record);
+    // The record names the partner (owner and id) only: the entries carry where each
+    // cell was met.
     if (record.currentNewIdsNumber + record.currentStaticIdsNumber > 0) {
         record.id = ContactId(layerNumber);
-        record.contactPosition = object.position;
-        record.contactOrientation = object.orientation;
-        record.penetrationDistance = 0.0f;
         object.GetCollisionResults().CommitTileMapResult();
     }
 }
@@ -228,9 +222,12 @@ void TileMap::RectangleTest(DynamicObject& object, TMAP_C& record)
     const float offT = n.top - p.y - position.y;
     const float offB = n.bottom - p.y - position.y;
 
-    // Cells outside the grid are skipped; the loops stay inside it.
-    const auto clampColumn = [&](int32_t c) { return std::min(std::max(c, 0), columnCount - 1); };
-    const auto clampRow = [&](int32_t r) { return std::min(std::max(r, 0), rowCount - 1); };
+    // Cells outside the grid are skipped: each loop runs over the part of its range that
+    // lies inside the grid, which is empty for a range wholly outside it.
+    const auto firstColumn = [&](int32_t c) { return std::max(c, 0); };
+    const auto lastColumn = [&](int32_t c) { return std::min(c, columnCount - 1); };
+    const auto firstRow = [&](int32_t r) { return std::max(r, 0); };
+    const auto lastRow = [&](int32_t r) { return std::min(r, rowCount - 1); };
     const auto add = [&](int32_t c, int32_t r, int32_t side, const Math::Vector2D& at) {
         if (!IsCellUsed(c, r)) return;
         TMAP_DATA e;
@@ -245,30 +242,30 @@ void TileMap::RectangleTest(DynamicObject& object, TMAP_C& record)
         record.AddNewEntry(e);
     };
     const auto newRight = [&](int32_t r0, int32_t r1) {
-        for (int32_t r = clampRow(r0); r <= clampRow(r1) && R1 >= 0 && R1 < columnCount; ++r)
+        for (int32_t r = firstRow(r0); r <= lastRow(r1) && R1 >= 0 && R1 < columnCount; ++r)
             add(R1, r, SideLeft, Math::Vector2D(static_cast<float>(R1) * s - offR, p.y));
     };
     const auto newLeft = [&](int32_t r0, int32_t r1) {
-        for (int32_t r = clampRow(r0); r <= clampRow(r1) && L1 >= 0 && L1 < columnCount; ++r)
+        for (int32_t r = firstRow(r0); r <= lastRow(r1) && L1 >= 0 && L1 < columnCount; ++r)
             add(L1, r, SideRight, Math::Vector2D(static_cast<float>(L1 + 1) * s - offL, p.y));
     };
     const auto newTop = [&](int32_t c0, int32_t c1) {
-        for (int32_t c = clampColumn(c0); c <= clampColumn(c1) && T1 >= 0 && T1 < rowCount; ++c)
+        for (int32_t c = firstColumn(c0); c <= lastColumn(c1) && T1 >= 0 && T1 < rowCount; ++c)
             add(c, T1, SideBottom, Math::Vector2D(p.x, static_cast<float>(T1) * s - offT));
     };
     const auto newBottom = [&](int32_t c0, int32_t c1) {
-        for (int32_t c = clampColumn(c0); c <= clampColumn(c1) && B1 >= 0 && B1 < rowCount; ++c)
+        for (int32_t c = firstColumn(c0); c <= lastColumn(c1) && B1 >= 0 && B1 < rowCount; ++c)
             add(c, B1, SideTop, Math::Vector2D(p.x, static_cast<float>(B1 + 1) * s - offB));
     };
     // Static entries: used cells under an edge of the current rectangle.
     const auto restRows = [&](int32_t column, int32_t side) {
         if (column < 0 || column >= columnCount) return;
-        for (int32_t r = clampRow(B1); r <= clampRow(T1); ++r)
+        for (int32_t r = firstRow(B1); r <= lastRow(T1); ++r)
             if (IsCellUsed(column, r)) record.AddStaticEntry(CellId(column, r), column, r, side, 0);
     };
     const auto restColumns = [&](int32_t row, int32_t side) {
         if (row < 0 || row >= rowCount) return;
-        for (int32_t c = clampColumn(L1); c <= clampColumn(R1); ++c)
+        for (int32_t c = firstColumn(L1); c <= lastColumn(R1); ++c)
             if (IsCellUsed(c, row)) record.AddStaticEntry(CellId(c, row), c, row, side, 0);
     };
     const auto restRight = [&] { restRows(R1, SideLeft); };
@@ -293,73 +290,82 @@ void TileMap::RectangleTest(DynamicObject& object, TMAP_C& record)
 
 void TileMap::HotSpotTest(DynamicObject& object, TMAP_C& record)
 {
+    if (columnCount <= 0 || rowCount <= 0) return;
     const float s = static_cast<float>(cellSize);
+    const Math::Vector2D& P0 = object.oldPosition;
     const Math::Vector2D& P1 = object.position;
+    // The object's path: the slope of the positions written into diagonal entries, and
+    // the direction that decides which boundary a diagonal move crosses first.
+    const Math::Vector2D path = P1 - P0;
+    const float slope = path.x != 0.0f ? path.y / path.x : 0.0f;
+    const auto clampColumn = [&](int32_t c) { return std::max(std::min(c, columnCount - 1), 0); };
+    const auto clampRow = [&](int32_t r) { return std::max(std::min(r, rowCount - 1), 0); };
     const int32_t count = std::min<int32_t>(object.FrameHotSpotCount(),
                                             static_cast<int32_t>(std::min(object.oldHotSpots.size(),
                                                                           object.currentHotSpots.size())));
     for (int32_t i = 0; i < count; ++i) {
-        // Everything below is in map coordinates (relative to the map's position); only
-        // the positions written into entries are turned back into world coordinates.
+        // Cells and the corner test are in map coordinates (relative to the map's
+        // position); the positions written into entries are world coordinates of the
+        // object, which puts the hot spot on the boundary it crossed.
         const Math::Vector2D q0 = object.oldHotSpots[static_cast<size_t>(i)] - position;
         const Math::Vector2D q1 = object.currentHotSpots[static_cast<size_t>(i)] - position;
         const Math::Vector2D off = object.currentHotSpots[static_cast<size_t>(i)] - P1;  // hot spot from the object's origin
-        const Math::Vector2D d = q1 - q0;
-        const int32_t c0 = FloorCell(q0.x, cellSize), r0 = FloorCell(q0.y, cellSize);
-        const int32_t c1 = FloorCell(q1.x, cellSize), r1 = FloorCell(q1.y, cellSize);
+        // A hot spot off the map counts in the border cell nearest to it.
+        const int32_t c0 = clampColumn(FloorCell(q0.x, cellSize)), r0 = clampRow(FloorCell(q0.y, cellSize));
+        const int32_t c1 = clampColumn(FloorCell(q1.x, cellSize)), r1 = clampRow(FloorCell(q1.y, cellSize));
         const int32_t h = c0 < c1 ? 1 : (c1 < c0 ? 2 : 0);
         const int32_t v = r0 < r1 ? 3 : (r1 < r0 ? 6 : 0);
 
-        // The object position that puts the hot spot at map point m.
-        const auto objectAt = [&](const Math::Vector2D& m) { return m + position - off; };
-        // Where the hot spot's path crosses a vertical (x = bx) or horizontal (y = by)
-        // boundary; a path without extent along that axis stays at its start.
-        const auto crossVertical = [&](float bx) {
-            const float t = d.x != 0.0f ? (bx - q0.x) / d.x : 0.0f;
-            return Math::Vector2D(bx, q0.y + d.y * t);
-        };
-        const auto crossHorizontal = [&](float by) {
-            const float t = d.y != 0.0f ? (by - q0.y) / d.y : 0.0f;
-            return Math::Vector2D(q0.x + d.x * t, by);
-        };
-        const auto enter = [&](int32_t c, int32_t r, int32_t side) {
+        // World x of the object when the hot spot is on the vertical boundary bx (map
+        // coordinates), and y for the horizontal boundary by.
+        const auto objectX = [&](float bx) { return bx - off.x + position.x; };
+        const auto objectY = [&](float by) { return by - off.y + position.y; };
+        // Along the object's path; a path without extent along an axis stays at its start.
+        const auto pathY = [&](float x) { return path.x != 0.0f ? (x - P0.x) * slope + P0.y : P0.y; };
+        const auto pathX = [&](float y) { return slope != 0.0f ? (y - P0.y) / slope + P0.x : P0.x; };
+        const auto add = [&](int32_t c, int32_t r, int32_t side, const Math::Vector2D& at) {
             if (!IsCellUsed(c, r)) return;
-            Math::Vector2D at;
-            switch (side) {
-            case SideLeft: at = crossVertical(static_cast<float>(c) * s); break;
-            case SideRight: at = crossVertical(static_cast<float>(c + 1) * s); break;
-            case SideBottom: at = crossHorizontal(static_cast<float>(r) * s); break;
-            case SideTop: at = crossHorizontal(static_cast<float>(r + 1) * s); break;
-            case SideLowerLeft: at = Math::Vector2D(static_cast<float>(c) * s, static_cast<float>(r) * s); break;
-            case SideLowerRight: at = Math::Vector2D(static_cast<float>(c + 1) * s, static_cast<float>(r) * s); break;
-            case SideUpperLeft: at = Math::Vector2D(static_cast<float>(c) * s, static_cast<float>(r + 1) * s); break;
-            default: at = Math::Vector2D(static_cast<float>(c + 1) * s, static_cast<float>(r + 1) * s); break;
-            }
             TMAP_DATA e;
             e.id = static_cast<uint8_t>(CellId(c, r));
             e.cellX = c;
             e.cellY = r;
             e.collisionSide = side;
             e.hotSpotIndex = i;
-            e.position = objectAt(at);
+            e.position = at;
             e.normal = SideNormal(side);
             e.zAngle = object.oldOrientation;
             record.AddNewEntry(e);
         };
-        // Two crossings in one frame: which boundary comes first is the sign of the
-        // corner K against the hot spot's path.
+        // A crossing within a diagonal move: the crossed coordinate from the boundary,
+        // the other from the object's path.
+        const auto crossing = [&](int32_t c, int32_t r, int32_t side) {
+            switch (side) {
+            case SideLeft: case SideRight: {
+                const float x = objectX(static_cast<float>(side == SideLeft ? c : c + 1) * s);
+                add(c, r, side, Math::Vector2D(x, pathY(x)));
+                break;
+            }
+            default: {
+                const float y = objectY(static_cast<float>(side == SideBottom ? r : r + 1) * s);
+                add(c, r, side, Math::Vector2D(pathX(y), y));
+                break;
+            }
+            }
+        };
+        // Which boundary comes first is the side of the corner K against the path
+        // through the hot spot's old position.
         const auto diagonal = [&](float kx, float ky, bool verticalFirstWhenNegative, int32_t sideX, int32_t sideY,
                                   int32_t cornerSide) {
-            const float sgn = d.y * (kx - q0.x) - d.x * (ky - q0.y);
+            const float sgn = path.y * (kx - q0.x) - path.x * (ky - q0.y);
             const bool verticalFirst = verticalFirstWhenNegative ? sgn < 0.0f : sgn > 0.0f;
             if (sgn == 0.0f) {
-                enter(c1, r1, cornerSide);
+                add(c1, r1, cornerSide, Math::Vector2D(objectX(kx), objectY(ky)));
             } else if (verticalFirst) {
-                enter(c1, r0, sideX);
-                enter(c1, r1, sideY);
+                crossing(c1, r0, sideX);
+                crossing(c1, r1, sideY);
             } else {
-                enter(c0, r1, sideY);
-                enter(c1, r1, sideX);
+                crossing(c0, r1, sideY);
+                crossing(c1, r1, sideX);
             }
         };
         const float x0 = static_cast<float>(c1) * s, x1 = static_cast<float>(c1 + 1) * s;
@@ -368,10 +374,11 @@ void TileMap::HotSpotTest(DynamicObject& object, TMAP_C& record)
         case 0:
             if (IsCellUsed(c1, r1)) record.AddStaticEntry(CellId(c1, r1), c1, r1, SideRestingHotSpot, i);
             break;
-        case 1: enter(c1, r1, SideLeft); break;
-        case 2: enter(c1, r1, SideRight); break;
-        case 3: enter(c1, r1, SideBottom); break;
-        case 6: enter(c1, r1, SideTop); break;
+        // A straight move: the crossed coordinate from the boundary, the other the object's.
+        case 1: add(c1, r1, SideLeft, Math::Vector2D(objectX(x0), P1.y)); break;
+        case 2: add(c1, r1, SideRight, Math::Vector2D(objectX(x1), P1.y)); break;
+        case 3: add(c1, r1, SideBottom, Math::Vector2D(P1.x, objectY(y0))); break;
+        case 6: add(c1, r1, SideTop, Math::Vector2D(P1.x, objectY(y1))); break;
         case 4: diagonal(x0, y0, true, SideLeft, SideBottom, SideLowerLeft); break;
         case 5: diagonal(x1, y0, false, SideRight, SideBottom, SideLowerRight); break;
         case 7: diagonal(x0, y1, false, SideLeft, SideTop, SideUpperLeft); break;
@@ -444,10 +451,10 @@ std::vector<uint8_t> TileMap::GetCollidedCellsIDWithHotSpots(const DynamicObject
 
 // ---- stream form --------------------------------------------------------------------------
 
-void TileMap::Save(Core::File& file) const
+void TileMap::Save(Core::File& file, const EngineSettings& settings) const
 {
     SaveBase(file);
-    RS::WriteInt32(file, TileMapCounter());
+    RS::WriteInt32(file, settings.tileMapCounter);
     RS::WriteInt32(file, number);
     relativeRectangle.Save(file);
     RS::WriteVector(file, position);
@@ -478,7 +485,7 @@ void TileMap::Save(Core::File& file) const
     }
 }
 
-bool TileMap::Load(Core::File& file)
+bool TileMap::Load(Core::File& file, EngineSettings& settings)
 {
     int32_t counter = 0;
     if (!LoadBase(file) || kind != KindTileMap) return false;
@@ -497,7 +504,7 @@ bool TileMap::Load(Core::File& file)
     }
     // A tile takes at least 13 bytes, a cell 5.
     if (!RS::HasBytes(file, static_cast<size_t>(count) * 13u + static_cast<size_t>(rows) * columns * 5u)) return false;
-    TileMapCounter() = counter;
+    settings.tileMapCounter = counter;
     offset = Math::Vector2D();
     cellSize = size;
     width = w;

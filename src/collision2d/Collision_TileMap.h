@@ -1,3 +1,4 @@
+// Tile, Cell and TileMap: collision tile maps.
 #pragma once
 // Collision tile maps: a grid of square cells laid over a level. A used cell refers to a
 // Tile, an animated sequence of frames each with a one-byte id (the cell's collision
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "collision2d/Collision_EngineSettings.h"
 #include "collision2d/Collision_MainCollisionObject.h"
 #include "collision2d/Collision_Rect.h"
 #include "collision2d/Collision_ResultRecords.h"
@@ -69,7 +71,7 @@ enum TileSide : int32_t {
 class TileMap : public MainCollisionObject, public Core::Base {
 public:
     int PushToScript(lua_State* state) override;  // "CollisionTileMap"
-    TileMap();  // kind 6, number from the tile-map counter, empty
+    TileMap();  // kind 6, empty; numbered when added to a layer
     // A new number; the source's owner, dimensions, group, rectangle, position and
     // offset; empty tiles and no used cell.
     TileMap(const TileMap& source);
@@ -117,8 +119,8 @@ public:
     // The id contact records carry: built from the slot in the layer and the layer.
     CollisionId ContactId(uint8_t layerNumber) const;
 
-    void Save(Core::File& file) const;
-    bool Load(Core::File& file);  // also sets the tile-map counter
+    void Save(Core::File& file, const EngineSettings& settings) const;
+    bool Load(Core::File& file, EngineSettings& settings);  // also sets the tile-map counter
 
     int32_t Dimension() const { return cellSize; }
     int32_t Width() const { return width; }

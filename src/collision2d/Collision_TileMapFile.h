@@ -1,3 +1,4 @@
+// TileMapFile and the TileMapFile* records it fills: the tile-map text reader.
 #pragma once
 // The one reader of collision tile-map text files.
 //

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "physics2d/Physics_Joint.h"
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "physics2d/Physics_RigidBody.h"
 #include "physics2d/Physics_StreamIO.h"
 
@@ -20,12 +18,6 @@ ConstraintSolver::ConstraintSolver()
     : m_iterations(75), m_warmStart(0), m_relaxation(1.0f), m_rowCount(0), m_rowCapacity(0), m_bodyCount(0),
       m_bodyCapacity(0), m_positionPass(0), m_scratch{0.0f, 0.0f, 0.0f}
 {
-}
-
-void ConstraintSolver::SetPositionPass(bool positionPass)
-{
-    m_positionPass = positionPass ? 1 : 0;
-    Joint::PositionPass = m_positionPass;
 }
 
 void ConstraintSolver::Resize(int rows, int bodies)
@@ -83,9 +75,8 @@ float* ConstraintSolver::CorrectionOf(RigidBody* body)
     return correction ? correction : m_scratch;
 }
 
-void ConstraintSolver::ComputeRightHandSide()
+void ConstraintSolver::ComputeRightHandSide(float inverseStep)
 {
-    const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
     const size_t n = static_cast<size_t>(m_rowCount);
     if (m_positionPass) {
         for (size_t i = 0; i < n; ++i)
@@ -152,14 +143,14 @@ void ConstraintSolver::ApplyImpulses()
     }
 }
 
-void ConstraintSolver::Solve()
+void ConstraintSolver::Solve(const StepContext& context)
 {
     if (m_rowCount <= 0)
         return;
     const size_t n = static_cast<size_t>(m_rowCount);
-    const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
+    const float inverseStep = context.inverseStep;
 
-    ComputeRightHandSide();
+    ComputeRightHandSide(inverseStep);
     for (size_t i = 0; i < n; ++i)
         m_softness[i] = m_softness[i] * inverseStep;
     ComputeInverseMassJacobian();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Core_Object.h"
+#include "physics2d/Physics_StepContext.h"
 
 namespace Physics2D {
 
@@ -27,9 +28,9 @@ public:
     // Sizes the per-row and per-body arrays for a pass. Capacities only grow; the impulses
     // survive (row by row number) unless the row arrays had to grow.
     void Resize(int rows, int bodies);
-    void Solve();
-    // Sets this solver's flag and the joints' class-wide flag together.
-    void SetPositionPass(bool positionPass);
+    // Solves the rows of the pass the context describes (its inverse step).
+    void Solve(const StepContext& context);
+    void SetPositionPass(bool positionPass) { m_positionPass = positionPass ? 1 : 0; }
     bool IsPositionPass() const { return m_positionPass != 0; }
 
     void SetIterations(int32_t iterations) { m_iterations = iterations; }
@@ -60,7 +61,7 @@ public:
     bool Load(Core::File& file);
 
 private:
-    void ComputeRightHandSide();
+    void ComputeRightHandSide(float inverseStep);
     void ComputeInverseMassJacobian();
     void ApplyImpulses();
     float* CorrectionOf(RigidBody* body);

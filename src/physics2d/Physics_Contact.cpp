@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "math/Math_Constants.h"
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
@@ -40,7 +39,7 @@ Contact::Contact(const Math::Vector2D& contactPoint, const Math::Vector2D& norma
     m_flag = flag;
 }
 
-void Contact::Initialize()
+void Contact::Initialize(const StepContext&)
 {
     m_offset1 = m_body1->GetPosition() - m_referencePoint1;
     m_offset2 = m_body2->GetPosition() - m_referencePoint2;
@@ -60,8 +59,8 @@ void Contact::FillRows()
     SetRow(0, n.x, n.y, Cross(m_r1, n), -n.x, -n.y, -Cross(m_r2, n));
     SetRow(1, t.x, t.y, Cross(m_r1, t), -t.x, -t.y, -Cross(m_r2, t));
 
-    if (PositionPass) {
-        m_rows.bias[0] = PhysicsEngine::GetSimulationInverseStep() * m_depth;
+    if (m_rows.context->positionPass) {
+        m_rows.bias[0] = m_rows.context->inverseStep * m_depth;
     } else {
         const float* j = m_rows.jacobian;
         const Math::Vector2D& v1 = m_body1->GetVelocity();
@@ -75,7 +74,7 @@ void Contact::FillRows()
     m_rows.softness[0] = 0.0f;
     m_rows.softness[1] = 0.0f;
     m_rows.lower[0] = 0.0f;
-    m_rows.upper[0] = PhysicsEngine::GetPlusInfinity();
+    m_rows.upper[0] = m_rows.context->plusInfinity;
     m_rows.lower[1] = -m_friction;
     m_rows.upper[1] = m_friction;
     // The friction row is bounded by the normal row's impulse during the solve.

@@ -16,7 +16,7 @@ public:
     Contact(const Math::Vector2D& contactPoint, const Math::Vector2D& normal, const Math::Vector2D& referencePoint1,
             const Math::Vector2D& referencePoint2, float depth, float restitution, float friction, uint8_t flag);
 
-    void Initialize() override;
+    void Initialize(const StepContext& context) override;
     void FillRows() override;
     // The penetration left along the normal after the position pass (0 once the bodies
     // have moved apart or past each other).

@@ -1,14 +1,12 @@
 #include "physics2d/Physics_Joint.h"
 
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
 
-uint8_t Joint::PositionPass = 0;
-
 Joint::Joint()
-    : m_kind(0), m_baseRowCount(0), m_rowCount(0), m_active(true), m_errorReduction(0.0f), m_contactFlag(0)
+    : m_kind(0), m_baseRowCount(0), m_rowCount(0), m_active(true), m_errorReduction(0.0f), m_contactFlag(0),
+      m_savedPositionPass(0)
 {
 }
 
@@ -37,12 +35,12 @@ void Joint::SetRow(int row, float j0, float j1, float j2, float j3, float j4, fl
 
 float Joint::Beta() const
 {
-    return PhysicsEngine::GetSimulationInverseStep() * m_errorReduction;
+    return m_rows.context->inverseStep * m_errorReduction;
 }
 
-bool Joint::TouchesStaticBody() const
+bool Joint::TouchesStaticBody(const StepContext& context) const
 {
-    RigidBody* fixed = PhysicsEngine::GetStaticBody();
+    const RigidBody* fixed = context.staticBody;
     return m_body1.Get() == fixed || m_body2.Get() == fixed;
 }
 
@@ -58,7 +56,7 @@ void Joint::SaveBase(Core::File& file) const
     StreamIO::WriteInt32(file, m_rowCount);
     StreamIO::WriteByte(file, m_active ? 1 : 0);
     StreamIO::WriteFloat(file, m_errorReduction);
-    StreamIO::WriteByte(file, PositionPass);
+    StreamIO::WriteByte(file, m_savedPositionPass);
     StreamIO::WriteByte(file, m_contactFlag);
     StreamIO::WriteObject(file, m_body1.Get());
     StreamIO::WriteObject(file, m_body2.Get());
@@ -83,7 +81,7 @@ bool Joint::LoadBase(Core::File& file, int32_t expectedBaseRowCount)
     m_rowCount = rowCount;
     m_active = active != 0;
     m_errorReduction = errorReduction;
-    PositionPass = positionPass;
+    m_savedPositionPass = positionPass;
     m_contactFlag = contactFlag;
     // Every bound joint has two bodies (the static body at a free end).
     return StreamIO::ReadObjectAs<RigidBody>(file, m_body1, false) &&

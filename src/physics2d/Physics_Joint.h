@@ -5,6 +5,7 @@
 #include "core/Core_Object.h"
 #include "physics2d/Physics_ConstraintSolver.h"
 #include "physics2d/Physics_RigidBody.h"
+#include "physics2d/Physics_StepContext.h"
 
 namespace Physics2D {
 
@@ -16,6 +17,8 @@ struct RowView {
     float* lower = nullptr;
     float* upper = nullptr;
     RowBodies* rowBodies = nullptr;
+    // The pass these rows belong to.
+    const StepContext* context = nullptr;
 };
 
 // A constraint between two bodies, written as rows that the solver satisfies at each pass.
@@ -24,9 +27,10 @@ public:
     Joint();
 
     // Derives the body-local data once the engine has bound both bodies.
-    virtual void Initialize() {}
+    virtual void Initialize(const StepContext& context) { (void)context; }
     // The rows needed this pass (also stored as the current row count).
     virtual int GetRowCount();
+    // Writes the rows the engine pointed this joint at with SetRowView.
     virtual void FillRows() = 0;
 
     void SetBodies(RigidBody* body1, RigidBody* body2);
@@ -43,9 +47,6 @@ public:
     int GetCurrentRowCount() const { return m_rowCount; }
     void SetRowView(const RowView& view) { m_rows = view; }
 
-    // True while the engine runs its position pass; contacts read it.
-    static uint8_t PositionPass;
-
 protected:
     void SaveBase(Core::File& file) const;
     // Reads the shared part; the base row count must be the one this kind writes.
@@ -55,9 +56,9 @@ protected:
     void SetRow(int row, float j0, float j1, float j2, float j3, float j4, float j5);
     // beta: the joint's error reduction per second of this step.
     float Beta() const;
-    // True when either end is the engines' static body: such joints keep their axis in
+    // True when either end is the engine's static body: such joints keep their axis in
     // world coordinates.
-    bool TouchesStaticBody() const;
+    bool TouchesStaticBody(const StepContext& context) const;
     // Orientation of the second body relative to the first, in degrees.
     float RelativeAngle() const;
 
@@ -68,6 +69,10 @@ protected:
     RowView m_rows;
     float m_errorReduction;
     uint8_t m_contactFlag;
+    // The saved form carries a pass flag per joint; the joint keeps the byte it was loaded
+    // with so that a loaded world saves to the same bytes, but the pass itself comes from
+    // the engine stepping the joint.
+    uint8_t m_savedPositionPass;
     Core::RefPtr<RigidBody> m_body1;
     Core::RefPtr<RigidBody> m_body2;
 };

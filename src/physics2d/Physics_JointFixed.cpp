@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "math/Math_Constants.h"
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
@@ -17,7 +16,7 @@ JointFixed::JointFixed(float relaxation)
     m_contactFlag = 0;
 }
 
-void JointFixed::Initialize()
+void JointFixed::Initialize(const StepContext&)
 {
     m_separation = m_body2->GetCenterOfMass() - m_body1->GetCenterOfMass();
     m_localSeparation = m_body1->GetInverseMatrix().TransformPointRowTranslation(m_separation);
@@ -40,7 +39,7 @@ void JointFixed::FillRows()
     m_rows.bias[0] = (m_separation.x - held.x) * beta;
     m_rows.bias[1] = beta * (m_separation.y - held.y);
     m_rows.bias[2] = (RelativeAngle() - m_referenceAngle) * beta * Math::kDegreesToRadians;
-    const float infinity = PhysicsEngine::GetPlusInfinity();
+    const float infinity = m_rows.context->plusInfinity;
     for (int row = 0; row < 3; ++row) {
         m_rows.softness[row] = 0.0f;
         m_rows.lower[row] = -infinity;

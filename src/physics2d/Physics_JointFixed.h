@@ -12,7 +12,7 @@ public:
     // relaxation: the fraction of the error fed back per step, clamped to [0, 1].
     explicit JointFixed(float relaxation);
 
-    void Initialize() override;
+    void Initialize(const StepContext& context) override;
     void FillRows() override;
 
     const Math::Vector2D& GetSeparation() const { return m_separation; }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "math/Math_Constants.h"
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
@@ -51,9 +50,9 @@ int JointNail::GetRowCount()
     return m_rowCount;
 }
 
-void JointNail::Initialize()
+void JointNail::Initialize(const StepContext& context)
 {
-    if (TouchesStaticBody())
+    if (TouchesStaticBody(context))
         m_localAxis = m_worldAxis;
     else
         m_localAxis = m_body1->GetInverseMatrix().TransformPointRowTranslation(m_worldAxis);
@@ -65,7 +64,8 @@ void JointNail::Initialize()
 
 void JointNail::FillRows()
 {
-    if (TouchesStaticBody())
+    const StepContext& context = *m_rows.context;
+    if (TouchesStaticBody(context))
         m_worldAxis = m_localAxis;
     else
         m_worldAxis = m_body1->GetRotationMatrix().TransformPointRowTranslation(m_localAxis);
@@ -78,32 +78,32 @@ void JointNail::FillRows()
     m_offset2 = m_worldAnchor2 - m_body2->GetCenterOfMass();
 
     const float angle = LimitAngle();
-    enum { NoLimit, LowerLimit, UpperLimit } limit = NoLimit;
+    enum class Limit { None, Lower, Upper } limit = Limit::None;
     float error = 0.0f;
     if (angle < kLimitSlop - m_angleLimit) {
-        limit = LowerLimit;
+        limit = Limit::Lower;
         error = angle + m_angleLimit;
     } else if (angle > m_angleLimit - kLimitSlop) {
-        limit = UpperLimit;
+        limit = Limit::Upper;
         error = angle - m_angleLimit;
     }
     // The limit row exists only when GetRowCount made room for it.
     if (m_rowCount <= 2)
-        limit = NoLimit;
+        limit = Limit::None;
 
     const Math::Vector2D& a = m_axis;
     const Math::Vector2D& p = m_perpendicular;
     SetRow(0, a.x, a.y, Cross(m_offset1, a), -a.x, -a.y, -Cross(m_offset2, a));
     SetRow(1, p.x, p.y, Cross(m_offset1, p), -p.x, -p.y, -Cross(m_offset2, p));
-    if (limit != NoLimit)
+    if (limit != Limit::None)
         SetRow(2, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f);
 
     const float beta = Beta();
     float axisBeta = beta;
     float axisSoftness = 0.0f;
     if (m_stiffness != 0.0f) {
-        const float k = PhysicsEngine::GetSimulationStep() * m_stiffness;
-        axisBeta = PhysicsEngine::GetSimulationInverseStep() * k / (k + m_damping);
+        const float k = context.step * m_stiffness;
+        axisBeta = context.inverseStep * k / (k + m_damping);
         axisSoftness = 1.0f / (k + m_damping);
     }
 
@@ -114,16 +114,16 @@ void JointNail::FillRows()
     m_rows.softness[0] = axisSoftness;
     m_rows.softness[1] = 0.0f;
 
-    const float infinity = PhysicsEngine::GetPlusInfinity();
+    const float infinity = context.plusInfinity;
     m_rows.lower[0] = -infinity;
     m_rows.upper[0] = infinity;
     m_rows.lower[1] = -infinity;
     m_rows.upper[1] = infinity;
-    if (limit != NoLimit) {
+    if (limit != Limit::None) {
         m_rows.bias[2] = beta * error * Math::kDegreesToRadians;
         m_rows.softness[2] = 0.0f;
-        m_rows.lower[2] = limit == LowerLimit ? -infinity : 0.0f;
-        m_rows.upper[2] = limit == LowerLimit ? 0.0f : infinity;
+        m_rows.lower[2] = limit == Limit::Lower ? -infinity : 0.0f;
+        m_rows.upper[2] = limit == Limit::Lower ? 0.0f : infinity;
     }
 }
 

@@ -19,7 +19,7 @@ public:
     void SetSpring(float stiffness, float damping);
     void SetAngleLimit(float degrees) { m_angleLimit = degrees; }
 
-    void Initialize() override;
+    void Initialize(const StepContext& context) override;
     int GetRowCount() override;
     void FillRows() override;
 

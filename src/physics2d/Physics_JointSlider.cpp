@@ -1,7 +1,6 @@
 #include "physics2d/Physics_JointSlider.h"
 
 #include "math/Math_Constants.h"
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
@@ -13,7 +12,7 @@ JointSlider::JointSlider()
     m_baseRowCount = 2;
 }
 
-void JointSlider::Initialize()
+void JointSlider::Initialize(const StepContext&)
 {
     const Math::Matrix3& inverse = m_body1->GetInverseMatrix();
     m_localAxis = inverse.TransformPointRowTranslation(m_worldNormal);
@@ -42,7 +41,7 @@ void JointSlider::FillRows()
     const float beta = Beta();
     m_rows.bias[0] = (RelativeAngle() - m_referenceAngle) * beta * Math::kDegreesToRadians;
     m_rows.bias[1] = beta * n.Dot(m_separationError);
-    const float infinity = PhysicsEngine::GetPlusInfinity();
+    const float infinity = m_rows.context->plusInfinity;
     for (int row = 0; row < 2; ++row) {
         m_rows.softness[row] = 0.0f;
         m_rows.lower[row] = -infinity;

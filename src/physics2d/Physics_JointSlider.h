@@ -14,7 +14,7 @@ public:
     // The sliding axis in world coordinates at the time the joint is added to the engine.
     void SetAxis(const Math::Vector2D& worldAxis) { m_worldNormal = worldAxis; }
 
-    void Initialize() override;
+    void Initialize(const StepContext& context) override;
     void FillRows() override;
 
     const Math::Vector2D& GetSeparation() const { return m_separation; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <set>
 #include <unordered_set>
 
@@ -28,6 +29,15 @@ const int32_t kEngineTag = 245;
 const int32_t kMaxBodySlots = 1 << 20;
 const int32_t kMaxJoints = 1 << 20;
 const unsigned kMinimumIterations = 10;
+const float kDefaultMaximumStep = 0.02f;
+// At most this many older contacts survive one post-collision pass, and at most the
+// second figure for each new contact: matching old contacts to new ones is quadratic.
+const int32_t kDefaultPersistenceLimit = 500;
+const int32_t kDefaultKeptPerContact = 25;
+// The scales a saved world may carry; outside them dividing a velocity by the scale
+// leaves the float range.
+const float kMinimumScale = 1e-6f;
+const float kMaximumScale = 1e6f;
 
 template <class T>
 Core::Object* Create()
@@ -73,30 +83,18 @@ bool Contains(const std::vector<T>& list, const T& item)
 
 } // namespace
 
-float PhysicsEngine::PlusInfinity = 3.4028235e38f;
-float PhysicsEngine::SimulationStep = 0.0f;
-float PhysicsEngine::SimulationInverseStep = 0.0f;
-float PhysicsEngine::MaximumSimulationStep = 0.02f;
-float PhysicsEngine::Scale = 1.0f;
-float PhysicsEngine::Epsilon = 1e-10f;
-RigidBody* PhysicsEngine::StaticBody = nullptr;
-
 PhysicsEngine::PhysicsEngine()
-    : m_contactCallback(nullptr), m_contactCallbackData(nullptr), m_contactPersistenceLimit(500),
-      m_contactsKeptPerContact(25)
+    : m_contactCallback(nullptr), m_contactCallbackData(nullptr), m_maximumSimulationStep(kDefaultMaximumStep),
+      m_contactPersistenceLimit(kDefaultPersistenceLimit), m_contactsKeptPerContact(kDefaultKeptPerContact)
 {
-    PlusInfinity = 3.4028235e38f;
     m_staticBody = new ("Physics_PhysicsEngine", __LINE__)
         RigidBody(MassProperties(0.0f, 0.0f, Math::Vector2D(0.0f, 0.0f)), IntegratorEuler, nullptr, nullptr, nullptr);
-    m_publishedStaticBody = m_staticBody;
-    StaticBody = m_staticBody.Get();
+    m_context.staticBody = m_staticBody.Get();
 }
 
 PhysicsEngine::~PhysicsEngine()
 {
     Reset();
-    if (StaticBody == m_publishedStaticBody.Get())
-        StaticBody = nullptr;
 }
 
 int PhysicsEngine::PushToScript(lua_State* state)
@@ -107,13 +105,13 @@ int PhysicsEngine::PushToScript(lua_State* state)
 void PhysicsEngine::SetScale(float scale)
 {
     if (scale != 0.0f)
-        Scale = scale;
+        m_context.scale = scale;
 }
 
 void PhysicsEngine::SetMaximumSimulationStep(float step)
 {
     if (step > 0.0f)
-        MaximumSimulationStep = step;
+        m_maximumSimulationStep = step;
 }
 
 void PhysicsEngine::SetAccuracy(unsigned iterations)
@@ -187,7 +185,7 @@ bool PhysicsEngine::RemoveRigidBody(int id)
             joint->SetBody2(m_staticBody.Get());
         else
             continue;
-        joint->Initialize();
+        joint->Initialize(m_context);
     }
     m_contacts.erase(std::remove_if(m_contacts.begin(), m_contacts.end(),
                                     [&](const Core::RefPtr<Contact>& contact) {
@@ -242,7 +240,7 @@ bool PhysicsEngine::SetRigidBodyVelocity(int id, const Math::Vector2D& velocity)
     RigidBody* body = GetRigidBody(id);
     if (!body)
         return false;
-    body->SetVelocity(velocity * Scale);
+    body->SetVelocity(velocity * m_context.scale);
     return true;
 }
 
@@ -251,7 +249,7 @@ bool PhysicsEngine::GetRigidBodyVelocity(int id, Math::Vector2D& velocity) const
     const RigidBody* body = GetRigidBody(id);
     if (!body)
         return false;
-    velocity = body->GetVelocity() / Scale;
+    velocity = body->GetVelocity() / m_context.scale;
     return true;
 }
 
@@ -317,7 +315,7 @@ Joint* PhysicsEngine::AddJoint(int id1, int id2, Joint* joint)
         return nullptr;
     joint->GetBody1()->UpdatePose(0);
     joint->GetBody2()->UpdatePose(0);
-    joint->Initialize();
+    joint->Initialize(m_context);
     m_joints.push_back(Core::RefPtr<Joint>(joint));
     return joint;
 }
@@ -342,7 +340,7 @@ Contact* PhysicsEngine::AddContact(int id1, int id2, Contact* contact)
         contact->SetReferencePoint1(Math::Vector2D(0.0f, 0.0f));
     if (!body2)
         contact->SetReferencePoint2(Math::Vector2D(0.0f, 0.0f));
-    contact->Initialize();
+    contact->Initialize(m_context);
     m_contacts.push_back(Core::RefPtr<Contact>(contact));
     return contact;
 }
@@ -360,10 +358,10 @@ void PhysicsEngine::ComputeStep(float dt)
     // A negative frame time would run the simulation backwards; it counts as no time.
     if (dt < 0.0f)
         dt = 0.0f;
-    SimulationStep = dt;
-    if (MaximumSimulationStep < dt)
-        SimulationStep = MaximumSimulationStep;
-    SimulationInverseStep = dt == 0.0f ? 0.0f : 1.0f / SimulationStep;
+    m_context.step = dt;
+    if (m_maximumSimulationStep < dt)
+        m_context.step = m_maximumSimulationStep;
+    m_context.inverseStep = dt == 0.0f ? 0.0f : 1.0f / m_context.step;
 }
 
 void PhysicsEngine::BuildConstraintList(PassMode mode)
@@ -462,7 +460,7 @@ void PhysicsEngine::PrepareRows(PassMode mode)
         if (!body)
             continue;
         if (mode == VelocityPass)
-            body->AccumulateForces(SimulationStep);
+            body->AccumulateForces(m_context);
         else
             body->SetForce(Math::Vector2D(0.0f, 0.0f), 0.0f);
     }
@@ -480,6 +478,7 @@ void PhysicsEngine::PrepareRows(PassMode mode)
         view.lower = m_solver.GetLowerBound() + offset;
         view.upper = m_solver.GetUpperBound() + offset;
         view.rowBodies = rowBodies + offset;
+        view.context = &m_context;
         constraint->SetRowView(view);
         constraint->FillRows();
         for (int row = 0; row < count; ++row) {
@@ -491,7 +490,7 @@ void PhysicsEngine::PrepareRows(PassMode mode)
     for (size_t k = 0; k < m_stepBodies.size(); ++k)
         m_stepBodies[k]->SetCorrection(m_solver.GetCorrection(static_cast<int>(k)));
 
-    m_solver.Solve();
+    m_solver.Solve(m_context);
 }
 
 void PhysicsEngine::ClearStepBodyCorrections()
@@ -511,7 +510,7 @@ void PhysicsEngine::Update(float dt)
         Core::RefPtr<RigidBody> body = m_bodies[i];
         if (!body)
             continue;
-        body->Step(SimulationStep);
+        body->Step(m_context);
         body->SetCorrection(nullptr);
     }
     // Also bodies that are constrained but not in the engine (the static body): none may
@@ -541,7 +540,7 @@ void PhysicsEngine::KeepPersistentContacts()
                 ++p;
                 continue;
             }
-            old->Initialize();
+            old->Initialize(m_context);
             m_keptContacts.push_back(m_previousContacts[p]);
             m_previousContacts.erase(m_previousContacts.begin() + static_cast<std::ptrdiff_t>(p));
             ++kept;
@@ -556,6 +555,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
 {
     ComputeStep(dt);
     m_solver.SetPositionPass(true);
+    m_context.positionPass = true;
 
     m_previousContacts = m_contacts;
     m_contacts.clear();
@@ -567,7 +567,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     BuildBodyList();
     PrepareRows(PositionPassMode);
 
-    const float h = SimulationStep * SimulationStep;
+    const float h = m_context.step * m_context.step;
     for (size_t k = 0; k < m_stepBodies.size(); ++k) {
         Core::RefPtr<RigidBody> body = m_stepBodies[k];
         const float* correction = body->GetCorrection();
@@ -580,10 +580,11 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
 
     for (size_t i = 0; i < m_contacts.size(); ++i) {
         Core::RefPtr<Contact> contact = m_contacts[i];
-        contact->Initialize();
+        contact->Initialize(m_context);
         contact->SetDepth(contact->ComputeDepth());
     }
     m_solver.SetPositionPass(false);
+    m_context.positionPass = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -608,12 +609,12 @@ void PhysicsEngine::SaveToFile(Core::File& file)
     m_solver.Save(file);
     StreamIO::WriteInt32(file, m_contactPersistenceLimit);
     StreamIO::WriteInt32(file, m_contactsKeptPerContact);
-    StreamIO::WriteFloat(file, PlusInfinity);
-    StreamIO::WriteFloat(file, SimulationStep);
-    StreamIO::WriteFloat(file, SimulationInverseStep);
-    StreamIO::WriteFloat(file, MaximumSimulationStep);
-    StreamIO::WriteFloat(file, Scale);
-    StreamIO::WriteFloat(file, Epsilon);
+    StreamIO::WriteFloat(file, m_context.plusInfinity);
+    StreamIO::WriteFloat(file, m_context.step);
+    StreamIO::WriteFloat(file, m_context.inverseStep);
+    StreamIO::WriteFloat(file, m_maximumSimulationStep);
+    StreamIO::WriteFloat(file, m_context.scale);
+    StreamIO::WriteFloat(file, m_context.epsilon);
 }
 
 void PhysicsEngine::LoadFromFile(Core::File& file)
@@ -658,6 +659,18 @@ bool PhysicsEngine::LoadPayload(Core::File& file)
             return false;
     }
 
+    // The settings follow the setters' rules (a scale of 0 and a maximum step not above 0
+    // are refused), with a range wide enough for any world: a hostile value here would
+    // make every velocity read through the engine, or every step, non-finite.
+    const float plusInfinity = values[0], step = values[1], inverseStep = values[2], maximumStep = values[3],
+                scale = values[4], epsilon = values[5];
+    if (plusInfinity <= 0.0f || step < 0.0f || inverseStep < 0.0f || maximumStep <= 0.0f || epsilon < 0.0f)
+        return false;
+    if (std::fabs(scale) < kMinimumScale || std::fabs(scale) > kMaximumScale)
+        return false;
+    if (persistenceLimit < 0 || keptPerContact < 0)
+        return false;
+
     // The identifiers queued after loading must each name one empty slot: AddRigidBody
     // stores into that slot unchecked.
     std::set<int32_t> seen;
@@ -672,19 +685,22 @@ bool PhysicsEngine::LoadPayload(Core::File& file)
     }
 
     m_solver.SetSettings(settings.GetIterations(), settings.IsWarmStart(), settings.GetRelaxation());
+    // Only this engine takes the saved settings and static body; no other engine in the
+    // process sees them.
     m_staticBody = staticBody;
+    m_context.staticBody = m_staticBody.Get();
     m_freeIds.swap(queue);
     m_bodies.swap(slots);
     m_stepBodies.insert(m_stepBodies.end(), stepBodies.begin(), stepBodies.end());
     m_joints.insert(m_joints.end(), joints.begin(), joints.end());
     m_contactPersistenceLimit = persistenceLimit;
     m_contactsKeptPerContact = keptPerContact;
-    PlusInfinity = values[0];
-    SimulationStep = values[1];
-    SimulationInverseStep = values[2];
-    MaximumSimulationStep = values[3];
-    Scale = values[4];
-    Epsilon = values[5];
+    m_context.plusInfinity = plusInfinity;
+    m_context.step = step;
+    m_context.inverseStep = inverseStep;
+    m_maximumSimulationStep = maximumStep;
+    m_context.scale = scale;
+    m_context.epsilon = epsilon;
     return true;
 }
 

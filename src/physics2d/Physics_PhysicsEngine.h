@@ -12,6 +12,7 @@
 #include "physics2d/Physics_Joint.h"
 #include "physics2d/Physics_MassProperties.h"
 #include "physics2d/Physics_RigidBody.h"
+#include "physics2d/Physics_StepContext.h"
 
 namespace Physics2D {
 
@@ -24,7 +25,10 @@ typedef void (*ContactListCallback)(PhysicsEngine* engine, void* userData);
 // recently freed one is reused first); joints and contacts constrain them. Each frame
 // Update integrates every body under its forces and the velocity rows of the constraints,
 // and PostCollisionUpdate gathers the frame's contacts, keeps older contacts that still
-// share a body with a new one, and pushes overlapping bodies apart in a position pass.
+// share a body with a new one, and pushes overlapping bodies apart in a position pass. The
+// settings (step, scale, epsilon, infinity, static body) belong to the engine and are
+// handed down to its bodies, joints and solver at each pass: engines side by side never
+// share them.
 class PhysicsEngine : public Core::Object {
     CORE_OBJECT_CLASS(PhysicsEngine, "Physics2D::PhysicsEngine")
 public:
@@ -76,21 +80,25 @@ public:
     const std::deque<int32_t>& GetFreeIdentifiers() const { return m_freeIds; }
     const std::vector<Core::RefPtr<RigidBody>>& GetStepBodies() const { return m_stepBodies; }
     const std::vector<Core::RefPtr<Joint>>& GetConstraints() const { return m_constraints; }
-    RigidBody* GetEngineStaticBody() const { return m_staticBody.Get(); }
     ConstraintSolver& GetSolver() { return m_solver; }
 
-    // Class-wide settings, shared by every engine, body, joint and force.
-    static float GetPlusInfinity() { return PlusInfinity; }
-    static float GetMinusInfinity() { return -PlusInfinity; }
-    static float GetSimulationStep() { return SimulationStep; }
-    static float GetSimulationInverseStep() { return SimulationInverseStep; }
-    static float GetScale() { return Scale; }
-    static void SetScale(float scale);
-    static float GetEpsilon() { return Epsilon; }
-    static float GetMaximumSimulationStep() { return MaximumSimulationStep; }
-    static void SetMaximumSimulationStep(float step);
-    // The static body of the most recently constructed engine.
-    static RigidBody* GetStaticBody() { return StaticBody; }
+    // This engine's settings.
+    float GetPlusInfinity() const { return m_context.plusInfinity; }
+    float GetMinusInfinity() const { return -m_context.plusInfinity; }
+    // The step of the latest pass and its inverse (0 for a frame time of 0).
+    float GetSimulationStep() const { return m_context.step; }
+    float GetSimulationInverseStep() const { return m_context.inverseStep; }
+    float GetScale() const { return m_context.scale; }
+    // A scale of 0 is ignored.
+    void SetScale(float scale);
+    float GetEpsilon() const { return m_context.epsilon; }
+    float GetMaximumSimulationStep() const { return m_maximumSimulationStep; }
+    // A maximum not above 0 is ignored.
+    void SetMaximumSimulationStep(float step);
+    // The engine's own static body: ends of joints and contacts without a body are bound
+    // to it. A load replaces it with the static body of the saved world.
+    RigidBody* GetStaticBody() const { return m_staticBody.Get(); }
+    const StepContext& GetStepContext() const { return m_context; }
 
     void SetAccuracy(unsigned iterations);
     unsigned GetAccuracy() const { return static_cast<unsigned>(m_solver.GetIterations()); }
@@ -109,22 +117,12 @@ private:
     void ClearStepBodyCorrections();
     bool LoadPayload(Core::File& file);
 
-    static float PlusInfinity;
-    static float SimulationStep;
-    static float SimulationInverseStep;
-    static float MaximumSimulationStep;
-    static float Scale;
-    static float Epsilon;
-    // Not counted: the engine that published it keeps it alive (m_publishedStaticBody)
-    // and withdraws it when it goes.
-    static RigidBody* StaticBody;
-
     ContactListCallback m_contactCallback;
     void* m_contactCallbackData;
     Core::RefPtr<RigidBody> m_staticBody;
-    // The static body this engine made and published class-wide; a load may replace the
-    // engine's own static body, but this one stays alive while it is published.
-    Core::RefPtr<RigidBody> m_publishedStaticBody;
+    // The step of the current pass and the settings; its static body is m_staticBody.
+    StepContext m_context;
+    float m_maximumSimulationStep;
     std::vector<Core::RefPtr<RigidBody>> m_bodies;
     std::deque<int32_t> m_freeIds;
     std::vector<Core::RefPtr<RigidBody>> m_stepBodies;

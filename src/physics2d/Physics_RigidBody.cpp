@@ -6,15 +6,41 @@
 #include "physics2d/Physics_ODESolverEuler.h"
 #include "physics2d/Physics_ODESolverHeun.h"
 #include "physics2d/Physics_ODESolverRungeKuttaN4.h"
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
 
-float RigidBody::MaximumAngularVelocity = 6.2831855f;
+namespace {
+
+bool InRange(float value)
+{
+    return std::fabs(value) <= RigidBody::kMaximumStateMagnitude;
+}
+
+bool InRange(const Math::Vector2D& value)
+{
+    return InRange(value.x) && InRange(value.y);
+}
+
+bool StatesInRange(const ODESolver* integrator)
+{
+    if (!integrator)
+        return true;
+    for (float value : integrator->GetState()) {
+        if (!InRange(value))
+            return false;
+    }
+    for (float value : integrator->GetNextState()) {
+        if (!InRange(value))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 RigidBody::RigidBody()
-    : m_integratorKind(IntegratorEuler), m_forces(this), m_torque(0.0f), m_correction(nullptr),
+    : m_maximumAngularVelocity(kDefaultMaximumAngularVelocity), m_integratorKind(IntegratorEuler), m_forces(this), m_torque(0.0f), m_correction(nullptr),
       m_angularVelocity(0.0f), m_orientation(0.0f), m_poseCallback(nullptr), m_oldPoseCallback(nullptr),
       m_userData(nullptr)
 {
@@ -46,6 +72,7 @@ RigidBody::RigidBody(const RigidBody& source, void* userData)
     m_angularVelocity = source.m_angularVelocity;
     m_integratorKind = source.m_integratorKind;
     m_userData = userData;
+    m_maximumAngularVelocity = source.m_maximumAngularVelocity;
     // A copy always integrates, whatever the source's kind.
     CreateIntegrators(m_integratorKind, {m_velocity.x, m_velocity.y, m_angularVelocity},
                       {m_position.x, m_position.y, m_orientation});
@@ -160,12 +187,12 @@ bool RigidBody::RemoveAllForces()
     return m_forces.RemoveAllForces();
 }
 
-void RigidBody::AccumulateForces(float dt)
+void RigidBody::AccumulateForces(const StepContext& context)
 {
     m_force = Math::Vector2D(0.0f, 0.0f);
     m_torque = 0.0f;
-    m_forces.UpdateForces(dt, m_force, m_torque);
-    const float scale = PhysicsEngine::GetScale();
+    m_forces.UpdateForces(context.step, m_force, m_torque);
+    const float scale = context.scale;
     m_force = m_force * scale;
     m_torque = m_torque * scale;
 }
@@ -198,8 +225,9 @@ int RigidBody::UpdatePose(int flag)
     return 0;
 }
 
-void RigidBody::Step(float dt)
+void RigidBody::Step(const StepContext& context)
 {
+    const float dt = context.step;
     bool moved = false;
     if (State3(m_velocityIntegrator)) {
         m_velocityIntegrator->Step(dt);
@@ -207,14 +235,14 @@ void RigidBody::Step(float dt)
         m_velocity = Math::Vector2D(v[0], v[1]);
         m_angularVelocity = v[2];
         // Tiny components are dropped from the body only; the integrator keeps them.
-        const float epsilon = PhysicsEngine::GetEpsilon();
+        const float epsilon = context.epsilon;
         if (std::fabs(m_velocity.x) <= epsilon)
             m_velocity.x = 0.0f;
         if (std::fabs(m_velocity.y) <= epsilon)
             m_velocity.y = 0.0f;
         if (std::fabs(m_angularVelocity) <= epsilon)
             m_angularVelocity = 0.0f;
-        const float limit = MaximumAngularVelocity * PhysicsEngine::GetScale();
+        const float limit = m_maximumAngularVelocity * context.scale;
         if (m_angularVelocity < -limit) {
             m_angularVelocity = (-limit * Math::kRadiansToDegrees) * Math::kDegreesToRadians;
             v[2] = m_angularVelocity;
@@ -281,7 +309,7 @@ void RigidBody::SaveToFile(Core::File& file)
     StreamIO::WriteMatrix(file, m_transform);
     StreamIO::WriteMatrix(file, m_inverseTransform);
     StreamIO::WriteVector(file, m_worldCenterOfMass);
-    StreamIO::WriteFloat(file, MaximumAngularVelocity);
+    StreamIO::WriteFloat(file, m_maximumAngularVelocity);
     StreamIO::WriteInt32(file, m_integratorKind);
     StreamIO::WriteObject(file, m_velocityIntegrator.Get());
     StreamIO::WriteObject(file, m_positionIntegrator.Get());
@@ -307,7 +335,11 @@ bool RigidBody::LoadPayload(Core::File& file)
         !StreamIO::ReadMatrix(file, m_inverseTransform) || !StreamIO::ReadVector(file, m_worldCenterOfMass) ||
         !StreamIO::ReadFloat(file, maximumAngularVelocity) || !StreamIO::ReadInt32(file, kind))
         return false;
-    MaximumAngularVelocity = maximumAngularVelocity;
+    // A body far outside any world, or a negative limit, is a damaged or hostile file.
+    if (!InRange(m_velocity) || !InRange(m_angularVelocity) || !InRange(m_position) || !InRange(m_orientation) ||
+        maximumAngularVelocity < 0.0f || !InRange(maximumAngularVelocity))
+        return false;
+    m_maximumAngularVelocity = maximumAngularVelocity;
     m_integratorKind = kind;
     if (!StreamIO::ReadObjectAs<ODESolver>(file, m_velocityIntegrator, true) ||
         !StreamIO::ReadObjectAs<ODESolver>(file, m_positionIntegrator, true))
@@ -318,6 +350,9 @@ bool RigidBody::LoadPayload(Core::File& file)
                                  m_velocityIntegrator == m_positionIntegrator))
         return false;
     if (m_positionIntegrator && (!State3(m_positionIntegrator) || m_positionIntegrator->GetDerivative()))
+        return false;
+    // The integrators' states are the pose and velocities the next step starts from.
+    if (!StatesInRange(m_velocityIntegrator.Get()) || !StatesInRange(m_positionIntegrator.Get()))
         return false;
     if (m_velocityIntegrator)
         m_velocityIntegrator->SetDerivative(&RigidBody::VelocityDerivative, this);

@@ -8,6 +8,7 @@
 #include "physics2d/Physics_Forces.h"
 #include "physics2d/Physics_MassProperties.h"
 #include "physics2d/Physics_ODESolver.h"
+#include "physics2d/Physics_StepContext.h"
 
 namespace Physics2D {
 
@@ -36,7 +37,8 @@ public:
     RigidBody(const RigidBody& source, void* userData);
     ~RigidBody() override;
 
-    virtual void Step(float dt);
+    // Integrates over the context's step; the context's epsilon and scale apply.
+    virtual void Step(const StepContext& context);
 
     void SetPosition(const Math::Vector2D& position);
     void SetOrientation(float degrees);
@@ -64,8 +66,8 @@ public:
     bool RemoveAllForces();
     Forces& GetForces() { return m_forces; }
     const Forces& GetForces() const { return m_forces; }
-    // Sums this step's forces and torques, scaled by the engine's scale.
-    void AccumulateForces(float dt);
+    // Sums the forces and torques of the context's step, multiplied by its scale.
+    void AccumulateForces(const StepContext& context);
     void SetForce(const Math::Vector2D& force, float torque) { m_force = force; m_torque = torque; }
     const Math::Vector2D& GetForce() const { return m_force; }
     float GetTorque() const { return m_torque; }
@@ -97,8 +99,15 @@ public:
     static void PositionDerivative(float time, const std::vector<float>& input, std::vector<float>& output,
                                    void* body);
 
-    static float GetMaximumAngularVelocity() { return MaximumAngularVelocity; }
-    static void SetMaximumAngularVelocity(float value) { MaximumAngularVelocity = value; }
+    // Radians per second, multiplied by the engine's scale when a step applies it. Each
+    // body keeps its own, so a loaded body cannot change the limit of any other.
+    float GetMaximumAngularVelocity() const { return m_maximumAngularVelocity; }
+    void SetMaximumAngularVelocity(float value) { m_maximumAngularVelocity = value; }
+
+    static constexpr float kDefaultMaximumAngularVelocity = 6.2831855f;
+    // The largest position, orientation or velocity component a loaded body may hold: far
+    // beyond any world, and small enough that the step's products stay finite.
+    static constexpr float kMaximumStateMagnitude = 1e9f;
 
     CORE_OBJECT_CLASS(RigidBody, "Physics2D::RigidBody")
     int PushToScript(lua_State* state) override;
@@ -118,8 +127,7 @@ private:
     // (only a damaged stream could give one) is never indexed.
     static float* State3(const Core::RefPtr<ODESolver>& integrator);
 
-    static float MaximumAngularVelocity;
-
+    float m_maximumAngularVelocity;
     Core::RefPtr<ODESolver> m_velocityIntegrator;
     Core::RefPtr<ODESolver> m_positionIntegrator;
     MassProperties m_massProperties;

@@ -1,5 +1,7 @@
 #include "physics2d/Physics_StreamIO.h"
 
+#include <cmath>
+
 #include "core/Core_File.h"
 #include "math/Math_Matrix3.h"
 #include "math/Math_Vector2D.h"
@@ -53,6 +55,12 @@ bool StreamIO::ReadFloat(Core::File& file, float& value)
     const float read = file.ReadFloat();
     if (file.Failed())
         return false;
+    // No simulation value is ever infinite or NaN; one read from a file would spread
+    // through every body a joint or contact ties to it within a frame.
+    if (!std::isfinite(read)) {
+        file.MarkFailed();
+        return false;
+    }
     value = read;
     return true;
 }

@@ -26,6 +26,7 @@ public:
     static void WriteObject(Core::File& file, const Core::Object* object);
 
     static bool ReadInt32(Core::File& file, int32_t& value);
+    // Fails the stream on an infinite or NaN value.
     static bool ReadFloat(Core::File& file, float& value);
     static bool ReadByte(Core::File& file, uint8_t& value);
     static bool ReadVector(Core::File& file, Math::Vector2D& value);

@@ -150,6 +150,7 @@ protected:
         object.SetCollisionActor(&actor.actor, 0, 0);
     }
     OwnedActor actor;
+    EngineSettings settings;
     DynamicObject object;
 };
 
@@ -191,12 +192,12 @@ TEST_F(DynamicObjectTest, InterpolationSteps)
         {{1e30f, 0}, 0, 20, 20, true},  // far too far: the bound, no overflow
     };
     for (const Case& c : cases) {
-        SetMaximumInterpolationValue(c.maximum);
+        settings.SetMaximumInterpolationValue(c.maximum);
         object.oldPosition = Vector2D(10, 10);
         object.position = object.oldPosition + c.move;
         object.oldOrientation = 30;
         object.orientation = 30 + c.turn;
-        ASSERT_TRUE(object.UpdateGeometry());
+        ASSERT_TRUE(object.UpdateGeometry(settings));
         EXPECT_EQ(object.interpolationSteps, c.steps);
         EXPECT_EQ(object.moved != 0, c.moved);
         if (c.steps > 0 && c.move.x < 1e20f) {
@@ -204,7 +205,34 @@ TEST_F(DynamicObjectTest, InterpolationSteps)
             EXPECT_EQ(object.stepDelta, object.motionDelta * (1.0f / static_cast<float>(c.steps)));
         }
     }
-    SetMaximumInterpolationValue(20);
+    settings.SetMaximumInterpolationValue(20);
+}
+
+// Attaching an actor selects the frame it names for that moment only: the indices the
+// geometry update selects by stay those of SetCurrentCollisionFrame.
+TEST_F(DynamicObjectTest, AttachingAnActorLeavesTheFrameIndicesAlone)
+{
+    CollisionFrame* other = actor.AddFrame(1);
+    other->SetBoundingRectangle(OrvRect(30, -30, 30, -30), true);
+    struct Case { int32_t setAnimation, setFrame, attachAnimation, attachFrame; } cases[] = {
+        {0, 0, 1, 0},
+        {0, 2, 1, 0},
+        {0, 3, 0, 1},
+        {1, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.setAnimation << "/" << c.setFrame << " then attach " << c.attachAnimation
+                                        << "/" << c.attachFrame);
+        object.SetCurrentCollisionFrame(c.setAnimation, c.setFrame, false, false);
+        object.SetCollisionActor(&actor.actor, c.attachAnimation, c.attachFrame);
+        const CollisionFrame* attached = actor.actor.FindFrame(c.attachAnimation, c.attachFrame);
+        EXPECT_EQ(object.GetCurrentCollisionFrame(), attached);
+        EXPECT_EQ(object.currentBoundingRectangle, attached->rectangles[NoFlip]);
+        EXPECT_EQ(object.animationIndex, c.setAnimation);
+        EXPECT_EQ(object.frameIndex, c.setFrame);
+        ASSERT_TRUE(object.UpdateGeometry(settings));
+        EXPECT_EQ(object.GetCurrentCollisionFrame(), actor.actor.FindFrame(c.setAnimation, c.setFrame));
+    }
 }
 
 TEST_F(DynamicObjectTest, WorldShapesTurnAboutThePivot)
@@ -216,13 +244,13 @@ TEST_F(DynamicObjectTest, WorldShapesTurnAboutThePivot)
     object.oldPosition = Vector2D(10, 0);
     object.orientation = 90;
     object.oldOrientation = 90;
-    ASSERT_TRUE(object.UpdateGeometry());
+    ASSERT_TRUE(object.UpdateGeometry(settings));
     EXPECT_NEAR(object.currentHotSpots[0].x, 11, 1e-5);
     EXPECT_NEAR(object.currentHotSpots[0].y, 1, 1e-5);
     EXPECT_NEAR(object.oldHotSpots[0].x, 11, 1e-5);
     // The rectangle turns about the local origin, without the offset.
     object.SetCurrentCollisionFrame(0, 0, false, false);
-    ASSERT_TRUE(object.UpdateGeometry());
+    ASSERT_TRUE(object.UpdateGeometry(settings));
     EXPECT_NEAR(object.currentBoundingRectangle.left, 0, 1e-4);
     EXPECT_NEAR(object.currentBoundingRectangle.right, 20, 1e-4);
     EXPECT_NEAR(object.currentBoundingRectangle.top, 5, 1e-4);
@@ -234,21 +262,21 @@ TEST_F(DynamicObjectTest, FlipFlagsSelectTheVariantAndListsOnlyGrow)
     object.SetCurrentCollisionFrame(0, 1, true, true);  // the 5-segment frame, both flips
     object.position = Vector2D(100, 0);
     object.oldPosition = Vector2D(100, 0);
-    ASSERT_TRUE(object.UpdateGeometry());
+    ASSERT_TRUE(object.UpdateGeometry(settings));
     EXPECT_EQ(object.boundingRectangle, OrvRect(10, -5, 5, -10));  // symmetric about the origin
     ASSERT_EQ(object.frameLineSegments.size(), 5u);
     EXPECT_EQ(object.frameLineSegments[4], object.GetLineSegments()[4]->variants[HVFlip]);
     EXPECT_EQ(object.currentLineSegments[4].pointB, Vector2D(100 - 5, 0));
 
     object.SetCurrentCollisionFrame(0, 0, false, true);  // the 2-segment frame
-    ASSERT_TRUE(object.UpdateGeometry());
+    ASSERT_TRUE(object.UpdateGeometry(settings));
     EXPECT_EQ(object.frameLineSegments.size(), 5u);  // never shortened
     EXPECT_EQ(object.FrameLineSegmentCount(), 2);
     EXPECT_EQ(object.frameLineSegments[1], object.GetLineSegments()[1]->variants[VFlip]);
 
     // A frame outside the actor: the object sits the frame out.
     object.SetCurrentCollisionFrame(0, 9, false, false);
-    EXPECT_FALSE(object.UpdateGeometry());
+    EXPECT_FALSE(object.UpdateGeometry(settings));
     EXPECT_EQ(object.GetCurrentCollisionFrame(), nullptr);
 }
 
@@ -306,37 +334,43 @@ TEST_F(DynamicObjectTest, StreamRoundTripAndBounds)
     object.AddCandidate(4);
     object.AddCandidate(5);
     object.position = Vector2D(3, 4);
-    ASSERT_TRUE(object.UpdateGeometry());
+    ASSERT_TRUE(object.UpdateGeometry(settings));
     object.AddCandidate(3);
     object.AddCandidate(4);
     object.AddCandidate(5);
     Core::MemoryFile file;
-    object.Save(file);
+    object.Save(file, settings);
     // Items 29 to 31 of a 3-candidate object: capacity, count and 3 entries = 20 bytes.
     // Fixed part: 4*5 + 1 + 8*3 + 4*2 + 8 + 4 + 8 + 4 + 8 + 4 + 1 + 12 + 16 + 3 + 4 +
     // 255 + 16, then the candidates, type and thickness, the results (48) and one byte.
     EXPECT_EQ(file.GetSize(), 396 + 20 + 5 + 48 + 1);
     DynamicObject back{DynamicObject::LoadingTag{}};
-    ASSERT_TRUE(back.Load(file));
+    ASSERT_TRUE(back.Load(file, settings));
     EXPECT_EQ(back.candidateCount, 3);
     EXPECT_EQ(back.position, Vector2D(3, 4));
     EXPECT_EQ(back.frameLineSegments.size(), 2u);
     EXPECT_EQ(back.GetCollisionActor(), nullptr);
-    EXPECT_FALSE(back.UpdateGeometry());  // no actor until the game object gives it one
+    EXPECT_FALSE(back.UpdateGeometry(settings));  // no actor until the game object gives it one
     Core::MemoryFile again;
-    back.Save(again);
+    back.Save(again, settings);
     EXPECT_EQ(Bytes(again), Bytes(file));
 
-    // MaximumInterpolationValue read back is clamped to 1..100.
-    for (int32_t saved : {0, -4, 100000}) {
+    // The bound read back follows the setter's rule: 2 to 100 is taken, any other value
+    // leaves the bound as it was.
+    struct BoundCase { int32_t value; int32_t after; } bounds[] = {
+        {0, 20}, {-4, 20}, {1, 20}, {2, 2}, {55, 55}, {100, 100}, {101, 20}, {100000, 20}};
+    for (const BoundCase& b : bounds) {
         std::vector<uint8_t> bytes = Bytes(file);
-        std::memcpy(&bytes[12], &saved, 4);
+        std::memcpy(&bytes[12], &b.value, 4);
         Core::MemoryFile in(bytes.data(), bytes.size());
         DynamicObject o{DynamicObject::LoadingTag{}};
-        ASSERT_TRUE(o.Load(in));
-        EXPECT_EQ(GetMaximumInterpolationValue(), saved < 1 ? 1 : 100);
+        EngineSettings loading;
+        ASSERT_TRUE(o.Load(in, loading)) << b.value;
+        EXPECT_EQ(loading.maximumInterpolationValue, b.after) << "loaded " << b.value;
+        EngineSettings setting;
+        setting.SetMaximumInterpolationValue(b.value);
+        EXPECT_EQ(setting.maximumInterpolationValue, b.after) << "set " << b.value;
     }
-    SetMaximumInterpolationValue(20);
     // A candidate count beyond its capacity, or a capacity of 0, is refused.
     const size_t capacityAt = 396;
     for (std::pair<int32_t, int32_t> bad : {std::make_pair(5, 9), std::make_pair(0, 0), std::make_pair(1 << 30, 1)}) {
@@ -345,7 +379,7 @@ TEST_F(DynamicObjectTest, StreamRoundTripAndBounds)
         std::memcpy(&bytes[capacityAt + 4], &bad.second, 4);
         Core::MemoryFile in(bytes.data(), bytes.size());
         DynamicObject o{DynamicObject::LoadingTag{}};
-        EXPECT_FALSE(o.Load(in)) << bad.first << " " << bad.second;
+        EXPECT_FALSE(o.Load(in, settings)) << bad.first << " " << bad.second;
     }
 }
 

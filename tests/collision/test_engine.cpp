@@ -60,11 +60,7 @@ StaticCollisionLineSegment* NewSegment(Vector2D a, Vector2D b)
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { engine.Reset(); }
-    void TearDown() override
-    {
-        engine.Reset();
-        SetMaximumInterpolationValue(20);
-    }
+    void TearDown() override { engine.Reset(); }
     DynamicObject* NewObject(uint8_t group = 0)
     {
         auto* o = new DynamicObject();
@@ -101,28 +97,28 @@ TEST_F(EngineTest, FirstIdsOfEveryKind)
     EXPECT_FALSE(engine.ObjectInCollision(536));  // a static shape never is
 }
 
+// Shapes are numbered by their engine's counters as they are added to a layer.
 TEST_F(EngineTest, ResetRestartsLayerAndShapeNumbers)
 {
     engine.AddLayer();
     engine.AddLayer();
-    StaticCollisionCircle* c = NewCircle(Vector2D(), 1);
-    const int32_t before = c->number;
-    delete c;
+    const CollisionId earlier = engine.AddObject(NewCircle(Vector2D(), 1), 1, Vector2D());
+    const int32_t before = static_cast<StaticCollisionCircle*>(engine.GetObject(earlier))->number;
     engine.Reset();
     EXPECT_EQ(engine.AddLayer(), 0);
     EXPECT_EQ(engine.GetLayer(0)->GetNumber(), 0);
-    StaticCollisionCircle* first = NewCircle(Vector2D(), 1);
-    StaticCollisionCircle* second = NewCircle(Vector2D(), 1);
-    EXPECT_EQ(first->number, 1);
-    EXPECT_EQ(second->number, 2);
+    const CollisionId first = engine.AddObject(NewCircle(Vector2D(), 1), 0, Vector2D());
+    const CollisionId second = engine.AddObject(NewCircle(Vector2D(), 1), 0, Vector2D());
+    EXPECT_EQ(static_cast<StaticCollisionCircle*>(engine.GetObject(first))->number, 1);
+    EXPECT_EQ(static_cast<StaticCollisionCircle*>(engine.GetObject(second))->number, 2);
     EXPECT_GE(before, 1);
     // A copy gets a new number and its own geometry.
-    StaticCollisionCircle* copy = new StaticCollisionCircle(*first);
-    EXPECT_EQ(copy->number, 3);
-    delete first;
-    EXPECT_EQ(copy->geometry->radius, 1.0f);
-    delete copy;
-    delete second;
+    const CollisionId copy = engine.CloneObject(first, Vector2D(), nullptr);
+    auto* copied = static_cast<StaticCollisionCircle*>(engine.GetObject(copy));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->number, 3);
+    engine.RemoveObject(first);
+    EXPECT_EQ(copied->geometry->radius, 1.0f);
 }
 
 TEST_F(EngineTest, DynamicSlotsAreReusedInTheOrderFreed)
@@ -182,12 +178,12 @@ TEST_F(EngineTest, SetGridAndPoseOperations)
     EXPECT_EQ(o->zCollision, 254);
     EXPECT_EQ(engine.SetObjectZCollision(9535, 4), 0);
 
-    SetMaximumInterpolationValue(1);
-    EXPECT_EQ(GetMaximumInterpolationValue(), 20);
-    SetMaximumInterpolationValue(0);
-    EXPECT_EQ(GetMaximumInterpolationValue(), 20);
-    SetMaximumInterpolationValue(2);
-    EXPECT_EQ(GetMaximumInterpolationValue(), 2);
+    engine.SetMaximumInterpolationValue(1);
+    EXPECT_EQ(engine.GetMaximumInterpolationValue(), 20);
+    engine.SetMaximumInterpolationValue(0);
+    EXPECT_EQ(engine.GetMaximumInterpolationValue(), 20);
+    engine.SetMaximumInterpolationValue(2);
+    EXPECT_EQ(engine.GetMaximumInterpolationValue(), 2);
 }
 
 // Static shapes are filed in the cells they touch. The grid below is 4 x 4 cells of 100,
@@ -346,12 +342,16 @@ TEST_F(EngineTest, SaveLoadSaveIsByteEqual)
 
     Core::MemoryFile first;
     engine.Save(first);
-    const uint8_t layerCounter = LayerCounter();
+    const EngineSettings saved = engine.GetSettings();
 
     CollisionEngine loaded;
     ASSERT_TRUE(loaded.Load(first));
     EXPECT_EQ(first.GetBytesLeft(), 0u);
-    EXPECT_EQ(LayerCounter(), layerCounter);
+    // The loaded engine takes the saved counters; the saving engine keeps its own.
+    EXPECT_EQ(loaded.GetSettings().layerCounter, saved.layerCounter);
+    EXPECT_EQ(loaded.GetSettings().tileMapCounter, saved.tileMapCounter);
+    EXPECT_EQ(loaded.GetSettings().staticSegmentCounter, saved.staticSegmentCounter);
+    EXPECT_EQ(engine.GetSettings().layerCounter, saved.layerCounter);
     ASSERT_EQ(loaded.GetLayerCount(), 2);
     EXPECT_EQ(loaded.GetObject(ids[2]), nullptr);
     EXPECT_NE(loaded.GetObject(ids[3]), nullptr);
@@ -366,18 +366,21 @@ TEST_F(EngineTest, SaveLoadSaveIsByteEqual)
     EXPECT_EQ(Bytes(second), Bytes(first));
 
     // Cut short anywhere, the stream is refused, appends no layer and leaves the
-    // engine-wide settings alone.
+    // engine's settings alone.
     const std::vector<uint8_t> bytes = Bytes(first);
-    SetMaximumInterpolationValue(33);
+    CollisionEngine running;
+    running.SetMaximumInterpolationValue(33);
+    running.AddLayer();
+    running.AddObject(NewSegment(Vector2D(0, 0), Vector2D(1, 0)), 0, Vector2D());
+    const EngineSettings before = running.GetSettings();
     for (size_t n = 0; n < bytes.size(); n += 7) {
         Core::MemoryFile cut(bytes.data(), n);
-        CollisionEngine e;  // (its destructor resets the counters, as a reset engine does)
-        const int32_t circles = StaticCircleCounter(), maps = TileMapCounter();
-        EXPECT_FALSE(e.Load(cut)) << n;
-        EXPECT_EQ(e.GetLayerCount(), 0) << n;
-        EXPECT_EQ(GetMaximumInterpolationValue(), 33) << n;
-        EXPECT_EQ(StaticCircleCounter(), circles) << n;
-        EXPECT_EQ(TileMapCounter(), maps) << n;
+        EXPECT_FALSE(running.Load(cut)) << n;
+        EXPECT_EQ(running.GetLayerCount(), 1) << n;
+        EXPECT_EQ(running.GetMaximumInterpolationValue(), 33) << n;
+        EXPECT_EQ(running.GetSettings().layerCounter, before.layerCounter) << n;
+        EXPECT_EQ(running.GetSettings().staticSegmentCounter, before.staticSegmentCounter) << n;
+        EXPECT_EQ(running.GetSettings().tileMapCounter, before.tileMapCounter) << n;
     }
     // Damaged words: whatever a damaged stream makes the loader accept must itself save
     // and load back to the same bytes (no half-read state slips through).
@@ -403,7 +406,147 @@ TEST_F(EngineTest, SaveLoadSaveIsByteEqual)
         e.Update(0.016f);  // a loaded engine can run a frame
     }
     EXPECT_GT(accepted, 0);
-    SetMaximumInterpolationValue(20);
+}
+
+// A moving object (or an idle one that tests on idle) meets each static shape of its
+// cells once: the shape's tested flag is set when met and cleared before the next
+// object's walk, and the flags of the last walk are kept in the saved shapes.
+TEST_F(EngineTest, TestedFlagsMarkTheShapesOfTheLastWalk)
+{
+    engine.AddLayer();
+    engine.SetGrid(0, Vector2D(0, 0), 400, 400, 100);
+    std::vector<CollisionId> segments = {
+        engine.AddObject(NewSegment(Vector2D(20, 20), Vector2D(80, 20)), 0, Vector2D()),    // cell (0, 0)
+        engine.AddObject(NewSegment(Vector2D(10, 80), Vector2D(150, 80)), 0, Vector2D()),   // cells (0, 0), (1, 0)
+        engine.AddObject(NewSegment(Vector2D(310, 310), Vector2D(390, 310)), 0, Vector2D()),  // cell (3, 3)
+    };
+    DynamicObject* near = NewObject();
+    DynamicObject* far = NewObject();
+    engine.AddObject(near, 0, Vector2D(50, 50));
+    engine.AddObject(far, 0, Vector2D(350, 350));
+    near->ResetOldPose();
+    far->ResetOldPose();
+    auto flags = [&](const CollisionEngine& e) {
+        std::vector<int> v;
+        for (CollisionId id : segments) v.push_back(static_cast<StaticCollisionLineSegment*>(e.GetObject(id))->tested);
+        return v;
+    };
+    struct Step { const char* name; bool moveNear, moveFar, nearOnIdle; std::vector<int> tested; } steps[] = {
+        {"the near object moves", true, false, false, {1, 1, 0}},
+        {"nothing moves or tests on idle", false, false, false, {1, 1, 0}},
+        {"the far object moves", false, true, false, {0, 0, 1}},
+        {"the near object tests on idle", false, false, true, {1, 1, 0}},
+        {"both move: the later walk's flags stay", true, true, false, {0, 0, 1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.moveNear) near->position = near->position + Vector2D(1, 0);
+        if (step.moveFar) far->position = far->position + Vector2D(-1, 0);
+        near->updateOnIdle = step.nearOnIdle ? 1 : 0;
+        engine.Update(0.016f);
+        EXPECT_EQ(flags(engine), step.tested);
+    }
+    // Saved and loaded, the flags come back and the next walk clears them.
+    Core::MemoryFile saved;
+    engine.Save(saved);
+    CollisionEngine loaded;
+    ASSERT_TRUE(loaded.Load(saved));
+    EXPECT_EQ(flags(loaded), (std::vector<int>{0, 0, 1}));
+    static_cast<DynamicObject*>(loaded.GetObject(EncodeCollisionId(DynamicObjectIdBase + 1, 0, 0)))->SetCollisionActor(&box.actor, 0, 0);
+    static_cast<DynamicObject*>(loaded.GetObject(EncodeCollisionId(DynamicObjectIdBase + 2, 0, 0)))->SetCollisionActor(&box.actor, 0, 0);
+    auto* loadedNear = static_cast<DynamicObject*>(loaded.GetObject(EncodeCollisionId(DynamicObjectIdBase + 1, 0, 0)));
+    loadedNear->position = loadedNear->position + Vector2D(1, 0);
+    loaded.Update(0.016f);
+    EXPECT_EQ(flags(loaded), (std::vector<int>{1, 1, 0}));
+}
+
+// A small world for engines side by side: fast boxes over a tile map and static shapes,
+// with more shapes and a second tile map added part way through. Its saved bytes carry
+// every result, counter, number and the interpolation bound.
+class SideBySideWorld {
+public:
+    SideBySideWorld(CollisionEngine& engine, const BoxActor& box, int32_t bound, float speed)
+        : engine(engine), speed(speed)
+    {
+        engine.Reset();
+        engine.SetMaximumInterpolationValue(bound);
+        engine.AddLayer();
+        engine.SetGrid(0, Vector2D(-64, -64), 640, 480, 64);
+        for (int i = 0; i < 4; ++i) {
+            auto* o = new DynamicObject();
+            o->SetCollisionActor(const_cast<CollisionActor*>(&box.actor), 0, 0);
+            o->SetCanCollid(0, true);
+            o->SetCollisionType(1);
+            ids.push_back(engine.AddObject(o, 0, Vector2D(30.0f * i, 10.0f * i)));
+            o->ResetOldPose();
+        }
+        engine.AddObject(NewSegment(Vector2D(-30, 60), Vector2D(300, 60)), 0, Vector2D());
+        AddMap(Vector2D(0, 0));
+    }
+    void Frame(int frame)
+    {
+        if (frame == 3) {
+            engine.AddObject(NewCircle(Vector2D(90, 40), 15), 0, Vector2D());
+            AddMap(Vector2D(100, 0));
+        }
+        for (CollisionId id : ids)
+            if (auto* o = static_cast<DynamicObject*>(engine.GetObject(id))) o->position = o->position + Vector2D(speed, 7);
+        engine.Update(0.1f);
+    }
+    std::vector<uint8_t> Saved() const
+    {
+        Core::MemoryFile out;
+        engine.Save(out);
+        return Bytes(out);
+    }
+
+private:
+    void AddMap(Vector2D at)
+    {
+        TileMap* map = new TileMap();
+        map->ReadInformationFromText(kSmallMap, sizeof kSmallMap - 1);
+        map->SetBoundingRectangle(96, 0, 128, 0);
+        engine.AddObject(map, 0, at);
+    }
+    CollisionEngine& engine;
+    float speed;
+    std::vector<CollisionId> ids;
+};
+
+TEST(CollisionEngines, EnginesSideBySideRunAsEachAlone)
+{
+    BoxActor box;
+    const int frames = 6;
+    auto alone = [&](int32_t bound, float speed) {
+        CollisionEngine engine;
+        SideBySideWorld world(engine, box, bound, speed);
+        for (int frame = 0; frame < frames; ++frame) world.Frame(frame);
+        return world.Saved();
+    };
+    const std::vector<uint8_t> first = alone(3, 40.0f), second = alone(60, 25.0f);
+    ASSERT_NE(first, second);
+
+    CollisionEngine a, b;
+    SideBySideWorld worldA(a, box, 3, 40.0f);
+    SideBySideWorld worldB(b, box, 60, 25.0f);   // its set-up resets its engine
+    for (int frame = 0; frame < frames; ++frame) {
+        worldA.Frame(frame);
+        worldB.Frame(frame);
+        if (frame == 2) {
+            // A load beside the running engines, one that fails and one that succeeds.
+            CollisionEngine loading;
+            Core::MemoryFile cut(second.data(), second.size() / 2);
+            EXPECT_FALSE(loading.Load(cut));
+            Core::MemoryFile whole(second.data(), second.size());
+            EXPECT_TRUE(loading.Load(whole));
+        }
+    }
+    EXPECT_EQ(worldA.Saved(), first);
+    EXPECT_EQ(worldB.Saved(), second);
+    EXPECT_EQ(a.GetMaximumInterpolationValue(), 3);
+    const TileMap* later = static_cast<const TileMap*>(a.GetObject(8537));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->number, 2);   // its engine's second tile map, whatever the other did
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_DynamicObject.h"
+#include "collision2d/Collision_Script.h"
 
 using namespace Collision2D;
 using Math::Vector2D;
@@ -19,11 +20,7 @@ protected:
     {
         state = luaL_newstate();
         luaL_openlibs(state);
-        OrvRect::RegisterScript(state);
-        CollisionFrame::RegisterScript(state);
-        CollisionAnimation::RegisterScript(state);
-        CollisionActor::RegisterScript(state);
-        DynamicObject::RegisterScript(state);
+        RegisterScriptClasses(state);
         ASSERT_EQ(luaL_dostring(state, "function CreatePoint() return { className = 'Point2D' } end"), 0);
         actor.PushToScript(state);
         lua_setglobal(state, "actor");
@@ -88,7 +85,7 @@ TEST_F(ObjectScriptTest, AScriptBuildsAnActorAndSetsAnObjectUp)
     EXPECT_EQ(object.position, Vector2D(40, 50));
     EXPECT_EQ(object.horizontalFlip, 1);
 
-    ASSERT_TRUE(object.UpdateGeometry());
+    ASSERT_TRUE(object.UpdateGeometry(EngineSettings()));
     Run(R"(
         local r = object:GetCurrentBoundingRectangle()
         assert(r.left == 34 and r.right == 38 and r.top == 60, "rectangle " .. r.left .. " " .. r.right)

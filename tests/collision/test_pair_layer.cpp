@@ -43,7 +43,8 @@ namespace
 TEST(PairLayer, OneFrameOfWallAndHeadOnContacts)
 {
     BeeActor bee;
-    CollisionLayer layer;
+    EngineSettings settings;
+    CollisionLayer layer{settings};
     auto* wall = new StaticCollisionLineSegment();
     wall->SetGeometry(new Math::LineSegment2D(Vector2D(100, 50), Vector2D(300, 50)));  // faces up
     layer.AddObject(wall, Vector2D(0, 0));

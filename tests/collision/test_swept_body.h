@@ -48,13 +48,14 @@ namespace SweptTestSupport
             object.position = to;
             object.oldOrientation = fromDegrees;
             object.orientation = toDegrees;
-            object.UpdateGeometry();
+            object.UpdateGeometry(settings);
             return *this;
         }
 
         Collision2D::CollisionActor actor;
         Collision2D::CollisionAnimation* animation = nullptr;
         Collision2D::CollisionFrame* frame = nullptr;
+        Collision2D::EngineSettings settings;
         Collision2D::DynamicObject object;
     };
 }

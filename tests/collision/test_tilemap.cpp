@@ -273,17 +273,118 @@ TEST_F(TileMapTestScene, HotSpotThroughACornerAndOffIt)
     EXPECT_EQ(l.newEntries[0].position, Vector2D(110, 55));
 }
 
-TEST_F(TileMapTestScene, TheBandLeftOfTheMapIsOutside)
+// Where a test looks and what it writes, case by case. Maps are 6 x 4 cells of 10; a
+// box is 10 x 10 about its position; hot spots sit on the object's position.
+TEST_F(TileMapTestScene, TestsLookOnlyAtTheGridAndWriteTheCellsTheyMeet)
 {
-    AddMap({"#.....",
-            "#....."}, Vector2D(0, 0));
-    // A hot spot resting at x = -5: truncation toward zero would put it in column 0.
-    DynamicObject* outside = AddObject(Vector2D(-5, 5), Vector2D(-5, 5), false);
-    DynamicObject* inside = AddObject(Vector2D(5, 5), Vector2D(5, 5), false);
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        Vector2D mapAt;
+        bool wideRectangle;   // the map's world rectangle reaches far beyond its grid
+        Vector2D from, to;
+        bool rectangle;
+        std::vector<Entry> newEntries;
+        std::vector<Vector2D> positions;   // of the new entries
+        std::vector<Entry> staticEntries;
+    } cases[] = {
+        // Ranges wholly outside the grid visit nothing, not the border row or column.
+        {"box moving right below the grid", {"......", "......", "......", "######"}, Vector2D(0, 0), true,
+         Vector2D(20, -30), Vector2D(30, -30), true, {}, {}, {}},
+        {"box moving up right of the grid", {".....#", ".....#", ".....#", ".....#"}, Vector2D(0, 0), true,
+         Vector2D(80, 15), Vector2D(80, 25), true, {}, {}, {}},
+        {"box moving right inside the grid", {"......", "......", "......", "######"}, Vector2D(0, 0), true,
+         Vector2D(20, 4), Vector2D(30, 4), true, {{3, 0, 1}}, {Vector2D(25, 4)}, {{2, 0, 3}, {3, 0, 3}, {2, 0, 2}}},
+        // A hot spot off the map counts in the border cell nearest to it.
+        {"hot spot resting left of the map", {"......", "......", "......", "#....."}, Vector2D(0, 0), true,
+         Vector2D(-5, 5), Vector2D(-5, 5), false, {}, {}, {{0, 0, 0}}},
+        {"hot spot resting below the map", {"......", "......", "......", ".#...."}, Vector2D(0, 0), true,
+         Vector2D(15, -20), Vector2D(15, -20), false, {}, {}, {{1, 0, 0}}},
+        {"hot spot coming in from the left", {"......", "......", "......", "#....."}, Vector2D(0, 0), true,
+         Vector2D(-5, 5), Vector2D(5, 5), false, {}, {}, {{0, 0, 0}}},
+        // A straight crossing: the crossed coordinate at the boundary, the other the
+        // object's own, in world coordinates whatever the map's position.
+        {"hot spot right across a column, drifting up", {"......", "......", "......", ".#...."},
+         Vector2D(100, 50), false, Vector2D(105, 52), Vector2D(115, 58), false, {{1, 0, 1}}, {Vector2D(110, 58)}, {}},
+        {"hot spot left across a column, drifting down", {"......", "......", "......", "#....."},
+         Vector2D(100, 50), false, Vector2D(115, 58), Vector2D(105, 52), false, {{0, 0, 2}}, {Vector2D(110, 52)}, {}},
+        {"hot spot up across a row, drifting right", {"......", "......", "#.....", "......"},
+         Vector2D(100, 50), false, Vector2D(102, 55), Vector2D(108, 65), false, {{0, 1, 3}}, {Vector2D(108, 60)}, {}},
+        {"hot spot down across a row, drifting left", {"......", "......", "......", "#....."},
+         Vector2D(100, 50), false, Vector2D(108, 65), Vector2D(102, 55), false, {{0, 0, 6}}, {Vector2D(102, 60)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.Reset();
+        engine.AddLayer();
+        engine.AddLayer();
+        TileMap* map = AddMap(c.rows, c.mapAt);
+        if (c.wideRectangle) map->SetBoundingRectangle(500, -500, 500, -500);
+        DynamicObject* o = AddObject(c.from, c.to, c.rectangle);
+        if (!c.rectangle) o->orientation = o->oldOrientation = 30;
+        engine.Update(0.016f);
+        const CollisionResults& r = o->GetCollisionResults();
+        if (c.newEntries.empty() && c.staticEntries.empty()) {
+            EXPECT_EQ(r.tileMapCount, 0);
+            continue;
+        }
+        EXPECT_EQ(r.tileMapCount, 1);
+        if (r.tileMapCount != 1) continue;
+        const TMAP_C& t = r.tileMapResults[0];
+        EXPECT_EQ(NewEntries(t), c.newEntries);
+        EXPECT_EQ(StaticEntries(t), c.staticEntries);
+        for (size_t i = 0; i < c.positions.size() && i < static_cast<size_t>(t.currentNewIdsNumber); ++i) {
+            EXPECT_FLOAT_EQ(t.newEntries[i].position.x, c.positions[i].x) << i;
+            EXPECT_FLOAT_EQ(t.newEntries[i].position.y, c.positions[i].y) << i;
+        }
+        // The record names its partner only: no contact pose or depth of its own.
+        EXPECT_EQ(t.id, engine.GetObject(mapId) ? EncodeCollisionId(8535 + 1, 1, 0) : 0);
+        EXPECT_EQ(t.contactPosition, Vector2D(0, 0));
+        EXPECT_EQ(t.contactOrientation, 0.0f);
+        EXPECT_EQ(t.penetrationDistance, 0.0f);
+    }
+}
+
+// A hot spot that swings about its object while the object moves: which boundary it
+// crosses first, and where the entries put the object, follow the object's own path.
+TEST_F(TileMapTestScene, TurningHotSpotCrossesInTheOrderOfTheObjectsPath)
+{
+    AddMap({"######",
+            "######",
+            "######",
+            "######"}, Vector2D(0, 0));
+    CollisionActor swinging;
+    auto* a = new CollisionAnimation();
+    auto* f = new CollisionFrame();
+    f->SetBoundingRectangle(OrvRect(5, -5, 5, -5), false);
+    f->AddHotSpot(Vector2D(12, 0), false);
+    a->AddCollisionFrame(f);
+    swinging.AddCollisionAnimation(a);
+    auto* o = new DynamicObject();
+    o->SetCollisionActor(&swinging, 0, 0);
+    o->SetCanCollid(0, true);
+    o->SetBoundingRectangleCheckingTileMap(false);
+    engine.AddObject(o, 1, Vector2D(19, 3));
+    // The hot spot goes from (7, 3) to (12, 12), up and right through cell (1, 1)'s lower
+    // left corner region; the object goes from (19, 3) to (12, 0), down and left.
+    o->orientation = 180;
+    o->ResetOldPose();
+    o->position = Vector2D(12, 0);
+    o->orientation = 90;
     engine.Update(0.016f);
-    EXPECT_EQ(outside->GetCollisionResults().tileMapCount, 0);
-    ASSERT_EQ(inside->GetCollisionResults().tileMapCount, 1);
-    EXPECT_EQ(StaticEntries(inside->GetCollisionResults().tileMapResults[0]), (std::vector<Entry>{{0, 0, 0}}));
+    ASSERT_EQ(o->GetCollisionResults().tileMapCount, 1);
+    const TMAP_C& t = o->GetCollisionResults().tileMapResults[0];
+    // Against the object's path the corner (10, 10) lies on the side that puts the
+    // horizontal boundary first (against the hot spot's own path it would be the other).
+    EXPECT_EQ(NewEntries(t), (std::vector<Entry>{{0, 1, 3}, {1, 1, 1}}));
+    ASSERT_EQ(t.currentNewIdsNumber, 2);
+    const float slope = 3.0f / 7.0f;
+    EXPECT_NEAR(t.newEntries[0].position.y, -2.0f, 1e-4);
+    EXPECT_NEAR(t.newEntries[0].position.x, (-2.0f - 3.0f) / slope + 19.0f, 1e-3);
+    EXPECT_NEAR(t.newEntries[1].position.x, 10.0f, 1e-4);
+    EXPECT_NEAR(t.newEntries[1].position.y, (10.0f - 19.0f) * slope + 3.0f, 1e-3);
+    EXPECT_EQ(t.newEntries[0].zAngle, 180.0f);
+    swinging.DeleteContents();
 }
 
 TEST_F(TileMapTestScene, CellQueries)

@@ -20,6 +20,16 @@ Core::RefPtr<RigidBody> MakeBody(float mass, float inertia, int kind = 0,
     return Core::RefPtr<RigidBody>(new RigidBody(MassProperties(mass, inertia, center), kind, nullptr, nullptr, nullptr));
 }
 
+// The pass an engine with the given scale (and the default epsilon) hands its bodies.
+Physics2D::StepContext Pass(float step, float scale = 1.0f)
+{
+    Physics2D::StepContext context;
+    context.step = step;
+    context.inverseStep = 1.0f / step;
+    context.scale = scale;
+    return context;
+}
+
 TEST(PhysicsBody, OrientationIsStoredInRadiansAndRebuildsTheMatrices)
 {
     Core::RefPtr<RigidBody> body = MakeBody(1.0f, 1.0f);
@@ -53,10 +63,9 @@ TEST(PhysicsBody, TransformPutsTheCentreOfMassOnThePosition)
 
 TEST(PhysicsBody, TinyVelocitiesAreZeroedInTheBodyOnly)
 {
-    Physics2D::PhysicsEngine::SetScale(1.0f);
     Core::RefPtr<RigidBody> body = MakeBody(1.0f, 1.0f);
     body->SetVelocity(Math::Vector2D(1e-11f, 2.0f));
-    body->Step(0.02f);
+    body->Step(Pass(0.02f));
     EXPECT_EQ(body->GetVelocity().x, 0.0f);
     EXPECT_EQ(body->GetVelocity().y, 2.0f);
     EXPECT_EQ(body->GetVelocityIntegrator()->GetState()[0], 1e-11f);
@@ -64,29 +73,27 @@ TEST(PhysicsBody, TinyVelocitiesAreZeroedInTheBodyOnly)
 
 TEST(PhysicsBody, AngularVelocityIsLimitedByTwoPiTimesScale)
 {
-    Physics2D::PhysicsEngine::SetScale(15.0f);
+    const Physics2D::StepContext pass = Pass(0.02f, 15.0f);
     Core::RefPtr<RigidBody> body = MakeBody(1.0f, 1.0f);
     body->SetAngularVelocity(200.0f * 57.29578f);
-    body->Step(0.02f);
+    body->Step(pass);
     EXPECT_NEAR(body->GetAngularVelocityRadians(), 94.2478f, 1e-3f);
     EXPECT_EQ(body->GetVelocityIntegrator()->GetState()[2], body->GetAngularVelocityRadians());
     body->SetAngularVelocity(-200.0f * 57.29578f);
-    body->Step(0.02f);
+    body->Step(pass);
     EXPECT_NEAR(body->GetAngularVelocityRadians(), -94.2478f, 1e-3f);
-    Physics2D::PhysicsEngine::SetScale(1.0f);
 }
 
 TEST(PhysicsBody, MasslessBodyKeepsItsVelocityUnderForces)
 {
-    Physics2D::PhysicsEngine::SetScale(1.0f);
     Core::RefPtr<RigidBody> body = MakeBody(0.0f, 0.0f);
     body->SetVelocity(Math::Vector2D(3.0f, -1.0f));
     body->SetAngularVelocity(45.0f);
     body->AddForce(new Physics2D::ConstantForce(Math::Vector2D(1.0f, 0.0f), Math::Vector2D(100.0f, 50.0f), 0.0f,
                                                 Physics2D::ConstantForceAndTorque));
     for (int i = 0; i < 10; ++i) {
-        body->AccumulateForces(0.02f);
-        body->Step(0.02f);
+        body->AccumulateForces(Pass(0.02f));
+        body->Step(Pass(0.02f));
     }
     EXPECT_EQ(body->GetVelocity(), Math::Vector2D(3.0f, -1.0f));
     EXPECT_FLOAT_EQ(body->GetAngularVelocity(), 45.0f);
@@ -149,13 +156,12 @@ TEST(PhysicsBody, BodyWithoutIntegratorsIsNotSimulated)
     EXPECT_EQ(body->GetVelocityIntegrator(), nullptr);
     body->SetPosition(Math::Vector2D(1.0f, 2.0f));
     body->SetVelocity(Math::Vector2D(5.0f, 0.0f));
-    body->Step(0.02f);
+    body->Step(Pass(0.02f));
     EXPECT_EQ(body->GetPosition(), Math::Vector2D(1.0f, 2.0f));
 }
 
 TEST(PhysicsForce, EachKindYieldsItsForceAndTorque)
 {
-    Physics2D::PhysicsEngine::SetScale(1.0f);
     Core::RefPtr<RigidBody> body = MakeBody(2.0f, 1.0f);
     Core::RefPtr<Physics2D::GravityForce> gravity(new Physics2D::GravityForce(Math::Vector2D(0.0f, -5.0f), 9.8f));
     body->AddForce(gravity.Get());
@@ -199,17 +205,16 @@ TEST(PhysicsForce, EachKindYieldsItsForceAndTorque)
 
 TEST(PhysicsForce, LifetimeCountsPhysicsStepsAndLastPassStillCounts)
 {
-    Physics2D::PhysicsEngine::SetScale(1.0f);
     Core::RefPtr<RigidBody> body = MakeBody(1.0f, 1.0f);
     body->AddForce(new Physics2D::ConstantForce(Math::Vector2D(), Math::Vector2D(1.0f, 0.0f), 0.05f,
                                                 Physics2D::ConstantForceOnly));
     const int expectedAlive[] = {1, 1, 0};   // after 0.02, 0.04, 0.06
     for (int alive : expectedAlive) {
-        body->AccumulateForces(0.02f);
+        body->AccumulateForces(Pass(0.02f));
         EXPECT_EQ(body->GetForce().x, 1.0f);   // also in the pass in which it expires
         EXPECT_EQ(body->GetForces().GetForce(0) != nullptr, alive == 1);
     }
-    body->AccumulateForces(0.02f);
+    body->AccumulateForces(Pass(0.02f));
     EXPECT_EQ(body->GetForce().x, 0.0f);
 
     // A negative time to live becomes 0: never expires.
@@ -218,7 +223,7 @@ TEST(PhysicsForce, LifetimeCountsPhysicsStepsAndLastPassStillCounts)
     body->AddForce(forever.Get());
     EXPECT_EQ(forever->GetTimeToLive(), 0.0f);
     for (int i = 0; i < 100; ++i)
-        body->AccumulateForces(0.02f);
+        body->AccumulateForces(Pass(0.02f));
     EXPECT_EQ(body->GetForce().x, 1.0f);
 }
 
@@ -245,8 +250,8 @@ TEST(PhysicsForce, ForceIdentifiersReuseTheMostRecentlyFreed)
 
 TEST(PhysicsForce, EngineScalesForcesAndVelocities)
 {
-    Physics2D::PhysicsEngine::SetScale(15.0f);
     Core::RefPtr<Physics2D::PhysicsEngine> engine(new Physics2D::PhysicsEngine());
+    engine->SetScale(15.0f);
     const int id = engine->AddRigidBody(MakeBody(2.0f, 1.0f).Get());
     int forceId = -1;
     ASSERT_TRUE(engine->AddRigidBodyForce(id, new Physics2D::GravityForce(Math::Vector2D(0, -1), 9.8f), forceId));
@@ -262,7 +267,6 @@ TEST(PhysicsForce, EngineScalesForcesAndVelocities)
     EXPECT_FALSE(engine->RemoveRigidBodyForce(id, 0));
     EXPECT_TRUE(engine->RemoveAllRigidBodyForces(id));
     EXPECT_FALSE(engine->RemoveAllRigidBodyForces(id + 1));
-    Physics2D::PhysicsEngine::SetScale(1.0f);
 }
 
 } // namespace

@@ -42,8 +42,6 @@ struct ContactFeed {
 
 Core::RefPtr<PhysicsEngine> MakeEngine(ContactFeed* feed = nullptr)
 {
-    PhysicsEngine::SetScale(1.0f);
-    PhysicsEngine::SetMaximumSimulationStep(0.02f);
     Core::RefPtr<PhysicsEngine> engine(new PhysicsEngine());
     if (feed) {
         engine->SetContactListUpdate(&ContactFeed::Call);
@@ -84,8 +82,8 @@ TEST(PhysicsEngine, RemovingABodyRepointsItsJointsAndDropsItsContacts)
     engine->AddContact(a, b, NewContact());
     engine->AddContact(a, c, NewContact());
     ASSERT_TRUE(engine->RemoveRigidBody(b));
-    EXPECT_EQ(ab->GetBody2(), engine->GetEngineStaticBody());
-    EXPECT_EQ(bc->GetBody1(), engine->GetEngineStaticBody());
+    EXPECT_EQ(ab->GetBody2(), engine->GetStaticBody());
+    EXPECT_EQ(bc->GetBody1(), engine->GetStaticBody());
     EXPECT_EQ(bc->GetBody2(), engine->GetRigidBody(c));
     ASSERT_EQ(engine->GetContacts().size(), 1u);
     EXPECT_EQ(engine->GetContacts()[0]->GetBody2(), engine->GetRigidBody(c));
@@ -98,7 +96,7 @@ TEST(PhysicsEngine, UnknownIdentifiersBindToTheStaticBody)
     Contact* contact = new Contact(Math::Vector2D(), Math::Vector2D(0.0f, 2.0f), Math::Vector2D(2.0f, 3.0f),
                                    Math::Vector2D(7.0f, 7.0f), 0.5f, 0.3f, 0.5f, 0);
     ASSERT_EQ(engine->AddContact(a, 99, contact), contact);
-    EXPECT_EQ(contact->GetBody2(), engine->GetEngineStaticBody());
+    EXPECT_EQ(contact->GetBody2(), engine->GetStaticBody());
     EXPECT_EQ(contact->GetReferencePoint2(), Math::Vector2D(0.0f, 0.0f));
     EXPECT_EQ(contact->GetOffset2(), Math::Vector2D(0.0f, 0.0f));
     EXPECT_EQ(contact->GetNormal(), Math::Vector2D(0.0f, 1.0f));
@@ -117,16 +115,16 @@ TEST(PhysicsEngine, StepIsLimitedAndNeverNegative)
         {0.05f, 0.02f, 50.0f}, {0.01f, 0.01f, 100.0f}, {0.0f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         engine->Update(c.dt);
-        EXPECT_EQ(PhysicsEngine::GetSimulationStep(), c.step) << c.dt;
-        EXPECT_EQ(PhysicsEngine::GetSimulationInverseStep(), c.inverse) << c.dt;
+        EXPECT_EQ(engine->GetSimulationStep(), c.step) << c.dt;
+        EXPECT_EQ(engine->GetSimulationInverseStep(), c.inverse) << c.dt;
         engine->PostCollisionUpdate(c.dt);
-        EXPECT_EQ(PhysicsEngine::GetSimulationStep(), c.step) << c.dt;
+        EXPECT_EQ(engine->GetSimulationStep(), c.step) << c.dt;
     }
-    PhysicsEngine::SetMaximumSimulationStep(0.0f);
-    PhysicsEngine::SetMaximumSimulationStep(-1.0f);
-    EXPECT_EQ(PhysicsEngine::GetMaximumSimulationStep(), 0.02f);
-    PhysicsEngine::SetScale(0.0f);
-    EXPECT_EQ(PhysicsEngine::GetScale(), 1.0f);
+    engine->SetMaximumSimulationStep(0.0f);
+    engine->SetMaximumSimulationStep(-1.0f);
+    EXPECT_EQ(engine->GetMaximumSimulationStep(), 0.02f);
+    engine->SetScale(0.0f);
+    EXPECT_EQ(engine->GetScale(), 1.0f);
 }
 
 TEST(PhysicsEngine, NegativeFrameTimeMovesNothing)

@@ -89,7 +89,6 @@ TEST(PhysicsIntegrator, FreeFallUnderEachIntegratorFollowsClosedForm)
     const int steps = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Physics2D::PhysicsEngine::SetScale(1.0f);
         Core::RefPtr<Physics2D::PhysicsEngine> engine(new Physics2D::PhysicsEngine());
         Physics2D::RigidBody* body = new Physics2D::RigidBody(
             Physics2D::MassProperties(2.0f, 1.0f, Math::Vector2D()), c.kind, nullptr, nullptr, nullptr);

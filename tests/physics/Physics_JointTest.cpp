@@ -26,8 +26,9 @@ struct CapturedRows {
     std::vector<RowBodies> rowBodies;
 };
 
-// Fills the joint's rows into buffers of our own, as the engine is about to do.
-CapturedRows Capture(Joint& joint)
+// Fills the joint's rows into buffers of our own, as the engine is about to do in the
+// pass the context describes.
+CapturedRows Capture(Joint& joint, const StepContext& context)
 {
     CapturedRows rows;
     rows.count = joint.GetRowCount();
@@ -45,6 +46,7 @@ CapturedRows Capture(Joint& joint)
     view.lower = rows.lower.data();
     view.upper = rows.upper.data();
     view.rowBodies = rows.rowBodies.data();
+    view.context = &context;
     joint.SetRowView(view);
     joint.FillRows();
     return rows;
@@ -66,8 +68,6 @@ struct Scene {
 
 Scene MakeScene()
 {
-    PhysicsEngine::SetScale(1.0f);
-    PhysicsEngine::SetMaximumSimulationStep(0.02f);
     Scene s;
     s.engine = new PhysicsEngine();
     s.engine->SetAccuracy(150);
@@ -137,7 +137,7 @@ TEST(PhysicsJoint, EveryKindsRowsHoldAfterTheVelocityPass)
         Joint* joint = s.engine->AddJoint(s.a, s.b, c.make());
         ASSERT_NE(joint, nullptr);
         s.engine->Update(1.0f / 60.0f);   // sets the step and moves the bodies once
-        const CapturedRows rows = Capture(*joint);
+        const CapturedRows rows = Capture(*joint, s.engine->GetStepContext());
         ASSERT_GT(rows.count, 0);
         s.engine->Update(1.0f / 60.0f);
         float* impulses = s.engine->GetSolver().GetImpulses();
@@ -168,7 +168,7 @@ TEST(PhysicsJoint, ContactRowsPushApartAndBoundFrictionByTheNormalImpulse)
                                                                    s.A()->GetPosition(), s.B()->GetPosition(),
                                                                    0.1f, 0.3f, 0.5f, 1));
     ASSERT_NE(contact, nullptr);
-    const CapturedRows rows = Capture(*contact);
+    const CapturedRows rows = Capture(*contact, s.engine->GetStepContext());
     ASSERT_EQ(rows.count, 2);
     EXPECT_EQ(rows.rowBodies[1].normalRow, 0);
     EXPECT_EQ(rows.rowBodies[1].frictionCoefficient, 0.5f);
@@ -185,9 +185,29 @@ TEST(PhysicsJoint, ContactRowsPushApartAndBoundFrictionByTheNormalImpulse)
     }
 }
 
+// The velocity pass bounces by the restitution; the position pass pushes out the depth
+// over one step. The pass is the one the context names.
+TEST(PhysicsJoint, ContactBiasFollowsThePassOfItsContext)
+{
+    Scene s = MakeScene();
+    Contact* contact = s.engine->AddContact(s.a, s.b, new Contact(Math::Vector2D(1.0f, 0.5f), Math::Vector2D(-1.0f, 0.0f),
+                                                                   s.A()->GetPosition(), s.B()->GetPosition(),
+                                                                   0.1f, 0.3f, 0.5f, 1));
+    ASSERT_NE(contact, nullptr);
+    StepContext pass;
+    pass.step = 0.02f;
+    pass.inverseStep = 50.0f;
+    const CapturedRows velocityRows = Capture(*contact, pass);
+    // Normal (-1, 0): closing speed along it is -(vA - vB).x = -(0.5 - -1.0) = -1.5.
+    EXPECT_NEAR(velocityRows.bias[0], -0.3f * RowVelocity(velocityRows, 0, *s.A(), *s.B()), 1e-6f);
+    EXPECT_NE(velocityRows.bias[0], 0.0f);
+    pass.positionPass = true;
+    const CapturedRows positionRows = Capture(*contact, pass);
+    EXPECT_EQ(positionRows.bias[0], 50.0f * 0.1f);
+}
+
 TEST(PhysicsJoint, SlidingContactFrictionSaturatesAtMuTimesNormalImpulse)
 {
-    PhysicsEngine::SetScale(1.0f);
     Core::RefPtr<PhysicsEngine> engine(new PhysicsEngine());
     RigidBody* box = new RigidBody(MassProperties(1.0f, 1.0f, Math::Vector2D()), 0, nullptr, nullptr, nullptr);
     box->SetPosition(Math::Vector2D(0.0f, 1.0f));
@@ -207,7 +227,6 @@ TEST(PhysicsJoint, SlidingContactFrictionSaturatesAtMuTimesNormalImpulse)
 
 TEST(PhysicsJoint, SeparatingContactAppliesNoImpulse)
 {
-    PhysicsEngine::SetScale(1.0f);
     Core::RefPtr<PhysicsEngine> engine(new PhysicsEngine());
     RigidBody* ball = new RigidBody(MassProperties(1.0f, 1.0f, Math::Vector2D()), 0, nullptr, nullptr, nullptr);
     ball->SetPosition(Math::Vector2D(0.0f, 1.0f));
@@ -246,10 +265,10 @@ TEST(PhysicsJoint, NailRowCountFollowsTheAngleLimit)
     s.engine->AddJoint(s.a, s.b, nail);
     s.engine->Update(0.01f);
     s.B()->SetOrientation(s.A()->GetOrientation());
-    const CapturedRows rows = Capture(*nail);
+    const CapturedRows rows = Capture(*nail, s.engine->GetStepContext());
     ASSERT_EQ(rows.count, 3);
     EXPECT_EQ(rows.upper[2], 0.0f);
-    EXPECT_EQ(rows.lower[2], PhysicsEngine::GetMinusInfinity());
+    EXPECT_EQ(rows.lower[2], s.engine->GetMinusInfinity());
 }
 
 TEST(PhysicsJoint, FixedJointClampsItsRelaxation)

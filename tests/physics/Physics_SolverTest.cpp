@@ -31,15 +31,6 @@ TEST(PhysicsSolver, AccuracyHasAFloorOfTenIterations)
     EXPECT_EQ(engine->GetAccuracy(), 150u);
 }
 
-TEST(PhysicsSolver, PositionPassFlagIsSharedWithTheJoints)
-{
-    Physics2D::ConstraintSolver solver;
-    solver.SetPositionPass(true);
-    EXPECT_EQ(Physics2D::Joint::PositionPass, 1);
-    solver.SetPositionPass(false);
-    EXPECT_EQ(Physics2D::Joint::PositionPass, 0);
-}
-
 // A row that can never move (all-zero Jacobian) keeps the impulse it starts from: 0
 // normally, 0.9 of the previous pass's with warm starting, which only a load turns on.
 TEST(PhysicsSolver, WarmStartCarriesNineTenthsOfTheLastImpulse)
@@ -53,10 +44,13 @@ TEST(PhysicsSolver, WarmStartCarriesNineTenthsOfTheLastImpulse)
         ASSERT_TRUE(solver.Load(settings));
         EXPECT_EQ(solver.IsWarmStart(), warm == 1);
         solver.Resize(1, 0);
-        solver.GetLowerBound()[0] = Physics2D::PhysicsEngine::GetMinusInfinity();
-        solver.GetUpperBound()[0] = Physics2D::PhysicsEngine::GetPlusInfinity();
+        solver.GetLowerBound()[0] = -Physics2D::StepContext::kLargestFloat;
+        solver.GetUpperBound()[0] = Physics2D::StepContext::kLargestFloat;
         solver.GetImpulses()[0] = 10.0f;
-        solver.Solve();
+        Physics2D::StepContext pass;
+        pass.step = 0.02f;
+        pass.inverseStep = 50.0f;
+        solver.Solve(pass);
         EXPECT_EQ(solver.GetImpulses()[0], warm ? 10.0f * 0.9f : 0.0f);
     }
 }

@@ -2,8 +2,12 @@
 // and a table of hostile saved games that must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,21 @@ Core::RefPtr<Core::Object> LoadObject(const Bytes& bytes)
     return object;
 }
 
+// With VELMORA_PHYSICS_FUZZ_SEEDS naming a folder, the saved worlds built here are also
+// written there as the seeds of the stream's fuzz target.
+void KeepAsFuzzSeed(std::string name, const Bytes& bytes)
+{
+    const char* folder = std::getenv("VELMORA_PHYSICS_FUZZ_SEEDS");
+    if (!folder)
+        return;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 const char* const kRegistered[] = {
     "Physics2D::PhysicsEngine", "Physics2D::RigidBody", "Physics2D::JointNail", "Physics2D::JointHinge",
     "Physics2D::JointSpring", "Physics2D::JointSlider", "Physics2D::JointFixed", "Physics2D::JointAngularMotor",
@@ -83,9 +102,9 @@ struct World {
 
 World MakeWorld()
 {
-    PhysicsEngine::SetScale(15.0f);
     World w;
     w.engine = new PhysicsEngine();
+    w.engine->SetScale(15.0f);
     w.engine->SetAccuracy(150);
     w.engine->SetContactListUpdate(&World::Contacts);
     for (int kind = 0; kind < 4; ++kind) {
@@ -129,6 +148,7 @@ TEST(PhysicsStream, SaveLoadSaveGivesTheSameBytes)
     World w = MakeWorld();
     ASSERT_FALSE(w.engine->GetStepBodies().empty());
     const Bytes first = SaveObject(w.engine.Get());
+    KeepAsFuzzSeed("world", first);
     Core::RefPtr<Core::Object> loaded = LoadObject(first);
     ASSERT_NE(loaded.Get(), nullptr);
     PhysicsEngine* engine = dynamic_cast<PhysicsEngine*>(loaded.Get());
@@ -150,7 +170,6 @@ TEST(PhysicsStream, SaveLoadSaveGivesTheSameBytes)
         engine->PostCollisionUpdate(1.0f / 60.0f);
     }
     EXPECT_NE(engine->GetRigidBody(2)->GetVelocity().y, before);
-    PhysicsEngine::SetScale(1.0f);
 }
 
 TEST(PhysicsStream, EngineLayoutListsSlotsAndFreeIdentifiers)
@@ -199,7 +218,6 @@ TEST(PhysicsStream, EveryTruncationOfASavedEngineFailsCleanly)
         const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         EXPECT_EQ(LoadObject(part).Get(), nullptr) << length;
     }
-    PhysicsEngine::SetScale(1.0f);
 }
 
 // Hand-built streams. Records written by hand use ids from 1000 so that they never meet
@@ -220,13 +238,13 @@ struct Writer {
         for (int i = 0; i < count; ++i)
             file.WriteFloat(value);
     }
-    // An Euler integrator with a state of n floats.
-    void Integrator(int32_t n)
+    // An Euler integrator with a state of n floats, each `value`.
+    void Integrator(int32_t n, float value = 0.0f)
     {
         Record("Physics2D::ODESolverEuler");
         for (int k = 0; k < 2; ++k) {
             file.WriteInt32(n);
-            Floats(n);
+            Floats(n, value);
         }
         file.WriteFloat(0.0f);
     }
@@ -238,11 +256,24 @@ struct Writer {
         Floats(6, 1.0f);                    // mass properties
         file.WriteInt32(0);                 // no free force ids
         forces(*this);                      // slot count and slots
-        Floats(3 + 3 + 3 + 27 + 2);         // force, torque, velocities, pose, matrices, centre
-        file.WriteFloat(6.2831855f);
+        for (int i = 0; i < kBodyStateFloats; ++i)   // force, torque, velocities, pose, matrices, centre
+            file.WriteFloat(i == stateIndex ? stateValue : 0.0f);
+        file.WriteFloat(angularLimit);
         file.WriteInt32(0);
         integrators(*this);
     }
+    // A sound body but for one float of its state block (index as in BodyState below).
+    void BodyWithState(int index, float value)
+    {
+        stateIndex = index;
+        stateValue = value;
+        GoodBody();
+        stateIndex = -1;
+    }
+    static const int kBodyStateFloats = 3 + 3 + 3 + 27 + 2;
+    int stateIndex = -1;
+    float stateValue = 0.0f;
+    float angularLimit = 6.2831855f;
     void GoodBody(const std::function<void(Writer&)>& forces = [](Writer& w) { w.file.WriteInt32(0); })
     {
         Body(
@@ -264,7 +295,7 @@ struct Writer {
         file.WriteInt32(id);
     }
     // A fixed joint between two fresh bodies, with the given base row count.
-    void FixedJoint(int32_t baseRows, bool nullBody = false)
+    void FixedJoint(int32_t baseRows, bool nullBody = false, float referenceAngle = 0.0f)
     {
         Record("Physics2D::JointFixed");
         file.WriteInt32(5);
@@ -279,7 +310,8 @@ struct Writer {
             Null();
         else
             GoodBody();
-        Floats(7);
+        Floats(6);
+        file.WriteFloat(referenceAngle);
     }
 };
 
@@ -293,7 +325,36 @@ struct EngineParts {
     };
     std::function<void(Writer&)> joints = [](Writer& w) { w.file.WriteInt32(0); };
     int32_t iterations = 150;
+    int32_t persistenceLimit = 500;
+    // PlusInfinity, step, inverse step, maximum step, scale, epsilon.
+    float settings[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 };
+
+// Where a body's values sit in its block of 38 floats after the force records.
+enum BodyState { BodyTorque = 2, BodyVelocityX = 3, BodyAngularVelocity = 5, BodyPositionX = 6, BodyPositionY = 7,
+                 BodyOrientation = 8, BodyRotation = 9, BodyCenter = 36 };
+
+std::function<void(Writer&)> OneBody(int index, float value)
+{
+    return [index, value](Writer& w) {
+        w.file.WriteInt32(1);
+        w.BodyWithState(index, value);
+    };
+}
+
+std::function<void(Writer&)> OneBodyWithIntegratorStates(float value)
+{
+    return [value](Writer& w) {
+        w.file.WriteInt32(1);
+        w.Body([value](Writer& v) {
+            v.Integrator(3, value);
+            v.Integrator(3);
+        });
+    };
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
 
 Bytes EngineBytes(const EngineParts& parts)
 {
@@ -310,9 +371,10 @@ Bytes EngineBytes(const EngineParts& parts)
     w.file.WriteInt32(parts.iterations);
     w.file.WriteByte(0);
     w.file.WriteFloat(1.0f);
-    w.file.WriteInt32(500);
+    w.file.WriteInt32(parts.persistenceLimit);
     w.file.WriteInt32(25);
-    w.Floats(6, 1.0f);
+    for (float value : parts.settings)
+        w.file.WriteFloat(value);
     return BytesOf(w.file);
 }
 
@@ -431,6 +493,56 @@ const HostileCase kHostile[] = {
              w.Record("Physics2D::Joint");
          };
      }},
+    {"NaN body position", [](EngineParts& p) { p.slots = OneBody(BodyPositionX, kNaN); }},
+    {"infinite body velocity", [](EngineParts& p) { p.slots = OneBody(BodyVelocityX, -kInfinity); }},
+    {"NaN torque", [](EngineParts& p) { p.slots = OneBody(BodyTorque, kNaN); }},
+    {"NaN in the rotation matrix", [](EngineParts& p) { p.slots = OneBody(BodyRotation + 4, kNaN); }},
+    {"infinite centre of mass", [](EngineParts& p) { p.slots = OneBody(BodyCenter, kInfinity); }},
+    {"body position beyond any world", [](EngineParts& p) { p.slots = OneBody(BodyPositionY, 1e30f); }},
+    {"body angular velocity beyond any world", [](EngineParts& p) { p.slots = OneBody(BodyAngularVelocity, -1e12f); }},
+    {"body orientation beyond any world", [](EngineParts& p) { p.slots = OneBody(BodyOrientation, 3e38f); }},
+    {"NaN integrator state", [](EngineParts& p) { p.slots = OneBodyWithIntegratorStates(kNaN); }},
+    {"integrator state beyond any world", [](EngineParts& p) { p.slots = OneBodyWithIntegratorStates(-2e9f); }},
+    {"negative angular velocity limit", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.angularLimit = -1.0f;
+             w.GoodBody();
+         };
+     }},
+    {"NaN force vector", [](EngineParts& p) {
+         p.slots = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.GoodBody([](Writer& v) {
+                 v.file.WriteInt32(1);
+                 v.Record("Physics2D::DragForce");
+                 v.Floats(2);
+                 v.file.WriteFloat(kNaN);
+                 v.Floats(12);
+             });
+         };
+     }},
+    {"NaN joint reference angle", [](EngineParts& p) {
+         p.freeIds = {2};
+         p.joints = [](Writer& w) {
+             w.file.WriteInt32(1);
+             w.FixedJoint(3, false, kNaN);
+         };
+     }},
+    {"NaN scale", [](EngineParts& p) { p.settings[4] = kNaN; }},
+    {"zero scale", [](EngineParts& p) { p.settings[4] = 0.0f; }},
+    {"denormal scale", [](EngineParts& p) { p.settings[4] = 1e-40f; }},
+    {"huge scale", [](EngineParts& p) { p.settings[4] = -1e30f; }},
+    {"infinite PlusInfinity", [](EngineParts& p) { p.settings[0] = kInfinity; }},
+    {"negative PlusInfinity", [](EngineParts& p) { p.settings[0] = -1.0f; }},
+    {"NaN step", [](EngineParts& p) { p.settings[1] = kNaN; }},
+    {"negative step", [](EngineParts& p) { p.settings[1] = -0.01f; }},
+    {"negative inverse step", [](EngineParts& p) { p.settings[2] = -60.0f; }},
+    {"zero maximum step", [](EngineParts& p) { p.settings[3] = 0.0f; }},
+    {"negative maximum step", [](EngineParts& p) { p.settings[3] = -0.02f; }},
+    {"negative epsilon", [](EngineParts& p) { p.settings[5] = -1e-10f; }},
+    {"infinite epsilon", [](EngineParts& p) { p.settings[5] = kInfinity; }},
+    {"negative persistence limit", [](EngineParts& p) { p.persistenceLimit = -1; }},
     {"no solver iterations", [](EngineParts& p) { p.iterations = 0; }},
     {"two billion solver iterations", [](EngineParts& p) { p.iterations = 2000000000; }},
 };
@@ -439,6 +551,7 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
 {
     // The builder itself makes a loadable engine, so each failure below is its change's.
     const Bytes sound = EngineBytes(EngineParts());
+    KeepAsFuzzSeed("sound", sound);
     Core::RefPtr<Core::Object> control = LoadObject(sound);
     ASSERT_NE(control.Get(), nullptr);
     PhysicsEngine* engine = dynamic_cast<PhysicsEngine*>(control.Get());
@@ -452,6 +565,7 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
         w.file.WriteInt32(1);
         w.FixedJoint(3);
     };
+    KeepAsFuzzSeed("with joint", EngineBytes(withJoint));
     ASSERT_NE(LoadObject(EngineBytes(withJoint)).Get(), nullptr);
 
     EngineParts withForce;
@@ -462,6 +576,7 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
             v.Drag();
         });
     };
+    KeepAsFuzzSeed("with force", EngineBytes(withForce));
     Core::RefPtr<Core::Object> forced = LoadObject(EngineBytes(withForce));
     ASSERT_NE(forced.Get(), nullptr);
     RigidBody* body = static_cast<PhysicsEngine*>(forced.Get())->GetRigidBody(1);
@@ -470,9 +585,9 @@ TEST(PhysicsStream, HostileSavedGamesFailCleanly)
     for (const HostileCase& c : kHostile) {
         EngineParts parts;
         c.change(parts);
+        KeepAsFuzzSeed(std::string("hostile ") + c.name, EngineBytes(parts));
         EXPECT_EQ(LoadObject(EngineBytes(parts)).Get(), nullptr) << c.name;
     }
-    PhysicsEngine::SetScale(1.0f);
 }
 
 TEST(PhysicsStream, LoadedJointFixedTakesItsRelaxationFromTheStream)

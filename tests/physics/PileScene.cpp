@@ -26,8 +26,8 @@ uint64_t Mix(uint64_t hash, float value)
 PileScene::PileScene(const PileSettings& settings)
     : m_settings(settings), m_engine(new Physics2D::PhysicsEngine()), m_newContacts(0)
 {
-    Physics2D::PhysicsEngine::SetScale(settings.scale);
-    Physics2D::PhysicsEngine::SetMaximumSimulationStep(0.02f);
+    m_engine->SetScale(settings.scale);
+    m_engine->SetMaximumSimulationStep(0.02f);
     m_engine->SetAccuracy(settings.accuracy);
     m_engine->SetContactListUpdate(&PileScene::FindContacts);
     m_engine->SetContactListUpdateData(this);
