@@ -29,7 +29,10 @@ void NetAddress::Resolve(const char* host, int port, NetAddress& out)
     out.text = host;
     in_addr parsed{};
     if (inet_pton(AF_INET, host, &parsed) == 1) {
-        out.address.sin_addr = parsed;
+        // The all-ones address is also the "no address" answer of the classic text
+        // reader, so it resolves to 0 (any) like a name that does not resolve; a
+        // broadcast target is made from the local address instead.
+        out.address.sin_addr.s_addr = parsed.s_addr == INADDR_NONE ? INADDR_ANY : parsed.s_addr;
         return;
     }
     // getaddrinfo, not gethostbyname: the look-up may run on any thread.
