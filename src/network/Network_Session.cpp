@@ -362,6 +362,8 @@ NetSocket* Orv_Session::OpenSocket(int id, int type, const NetAddress& address, 
         // An option that cannot be set closes the socket again the ordinary way: through
         // the network thread, which reports it with event 6.
         PushCloseLocked(record, false, nullptr);
+        lock.Release();
+        Wake();
         return nullptr;
     }
     lock.Release();
@@ -779,6 +781,8 @@ void Orv_Session::CountHeld(NetSocket* record, bool tookFrame)
         record->waitingSince.store(held > 0 ? Core::GetTime() : -1.0);
     } else if (held > 0 && record->waitingSince.load() < 0.0) {
         record->waitingSince.store(Core::GetTime());
+        // The network thread keeps the time-out; it may be waiting without one.
+        Wake();
     }
 }
 

@@ -367,26 +367,28 @@ TEST_F(PeerLimitsTest, PeerThatDoesNotReadIsDroppedPastTheQueueBoundWithoutHoldi
             (peer.GetPort() == ntohs(name.sin_port) ? slowPeer : honestPeer) = peer;
         }
 
-        // 64 KiB frames to the slow peer until the session gives up on it: at most the
-        // socket buffers and the queue bound, far fewer than 100 frames.
+        // 64 KiB frames to the slow peer until the session gives up on it: the socket
+        // buffers (a few MiB at most) and the queue bound take far fewer than 200.
         const std::vector<unsigned char> payload(64 * 1024, 0x5A);
-        int accepted = 0;
-        bool refused = false;
-        for (int i = 0; i < 100 && !refused; ++i) {
-            if (host->Send(Orv_Session::kHostSocket, 1, payload.data(), static_cast<int>(payload.size()), slowPeer,
-                           nullptr)) {
-                ++accepted;
-            } else {
-                refused = true;
-            }
-            host->ProcessEvents(1, 0, nullptr, nullptr);
+        auto refusedSeen = [&] {
             const std::vector<Seen> seen = Recorder::All();
-            refused = refused || Recorder::Count(host, NetEvent::kConnectionClosed) > 0 ||
-                      std::any_of(seen.begin(), seen.end(), [](const Seen& event) {
-                          return event.kind == NetEvent::kSendFinished && event.flag;
-                      });
+            return std::any_of(seen.begin(), seen.end(), [](const Seen& event) {
+                return (event.kind == NetEvent::kSendFinished && event.flag) ||
+                       event.kind == NetEvent::kConnectionClosed;
+            });
+        };
+        int taken = 0;
+        bool refused = false;
+        for (int i = 0; i < 200 && !refused; ++i) {
+            refused = !host->Send(Orv_Session::kHostSocket, 1, payload.data(), static_cast<int>(payload.size()),
+                                  slowPeer, nullptr);
+            taken += refused ? 0 : 1;
+            host->ProcessEvents(1, 0, nullptr, nullptr);
+            refused = refused || refusedSeen();
         }
-        EXPECT_TRUE(refused) << c.what << ": " << accepted << " frames taken for a peer that never reads";
+        // Queued sends are carried out by the network thread a little later.
+        refused = refused || PumpUntil({host}, refusedSeen, 5000);
+        EXPECT_TRUE(refused) << c.what << ": " << taken << " frames taken for a peer that never reads";
         EXPECT_TRUE(NetTest::RawSeesClose(slow, 5000)) << c.what;
         EXPECT_TRUE(PumpUntil({host}, [&] { return Recorder::Count(host, NetEvent::kConnectionClosed) == 1; }, 5000))
             << c.what;
