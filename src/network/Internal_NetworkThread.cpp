@@ -402,7 +402,8 @@ void NetworkThread::Accept(Watch& watch)
     record->peerAddress = peer;
     record->waitingSince.store(Core::GetTime());
     ListGuard lock(m_session.m_socketListLock, ListGuard::Access::Write);
-    const bool full = lock.IsHeld() && static_cast<int>(m_session.m_connections.size()) >= m_session.m_maxConnections.load();
+    const bool full =
+        lock.IsHeld() && static_cast<int>(m_session.m_connections.size()) >= m_session.m_maxConnections.load();
     if (!lock.IsHeld() || full) {
         lock.Release();
         m_session.FreeRecord(record);
@@ -455,7 +456,8 @@ void NetworkThread::ReadDatagrams(Watch& watch)
     {
         const MutexGuard guard(record->receiveMutex);
         if (!guard.IsHeld() ||
-            !record->EnsureBuffer(static_cast<std::uint32_t>(Orv_Session::kMaxDatagramFrame), NetSocket::kReceiveBuffer)) {
+            !record->EnsureBuffer(static_cast<std::uint32_t>(Orv_Session::kMaxDatagramFrame),
+                                  NetSocket::kReceiveBuffer)) {
             return;
         }
         for (int taken = 0; taken < kDatagramsPerPass; ++taken) {

@@ -1,5 +1,7 @@
 #include "network/Internal_SocketApi.h"
 
+#include "network/Network_NetSocket.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -24,7 +26,7 @@ int Fail()
 
 int SocketApi::Open(int type)
 {
-    const int kind = type == 1 ? SOCK_STREAM : (type == 2 ? SOCK_DGRAM : -1);
+    const int kind = type == NetSocket::kStream ? SOCK_STREAM : (type == NetSocket::kDatagram ? SOCK_DGRAM : -1);
     if (kind < 0) {
         t_lastError = EINVAL;
         return -1;

@@ -8,6 +8,7 @@
 #include "pal/PAL_ThreadManager.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace Network {
@@ -20,7 +21,8 @@ Orv_Broadcast_Data::~Orv_Broadcast_Data()
 NetAddress Orv_Broadcast_Data::MakeTarget(const NetAddress& local, int kind, int port)
 {
     NetAddress target;
-    target.address.sin_port = (port >= 1 && port <= 65535) ? htons(static_cast<std::uint16_t>(port)) : 0;
+    const bool portFits = port >= 1 && port <= std::numeric_limits<std::uint16_t>::max();
+    target.address.sin_port = portFits ? htons(static_cast<std::uint16_t>(port)) : 0;
     const std::uint32_t host = ntohl(local.GetAddress());
     std::uint32_t mask = 0xFFFFFFFFu;
     if (kind == 1) {

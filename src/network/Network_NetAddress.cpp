@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <limits>
 #include <netdb.h>
 
 namespace Network {
@@ -21,7 +22,8 @@ void NetAddress::Resolve(const char* host, int port, NetAddress& out)
 {
     std::memset(&out.address, 0, sizeof(out.address));
     out.address.sin_family = AF_INET;
-    out.address.sin_port = (port >= 1 && port <= 65535) ? htons(static_cast<std::uint16_t>(port)) : 0;
+    const bool portFits = port >= 1 && port <= std::numeric_limits<std::uint16_t>::max();
+    out.address.sin_port = portFits ? htons(static_cast<std::uint16_t>(port)) : 0;
     if (host == nullptr) {
         out.text.clear();
         return;

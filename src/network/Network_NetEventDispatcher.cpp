@@ -14,7 +14,8 @@ constexpr int kWorkerWaitMs = 5000;
 
 int PriorityFromLevel(int level)
 {
-    const int clamped = std::min(std::max(level, 0), 4);
+    const int clamped = std::min(std::max(level, static_cast<int>(PAL::ThreadPriority::Minimum)),
+                                 static_cast<int>(PAL::ThreadPriority::Maximum));
     return PAL::ThreadManager::GetPriority(static_cast<PAL::ThreadPriority>(clamped));
 }
 

@@ -29,12 +29,15 @@ Core::String* g_localAddressOverride = nullptr;
 constexpr int kBroadcastStopWaitMs = 5000;
 // A waiting close gives up after this long even when the network thread never answers.
 constexpr double kCloseWaitMs = 10000.0;
+// Close pauses this long after the network thread has left, before it frees the sockets.
+constexpr unsigned int kCloseSettleMs = 100;
 // Datagrams one synchronous receive takes at most.
 constexpr int kDatagramsPerReceive = 64;
 
 int PriorityFromLevel(int level)
 {
-    const int clamped = std::min(std::max(level, 0), 4);
+    const int clamped = std::min(std::max(level, static_cast<int>(PAL::ThreadPriority::Minimum)),
+                                 static_cast<int>(PAL::ThreadPriority::Maximum));
     return PAL::ThreadManager::GetPriority(static_cast<PAL::ThreadPriority>(clamped));
 }
 
@@ -227,7 +230,7 @@ bool Orv_Session::Close()
         }
     }
     m_networkThread = nullptr;
-    PAL::ThreadManager::Sleep(100, nullptr);
+    PAL::ThreadManager::Sleep(kCloseSettleMs, nullptr);
 
     std::vector<NetEvent> closed;
     ListGuard lock(m_socketListLock, ListGuard::Access::Write);
@@ -722,7 +725,8 @@ bool Orv_Session::ReadAvailable(NetSocket* record, int eventId, const NetAddress
     const int pending = SocketApi::GetPendingBytes(record->handle);
     // A readable socket with nothing pending has reached its end; a read of one byte
     // tells that apart from an error.
-    const std::size_t wanted = std::min(static_cast<std::size_t>(pending > 0 ? pending : 1), std::max<std::size_t>(budget, 1));
+    const std::size_t wanted =
+        std::min(static_cast<std::size_t>(pending > 0 ? pending : 1), std::max<std::size_t>(budget, 1));
     std::size_t roomSize = 0;
     unsigned char* room = record->reassembly.PrepareWrite(wanted, roomSize);
     if (room == nullptr) {
@@ -877,7 +881,8 @@ bool Orv_Session::ReceiveFromListener(NetSocket* listener, NetEventList& events,
 bool Orv_Session::ReceiveDatagrams(NetSocket* record, NetEventList& events, double deadline, bool nonBlocking)
 {
     const MutexGuard guard(record->receiveMutex);
-    if (!guard.IsHeld() || !record->EnsureBuffer(static_cast<std::uint32_t>(kMaxDatagramFrame), NetSocket::kReceiveBuffer)) {
+    if (!guard.IsHeld() ||
+        !record->EnsureBuffer(static_cast<std::uint32_t>(kMaxDatagramFrame), NetSocket::kReceiveBuffer)) {
         return false;
     }
     bool any = false;

@@ -370,7 +370,8 @@ int SoundData::ReadAllOggVorbis()
     // doubles, so what is reserved follows what really decodes.
     const uint32_t second = m_format.avgBytesPerSec;
     const uint32_t frame = m_format.blockAlign;
-    const uint64_t bound = std::max<uint64_t>(kSmallestFirstPiece, static_cast<uint64_t>(std::max<int64_t>(m_fileBytes, 0)));
+    const uint64_t bound =
+        std::max<uint64_t>(kSmallestFirstPiece, static_cast<uint64_t>(std::max<int64_t>(m_fileBytes, 0)));
     uint32_t pieceSize = static_cast<uint32_t>(std::min<uint64_t>(second, bound));
     pieceSize = std::max(pieceSize - pieceSize % frame, frame);
     std::vector<uint8_t*> pieces;
