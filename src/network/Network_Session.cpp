@@ -218,6 +218,7 @@ bool Orv_Session::Close()
     }
     StopBroadcastThread();
 
+    bool threadLeft = false;
     {
         const MutexGuard stop(m_stopLock);
         m_dispatcher.GetThreadManager().StopThread(m_networkThread, false);
@@ -228,6 +229,7 @@ bool Orv_Session::Close()
                 break;
             }
         }
+        threadLeft = m_networkThreadLeft;
     }
     m_networkThread = nullptr;
     PAL::ThreadManager::Sleep(kCloseSettleMs, nullptr);
@@ -277,7 +279,8 @@ bool Orv_Session::Close()
     m_socketListLock = nullptr;
     m_stopLock = nullptr;
     m_stopCondition = nullptr;
-    if (m_networkThreadLeft) {
+    // A thread that never answered may still poll the descriptor: it stays open then.
+    if (threadLeft) {
         SocketApi::Close(m_wakeHandle);
         m_wakeHandle = -1;
     }

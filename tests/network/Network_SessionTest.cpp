@@ -318,15 +318,6 @@ TEST_F(SessionTest, CallbackMayKeepTheFrame)
 
 TEST_F(SessionTest, TenThousandFramesOfRandomSizesInRandomSplitsArriveIntactAndInOrder)
 {
-    Orv_Session* host = NewSession();
-    ASSERT_NE(nullptr, host);
-    const int port = Host(host);
-    ASSERT_GT(port, 0);
-    const int fd = NetTest::RawConnect(port);
-    ASSERT_GE(fd, 0);
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-
     constexpr int kFrames = 10000;
     std::mt19937 random(777);
     std::vector<std::vector<unsigned char>> frames;
@@ -341,6 +332,16 @@ TEST_F(SessionTest, TenThousandFramesOfRandomSizesInRandomSplitsArriveIntactAndI
         const std::vector<unsigned char> frame = MakeFrame(i, payload);
         stream.insert(stream.end(), frame.begin(), frame.end());
     }
+    // The client connects once its frames are ready: a host closes connections that owe
+    // their first frame for long (slow under a sanitizer).
+    Orv_Session* host = NewSession();
+    ASSERT_NE(nullptr, host);
+    const int port = Host(host);
+    ASSERT_GT(port, 0);
+    const int fd = NetTest::RawConnect(port);
+    ASSERT_GE(fd, 0);
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     std::vector<Seen> received;
     std::atomic<bool> writerOk{true};
     std::thread writer([&] {
