@@ -12,7 +12,10 @@
 // Ids the transport itself uses: 0 the announcement sender, 1 the announcement listener,
 // 2 the host's listening TCP socket. Peers are not trusted: frames are checked against
 // Network::FrameHeader's length cap, a TCP connection that sends a bad header is closed,
-// and a datagram that is not exactly one frame is dropped.
+// a datagram that is not exactly one frame is dropped, and what connections can make the
+// session hold (time, descriptors, partial frames, unsent frames) is bounded by its
+// PeerLimits. Sends never wait for a peer: what a socket cannot take at once is queued
+// for the network thread.
 //
 // Threads: create, close and delete a session on one thread. Events 0, 5 and 8 reach the
 // callback at once on the calling thread; the others through the dispatcher (polled:
