@@ -682,7 +682,9 @@ bool Orv_Session::SendOrQueue(NetSocket* record, const unsigned char* frame, std
         record->outPending.store(0);
         return false;
     }
-    if (record->outSent > 0) {
+    // Bytes already sent are dropped from the front only once they are the larger part,
+    // so that a burst of small frames does not move the whole queue each time.
+    if (record->outSent > 0 && record->outSent >= record->outQueue.size() / 2) {
         record->outQueue.erase(record->outQueue.begin(),
                                record->outQueue.begin() + static_cast<std::ptrdiff_t>(record->outSent));
         record->outSent = 0;
@@ -693,7 +695,7 @@ bool Orv_Session::SendOrQueue(NetSocket* record, const unsigned char* frame, std
         SocketApi::Shutdown(record->handle);
         return false;
     }
-    record->outPending.store(record->outQueue.size());
+    record->outPending.store(record->outQueue.size() - record->outSent);
     Wake();
     return true;
 }
