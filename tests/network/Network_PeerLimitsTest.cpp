@@ -409,3 +409,33 @@ TEST_F(PeerLimitsTest, PeerThatDoesNotReadIsDroppedPastTheQueueBoundWithoutHoldi
         m_manager.RemoveAllSessions();
     }
 }
+
+TEST_F(PeerLimitsTest, CloseOfAPeerThatNeverReadsGivesUpAfterTheLinger)
+{
+    Orv_Session::PeerLimits limits;
+    limits.closeLingerMs = 300;
+    int port = 0;
+    Orv_Session* host = Host(limits, port);
+    ASSERT_NE(nullptr, host);
+    const int slow = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 4096;
+    setsockopt(slow, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<std::uint16_t>(port));
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, connect(slow, reinterpret_cast<sockaddr*>(&target), sizeof(target)));
+    m_raw.push_back(slow);
+    ASSERT_TRUE(PumpUntil({host}, [&] { return Recorder::Count(host, NetEvent::kConnectionAccepted) == 1; }, 5000));
+    NetAddress peer;
+    for (const Seen& seen : Recorder::Take(host)) {
+        peer = seen.kind == NetEvent::kConnectionAccepted ? seen.peer : peer;
+    }
+    // More than the socket buffers take: part of it waits in the session's queue.
+    const std::vector<unsigned char> big(6 * 1024 * 1024, 0x3C);
+    ASSERT_TRUE(host->Send(Orv_Session::kHostSocket, 1, big.data(), static_cast<int>(big.size()), peer, nullptr));
+    ASSERT_TRUE(host->CloseConnection(Orv_Session::kHostSocket, peer, false));
+    EXPECT_TRUE(PumpUntil({host}, [&] { return Recorder::Count(host, NetEvent::kConnectionClosed) == 1; }, 10000))
+        << "the close waited for a reader that never comes";
+    EXPECT_TRUE(NetTest::RawSeesClose(slow, 10000));
+}

@@ -781,6 +781,10 @@ TEST_F(SessionTest, SendToAPeerThatDoesNotReadReturnsAtOnceAndTheCloseWaitsForTh
     const int peer = accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
 
+    // The close may wait as long as the (slow, small-window) reader needs here.
+    Orv_Session::PeerLimits patient;
+    patient.closeLingerMs = 80000;
+    client->SetPeerLimits(patient);
     const std::vector<unsigned char> big(Network::FrameHeader::kMaxTotalLength - 8, 0xC3);
     // Nothing reads yet: what the socket cannot take waits in the session, and Send
     // reports the frame as sent without waiting for the reader.
@@ -793,7 +797,7 @@ TEST_F(SessionTest, SendToAPeerThatDoesNotReadReturnsAtOnceAndTheCloseWaitsForTh
     // Now read: the whole frame arrives, then the close.
     std::vector<unsigned char> got;
     unsigned char chunk[65536];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (got.size() < big.size() + 8 && std::chrono::steady_clock::now() < deadline) {
         const ssize_t n = recv(peer, chunk, sizeof(chunk), 0);
         if (n <= 0) {
