@@ -83,6 +83,9 @@ public:
     // priority: thread priority level 0 (minimum) .. 4 (maximum). threaded false: events
     // wait for ProcessEvents; true: delivered by one consumer thread (maxWorkers 0) or by
     // up to maxWorkers worker threads. sleepMs: the dispatcher's pause when idle.
+    // selectTimeoutMs: the network thread sleeps until a socket or a request wakes it; this
+    // is only how soon it looks again at work nothing will announce (a close that waits
+    // for a caller to finish with the socket).
     bool Start(const char* name, const char* password, bool passwordProtected, NetEventCallback callback,
                int priority, bool threaded, unsigned int maxWorkers, int sleepMs, int selectTimeoutMs);
     bool Close();
