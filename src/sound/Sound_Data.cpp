@@ -436,13 +436,21 @@ int SoundData::ReadAll(const Core::String& name)
     if (status != kOk)
         return status;
     if (m_fileType == OggVorbis)
-        return ReadAllOggVorbis();
+    {
+        // A stream that opened but cannot be decoded to its end is as unreadable as one
+        // that does not open.
+        const int read = ReadAllOggVorbis();
+        if (read != kOk)
+            PAL::ReportUnreadableResource("sound", name.c_str(), "it stays silent");
+        return read;
+    }
 
     // The reader has clamped the count to the bytes the file holds.
     m_pcm = NewBytes(m_pcmByteCount);
     if (m_pcm == nullptr || fread(m_pcm, 1, m_pcmByteCount, m_file) != m_pcmByteCount)
     {
         ResetFormat();
+        PAL::ReportUnreadableResource("sound", name.c_str(), "it stays silent");
         return kUnsupported;
     }
     Close();
