@@ -2,7 +2,9 @@
 // network-thread time-out):
 //   BM_Throughput/<payload>   frames a client sends at once and the host receives, per second
 //   BM_RoundTrip/<payload>    client -> host callback echoes -> client, per round trip
-//   BM_IdleNetworkThread/<n>  CPU used by an idle session (n watched sockets) per wall second
+//   BM_IdleSession/<kind>     CPU used over 10 s by an open session with no traffic (0 alone,
+//                             1 hosting with a connected client), in percent of one core
+//   BM_IdleReference          the same figure for a plain thread blocked in poll (the floor)
 #include "core/Core_Runtime.h"
 #include "network/Network_Manager.h"
 #include "network/Network_Session.h"
@@ -11,8 +13,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <thread>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 using Network::NetAddress;
@@ -152,7 +159,23 @@ void BM_RoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_RoundTrip)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_IdleNetworkThread(benchmark::State& state)
+// CPU the process uses over `seconds` of wall time while the calling thread only sleeps,
+// in percent of one core.
+double IdleCpuPercent(int seconds)
+{
+    const double cpuStart = ProcessCpuMs();
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = ProcessCpuMs() - cpuStart;
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    return 100.0 * cpu / wall;
+}
+
+constexpr int kIdleSeconds = 10;
+
+// An open session with no traffic. 0: the session alone; 1: hosting as the framework
+// does (listener, host UDP socket 4, both watched) with one connected client.
+void BM_IdleSession(benchmark::State& state)
 {
     Core::Runtime runtime;
     runtime.Initialize();
@@ -165,25 +188,66 @@ void BM_IdleNetworkThread(benchmark::State& state)
             state.SkipWithError("no session");
             return;
         }
-        for (int i = 0; i < state.range(0); ++i) {
-            session->OpenSocket(10 + i, NetSocket::kDatagram, NetAddress("127.0.0.1", 0), NetSocket::kWatched, 0);
+        int client = -1;
+        if (state.range(0) == 1) {
+            g_accepted = false;
+            NetAddress listening;
+            if (!session->StartHosting(NetAddress("127.0.0.1", 0), 8) ||
+                !session->GetLocalAddress(Orv_Session::kHostSocket, listening) ||
+                session->OpenSocket(4, NetSocket::kDatagram, NetAddress("127.0.0.1", 0), NetSocket::kWatched,
+                                    NetSocket::kNonBlocking) == nullptr) {
+                state.SkipWithError("cannot host");
+                return;
+            }
+            client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (connect(client, listening.GetSockAddr(), NetAddress::kSockAddrSize) != 0) {
+                state.SkipWithError("cannot connect");
+                return;
+            }
+            for (int i = 0; i < 2000 && !g_accepted.load(); ++i) {
+                session->ProcessEvents(1, 1, nullptr, nullptr);
+            }
         }
-        double cpu = 0.0;
-        double wall = 0.0;
+        double percent = 0.0;
         for (auto _ : state) {
-            const double cpuStart = ProcessCpuMs();
-            const auto wallStart = std::chrono::steady_clock::now();
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            cpu += ProcessCpuMs() - cpuStart;
-            wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+            percent = IdleCpuPercent(kIdleSeconds);
         }
-        // The main thread only sleeps: what the process used is the network thread's.
-        state.counters["cpu_percent"] = 100.0 * cpu / wall;
+        state.counters["cpu_percent"] = percent;
+        if (client >= 0) {
+            close(client);
+        }
     }
     Orv_Session::SetLocalAddressOverride(nullptr);
     runtime.Shutdown();
 }
-BENCHMARK(BM_IdleNetworkThread)->Arg(0)->Arg(1)->Arg(8)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleSession)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor for the figures above, measured in the same run: one plain thread blocked in
+// poll on an eventfd and a connected socket, which is all an idle network thread needs.
+void BM_IdleReference(benchmark::State& state)
+{
+    const int wake = eventfd(0, EFD_CLOEXEC);
+    int pair[2] = {-1, -1};
+    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    std::thread waiter([&] {
+        pollfd entries[2] = {{wake, POLLIN, 0}, {pair[0], POLLIN, 0}};
+        poll(entries, 2, -1);
+    });
+    double percent = 0.0;
+    for (auto _ : state) {
+        percent = IdleCpuPercent(kIdleSeconds);
+    }
+    state.counters["cpu_percent"] = percent;
+    const std::uint64_t one = 1;
+    if (write(wake, &one, sizeof(one)) != sizeof(one)) {
+        state.SkipWithError("cannot wake the waiter");
+    }
+    waiter.join();
+    close(wake);
+    close(pair[0]);
+    close(pair[1]);
+}
+BENCHMARK(BM_IdleReference)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (status == 0)
     {
         const SoundWaveFormat& format = layout.format;
-        if (format.avgBytesPerSec == 0 || format.blockAlign == 0)
+        if (format.avgBytesPerSec == 0 || format.blockAlign == 0 || format.samplesPerSec == 0)
             abort();
         if (layout.dataOffset < 12 || static_cast<uint64_t>(layout.dataOffset) + layout.pcmByteCount > size)
             abort();

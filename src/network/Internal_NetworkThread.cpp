@@ -1,5 +1,7 @@
 #include "network/Internal_NetworkThread.h"
 
+#include "core/Core_Runtime.h"
+#include "network/Internal_LockGuards.h"
 #include "network/Internal_SocketApi.h"
 #include "network/Network_FrameHeader.h"
 #include "network/Network_Session.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -17,6 +20,10 @@ namespace {
 // Datagrams taken from one socket per pass at most, so one busy socket cannot starve
 // the others.
 constexpr int kDatagramsPerPass = 64;
+// A listener whose accept ran short of descriptors or memory rests this long at first,
+// twice as long after each further shortage, up to the longest rest.
+constexpr int kFirstAcceptRestMs = 10;
+constexpr int kLongestAcceptRestMs = 1000;
 
 } // namespace
 
@@ -27,20 +34,14 @@ void NetworkThread::Run(PAL::Thread* thread)
     loop.Loop();
 }
 
-NetworkThread::NetworkThread(Orv_Session& session, PAL::Thread* thread) : m_session(session), m_thread(thread)
-{
-    m_watches.reserve(3 * Orv_Session::kMaxSocketsPerSet);
-    m_entries.reserve(3 * Orv_Session::kMaxSocketsPerSet);
-    m_pause.Start();
-}
+NetworkThread::NetworkThread(Orv_Session& session, PAL::Thread* thread) : m_session(session), m_thread(thread) {}
 
 void NetworkThread::SignalLeft()
 {
     m_session.m_networkThreadGone.store(true);
-    PAL::ThreadManager::LockMutex(m_session.m_stopLock);
+    const MutexGuard guard(m_session.m_stopLock);
     m_session.m_networkThreadLeft = true;
     PAL::ThreadManager::SignalCondition(m_session.m_stopCondition, true);
-    PAL::ThreadManager::UnlockMutex(m_session.m_stopLock);
 }
 
 void NetworkThread::Loop()
@@ -51,48 +52,65 @@ void NetworkThread::Loop()
                 event.FreeBuffer();
             }
             m_raised.clear();
+            for (StreamSend& send : m_streamSends) {
+                send.request.FreeBuffer();
+            }
+            m_streamSends.clear();
             SignalLeft();
             return;
         }
+        CarryOutStreamSends();
         QueueRaised();
-        if (m_watches.empty()) {
-            Pause();
-            continue;
-        }
         m_entries.clear();
+        // Entry 0 is the wake-up descriptor: any request of another thread ends the wait.
+        m_entries.push_back(pollfd{m_session.m_wakeHandle, POLLIN, 0});
         for (const Watch& watch : m_watches) {
             short events = 0;
-            if (watch.read) {
+            if (watch.read || watch.accepting) {
                 events |= POLLIN;
             }
-            if (watch.connecting || watch.sending) {
+            if (watch.connecting || watch.sending || watch.flushing) {
                 events |= POLLOUT;
             }
             m_entries.push_back(pollfd{watch.record->handle, events, 0});
         }
-        if (SocketApi::Poll(m_entries.data(), m_entries.size(), m_session.m_selectTimeout) <= 0) {
+        const int ready = SocketApi::Poll(m_entries.data(), m_entries.size(), PollTimeout(Core::GetTime()));
+        if (ready <= 0) {
             continue;
         }
+        if (m_entries[0].revents != 0) {
+            SocketApi::Drain(m_session.m_wakeHandle);
+        }
         for (std::size_t i = 0; i < m_watches.size(); ++i) {
-            m_watches[i].revents = m_entries[i].revents;
+            m_watches[i].revents = m_entries[i + 1].revents;
         }
         for (Watch& watch : m_watches) {
-            if (watch.read && (watch.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                if (watch.record->type == NetSocket::kDatagram) {
-                    ReadDatagrams(watch);
-                } else if (SocketApi::IsListening(watch.record->handle)) {
-                    Accept(watch);
-                } else if (watch.record->connected.load()) {
-                    ReadStream(watch);
-                }
+            if ((watch.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
+            if (watch.accepting) {
+                Accept(watch);
+            } else if (watch.read && watch.record->type == NetSocket::kDatagram) {
+                ReadDatagrams(watch);
+            } else if (watch.read) {
+                ReadStream(watch);
             }
         }
         for (Watch& watch : m_watches) {
             // A refused or failed connect shows as writable with an error (POLLERR/POLLHUP);
             // SO_ERROR tells which.
-            if (watch.connecting && (watch.revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            if ((watch.revents & (POLLOUT | POLLERR | POLLHUP)) == 0) {
+                continue;
+            }
+            if (watch.connecting) {
                 FinishConnect(watch);
-            } else if (watch.sending && (watch.revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+                continue;
+            }
+            // What earlier frames left waiting goes out before the next frame.
+            if (watch.flushing) {
+                Flush(watch);
+            }
+            if (watch.sending) {
                 SendOne(watch);
             }
         }
@@ -100,24 +118,45 @@ void NetworkThread::Loop()
     }
 }
 
+int NetworkThread::PollTimeout(double now) const
+{
+    if (m_retrySoon) {
+        return std::max(m_session.m_selectTimeout, 1);
+    }
+    if (m_deadline < 0.0) {
+        return -1;
+    }
+    // Rounded up, so the wait never ends just before what it waits for.
+    return static_cast<int>(std::min(std::ceil(std::max(m_deadline - now, 0.0)), 3.6e6));
+}
+
+void NetworkThread::NoteDeadline(double at)
+{
+    if (m_deadline < 0.0 || at < m_deadline) {
+        m_deadline = at;
+    }
+}
+
 bool NetworkThread::PlanPass()
 {
     m_watches.clear();
-    m_reads = 0;
-    m_writes = 0;
-    m_connects = 0;
-    if (!PAL::ThreadManager::LockWrite(m_session.m_socketListLock)) {
+    m_deadline = -1.0;
+    m_retrySoon = false;
+    ListGuard lock(m_session.m_socketListLock, ListGuard::Access::Write);
+    if (!lock.IsHeld()) {
+        m_retrySoon = true;
         return PAL::ThreadManager::IsThreadRunning(m_thread);
     }
     if (!PAL::ThreadManager::IsThreadRunning(m_thread)) {
-        PAL::ThreadManager::UnlockRWLock(m_session.m_socketListLock);
         return false;
     }
+    const double now = Core::GetTime();
+    ExpireConnections(now);
     CarryOutCloses();
     StartConnects();
     PlanSends();
-    PlanReads();
-    PAL::ThreadManager::UnlockRWLock(m_session.m_socketListLock);
+    PlanFlushes();
+    PlanReads(now);
     return true;
 }
 
@@ -135,6 +174,31 @@ NetworkThread::Watch& NetworkThread::WatchFor(NetSocket* record)
     return watch;
 }
 
+void NetworkThread::ExpireConnections(double now)
+{
+    // A peer must finish the frame it owes (its first one, or one it has begun) within the
+    // time-out: connections that hold the door open with nothing or with part of a frame
+    // would otherwise hold a descriptor and buffer for ever.
+    const int timeout = m_session.m_frameTimeoutMs.load();
+    if (timeout <= 0) {
+        return;
+    }
+    for (NetSocket* record : m_session.m_connections) {
+        const double since = record->waitingSince.load();
+        if (!record->IsOpen() || since < 0.0) {
+            continue;
+        }
+        if (now - since >= timeout) {
+            // Shut down at once so the peer hears of it even while a caller's use delays
+            // the close itself.
+            SocketApi::Shutdown(record->handle);
+            m_session.PushCloseLocked(record, true, nullptr);
+        } else {
+            NoteDeadline(since + timeout);
+        }
+    }
+}
+
 void NetworkThread::CarryOutCloses()
 {
     auto& requests = m_session.m_closeRequests;
@@ -149,8 +213,22 @@ void NetworkThread::CarryOutCloses()
         // The handle is closed only once nobody works on it: Linux hands a closed
         // descriptor number to the next socket at once.
         if (record->GetUseCount() > 0) {
+            m_retrySoon = true;
             ++request;
             continue;
+        }
+        if (record->outPending.load() > 0 && record->HasHandle()) {
+            // Frames already accepted for a slow peer go out before the close, for as
+            // long as the close may linger.
+            const double now = Core::GetTime();
+            if (record->lingerUntil == 0.0) {
+                record->lingerUntil = now + m_session.m_closeLingerMs.load();
+            }
+            if (now < record->lingerUntil) {
+                NoteDeadline(record->lingerUntil);
+                ++request;
+                continue;
+            }
         }
         const int id = record->id;
         const NetAddress peer = record->peerAddress;
@@ -183,10 +261,7 @@ void NetworkThread::StartConnects()
                 continue;
             }
         }
-        if (m_connects < Orv_Session::kMaxSocketsPerSet) {
-            WatchFor(record).connecting = true;
-            ++m_connects;
-        }
+        WatchFor(record).connecting = true;
         ++request;
     }
 }
@@ -222,32 +297,61 @@ void NetworkThread::PlanSends()
             request = requests.erase(request);
             continue;
         }
-        // One send per socket and pass: the oldest request for that very connection.
+        if (target->IsStream()) {
+            // A stream send never waits (what the peer cannot take yet is queued, within
+            // the bound), so every request goes now, in order, once the lock is given back.
+            m_streamSends.push_back(StreamSend{*request, target, target->peerAddress});
+            request = requests.erase(request);
+            continue;
+        }
+        // One datagram per socket and pass: the oldest request for that socket.
         bool planned = false;
         for (const Watch& watch : m_watches) {
             planned = planned || (watch.record == target && watch.sending);
         }
-        if (!planned && m_writes < Orv_Session::kMaxSocketsPerSet) {
+        if (!planned) {
             Watch& watch = WatchFor(target);
             watch.sending = true;
             watch.request = request;
-            ++m_writes;
         }
         ++request;
     }
 }
 
-void NetworkThread::PlanReads()
+void NetworkThread::PlanFlushes()
 {
     for (std::list<NetSocket*>* list : {&m_session.m_sockets, &m_session.m_connections}) {
         for (NetSocket* record : *list) {
-            if (m_reads >= Orv_Session::kMaxSocketsPerSet) {
-                return;
+            if (record->HasHandle() && record->outPending.load() > 0) {
+                WatchFor(record).flushing = true;
             }
-            if (record->IsOpen() && record->HasHandle() && (record->mode.load() & NetSocket::kWatched) != 0) {
+        }
+    }
+}
+
+void NetworkThread::PlanReads(double now)
+{
+    // Partial frames of all peers together stay within the session's bound: while it is
+    // reached, stream connections are not read (the time-out frees what idle ones hold).
+    const bool streamRoom = m_session.m_heldBytes.load() < m_session.m_maxHeldBytes.load();
+    for (std::list<NetSocket*>* list : {&m_session.m_sockets, &m_session.m_connections}) {
+        for (NetSocket* record : *list) {
+            if (!record->IsOpen() || !record->HasHandle() || (record->mode.load() & NetSocket::kWatched) == 0) {
+                continue;
+            }
+            if (record->type == NetSocket::kDatagram) {
                 WatchFor(record).read = true;
-                ++m_reads;
+            } else if (record->listening.load()) {
+                if (record->acceptResumeAt > now) {
+                    NoteDeadline(record->acceptResumeAt);
+                } else {
+                    WatchFor(record).accepting = true;
+                }
+            } else if (record->connected.load() && streamRoom) {
+                WatchFor(record).read = true;
             }
+            // A stream socket neither listening nor connected has nothing to read (and
+            // poll would report it hung up on every pass).
         }
     }
 }
@@ -259,11 +363,21 @@ void NetworkThread::Accept(Watch& watch)
     const int handle = SocketApi::Accept(listener->handle, peer);
     if (handle < 0) {
         const int error = SocketApi::LastError();
-        if (error != EAGAIN && error != EWOULDBLOCK) {
-            Raise(NetEvent::kConnectionAccepted, listener->id, nullptr, peer, nullptr, true);
+        if (SocketApi::IsWouldBlock(error)) {
+            return;
         }
+        if (SocketApi::IsResourceShortage(error)) {
+            // The connection waits in the backlog; asking again at once would fail the same
+            // way on every pass.
+            listener->acceptBackoffMs = listener->acceptBackoffMs == 0
+                                            ? kFirstAcceptRestMs
+                                            : std::min(listener->acceptBackoffMs * 2, kLongestAcceptRestMs);
+            listener->acceptResumeAt = Core::GetTime() + listener->acceptBackoffMs;
+        }
+        Raise(NetEvent::kConnectionAccepted, listener->id, nullptr, peer, nullptr, true);
         return;
     }
+    listener->acceptBackoffMs = 0;
     NetSocket* record = new (std::nothrow) NetSocket();
     // Linux does not pass the listener's non-blocking flag on to accepted sockets.
     const bool ready = record != nullptr && record->CreateLocks(m_session.m_dispatcher.GetThreadManager()) &&
@@ -286,30 +400,41 @@ void NetworkThread::Accept(Watch& watch)
     record->accepted = true;
     record->connected.store(true);
     record->peerAddress = peer;
-    if (!PAL::ThreadManager::LockWrite(m_session.m_socketListLock)) {
+    record->waitingSince.store(Core::GetTime());
+    ListGuard lock(m_session.m_socketListLock, ListGuard::Access::Write);
+    const bool full =
+        lock.IsHeld() && static_cast<int>(m_session.m_connections.size()) >= m_session.m_maxConnections.load();
+    if (!lock.IsHeld() || full) {
+        lock.Release();
         m_session.FreeRecord(record);
         Raise(NetEvent::kConnectionAccepted, listener->id, nullptr, peer, nullptr, true);
         return;
     }
     m_session.m_connections.push_back(record);
-    PAL::ThreadManager::UnlockRWLock(m_session.m_socketListLock);
+    lock.Release();
     Raise(NetEvent::kConnectionAccepted, listener->id, record, peer, nullptr, false);
 }
 
 void NetworkThread::ReadStream(Watch& watch)
 {
     NetSocket* record = watch.record;
-    if (!PAL::ThreadManager::LockMutex(record->receiveMutex)) {
-        return;
-    }
     NetEventList frames;
     bool failed = false;
-    m_session.ReadAvailable(record, record->id, watch.peer, frames, failed);
-    const bool malformed = record->reassembly.IsMalformed();
-    if (malformed) {
-        SocketApi::Shutdown(record->handle);
+    {
+        const MutexGuard guard(record->receiveMutex);
+        if (!guard.IsHeld()) {
+            return;
+        }
+        const std::size_t held = m_session.m_heldBytes.load();
+        const std::size_t limit = m_session.m_maxHeldBytes.load();
+        if (held >= limit) {
+            return;
+        }
+        m_session.ReadAvailable(record, record->id, watch.peer, frames, failed, limit - held);
+        if (record->reassembly.IsMalformed()) {
+            SocketApi::Shutdown(record->handle);
+        }
     }
-    PAL::ThreadManager::UnlockMutex(record->receiveMutex);
     for (NetEvent& event : frames) {
         m_raised.push_back(event);
     }
@@ -327,11 +452,14 @@ void NetworkThread::ReadStream(Watch& watch)
 void NetworkThread::ReadDatagrams(Watch& watch)
 {
     NetSocket* record = watch.record;
-    if (!PAL::ThreadManager::LockMutex(record->receiveMutex)) {
-        return;
-    }
     bool closeIt = false;
-    if (record->EnsureBuffer(static_cast<std::uint32_t>(Orv_Session::kMaxDatagramFrame), NetSocket::kReceiveBuffer)) {
+    {
+        const MutexGuard guard(record->receiveMutex);
+        if (!guard.IsHeld() ||
+            !record->EnsureBuffer(static_cast<std::uint32_t>(Orv_Session::kMaxDatagramFrame),
+                                  NetSocket::kReceiveBuffer)) {
+            return;
+        }
         for (int taken = 0; taken < kDatagramsPerPass; ++taken) {
             NetAddress from;
             const ssize_t got = SocketApi::ReceiveFrom(record->handle, record->receiveBuffer,
@@ -340,7 +468,7 @@ void NetworkThread::ReadDatagrams(Watch& watch)
                 const int error = SocketApi::LastError();
                 // A reported ICMP refusal closes the socket, except the host's UDP socket
                 // (id 4), which hears from many players at once.
-                if (error == ECONNREFUSED && record->id != 4) {
+                if (error == ECONNREFUSED && record->id != Orv_Session::kHostDatagramSocket) {
                     closeIt = true;
                 }
                 break;
@@ -359,7 +487,6 @@ void NetworkThread::ReadDatagrams(Watch& watch)
             Raise(NetEvent::kDataReceived, record->id, record, from, frame, false);
         }
     }
-    PAL::ThreadManager::UnlockMutex(record->receiveMutex);
     if (closeIt) {
         m_session.CloseSocket(record->id, false);
     }
@@ -369,7 +496,8 @@ void NetworkThread::FinishConnect(Watch& watch)
 {
     NetSocket* record = watch.record;
     const int error = SocketApi::GetPendingError(record->handle);
-    if (!PAL::ThreadManager::LockWrite(m_session.m_socketListLock)) {
+    ListGuard lock(m_session.m_socketListLock, ListGuard::Access::Write);
+    if (!lock.IsHeld()) {
         return;
     }
     auto& requests = m_session.m_connectRequests;
@@ -397,35 +525,61 @@ void NetworkThread::FinishConnect(Watch& watch)
     } else {
         record->connected.store(false);
     }
-    PAL::ThreadManager::UnlockRWLock(m_session.m_socketListLock);
+    lock.Release();
     Raise(NetEvent::kConnectFinished, record->id, error == 0 ? record : nullptr, target, nullptr, error != 0);
+}
+
+void NetworkThread::CarryOutStreamSends()
+{
+    for (StreamSend& send : m_streamSends) {
+        NetSocket* record = send.target;
+        bool sent = false;
+        {
+            const MutexGuard guard(record->sendMutex);
+            sent = guard.IsHeld() && record->connected.load() && send.request.peer == send.peer &&
+                   m_session.SendOrQueue(record, send.request.buffer,
+                                         static_cast<std::size_t>(send.request.bufferLength));
+        }
+        send.request.FreeBuffer();
+        Raise(NetEvent::kSendFinished, send.request.socketId, nullptr, send.request.peer, nullptr, !sent);
+    }
+    m_streamSends.clear();
 }
 
 void NetworkThread::SendOne(Watch& watch)
 {
     NetSocket* record = watch.record;
-    if (!PAL::ThreadManager::LockWrite(m_session.m_socketListLock)) {
-        return;
+    NetEvent request;
+    {
+        ListGuard lock(m_session.m_socketListLock, ListGuard::Access::Write);
+        if (!lock.IsHeld()) {
+            return;
+        }
+        request = *watch.request;
+        m_session.m_sendRequests.erase(watch.request);
     }
-    NetEvent request = *watch.request;
-    m_session.m_sendRequests.erase(watch.request);
-    PAL::ThreadManager::UnlockRWLock(m_session.m_socketListLock);
     bool sent = false;
-    if (PAL::ThreadManager::LockMutex(record->sendMutex)) {
+    {
+        const MutexGuard guard(record->sendMutex);
         const std::size_t length = static_cast<std::size_t>(request.bufferLength);
-        if (record->type == NetSocket::kDatagram) {
+        if (!guard.IsHeld()) {
+            sent = false;
+        } else if (record->type == NetSocket::kDatagram) {
             sent = SocketApi::SendTo(record->handle, request.buffer, length, request.peer) ==
                    static_cast<ssize_t>(length);
-        } else if (record->connected.load() && request.peer == watch.peer) {
-            sent = SocketApi::SendAll(record->handle, request.buffer, length, Orv_Session::kSendTimeoutMs);
-            if (!sent) {
-                SocketApi::Shutdown(record->handle);
-            }
         }
-        PAL::ThreadManager::UnlockMutex(record->sendMutex);
     }
     request.FreeBuffer();
     Raise(NetEvent::kSendFinished, request.socketId, nullptr, request.peer, nullptr, !sent);
+}
+
+void NetworkThread::Flush(Watch& watch)
+{
+    NetSocket* record = watch.record;
+    const MutexGuard guard(record->sendMutex);
+    if (guard.IsHeld()) {
+        m_session.FlushQueued(record);
+    }
 }
 
 void NetworkThread::Raise(int kind, int socketId, NetSocket* record, const NetAddress& peer, unsigned char* frame,
@@ -442,23 +596,6 @@ void NetworkThread::QueueRaised()
         }
     }
     m_raised.clear();
-}
-
-void NetworkThread::Pause()
-{
-    // Nothing to wait on: sleep the select time-out, paying back the system's oversleep
-    // by yielding, so the pass rate stays at one per time-out on average.
-    const int timeout = m_session.m_selectTimeout;
-    if (m_pause.GetElapsed() > m_overshoot) {
-        m_pause.Reset();
-        m_pause.Start();
-        PAL::ThreadManager::Sleep(static_cast<unsigned int>(timeout), m_thread);
-        m_overshoot = m_pause.GetElapsed() - timeout;
-        m_pause.Reset();
-        m_pause.Start();
-    } else {
-        PAL::ThreadManager::Sleep(0, nullptr);
-    }
 }
 
 } // namespace Network

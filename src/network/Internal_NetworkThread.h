@@ -1,15 +1,17 @@
-// Network::NetworkThread: the loop of a session's network thread. Each pass it carries out
-// the close, connect and send requests other threads queued, waits (poll) on the watched
-// sockets, the pending connects and the sockets with sends to make, then accepts, reads
-// and sends and turns the results into events for the session's dispatcher.
+// Network::NetworkThread: the loop of a session's network thread. Each pass it closes the
+// connections that owe a frame for too long, carries out the close, connect and send
+// requests other threads queued, then blocks in poll on every socket that has something
+// to wait for plus the session's wake-up descriptor, and accepts, reads and sends and
+// turns the results into events for the session's dispatcher.
 //
-// It holds the session's socket-list lock only while it works through the lists and
-// queues, and queues its events only after giving the lock back, so whoever delivers them
-// may call into the session at once.
+// It sleeps until a socket is ready, another thread queues work (every request wakes it)
+// or the next time-out falls due, so an idle session costs no processor time. It holds
+// the session's socket-list lock only while it works through the lists and queues, and
+// queues its events only after giving the lock back, so whoever delivers them may call
+// into the session at once.
 #ifndef VELMORA_NETWORK_INTERNAL_NETWORKTHREAD_H
 #define VELMORA_NETWORK_INTERNAL_NETWORKTHREAD_H
 
-#include "core/Core_Stopwatch.h"
 #include "network/Network_NetEvent.h"
 
 #include <list>
@@ -34,29 +36,44 @@ private:
     struct Watch {
         NetSocket* record = nullptr;
         bool read = false;
+        bool accepting = false;
         bool connecting = false;
         bool sending = false;
+        bool flushing = false;
         std::list<NetEvent>::iterator request;   // the send to make when writable
         NetAddress peer;                          // the record's peer, read under the lock
         short revents = 0;
     };
 
+    // A queued stream send taken out of the session's queue, with its target and the
+    // target's peer as they were under the lock.
+    struct StreamSend {
+        NetEvent request;
+        NetSocket* target;
+        NetAddress peer;
+    };
+
     NetworkThread(Orv_Session& session, PAL::Thread* thread);
     void Loop();
     bool PlanPass();
+    int PollTimeout(double now) const;
+    void ExpireConnections(double now);
     void CarryOutCloses();
     void StartConnects();
     void PlanSends();
-    void PlanReads();
+    void PlanFlushes();
+    void PlanReads(double now);
+    void NoteDeadline(double at);
     Watch& WatchFor(NetSocket* record);
     void Accept(Watch& watch);
     void ReadStream(Watch& watch);
     void ReadDatagrams(Watch& watch);
     void FinishConnect(Watch& watch);
+    void CarryOutStreamSends();
     void SendOne(Watch& watch);
+    void Flush(Watch& watch);
     void Raise(int kind, int socketId, NetSocket* record, const NetAddress& peer, unsigned char* frame, bool flag);
     void QueueRaised();
-    void Pause();
     void SignalLeft();
 
     Orv_Session& m_session;
@@ -64,11 +81,14 @@ private:
     std::vector<Watch> m_watches;
     std::vector<pollfd> m_entries;
     std::vector<NetEvent> m_raised;
-    Core::Stopwatch m_pause;
-    double m_overshoot = 0.0;
-    int m_reads = 0;
-    int m_writes = 0;
-    int m_connects = 0;
+    std::vector<StreamSend> m_streamSends;
+    // When the next time-out of this pass's plan falls due (ms, Core::GetTime); negative
+    // when none does.
+    double m_deadline = -1.0;
+    // Work that cannot be done yet and that no descriptor will announce (a close waiting
+    // for a caller's use, a lock that could not be taken): look again after the session's
+    // select time-out.
+    bool m_retrySoon = false;
 };
 
 } // namespace Network

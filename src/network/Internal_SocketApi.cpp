@@ -1,10 +1,12 @@
 #include "network/Internal_SocketApi.h"
 
-#include "core/Core_Runtime.h"
+#include "network/Network_NetSocket.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <netinet/tcp.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -24,7 +26,7 @@ int Fail()
 
 int SocketApi::Open(int type)
 {
-    const int kind = type == 1 ? SOCK_STREAM : (type == 2 ? SOCK_DGRAM : -1);
+    const int kind = type == NetSocket::kStream ? SOCK_STREAM : (type == NetSocket::kDatagram ? SOCK_DGRAM : -1);
     if (kind < 0) {
         t_lastError = EINVAL;
         return -1;
@@ -144,33 +146,6 @@ ssize_t SocketApi::Send(int handle, const void* data, std::size_t length, int fl
     }
 }
 
-bool SocketApi::SendAll(int handle, const void* data, std::size_t length, int timeoutMs)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    const double deadline = Core::GetTime() + timeoutMs;
-    while (length > 0) {
-        const ssize_t sent = Send(handle, bytes, length, MSG_DONTWAIT);
-        if (sent > 0) {
-            bytes += sent;
-            length -= static_cast<std::size_t>(sent);
-            continue;
-        }
-        if (sent < 0 && t_lastError != EAGAIN && t_lastError != EWOULDBLOCK) {
-            return false;
-        }
-        const double left = deadline - Core::GetTime();
-        if (left <= 0.0) {
-            t_lastError = ETIMEDOUT;
-            return false;
-        }
-        pollfd entry{handle, POLLOUT, 0};
-        if (Poll(&entry, 1, static_cast<int>(left) + 1) < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 ssize_t SocketApi::SendTo(int handle, const void* data, std::size_t length, const NetAddress& target)
 {
     for (;;) {
@@ -255,6 +230,37 @@ void SocketApi::Close(int handle)
 int SocketApi::LastError()
 {
     return t_lastError;
+}
+
+bool SocketApi::IsResourceShortage(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+bool SocketApi::IsWouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+int SocketApi::OpenWakeHandle()
+{
+    const int handle = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return handle >= 0 ? handle : Fail();
+}
+
+void SocketApi::Signal(int handle)
+{
+    const std::uint64_t one = 1;
+    // A full counter (never reached) or an interrupted write still leaves it readable.
+    while (write(handle, &one, sizeof(one)) < 0 && errno == EINTR) {
+    }
+}
+
+void SocketApi::Drain(int handle)
+{
+    std::uint64_t count = 0;
+    while (read(handle, &count, sizeof(count)) < 0 && errno == EINTR) {
+    }
 }
 
 } // namespace Network

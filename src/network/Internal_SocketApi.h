@@ -37,10 +37,6 @@ public:
     static int GetPendingBytes(int handle);
 
     static ssize_t Send(int handle, const void* data, std::size_t length, int flags);
-    // Sends every byte, waiting up to timeoutMs in total for room when the socket is
-    // non-blocking. False when the connection failed or the time ran out; the stream
-    // is then out of step and must be closed.
-    static bool SendAll(int handle, const void* data, std::size_t length, int timeoutMs);
     static ssize_t SendTo(int handle, const void* data, std::size_t length, const NetAddress& target);
     static ssize_t Receive(int handle, void* buffer, std::size_t size, int flags);
     // `from` gets the sender with its text. With MSG_TRUNC the answer is the datagram's
@@ -55,6 +51,18 @@ public:
     static void Close(int handle);
 
     static int LastError();
+    // An accept that failed for want of descriptors or memory: trying again at once
+    // would fail the same way.
+    static bool IsResourceShortage(int error);
+    // A receive that failed this way leaves the connection usable; every other failure
+    // ends it (a reset or abort, and on Linux also time-outs and unreachable hosts).
+    static bool IsWouldBlock(int error);
+
+    // The wake-up descriptor of a waiting thread (an eventfd): Signal makes it readable,
+    // Drain makes it quiet again. -1 when it cannot be made.
+    static int OpenWakeHandle();
+    static void Signal(int handle);
+    static void Drain(int handle);
 };
 
 } // namespace Network

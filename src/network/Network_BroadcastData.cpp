@@ -1,5 +1,6 @@
 #include "network/Network_BroadcastData.h"
 
+#include "network/Internal_LockGuards.h"
 #include "network/Internal_SocketApi.h"
 #include "network/Network_FrameHeader.h"
 #include "network/Network_NetSocket.h"
@@ -7,6 +8,7 @@
 #include "pal/PAL_ThreadManager.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace Network {
@@ -19,7 +21,8 @@ Orv_Broadcast_Data::~Orv_Broadcast_Data()
 NetAddress Orv_Broadcast_Data::MakeTarget(const NetAddress& local, int kind, int port)
 {
     NetAddress target;
-    target.address.sin_port = (port >= 1 && port <= 65535) ? htons(static_cast<std::uint16_t>(port)) : 0;
+    const bool portFits = port >= 1 && port <= std::numeric_limits<std::uint16_t>::max();
+    target.address.sin_port = portFits ? htons(static_cast<std::uint16_t>(port)) : 0;
     const std::uint32_t host = ntohl(local.GetAddress());
     std::uint32_t mask = 0xFFFFFFFFu;
     if (kind == 1) {
@@ -36,8 +39,11 @@ NetAddress Orv_Broadcast_Data::MakeTarget(const NetAddress& local, int kind, int
 
 bool Orv_Broadcast_Data::Replace(const void* payload, int size)
 {
-    if (size < 0 || size > Orv_Session::kMaxDatagramFrame - FrameHeader::kSize || (payload == nullptr && size > 0) ||
-        !PAL::ThreadManager::LockMutex(mutex)) {
+    if (size < 0 || size > Orv_Session::kMaxDatagramFrame - FrameHeader::kSize || (payload == nullptr && size > 0)) {
+        return false;
+    }
+    const MutexGuard guard(mutex);
+    if (!guard.IsHeld()) {
         return false;
     }
     FrameHeader header;
@@ -60,27 +66,32 @@ bool Orv_Broadcast_Data::Replace(const void* payload, int size)
             std::memcpy(frame + FrameHeader::kSize, payload, static_cast<std::size_t>(size));
         }
     }
-    PAL::ThreadManager::UnlockMutex(mutex);
     return replaced;
+}
+
+bool Orv_Broadcast_Data::SendOnce(PAL::Thread* thread)
+{
+    const MutexGuard guard(mutex);
+    if (!guard.IsHeld()) {
+        return true;
+    }
+    if (!PAL::ThreadManager::IsThreadRunning(thread)) {
+        return false;
+    }
+    FrameHeader header;
+    if (socket->HasHandle() && frame != nullptr && FrameHeader::Read(frame, FrameHeader::kSize, header)) {
+        // A failed send is tried again next period.
+        SocketApi::SendTo(socket->handle, frame, static_cast<std::size_t>(header.totalLength), socket->peerAddress);
+    }
+    return true;
 }
 
 void Orv_Broadcast_Data::SenderThread(PAL::Thread* thread)
 {
     auto* self = static_cast<Orv_Broadcast_Data*>(thread->GetUserData());
     for (;;) {
-        if (PAL::ThreadManager::LockMutex(self->mutex)) {
-            if (!PAL::ThreadManager::IsThreadRunning(thread)) {
-                PAL::ThreadManager::UnlockMutex(self->mutex);
-                break;
-            }
-            FrameHeader header;
-            if (self->socket->HasHandle() && self->frame != nullptr &&
-                FrameHeader::Read(self->frame, FrameHeader::kSize, header)) {
-                // A failed send is tried again next period.
-                SocketApi::SendTo(self->socket->handle, self->frame, static_cast<std::size_t>(header.totalLength),
-                                  self->socket->peerAddress);
-            }
-            PAL::ThreadManager::UnlockMutex(self->mutex);
+        if (!self->SendOnce(thread)) {
+            break;
         }
         if (!PAL::ThreadManager::Sleep(static_cast<unsigned int>(self->period), thread) &&
             !PAL::ThreadManager::IsThreadRunning(thread)) {

@@ -45,6 +45,9 @@ public:
     std::atomic<bool>* endedFlag = nullptr;
 
 private:
+    // One announcement under the mutex; false once the thread has been asked to stop.
+    bool SendOnce(PAL::Thread* thread);
+
     int m_capacity = 0;
     friend class Orv_Session;
 };

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <limits>
 #include <netdb.h>
 
 namespace Network {
@@ -21,7 +22,8 @@ void NetAddress::Resolve(const char* host, int port, NetAddress& out)
 {
     std::memset(&out.address, 0, sizeof(out.address));
     out.address.sin_family = AF_INET;
-    out.address.sin_port = (port >= 1 && port <= 65535) ? htons(static_cast<std::uint16_t>(port)) : 0;
+    const bool portFits = port >= 1 && port <= std::numeric_limits<std::uint16_t>::max();
+    out.address.sin_port = portFits ? htons(static_cast<std::uint16_t>(port)) : 0;
     if (host == nullptr) {
         out.text.clear();
         return;
@@ -29,7 +31,10 @@ void NetAddress::Resolve(const char* host, int port, NetAddress& out)
     out.text = host;
     in_addr parsed{};
     if (inet_pton(AF_INET, host, &parsed) == 1) {
-        out.address.sin_addr = parsed;
+        // The all-ones address is also the "no address" answer of the classic text
+        // reader, so it resolves to 0 (any) like a name that does not resolve; a
+        // broadcast target is made from the local address instead.
+        out.address.sin_addr.s_addr = parsed.s_addr == INADDR_NONE ? INADDR_ANY : parsed.s_addr;
         return;
     }
     // getaddrinfo, not gethostbyname: the look-up may run on any thread.

@@ -7,8 +7,9 @@
 //
 // Every port 1..65535 is kept; 0 and anything outside that range become 0. Text that is
 // not a dotted address is looked up as a host name (IPv4 only); a name that does not
-// resolve gives address 0 with the name kept as text. "255.255.255.255" is the broadcast
-// address.
+// resolve gives address 0 with the name kept as text. "255.255.255.255" resolves to 0
+// too (it is the classic reader's "no address" answer); broadcast targets are made from
+// the local address (Orv_Broadcast_Data::MakeTarget).
 #ifndef VELMORA_NETWORK_NETADDRESS_H
 #define VELMORA_NETWORK_NETADDRESS_H
 

@@ -1,5 +1,7 @@
 #include "network/Network_NetEventDispatcher.h"
 
+#include "network/Internal_LockGuards.h"
+
 #include <algorithm>
 #include <new>
 
@@ -12,7 +14,8 @@ constexpr int kWorkerWaitMs = 5000;
 
 int PriorityFromLevel(int level)
 {
-    const int clamped = std::min(std::max(level, 0), 4);
+    const int clamped = std::min(std::max(level, static_cast<int>(PAL::ThreadPriority::Minimum)),
+                                 static_cast<int>(PAL::ThreadPriority::Maximum));
     return PAL::ThreadManager::GetPriority(static_cast<PAL::ThreadPriority>(clamped));
 }
 
@@ -65,7 +68,8 @@ bool NetEventDispatcher::Queue(const NetEvent& event, PAL::Thread* producer)
     if (m_stopping.load() || (producer != nullptr && !PAL::ThreadManager::IsThreadRunning(producer))) {
         return false;
     }
-    if (!PAL::ThreadManager::LockMutex(m_queueLock)) {
+    const MutexGuard guard(m_queueLock);
+    if (!guard.IsHeld()) {
         return false;
     }
     const bool accepted =
@@ -74,17 +78,16 @@ bool NetEventDispatcher::Queue(const NetEvent& event, PAL::Thread* producer)
         try {
             m_queue.push_back(event);
         } catch (const std::bad_alloc&) {
-            PAL::ThreadManager::UnlockMutex(m_queueLock);
             return false;
         }
     }
-    PAL::ThreadManager::UnlockMutex(m_queueLock);
     return accepted;
 }
 
 bool NetEventDispatcher::PopOldest(NetEvent& out, std::size_t* remaining)
 {
-    if (!PAL::ThreadManager::LockMutex(m_queueLock)) {
+    const MutexGuard guard(m_queueLock);
+    if (!guard.IsHeld()) {
         return false;
     }
     const bool found = !m_queue.empty();
@@ -95,7 +98,6 @@ bool NetEventDispatcher::PopOldest(NetEvent& out, std::size_t* remaining)
     if (remaining != nullptr) {
         *remaining = m_queue.size();
     }
-    PAL::ThreadManager::UnlockMutex(m_queueLock);
     return found;
 }
 
@@ -146,10 +148,9 @@ void NetEventDispatcher::Poll(int budgetMs, int idleMs, int* delivered, int* rem
 
 void NetEventDispatcher::SignalLeft()
 {
-    PAL::ThreadManager::LockMutex(m_stopLock);
+    const MutexGuard guard(m_stopLock);
     m_consumerLeft = true;
     PAL::ThreadManager::SignalCondition(m_stopCondition, true);
-    PAL::ThreadManager::UnlockMutex(m_stopLock);
 }
 
 void NetEventDispatcher::ConsumerThread(PAL::Thread* thread)
@@ -177,8 +178,9 @@ void NetEventDispatcher::DispatchThread(PAL::Thread* thread)
     double overshoot = 0.0;
     while (PAL::ThreadManager::IsThreadRunning(thread)) {
         bool started = false;
-        if (self->m_runningWorkers.load() < self->m_maxWorkers && PAL::ThreadManager::LockMutex(self->m_queueLock)) {
-            if (!self->m_queue.empty()) {
+        if (self->m_runningWorkers.load() < self->m_maxWorkers) {
+            const MutexGuard guard(self->m_queueLock);
+            if (guard.IsHeld() && !self->m_queue.empty()) {
                 Worker* worker = new (std::nothrow) Worker{self->m_queue.front(), self};
                 if (worker != nullptr) {
                     self->m_runningWorkers.fetch_add(1);
@@ -191,7 +193,6 @@ void NetEventDispatcher::DispatchThread(PAL::Thread* thread)
                     }
                 }
             }
-            PAL::ThreadManager::UnlockMutex(self->m_queueLock);
         }
         if (!started) {
             self->Pause(pause, overshoot, thread);
@@ -220,17 +221,20 @@ void NetEventDispatcher::Stop()
     if (m_consumer == nullptr || m_stopping.load()) {
         return;
     }
-    PAL::ThreadManager::LockMutex(m_queueLock);
-    PAL::ThreadManager::LockMutex(m_stopLock);
-    m_stopping.store(true);
-    m_threads.StopAllThreads(false);
-    PAL::ThreadManager::UnlockMutex(m_queueLock);
-    while (!m_consumerLeft) {
-        if (!PAL::ThreadManager::WaitCondition(m_stopCondition, m_stopLock)) {
-            break;
+    {
+        // Queue lock first, then the stop lock: the queue lock is given back before the
+        // wait so the consumer can finish its delivery and leave.
+        MutexGuard queue(m_queueLock);
+        const MutexGuard stop(m_stopLock);
+        m_stopping.store(true);
+        m_threads.StopAllThreads(false);
+        queue.Release();
+        while (!m_consumerLeft) {
+            if (!PAL::ThreadManager::WaitCondition(m_stopCondition, m_stopLock)) {
+                break;
+            }
         }
     }
-    PAL::ThreadManager::UnlockMutex(m_stopLock);
     m_consumer = nullptr;
     for (int waited = 0; waited < kWorkerWaitMs && m_runningWorkers.load() > 0; ++waited) {
         PAL::ThreadManager::Sleep(1, nullptr);
@@ -239,24 +243,20 @@ void NetEventDispatcher::Stop()
 
 void NetEventDispatcher::TakeAll(std::deque<NetEvent>& out)
 {
-    if (!PAL::ThreadManager::LockMutex(m_queueLock)) {
+    const MutexGuard guard(m_queueLock);
+    if (!guard.IsHeld()) {
         return;
     }
     for (NetEvent& event : m_queue) {
         out.push_back(event);
     }
     m_queue.clear();
-    PAL::ThreadManager::UnlockMutex(m_queueLock);
 }
 
 std::size_t NetEventDispatcher::GetQueuedCount()
 {
-    if (!PAL::ThreadManager::LockMutex(m_queueLock)) {
-        return 0;
-    }
-    const std::size_t count = m_queue.size();
-    PAL::ThreadManager::UnlockMutex(m_queueLock);
-    return count;
+    const MutexGuard guard(m_queueLock);
+    return guard.IsHeld() ? m_queue.size() : 0;
 }
 
 } // namespace Network

@@ -1,5 +1,6 @@
 #include "network/Network_NetSocket.h"
 
+#include "network/Internal_LockGuards.h"
 #include "network/Internal_SocketApi.h"
 #include "pal/PAL_ThreadManager.h"
 
@@ -55,25 +56,31 @@ NetSocket::~NetSocket()
     delete[] sendBuffer;
 }
 
-bool NetSocket::Open(int socketType, const NetAddress& bindAddress, int socketOptions)
+NetSocket::OpenResult NetSocket::Open(int socketType, const NetAddress& bindAddress, int socketOptions)
 {
     if (handle >= 0) {
-        return true;
+        return OpenResult::Opened;
     }
     const int created = SocketApi::Open(socketType);
     if (created < 0) {
-        return false;
+        return OpenResult::Failed;
     }
-    if (!ApplyOptions(created, socketType, socketOptions) || !SocketApi::Bind(created, bindAddress)) {
+    if (!ApplyOptions(created, socketType, socketOptions)) {
+        handle = created;
+        type = socketType;
+        options = socketOptions;
+        return OpenResult::OptionRefused;
+    }
+    if (!SocketApi::Bind(created, bindAddress)) {
         SocketApi::Close(created);
-        return false;
+        return OpenResult::Failed;
     }
     localAddress = bindAddress;
     SocketApi::GetLocalAddress(created, localAddress);
     handle = created;
     type = socketType;
     options = socketOptions;
-    return true;
+    return OpenResult::Opened;
 }
 
 void NetSocket::CloseHandle()
@@ -120,24 +127,20 @@ void NetSocket::DestroyLocks(PAL::ThreadManager& threads)
 
 void NetSocket::AddUse()
 {
-    PAL::ThreadManager::LockMutex(useMutex);
+    const MutexGuard guard(useMutex);
     ++useCount;
-    PAL::ThreadManager::UnlockMutex(useMutex);
 }
 
 void NetSocket::ReleaseUse()
 {
-    PAL::ThreadManager::LockMutex(useMutex);
+    const MutexGuard guard(useMutex);
     --useCount;
-    PAL::ThreadManager::UnlockMutex(useMutex);
 }
 
 int NetSocket::GetUseCount() const
 {
-    PAL::ThreadManager::LockMutex(useMutex);
-    const int count = useCount;
-    PAL::ThreadManager::UnlockMutex(useMutex);
-    return count;
+    const MutexGuard guard(useMutex);
+    return useCount;
 }
 
 const NetAddress& NetSocket::GetLocalAddress()

@@ -14,7 +14,9 @@
 #include "network/Network_StreamReassembly.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace PAL {
 class ThreadManager;
@@ -27,6 +29,7 @@ class NetSocket {
 public:
     enum Type { kNone = -1, kStream = 1, kDatagram = 2 };
     enum Mode { kWatched = 0x01, kQueuedSends = 0x02 };
+    enum class OpenResult { Opened, Failed, OptionRefused };
     enum Option {
         kBroadcast = 0x01,
         kDebug = 0x02,
@@ -45,9 +48,11 @@ public:
     ~NetSocket();
 
     // Creates the handle, applies `options` (they must precede bind for address reuse to
-    // work) and binds it to `address`. True at once when a handle exists. On failure no
-    // handle is left open.
-    bool Open(int socketType, const NetAddress& bindAddress, int socketOptions);
+    // work) and binds it to `address`. Opened at once when a handle exists. Failed (no
+    // handle left open) when the socket cannot be made or bound; OptionRefused when an
+    // option cannot be set: the handle (unbound) stays, for the caller to close the way
+    // every socket is closed.
+    OpenResult Open(int socketType, const NetAddress& bindAddress, int socketOptions);
     // Closes the handle (type and handle back to none).
     void CloseHandle();
     bool HasHandle() const { return handle >= 0; }
@@ -93,6 +98,29 @@ public:
     NetAddress peerAddress;
     // Partial frames of this connection; they die with the record.
     StreamReassembly reassembly;
+    // Set once Listen succeeded: the network thread accepts on it.
+    std::atomic<bool> listening{false};
+
+    // Bytes of frames a slow peer has not taken yet, oldest first (under the send mutex);
+    // outPending mirrors their count for the network thread's plan.
+    std::vector<unsigned char> outQueue;
+    std::size_t outSent = 0;
+    std::atomic<std::size_t> outPending{0};
+    // A close waiting for the queue to drain gives up then (network thread only; 0 while
+    // no close waits).
+    double lingerUntil = 0.0;
+
+    // The reassembly's held bytes as counted in the session's total (under the receive
+    // mutex).
+    std::size_t countedHeld = 0;
+    // An accepted connection that owes a whole frame: since when (ms, Core::GetTime), or
+    // a negative value when it owes none.
+    std::atomic<double> waitingSince{-1.0};
+
+    // A listener whose accept ran out of descriptors or memory rests until then (network
+    // thread only).
+    double acceptResumeAt = 0.0;
+    int acceptBackoffMs = 0;
 };
 
 } // namespace Network

@@ -1,6 +1,7 @@
 #include "network/Network_Session.h"
 
 #include "core/Core_Runtime.h"
+#include "network/Internal_LockGuards.h"
 #include "network/Internal_NetworkThread.h"
 #include "network/Internal_SocketApi.h"
 #include "network/Network_BroadcastData.h"
@@ -28,12 +29,15 @@ Core::String* g_localAddressOverride = nullptr;
 constexpr int kBroadcastStopWaitMs = 5000;
 // A waiting close gives up after this long even when the network thread never answers.
 constexpr double kCloseWaitMs = 10000.0;
+// Close pauses this long after the network thread has left, before it frees the sockets.
+constexpr unsigned int kCloseSettleMs = 100;
 // Datagrams one synchronous receive takes at most.
 constexpr int kDatagramsPerReceive = 64;
 
 int PriorityFromLevel(int level)
 {
-    const int clamped = std::min(std::max(level, 0), 4);
+    const int clamped = std::min(std::max(level, static_cast<int>(PAL::ThreadPriority::Minimum)),
+                                 static_cast<int>(PAL::ThreadPriority::Maximum));
     return PAL::ThreadManager::GetPriority(static_cast<PAL::ThreadPriority>(clamped));
 }
 
@@ -67,7 +71,38 @@ void Orv_Session::SetLocalAddressOverride(const char* dotted)
     g_localAddressOverride = dotted != nullptr ? new Core::String(dotted) : nullptr;
 }
 
-Orv_Session::Orv_Session() = default;
+Orv_Session::Orv_Session()
+{
+    SetPeerLimits(PeerLimits());
+}
+
+void Orv_Session::SetPeerLimits(const PeerLimits& limits)
+{
+    m_frameTimeoutMs.store(limits.frameTimeoutMs);
+    m_maxConnections.store(limits.maxConnections);
+    m_maxHeldBytes.store(limits.maxHeldBytes);
+    m_maxQueuedSendBytes.store(limits.maxQueuedSendBytes);
+    m_closeLingerMs.store(limits.closeLingerMs);
+    Wake();
+}
+
+Orv_Session::PeerLimits Orv_Session::GetPeerLimits() const
+{
+    PeerLimits limits;
+    limits.frameTimeoutMs = m_frameTimeoutMs.load();
+    limits.maxConnections = m_maxConnections.load();
+    limits.maxHeldBytes = m_maxHeldBytes.load();
+    limits.maxQueuedSendBytes = m_maxQueuedSendBytes.load();
+    limits.closeLingerMs = m_closeLingerMs.load();
+    return limits;
+}
+
+void Orv_Session::Wake() const
+{
+    if (m_wakeHandle >= 0) {
+        SocketApi::Signal(m_wakeHandle);
+    }
+}
 
 Orv_Session::~Orv_Session()
 {
@@ -119,6 +154,7 @@ bool Orv_Session::Start(const char* name, const char* password, bool passwordPro
         return false;
     }
     PAL::ThreadManager& threads = m_dispatcher.GetThreadManager();
+    m_wakeHandle = SocketApi::OpenWakeHandle();
     m_socketListLock = threads.CreateRWLock();
     m_stopLock = threads.CreateMutex(0);
     m_stopCondition = threads.CreateCondition();
@@ -130,7 +166,7 @@ bool Orv_Session::Start(const char* name, const char* password, bool passwordPro
     m_passwordProtected = passwordProtected;
     m_networkThreadLeft = false;
     m_networkThreadGone.store(false);
-    if (m_socketListLock != nullptr && m_stopLock != nullptr && m_stopCondition != nullptr) {
+    if (m_wakeHandle >= 0 && m_socketListLock != nullptr && m_stopLock != nullptr && m_stopCondition != nullptr) {
         m_networkThread =
             threads.CreateThread(&NetworkThread::Run, nullptr, this, PriorityFromLevel(priority), false);
     }
@@ -142,6 +178,8 @@ bool Orv_Session::Start(const char* name, const char* password, bool passwordPro
         m_socketListLock = nullptr;
         m_stopLock = nullptr;
         m_stopCondition = nullptr;
+        SocketApi::Close(m_wakeHandle);
+        m_wakeHandle = -1;
         m_dispatcher.Stop();
         return false;
     }
@@ -166,6 +204,8 @@ void Orv_Session::StopBroadcastThread()
 
 void Orv_Session::FreeRecord(NetSocket* record)
 {
+    m_heldBytes.fetch_sub(record->countedHeld);
+    record->countedHeld = 0;
     record->CloseHandle();
     record->DestroyLocks(m_dispatcher.GetThreadManager());
     delete record;
@@ -178,19 +218,24 @@ bool Orv_Session::Close()
     }
     StopBroadcastThread();
 
-    PAL::ThreadManager::LockMutex(m_stopLock);
-    m_dispatcher.GetThreadManager().StopThread(m_networkThread, false);
-    while (!m_networkThreadLeft) {
-        if (!PAL::ThreadManager::WaitCondition(m_stopCondition, m_stopLock)) {
-            break;
+    bool threadLeft = false;
+    {
+        const MutexGuard stop(m_stopLock);
+        m_dispatcher.GetThreadManager().StopThread(m_networkThread, false);
+        // The thread sleeps in poll until something happens: this is what happens.
+        Wake();
+        while (!m_networkThreadLeft) {
+            if (!PAL::ThreadManager::WaitCondition(m_stopCondition, m_stopLock)) {
+                break;
+            }
         }
+        threadLeft = m_networkThreadLeft;
     }
-    PAL::ThreadManager::UnlockMutex(m_stopLock);
     m_networkThread = nullptr;
-    PAL::ThreadManager::Sleep(100, nullptr);
+    PAL::ThreadManager::Sleep(kCloseSettleMs, nullptr);
 
     std::vector<NetEvent> closed;
-    PAL::ThreadManager::LockWrite(m_socketListLock);
+    ListGuard lock(m_socketListLock, ListGuard::Access::Write);
     for (NetSocket* record : m_sockets) {
         closed.push_back(NetEvent::Make(NetEvent::kSocketClosed, this, m_callback, record->id, nullptr,
                                         record->peerAddress, nullptr, false));
@@ -212,7 +257,7 @@ bool Orv_Session::Close()
         }
         queue->clear();
     }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    lock.Release();
     // Queued only after the lock is given back: delivery may call into the session.
     for (const NetEvent& event : closed) {
         if (!m_dispatcher.IsStopping()) {
@@ -234,6 +279,11 @@ bool Orv_Session::Close()
     m_socketListLock = nullptr;
     m_stopLock = nullptr;
     m_stopCondition = nullptr;
+    // A thread that never answered may still poll the descriptor: it stays open then.
+    if (threadLeft) {
+        SocketApi::Close(m_wakeHandle);
+        m_wakeHandle = -1;
+    }
     m_hosting = false;
     Deliver(NetEvent::Make(NetEvent::kSessionClosed, this, m_callback, -1, nullptr, NetAddress(), nullptr, false));
     return true;
@@ -270,7 +320,8 @@ NetSocket* Orv_Session::FindOpenSocket(int id) const
 
 NetSocket* Orv_Session::UseOpenSocket(int id, NetAddress* peer)
 {
-    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+    const ListGuard lock(m_socketListLock, ListGuard::Access::Read);
+    if (!lock.IsHeld()) {
         return nullptr;
     }
     NetSocket* record = FindOpenSocket(id);
@@ -280,7 +331,6 @@ NetSocket* Orv_Session::UseOpenSocket(int id, NetAddress* peer)
             *peer = record->peerAddress;
         }
     }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
     return record;
 }
 
@@ -296,29 +346,34 @@ NetSocket* Orv_Session::FindConnectionLocked(int listenerId, const NetAddress& p
 
 NetSocket* Orv_Session::OpenSocket(int id, int type, const NetAddress& address, int mode, int options)
 {
-    if (!PAL::ThreadManager::LockWrite(m_socketListLock)) {
-        return nullptr;
-    }
-    if (FindOpenSocket(id) != nullptr) {
-        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    ListGuard lock(m_socketListLock, ListGuard::Access::Write);
+    if (!lock.IsHeld() || FindOpenSocket(id) != nullptr) {
         return nullptr;
     }
     NetSocket* record = new (std::nothrow) NetSocket();
     if (record == nullptr) {
-        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
         return nullptr;
     }
     record->id = id;
-    // Options go on before bind (address reuse only works that way); a failure of either
-    // leaves no handle open and no record behind.
-    if (!record->Open(type, address, options) || !record->CreateLocks(m_dispatcher.GetThreadManager())) {
+    // Options go on before bind (address reuse only works that way). A socket that cannot
+    // be made or bound leaves no handle open and no record behind.
+    const NetSocket::OpenResult opened = record->Open(type, address, options);
+    if (opened == NetSocket::OpenResult::Failed || !record->CreateLocks(m_dispatcher.GetThreadManager())) {
         FreeRecord(record);
-        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
         return nullptr;
     }
     record->mode.store(mode);
     m_sockets.push_back(record);
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    if (opened == NetSocket::OpenResult::OptionRefused) {
+        // An option that cannot be set closes the socket again the ordinary way: through
+        // the network thread, which reports it with event 6.
+        PushCloseLocked(record, false, nullptr);
+        lock.Release();
+        Wake();
+        return nullptr;
+    }
+    lock.Release();
+    Wake();
     Deliver(NetEvent::Make(NetEvent::kSocketOpened, this, m_callback, id, nullptr, NetAddress(), nullptr, false));
     return record;
 }
@@ -336,48 +391,51 @@ bool Orv_Session::WaitDone(const std::shared_ptr<std::atomic<bool>>& done) const
     return true;
 }
 
-bool Orv_Session::QueueClose(NetSocket* record, bool accepted, bool wait)
+void Orv_Session::PushCloseLocked(NetSocket* record, bool accepted, const std::shared_ptr<std::atomic<bool>>& done)
 {
-    // Called with the write lock held; gives it back.
     record->closing.store(true);
     NetEvent request = NetEvent::Make(NetEvent::kCloseRequest, this, nullptr, record->id, record,
                                       record->peerAddress, nullptr, accepted);
-    if (wait) {
-        request.doneFlag = std::make_shared<std::atomic<bool>>(false);
-    }
-    const std::shared_ptr<std::atomic<bool>> done = request.doneFlag;
+    request.doneFlag = done;
     m_closeRequests.push_back(request);
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
-    if (wait) {
+}
+
+bool Orv_Session::CloseSocket(int id, bool wait)
+{
+    std::shared_ptr<std::atomic<bool>> done;
+    {
+        const ListGuard lock(m_socketListLock, ListGuard::Access::Write);
+        NetSocket* record = lock.IsHeld() ? FindOpenSocket(id) : nullptr;
+        if (record == nullptr) {
+            return false;
+        }
+        done = wait ? std::make_shared<std::atomic<bool>>(false) : nullptr;
+        PushCloseLocked(record, false, done);
+    }
+    Wake();
+    if (done) {
         WaitDone(done);
     }
     return true;
 }
 
-bool Orv_Session::CloseSocket(int id, bool wait)
-{
-    if (!PAL::ThreadManager::LockWrite(m_socketListLock)) {
-        return false;
-    }
-    NetSocket* record = FindOpenSocket(id);
-    if (record == nullptr) {
-        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
-        return false;
-    }
-    return QueueClose(record, false, wait);
-}
-
 bool Orv_Session::CloseConnection(int listenerId, const NetAddress& peer, bool wait)
 {
-    if (!PAL::ThreadManager::LockWrite(m_socketListLock)) {
-        return false;
+    std::shared_ptr<std::atomic<bool>> done;
+    {
+        const ListGuard lock(m_socketListLock, ListGuard::Access::Write);
+        NetSocket* record = lock.IsHeld() ? FindConnectionLocked(listenerId, peer) : nullptr;
+        if (record == nullptr) {
+            return false;
+        }
+        done = wait ? std::make_shared<std::atomic<bool>>(false) : nullptr;
+        PushCloseLocked(record, true, done);
     }
-    NetSocket* record = FindConnectionLocked(listenerId, peer);
-    if (record == nullptr) {
-        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
-        return false;
+    Wake();
+    if (done) {
+        WaitDone(done);
     }
-    return QueueClose(record, true, wait);
+    return true;
 }
 
 bool Orv_Session::Connect(int id, const NetAddress& address)
@@ -388,23 +446,29 @@ bool Orv_Session::Connect(int id, const NetAddress& address)
     }
     bool result = false;
     if ((record->options & NetSocket::kNonBlocking) == 0) {
-        result = record->IsStream() && !record->connected.load() &&
-                 SocketApi::Connect(record->handle, address) == SocketApi::ConnectResult::Connected;
-        if (result && PAL::ThreadManager::LockWrite(m_socketListLock)) {
-            record->peerAddress = address;
-            record->connected.store(true);
-            PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+        // A datagram socket connects too: the address becomes its peer, and the system
+        // then passes it datagrams from that peer only.
+        result = SocketApi::Connect(record->handle, address) == SocketApi::ConnectResult::Connected;
+        if (result) {
+            const ListGuard lock(m_socketListLock, ListGuard::Access::Write);
+            if (lock.IsHeld()) {
+                record->peerAddress = address;
+                record->connected.store(true);
+            }
         }
-    } else if (PAL::ThreadManager::LockWrite(m_socketListLock)) {
-        const bool waiting = std::any_of(m_connectRequests.begin(), m_connectRequests.end(),
-                                         [id](const NetEvent& request) { return request.socketId == id; });
-        if (!waiting) {
-            m_connectRequests.push_back(
-                NetEvent::Make(NetEvent::kConnectRequest, this, m_callback, id, nullptr, address, nullptr, false));
+    } else {
+        const ListGuard lock(m_socketListLock, ListGuard::Access::Write);
+        if (lock.IsHeld()) {
+            const bool waiting = std::any_of(m_connectRequests.begin(), m_connectRequests.end(),
+                                             [id](const NetEvent& request) { return request.socketId == id; });
+            if (!waiting) {
+                m_connectRequests.push_back(
+                    NetEvent::Make(NetEvent::kConnectRequest, this, m_callback, id, nullptr, address, nullptr, false));
+            }
+            result = !waiting;
         }
-        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
-        result = !waiting;
     }
+    Wake();
     record->ReleaseUse();
     return result;
 }
@@ -416,50 +480,49 @@ bool Orv_Session::Listen(int id, int backlog)
         return false;
     }
     const bool result = record->IsStream() && SocketApi::Listen(record->handle, backlog);
+    if (result) {
+        record->listening.store(true);
+        Wake();
+    }
     record->ReleaseUse();
     return result;
 }
 
 bool Orv_Session::SetSocketMode(int id, int mode)
 {
-    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+    const ListGuard lock(m_socketListLock, ListGuard::Access::Read);
+    NetSocket* record = lock.IsHeld() ? FindOpenSocket(id) : nullptr;
+    if (record == nullptr) {
         return false;
     }
-    NetSocket* record = FindOpenSocket(id);
-    if (record != nullptr) {
-        record->mode.store(mode);
-    }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
-    return record != nullptr;
+    record->mode.store(mode);
+    Wake();
+    return true;
 }
 
 bool Orv_Session::GetLocalAddress(int id, NetAddress& out)
 {
-    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+    const ListGuard lock(m_socketListLock, ListGuard::Access::Read);
+    NetSocket* record = lock.IsHeld() ? FindOpenSocket(id) : nullptr;
+    if (record == nullptr) {
         return false;
     }
-    NetSocket* record = FindOpenSocket(id);
-    if (record != nullptr) {
-        out = record->localAddress;
-        if (record->HasHandle()) {
-            SocketApi::GetLocalAddress(record->handle, out);
-        }
+    out = record->localAddress;
+    if (record->HasHandle()) {
+        SocketApi::GetLocalAddress(record->handle, out);
     }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
-    return record != nullptr;
+    return true;
 }
 
 bool Orv_Session::GetPeerAddress(int id, NetAddress& out)
 {
-    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
+    const ListGuard lock(m_socketListLock, ListGuard::Access::Read);
+    NetSocket* record = lock.IsHeld() ? FindOpenSocket(id) : nullptr;
+    if (record == nullptr) {
         return false;
     }
-    NetSocket* record = FindOpenSocket(id);
-    if (record != nullptr) {
-        out = record->peerAddress;
-    }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
-    return record != nullptr;
+    out = record->peerAddress;
+    return true;
 }
 
 bool Orv_Session::StartHosting(const NetAddress& address, int backlog)
@@ -512,68 +575,9 @@ bool Orv_Session::Send(int id, int messageId, const void* data, int size, const 
         return false;
     }
     const int total = size + FrameHeader::kSize;
-    bool sent = false;
-    if ((record->mode.load() & NetSocket::kQueuedSends) != 0) {
-        unsigned char* frame = new (std::nothrow) unsigned char[total];
-        if (frame != nullptr) {
-            FrameHeader::Write(frame, messageId, total);
-            if (size > 0) {
-                std::memcpy(frame + FrameHeader::kSize, data, static_cast<std::size_t>(size));
-            }
-            if (PAL::ThreadManager::LockWrite(m_socketListLock)) {
-                m_sendRequests.push_back(
-                    NetEvent::Make(NetEvent::kSendRequest, this, m_callback, id, nullptr, peer, frame, false));
-                PAL::ThreadManager::UnlockRWLock(m_socketListLock);
-                sent = true;
-            } else {
-                delete[] frame;
-            }
-        }
-        record->ReleaseUse();
-        return sent;
-    }
-
-    if (PAL::ThreadManager::LockMutex(record->sendMutex)) {
-        if (record->EnsureBuffer(static_cast<std::uint32_t>(total), NetSocket::kSendBuffer)) {
-            unsigned char* frame = record->sendBuffer;
-            FrameHeader::Write(frame, messageId, total);
-            if (size > 0) {
-                std::memcpy(frame + FrameHeader::kSize, data, static_cast<std::size_t>(size));
-            }
-            if (record->type == NetSocket::kDatagram) {
-                sent = SocketApi::SendTo(record->handle, frame, static_cast<std::size_t>(total), peer) == total;
-            } else if (record->connected.load()) {
-                if (peer == socketPeer) {
-                    sent = SocketApi::SendAll(record->handle, frame, static_cast<std::size_t>(total), kSendTimeoutMs);
-                    if (!sent) {
-                        // Part of a frame may be out: the stream is out of step for good.
-                        SocketApi::Shutdown(record->handle);
-                    }
-                }
-            } else if (record->IsStream()) {
-                NetSocket* connection = nullptr;
-                if (PAL::ThreadManager::LockRead(m_socketListLock)) {
-                    connection = FindConnectionLocked(id, peer);
-                    if (connection != nullptr) {
-                        connection->AddUse();
-                    }
-                    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
-                }
-                if (connection != nullptr) {
-                    if (PAL::ThreadManager::LockMutex(connection->sendMutex)) {
-                        sent = SocketApi::SendAll(connection->handle, frame, static_cast<std::size_t>(total),
-                                                  kSendTimeoutMs);
-                        if (!sent) {
-                            SocketApi::Shutdown(connection->handle);
-                        }
-                        PAL::ThreadManager::UnlockMutex(connection->sendMutex);
-                    }
-                    connection->ReleaseUse();
-                }
-            }
-        }
-        PAL::ThreadManager::UnlockMutex(record->sendMutex);
-    }
+    const bool sent = (record->mode.load() & NetSocket::kQueuedSends) != 0
+                          ? QueueSend(id, messageId, data, size, peer)
+                          : SendNow(record, id, messageId, data, size, peer, socketPeer);
     if (sent && bytesSent != nullptr) {
         *bytesSent = total;
     }
@@ -581,28 +585,175 @@ bool Orv_Session::Send(int id, int messageId, const void* data, int size, const 
     return sent;
 }
 
-bool Orv_Session::ReadAvailable(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events,
-                                bool& failed)
+bool Orv_Session::QueueSend(int id, int messageId, const void* data, int size, const NetAddress& peer)
 {
-    // One read of what the socket holds, then every whole frame cut out of it. `failed`
-    // is set when the connection ended or sent a bad header.
+    const int total = size + FrameHeader::kSize;
+    unsigned char* frame = new (std::nothrow) unsigned char[total];
+    if (frame == nullptr) {
+        return false;
+    }
+    FrameHeader::Write(frame, messageId, total);
+    if (size > 0) {
+        std::memcpy(frame + FrameHeader::kSize, data, static_cast<std::size_t>(size));
+    }
+    {
+        const ListGuard lock(m_socketListLock, ListGuard::Access::Write);
+        if (!lock.IsHeld()) {
+            delete[] frame;
+            return false;
+        }
+        m_sendRequests.push_back(
+            NetEvent::Make(NetEvent::kSendRequest, this, m_callback, id, nullptr, peer, frame, false));
+    }
+    Wake();
+    return true;
+}
+
+bool Orv_Session::SendNow(NetSocket* record, int id, int messageId, const void* data, int size,
+                          const NetAddress& peer, const NetAddress& socketPeer)
+{
+    const int total = size + FrameHeader::kSize;
+    const MutexGuard guard(record->sendMutex);
+    if (!guard.IsHeld() || !record->EnsureBuffer(static_cast<std::uint32_t>(total), NetSocket::kSendBuffer)) {
+        return false;
+    }
+    unsigned char* frame = record->sendBuffer;
+    FrameHeader::Write(frame, messageId, total);
+    if (size > 0) {
+        std::memcpy(frame + FrameHeader::kSize, data, static_cast<std::size_t>(size));
+    }
+    const std::size_t length = static_cast<std::size_t>(total);
+    if (record->type == NetSocket::kDatagram) {
+        return SocketApi::SendTo(record->handle, frame, length, peer) == total;
+    }
+    if (record->connected.load()) {
+        return peer == socketPeer && SendOrQueue(record, frame, length);
+    }
+    if (!record->IsStream()) {
+        return false;
+    }
+    // A listening socket sends to one of its accepted connections; the frame is built in
+    // the listener's buffer and goes out on the connection.
+    NetSocket* connection = nullptr;
+    {
+        const ListGuard lock(m_socketListLock, ListGuard::Access::Read);
+        connection = lock.IsHeld() ? FindConnectionLocked(id, peer) : nullptr;
+        if (connection != nullptr) {
+            connection->AddUse();
+        }
+    }
+    if (connection == nullptr) {
+        return false;
+    }
+    bool sent = false;
+    {
+        const MutexGuard connectionGuard(connection->sendMutex);
+        sent = connectionGuard.IsHeld() && SendOrQueue(connection, frame, length);
+    }
+    connection->ReleaseUse();
+    return sent;
+}
+
+bool Orv_Session::SendOrQueue(NetSocket* record, const unsigned char* frame, std::size_t length)
+{
+    if (!record->HasHandle()) {
+        return false;
+    }
+    std::size_t sent = 0;
+    // Frames keep their order: while older bytes wait, a new frame waits behind them.
+    if (record->outPending.load() == 0) {
+        const ssize_t result = SocketApi::Send(record->handle, frame, length, MSG_DONTWAIT);
+        if (result < 0 && !SocketApi::IsWouldBlock(SocketApi::LastError())) {
+            SocketApi::Shutdown(record->handle);
+            return false;
+        }
+        sent = result > 0 ? static_cast<std::size_t>(result) : 0;
+        if (sent == length) {
+            return true;
+        }
+    }
+    const std::size_t waiting = record->outQueue.size() - record->outSent;
+    if (waiting + (length - sent) > m_maxQueuedSendBytes.load()) {
+        // A peer that does not read is dropped rather than let it hold up the sender or
+        // grow the queue without end; part of a frame may be out, so the stream is over.
+        SocketApi::Shutdown(record->handle);
+        record->outQueue.clear();
+        record->outSent = 0;
+        record->outPending.store(0);
+        return false;
+    }
+    // Bytes already sent are dropped from the front only once they are the larger part,
+    // so that a burst of small frames does not move the whole queue each time.
+    if (record->outSent > 0 && record->outSent >= record->outQueue.size() / 2) {
+        record->outQueue.erase(record->outQueue.begin(),
+                               record->outQueue.begin() + static_cast<std::ptrdiff_t>(record->outSent));
+        record->outSent = 0;
+    }
+    try {
+        record->outQueue.insert(record->outQueue.end(), frame + sent, frame + length);
+    } catch (const std::bad_alloc&) {
+        SocketApi::Shutdown(record->handle);
+        return false;
+    }
+    record->outPending.store(record->outQueue.size() - record->outSent);
+    Wake();
+    return true;
+}
+
+void Orv_Session::FlushQueued(NetSocket* record)
+{
+    while (record->HasHandle() && record->outSent < record->outQueue.size()) {
+        const ssize_t result = SocketApi::Send(record->handle, record->outQueue.data() + record->outSent,
+                                               record->outQueue.size() - record->outSent, MSG_DONTWAIT);
+        if (result > 0) {
+            record->outSent += static_cast<std::size_t>(result);
+            continue;
+        }
+        if (result < 0 && !SocketApi::IsWouldBlock(SocketApi::LastError())) {
+            SocketApi::Shutdown(record->handle);
+            record->outSent = record->outQueue.size();
+        }
+        break;
+    }
+    if (record->outSent >= record->outQueue.size()) {
+        record->outQueue.clear();
+        record->outSent = 0;
+    }
+    record->outPending.store(record->outQueue.size() - record->outSent);
+}
+
+bool Orv_Session::ReadAvailable(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events,
+                                bool& failed, std::size_t budget)
+{
+    // `failed` is set when the connection ended or sent a bad header.
     failed = false;
     const int pending = SocketApi::GetPendingBytes(record->handle);
     // A readable socket with nothing pending has reached its end; a read of one byte
     // tells that apart from an error.
+    const std::size_t wanted =
+        std::min(static_cast<std::size_t>(pending > 0 ? pending : 1), std::max<std::size_t>(budget, 1));
     std::size_t roomSize = 0;
-    unsigned char* room =
-        record->reassembly.PrepareWrite(static_cast<std::size_t>(pending > 0 ? pending : 1), roomSize);
+    unsigned char* room = record->reassembly.PrepareWrite(wanted, roomSize);
     if (room == nullptr) {
         failed = record->reassembly.IsMalformed();
         return false;
     }
     const ssize_t got = SocketApi::Receive(record->handle, room, roomSize, MSG_DONTWAIT);
-    if (got == 0 || (got < 0 && SocketApi::LastError() != EAGAIN && SocketApi::LastError() != EWOULDBLOCK)) {
+    // Every failure but "nothing yet" ends the connection: besides a reset or an abort,
+    // Linux reports time-outs and unreachable peers here, and each means it is dead.
+    if (got == 0 || (got < 0 && !SocketApi::IsWouldBlock(SocketApi::LastError()))) {
         failed = true;
         return false;
     }
     record->reassembly.CommitWrite(got > 0 ? static_cast<std::size_t>(got) : 0);
+    const bool any = TakeFrames(record, eventId, peer, events, failed);
+    CountHeld(record, any);
+    return any;
+}
+
+bool Orv_Session::TakeFrames(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events,
+                             bool& failed)
+{
     bool any = false;
     for (;;) {
         unsigned char* frame = nullptr;
@@ -621,29 +772,44 @@ bool Orv_Session::ReadAvailable(NetSocket* record, int eventId, const NetAddress
     }
 }
 
+void Orv_Session::CountHeld(NetSocket* record, bool tookFrame)
+{
+    const std::size_t held = record->reassembly.GetHeldBytes();
+    if (held >= record->countedHeld) {
+        m_heldBytes.fetch_add(held - record->countedHeld);
+    } else {
+        m_heldBytes.fetch_sub(record->countedHeld - held);
+    }
+    record->countedHeld = held;
+    if (!record->accepted) {
+        return;
+    }
+    // An accepted connection owes a frame from its accept on, and again from the first
+    // byte of each frame it begins; between frames it may stay silent.
+    if (tookFrame) {
+        record->waitingSince.store(held > 0 ? Core::GetTime() : -1.0);
+    } else if (held > 0 && record->waitingSince.load() < 0.0) {
+        record->waitingSince.store(Core::GetTime());
+        // The network thread keeps the time-out; it may be waiting without one.
+        Wake();
+    }
+}
+
 bool Orv_Session::ReceiveStream(NetSocket* record, int eventId, NetEventList& events, double deadline,
                                 bool nonBlocking)
 {
-    if (!PAL::ThreadManager::LockMutex(record->receiveMutex)) {
+    const MutexGuard guard(record->receiveMutex);
+    if (!guard.IsHeld()) {
         return false;
     }
     const NetAddress peer = record->peerAddress;
     bool result = false;
     for (;;) {
         bool failed = false;
-        bool any = false;
         // Frames a previous read left complete come first.
-        for (;;) {
-            unsigned char* frame = nullptr;
-            std::int32_t length = 0;
-            const StreamReassembly::Result taken = record->reassembly.TakeFrame(frame, length);
-            if (taken != StreamReassembly::Result::Frame) {
-                failed = taken == StreamReassembly::Result::Malformed;
-                break;
-            }
-            events.push_back(
-                NetEvent::Make(NetEvent::kDataReceived, this, m_callback, eventId, record, peer, frame, false));
-            any = true;
+        bool any = TakeFrames(record, eventId, peer, events, failed);
+        if (any) {
+            CountHeld(record, true);
         }
         if (any || failed) {
             result = any;
@@ -670,23 +836,24 @@ bool Orv_Session::ReceiveStream(NetSocket* record, int eventId, NetEventList& ev
         // A peer that sends a bad header is dropped: shut down at once, closed by the thread.
         SocketApi::Shutdown(record->handle);
     }
-    PAL::ThreadManager::UnlockMutex(record->receiveMutex);
     return result;
 }
 
 bool Orv_Session::ReceiveFromListener(NetSocket* listener, NetEventList& events, double deadline, bool nonBlocking)
 {
     std::vector<NetSocket*> connections;
-    if (!PAL::ThreadManager::LockRead(m_socketListLock)) {
-        return false;
-    }
-    for (NetSocket* record : m_connections) {
-        if (record->id == listener->id && record->IsOpen() && connections.size() < kMaxSocketsPerSet) {
-            record->AddUse();
-            connections.push_back(record);
+    {
+        const ListGuard lock(m_socketListLock, ListGuard::Access::Read);
+        if (!lock.IsHeld()) {
+            return false;
+        }
+        for (NetSocket* record : m_connections) {
+            if (record->id == listener->id && record->IsOpen()) {
+                record->AddUse();
+                connections.push_back(record);
+            }
         }
     }
-    PAL::ThreadManager::UnlockRWLock(m_socketListLock);
     bool any = false;
     std::vector<pollfd> entries;
     for (;;) {
@@ -718,41 +885,40 @@ bool Orv_Session::ReceiveFromListener(NetSocket* listener, NetEventList& events,
 
 bool Orv_Session::ReceiveDatagrams(NetSocket* record, NetEventList& events, double deadline, bool nonBlocking)
 {
-    if (!PAL::ThreadManager::LockMutex(record->receiveMutex)) {
+    const MutexGuard guard(record->receiveMutex);
+    if (!guard.IsHeld() ||
+        !record->EnsureBuffer(static_cast<std::uint32_t>(kMaxDatagramFrame), NetSocket::kReceiveBuffer)) {
         return false;
     }
     bool any = false;
-    if (record->EnsureBuffer(static_cast<std::uint32_t>(kMaxDatagramFrame), NetSocket::kReceiveBuffer)) {
-        // A steady stream of datagrams must not keep the caller here for ever.
-        for (int taken = 0; taken < kDatagramsPerReceive; ++taken) {
-            const double left = deadline - Core::GetTime();
-            pollfd entry{record->handle, POLLIN, 0};
-            const int wait = (any || nonBlocking) ? 0 : static_cast<int>(std::max(left, 0.0));
-            if (SocketApi::Poll(&entry, 1, wait) <= 0) {
-                break;
-            }
-            NetAddress from;
-            const ssize_t got = SocketApi::ReceiveFrom(record->handle, record->receiveBuffer, kMaxDatagramFrame, from,
-                                                       MSG_DONTWAIT | MSG_TRUNC);
-            if (got < 0) {
-                break;
-            }
-            // Only a datagram that is exactly one acceptable frame is taken.
-            if (got <= kMaxDatagramFrame && FrameHeader::IsWholeDatagram(record->receiveBuffer, static_cast<std::size_t>(got))) {
-                unsigned char* frame = new (std::nothrow) unsigned char[got];
-                if (frame != nullptr) {
-                    std::memcpy(frame, record->receiveBuffer, static_cast<std::size_t>(got));
-                    events.push_back(NetEvent::Make(NetEvent::kDataReceived, this, m_callback, record->id, record, from,
-                                                    frame, false));
-                    any = true;
-                }
-            }
-            if (!any && Core::GetTime() >= deadline) {
-                break;
+    // A steady stream of datagrams must not keep the caller here for ever.
+    for (int taken = 0; taken < kDatagramsPerReceive; ++taken) {
+        const double left = deadline - Core::GetTime();
+        pollfd entry{record->handle, POLLIN, 0};
+        const int wait = (any || nonBlocking) ? 0 : static_cast<int>(std::max(left, 0.0));
+        if (SocketApi::Poll(&entry, 1, wait) <= 0) {
+            break;
+        }
+        NetAddress from;
+        const ssize_t got = SocketApi::ReceiveFrom(record->handle, record->receiveBuffer, kMaxDatagramFrame, from,
+                                                   MSG_DONTWAIT | MSG_TRUNC);
+        if (got < 0) {
+            break;
+        }
+        // Only a datagram that is exactly one acceptable frame is taken.
+        if (got <= kMaxDatagramFrame && FrameHeader::IsWholeDatagram(record->receiveBuffer, static_cast<std::size_t>(got))) {
+            unsigned char* frame = new (std::nothrow) unsigned char[got];
+            if (frame != nullptr) {
+                std::memcpy(frame, record->receiveBuffer, static_cast<std::size_t>(got));
+                events.push_back(NetEvent::Make(NetEvent::kDataReceived, this, m_callback, record->id, record, from,
+                                                frame, false));
+                any = true;
             }
         }
+        if (!any && Core::GetTime() >= deadline) {
+            break;
+        }
     }
-    PAL::ThreadManager::UnlockMutex(record->receiveMutex);
     return any;
 }
 
@@ -825,9 +991,11 @@ bool Orv_Session::StartBroadcast(int port, int addressKind, int periodMs, int me
     if (size > 0) {
         std::memcpy(frame + FrameHeader::kSize, payload, static_cast<std::size_t>(size));
     }
-    if (PAL::ThreadManager::LockWrite(m_socketListLock)) {
-        record->peerAddress = Orv_Broadcast_Data::MakeTarget(m_localAddress, addressKind, port);
-        PAL::ThreadManager::UnlockRWLock(m_socketListLock);
+    {
+        const ListGuard lock(m_socketListLock, ListGuard::Access::Write);
+        if (lock.IsHeld()) {
+            record->peerAddress = Orv_Broadcast_Data::MakeTarget(m_localAddress, addressKind, port);
+        }
     }
     PAL::ThreadManager& threads = m_dispatcher.GetThreadManager();
     Orv_Broadcast_Data* data = nullptr;

@@ -12,7 +12,10 @@
 // Ids the transport itself uses: 0 the announcement sender, 1 the announcement listener,
 // 2 the host's listening TCP socket. Peers are not trusted: frames are checked against
 // Network::FrameHeader's length cap, a TCP connection that sends a bad header is closed,
-// and a datagram that is not exactly one frame is dropped.
+// a datagram that is not exactly one frame is dropped, and what connections can make the
+// session hold (time, descriptors, partial frames, unsent frames) is bounded by its
+// PeerLimits. Sends never wait for a peer: what a socket cannot take at once is queued
+// for the network thread.
 //
 // Threads: create, close and delete a session on one thread. Events 0, 5 and 8 reach the
 // callback at once on the calling thread; the others through the dispatcher (polled:
@@ -26,11 +29,14 @@
 #include "core/Core_String.h"
 #include "network/Network_NetAddress.h"
 #include "network/Network_NetEvent.h"
+#include "network/Network_FrameHeader.h"
 #include "network/Network_NetEventDispatcher.h"
 #include "network/Network_NetSocket.h"
 
 #include <atomic>
+#include <cstddef>
 #include <list>
+#include <memory>
 
 namespace Network {
 
@@ -41,14 +47,34 @@ public:
     static constexpr int kAnnouncementSocket = 0;
     static constexpr int kAnnouncementListener = 1;
     static constexpr int kHostSocket = 2;
-    // Sockets one wait of the network thread covers per kind of readiness.
-    static constexpr int kMaxSocketsPerSet = 64;
+    // The host's UDP socket (the framework's id): it hears from many players at once, so
+    // an ICMP refusal reported on it does not close it.
+    static constexpr int kHostDatagramSocket = 4;
     // A synchronous Receive gives up after this long unless told otherwise.
     static constexpr int kReceiveTimeoutMs = 5000;
-    // A TCP send waits this long in all for a peer that does not read.
-    static constexpr int kSendTimeoutMs = 5000;
     // The largest frame one UDP datagram can carry.
     static constexpr int kMaxDatagramFrame = 65507;
+
+    // What peers can make a session hold. Peers are not trusted: without these bounds a
+    // few connections that send nothing, stop one byte short of a large frame or never
+    // read would hold descriptors, memory and the caller's thread.
+    struct PeerLimits {
+        // An accepted connection must complete its first frame, and each frame it begins,
+        // within this time or it is closed; 0 or less: no time-out.
+        int frameTimeoutMs = 10000;
+        // Accepted connections at once; further ones are closed as soon as they arrive
+        // (event 1 with the failure flag).
+        int maxConnections = 256;
+        // Bytes of incomplete frames held for all connections together; at the bound no
+        // connection is read until time-outs or completed frames make room, so a frame
+        // larger than the bound never arrives (the default holds four of the largest).
+        std::size_t maxHeldBytes = 32u * 1024u * 1024u;
+        // Bytes of frames one connection may leave unsent because its peer does not read;
+        // a send past it drops that connection. One frame of the largest size always fits.
+        std::size_t maxQueuedSendBytes = static_cast<std::size_t>(FrameHeader::kMaxTotalLength) + 1024u * 1024u;
+        // How long a close waits for queued frames to go out before it drops them.
+        int closeLingerMs = 5000;
+    };
 
     Orv_Session();
     // Closes the session when it still runs.
@@ -57,6 +83,9 @@ public:
     // priority: thread priority level 0 (minimum) .. 4 (maximum). threaded false: events
     // wait for ProcessEvents; true: delivered by one consumer thread (maxWorkers 0) or by
     // up to maxWorkers worker threads. sleepMs: the dispatcher's pause when idle.
+    // selectTimeoutMs: the network thread sleeps until a socket or a request wakes it; this
+    // is only how soon it looks again at work nothing will announce (a close that waits
+    // for a caller to finish with the socket).
     bool Start(const char* name, const char* password, bool passwordProtected, NetEventCallback callback,
                int priority, bool threaded, unsigned int maxWorkers, int sleepMs, int selectTimeoutMs);
     bool Close();
@@ -103,6 +132,12 @@ public:
 
     NetEventDispatcher& GetDispatcher() { return m_dispatcher; }
 
+    // Takes effect at the network thread's next pass; any time, from any thread.
+    void SetPeerLimits(const PeerLimits& limits);
+    PeerLimits GetPeerLimits() const;
+    // Bytes of incomplete frames the session holds for all its connections now.
+    std::size_t GetHeldFrameBytes() const { return m_heldBytes.load(); }
+
     // The local address a session takes at Start: the first IPv4 address of an interface
     // that is up and not the loopback (the loopback's when there is none). A dotted
     // address set here is taken instead, process-wide (tests); null clears it.
@@ -118,11 +153,31 @@ private:
     // lock cannot be taken or no open socket has the id.
     NetSocket* UseOpenSocket(int id, NetAddress* peer);
     NetSocket* FindConnectionLocked(int listenerId, const NetAddress& peer) const;
-    bool QueueClose(NetSocket* record, bool accepted, bool wait);
+    // Marks the record closing and queues its close request; the write lock is held.
+    void PushCloseLocked(NetSocket* record, bool accepted, const std::shared_ptr<std::atomic<bool>>& done);
+    // Ends the network thread's wait (a request was queued or the plan changed).
+    void Wake() const;
     bool WaitDone(const std::shared_ptr<std::atomic<bool>>& done) const;
     void Deliver(const NetEvent& event) const;
     bool ReceiveStream(NetSocket* record, int eventId, NetEventList& events, double deadline, bool nonBlocking);
-    bool ReadAvailable(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events, bool& failed);
+    // One read of at most `budget` bytes of what a connected stream socket holds, then
+    // every whole frame cut out of it (receive mutex held).
+    bool ReadAvailable(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events, bool& failed,
+                       std::size_t budget = static_cast<std::size_t>(-1));
+    // Brings the session's count of held partial-frame bytes and the record's frame
+    // time-out up to date after its reassembly changed (receive mutex held).
+    void CountHeld(NetSocket* record, bool tookFrame);
+    // Every whole frame the reassembly holds, as data events (receive mutex held).
+    bool TakeFrames(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events, bool& failed);
+    bool QueueSend(int id, int messageId, const void* data, int size, const NetAddress& peer);
+    bool SendNow(NetSocket* record, int id, int messageId, const void* data, int size, const NetAddress& peer,
+                 const NetAddress& socketPeer);
+    // Sends a whole frame on a stream socket without waiting: what the socket cannot take
+    // now waits in the record's queue for the network thread; a queue past the bound
+    // drops the connection (false). Send mutex held.
+    bool SendOrQueue(NetSocket* record, const unsigned char* frame, std::size_t length);
+    // Sends what the record's queue holds, as far as the socket takes it (send mutex held).
+    void FlushQueued(NetSocket* record);
     bool ReceiveFromListener(NetSocket* listener, NetEventList& events, double deadline, bool nonBlocking);
     bool ReceiveDatagrams(NetSocket* record, NetEventList& events, double deadline, bool nonBlocking);
     void FreeRecord(NetSocket* record);
@@ -156,6 +211,15 @@ private:
     std::atomic<bool> m_networkThreadGone{true};
     int m_selectTimeout = 1;
     NetEventCallback m_callback = nullptr;
+    int m_wakeHandle = -1;
+    // The PeerLimits in force (set by the constructor and SetPeerLimits).
+    std::atomic<int> m_frameTimeoutMs{0};
+    std::atomic<int> m_maxConnections{0};
+    std::atomic<std::size_t> m_maxHeldBytes{0};
+    std::atomic<std::size_t> m_maxQueuedSendBytes{0};
+    std::atomic<int> m_closeLingerMs{0};
+    // Partial-frame bytes held by all stream sockets of the session.
+    std::atomic<std::size_t> m_heldBytes{0};
 };
 
 } // namespace Network

@@ -1,3 +1,4 @@
+// SoundALCheck: the checked path of the sound engine's OpenAL calls (see the class).
 #ifndef VELMORA_SOUND_ALCHECK_H
 #define VELMORA_SOUND_ALCHECK_H
 

@@ -6,8 +6,10 @@
 #include <AL/al.h>
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -91,6 +93,10 @@ const FormatChoice kFormats[] = {
     {SoundData::Wav, 2, 7, 0x13F, 16, "AL_FORMAT_61CHN16"},
     {SoundData::Wav, 2, 8, 0x63F, 16, "AL_FORMAT_71CHN16"},
 };
+
+// The smallest first piece of a whole Ogg Vorbis read: a short file still decodes in a
+// few pieces.
+constexpr uint64_t kSmallestFirstPiece = 64 * 1024;
 
 uint8_t* NewBytes(size_t count)
 {
@@ -253,6 +259,8 @@ int SoundData::OpenOggVorbis(const Core::String& name)
     FILE* file = fopen(PAL::NativePath(name.c_str()).c_str(), "rb");
     if (file == nullptr)
         return kCannotOpen;
+    struct stat fileStatus = {};
+    m_fileBytes = fstat(fileno(file), &fileStatus) == 0 ? static_cast<int64_t>(fileStatus.st_size) : 0;
     if (g_vorbis.openCallbacks(file, &m_decoder, nullptr, 0, kVorbisCallbacks) != 0)
     {
         // On failure the decoder leaves the file to its caller.
@@ -357,7 +365,15 @@ int SoundData::SelectALFormat()
 
 int SoundData::ReadAllOggVorbis()
 {
-    const uint32_t pieceSize = m_format.avgBytesPerSec;
+    // Pieces of up to one second. The rate comes from the stream header, which may claim
+    // anything: the first piece is bounded by the file's size and each further piece
+    // doubles, so what is reserved follows what really decodes.
+    const uint32_t second = m_format.avgBytesPerSec;
+    const uint32_t frame = m_format.blockAlign;
+    const uint64_t bound =
+        std::max<uint64_t>(kSmallestFirstPiece, static_cast<uint64_t>(std::max<int64_t>(m_fileBytes, 0)));
+    uint32_t pieceSize = static_cast<uint32_t>(std::min<uint64_t>(second, bound));
+    pieceSize = std::max(pieceSize - pieceSize % frame, frame);
     std::vector<uint8_t*> pieces;
     std::vector<uint32_t> pieceBytes;
     uint64_t total = 0;
@@ -375,7 +391,14 @@ int SoundData::ReadAllOggVorbis()
         pieceBytes.push_back(static_cast<uint32_t>(got));
         total += static_cast<uint32_t>(got);
         if (static_cast<uint32_t>(got) < pieceSize)
+        {
+            // The decoder stops early on a damaged or cut stream, too: only a stream that
+            // reached its last page (end-of-stream mark) is whole.
+            failed = m_decoder.os.e_o_s == 0;
             break;
+        }
+        const uint64_t doubled = std::min<uint64_t>(static_cast<uint64_t>(pieceSize) * 2, second);
+        pieceSize = static_cast<uint32_t>(doubled - doubled % frame);
         if (total > std::numeric_limits<uint32_t>::max() - pieceSize)
         {
             failed = true; // more than a 32-bit byte count can hold: stream it instead
@@ -413,13 +436,21 @@ int SoundData::ReadAll(const Core::String& name)
     if (status != kOk)
         return status;
     if (m_fileType == OggVorbis)
-        return ReadAllOggVorbis();
+    {
+        // A stream that opened but cannot be decoded to its end is as unreadable as one
+        // that does not open.
+        const int read = ReadAllOggVorbis();
+        if (read != kOk)
+            PAL::ReportUnreadableResource("sound", name.c_str(), "it stays silent");
+        return read;
+    }
 
     // The reader has clamped the count to the bytes the file holds.
     m_pcm = NewBytes(m_pcmByteCount);
     if (m_pcm == nullptr || fread(m_pcm, 1, m_pcmByteCount, m_file) != m_pcmByteCount)
     {
         ResetFormat();
+        PAL::ReportUnreadableResource("sound", name.c_str(), "it stays silent");
         return kUnsupported;
     }
     Close();

@@ -1,3 +1,4 @@
+// SoundData: one sound file (WAV or Ogg Vorbis) made ready for OpenAL (see the class).
 #ifndef VELMORA_SOUND_DATA_H
 #define VELMORA_SOUND_DATA_H
 
@@ -76,6 +77,7 @@ private:
     double m_lengthSeconds = 0.0;
     FILE* m_file = nullptr;               // a WAV file while it is open
     int64_t m_dataOffset = 0;
+    int64_t m_fileBytes = 0;              // size of an Ogg Vorbis file when it was opened
     OggVorbis_File m_decoder;
     vorbis_info* m_vorbisInfo = nullptr;  // non-null exactly while the decoder is open
     Core::String m_name;

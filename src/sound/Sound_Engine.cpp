@@ -1,5 +1,7 @@
 #include "sound/Sound_Engine.h"
 
+#include "sound/Internal_SoundLockGuard.h"
+
 #include "sound/Sound_ALCheck.h"
 
 #include <AL/al.h>
@@ -52,13 +54,12 @@ bool PlayingOrPaused(ALint state)
 // An operation on one source runs under the engine lock, as the update thread changes
 // sources too; no source, or a lock that cannot be taken, fails it without running it.
 template <class Operation>
-bool UnderEngineLock(PAL::ThreadManager& threads, PAL::Mutex* lock, const SoundSource* source, Operation operation)
+bool UnderEngineLock(PAL::Mutex* lock, const SoundSource* source, Operation operation)
 {
-    if (source == nullptr || !threads.LockMutex(lock))
+    if (source == nullptr)
         return false;
-    const bool result = operation();
-    threads.UnlockMutex(lock);
-    return result;
+    const SoundLockGuard guard(lock);
+    return guard.IsHeld() && operation();
 }
 } // namespace
 
@@ -141,23 +142,23 @@ bool SoundEngine::Init(int deviceIndex, int periodMs)
         m_context = alcCreateContext(m_device, nullptr);
         ok = m_context != nullptr && alcMakeContextCurrent(m_context) == ALC_TRUE;
     }
-    if (ok && m_threads.LockMutex(m_engineLock))
+    if (ok)
     {
-        m_sources.emplace_back();
-        if (m_sources.back().CreateALSource(true, false))
+        const SoundLockGuard guard(m_engineLock);
+        ok = guard.IsHeld();
+        if (ok)
         {
-            m_defaultSource = &m_sources.back();
+            m_sources.emplace_back();
+            if (m_sources.back().CreateALSource(true, false))
+            {
+                m_defaultSource = &m_sources.back();
+            }
+            else
+            {
+                m_sources.pop_back();
+                ok = false;
+            }
         }
-        else
-        {
-            m_sources.pop_back();
-            ok = false;
-        }
-        m_threads.UnlockMutex(m_engineLock);
-    }
-    else
-    {
-        ok = false;
     }
     if (ok)
     {
@@ -197,20 +198,27 @@ void SoundEngine::StopUpdateThread()
 {
     if (m_updateThread == nullptr)
         return;
-    m_threads.LockMutex(m_stopLock);
-    m_threads.StopThread(m_updateThread, false);
-    // Wake-ups of a condition may be spurious or come before the wait starts: the
-    // flag, set under the same lock, is what says the thread has left its loop.
-    while (!m_updateThreadExited)
     {
-        if (!m_threads.WaitCondition(m_stopCondition, m_stopLock))
-        {
-            m_threads.UnlockMutex(m_stopLock);
-            m_threads.Sleep(1, nullptr);
-            m_threads.LockMutex(m_stopLock);
-        }
+        const SoundLockGuard stop(m_stopLock);
+        m_threads.StopThread(m_updateThread, false);
     }
-    m_threads.UnlockMutex(m_stopLock);
+    // Wake-ups of a condition may be spurious or come before the wait starts: the
+    // flag, set under the same lock, is what says the thread has left its loop. A wait
+    // that fails is retried after a short sleep with the lock given back meanwhile.
+    for (;;)
+    {
+        {
+            const SoundLockGuard stop(m_stopLock);
+            while (!m_updateThreadExited)
+            {
+                if (!m_threads.WaitCondition(m_stopCondition, m_stopLock))
+                    break;
+            }
+            if (m_updateThreadExited)
+                break;
+        }
+        m_threads.Sleep(1, nullptr);
+    }
     m_updateThread = nullptr;
 }
 
@@ -395,22 +403,20 @@ SoundSource* SoundEngine::CreateSource(SoundData* data, bool sourceRelative, boo
 {
     if (data == nullptr)
         return nullptr;
-    if (!m_threads.LockMutex(m_engineLock))
+    const SoundLockGuard guard(m_engineLock);
+    if (!guard.IsHeld())
         return nullptr;
     m_sources.emplace_back();
     auto node = std::prev(m_sources.end());
-    SoundSource* source = nullptr;
     if (node->CreateALSource(sourceRelative, looping) && node->Attach(data))
-        source = &*node;
-    else
-        RemoveSource(node);
-    m_threads.UnlockMutex(m_engineLock);
-    return source;
+        return &*node;
+    RemoveSource(node);
+    return nullptr;
 }
 
 bool SoundEngine::DeleteSource(SoundSource* source)
 {
-    return UnderEngineLock(m_threads, m_engineLock, source, [&] {
+    return UnderEngineLock(m_engineLock, source, [&] {
         for (auto node = m_sources.begin(); node != m_sources.end(); ++node)
         {
             if (&*node != source)
@@ -425,7 +431,7 @@ bool SoundEngine::DeleteSource(SoundSource* source)
 
 bool SoundEngine::Play(SoundSource* source)
 {
-    return UnderEngineLock(m_threads, m_engineLock, source, [&] {
+    return UnderEngineLock(m_engineLock, source, [&] {
         bool readable = false;
         const ALint state = SourceInt(source->m_alName, AL_SOURCE_STATE, &readable);
         if (readable && state == AL_PLAYING)
@@ -450,12 +456,12 @@ bool SoundEngine::PauseSource(SoundSource* source)
 
 bool SoundEngine::StopSource(SoundSource* source)
 {
-    return UnderEngineLock(m_threads, m_engineLock, source, [&] { return source->StopAndRewind(); });
+    return UnderEngineLock(m_engineLock, source, [&] { return source->StopAndRewind(); });
 }
 
 bool SoundEngine::RewindSource(SoundSource* source)
 {
-    return UnderEngineLock(m_threads, m_engineLock, source, [&] { return source->Rewind(); });
+    return UnderEngineLock(m_engineLock, source, [&] { return source->Rewind(); });
 }
 
 bool SoundEngine::IsSourcePlaying(SoundSource* source) const
@@ -474,11 +480,11 @@ bool SoundEngine::IsSourceActive(SoundSource* source) const
 
 void SoundEngine::StopAll()
 {
-    if (!m_threads.LockMutex(m_engineLock))
+    const SoundLockGuard guard(m_engineLock);
+    if (!guard.IsHeld())
         return;
     ReleaseAllSources();
     ClearSoundData();
-    m_threads.UnlockMutex(m_engineLock);
 }
 
 bool SoundEngine::SetListenerPosition(float x, float y, float z)
@@ -527,17 +533,16 @@ void SoundEngine::UpdateThread(PAL::Thread* thread)
     PAL::ThreadManager& threads = engine->m_threads;
     while (threads.IsThreadRunning(thread))
     {
-        if (threads.LockMutex(engine->m_engineLock))
         {
-            engine->UpdatePass();
-            threads.UnlockMutex(engine->m_engineLock);
+            const SoundLockGuard guard(engine->m_engineLock);
+            if (guard.IsHeld())
+                engine->UpdatePass();
         }
         threads.Sleep(period, thread);
     }
-    threads.LockMutex(engine->m_stopLock);
+    const SoundLockGuard stop(engine->m_stopLock);
     engine->m_updateThreadExited = true;
     threads.SignalCondition(engine->m_stopCondition, false);
-    threads.UnlockMutex(engine->m_stopLock);
 }
 
 void SoundEngine::UpdatePass()

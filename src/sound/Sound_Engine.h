@@ -1,3 +1,4 @@
+// SoundEngine: the OpenAL sound engine, with SoundCacheEntry, its cache record (see the classes).
 #ifndef VELMORA_SOUND_ENGINE_H
 #define VELMORA_SOUND_ENGINE_H
 

@@ -1,3 +1,4 @@
+// SoundSource: one OpenAL source and the sound data attached to it (see the class).
 #ifndef VELMORA_SOUND_SOURCE_H
 #define VELMORA_SOUND_SOURCE_H
 

@@ -121,9 +121,10 @@ int SoundWaveReader::Read(FILE* file, SoundWaveLayout& layout)
 
     if (!formatSeen || !dataSeen)
         return kMalformed;
-    // Both are divisors below (length, whole frames); a file that gives 0 cannot be played.
+    // Byte rate and block alignment are divisors below (length, whole frames); a file that
+    // gives 0 for either, or a sample rate of 0, cannot be played.
     const SoundWaveFormat& format = layout.format;
-    if (format.avgBytesPerSec == 0 || format.blockAlign == 0)
+    if (format.avgBytesPerSec == 0 || format.blockAlign == 0 || format.samplesPerSec == 0)
         return kMalformed;
 
     const int64_t held = fileSize - layout.dataOffset;

@@ -1,3 +1,5 @@
+// SoundWaveReader: the one RIFF/WAVE reader, with SoundWaveFormat and SoundWaveLayout,
+// the format and data layout it reads (see the classes).
 #ifndef VELMORA_SOUND_WAVEREADER_H
 #define VELMORA_SOUND_WAVEREADER_H
 

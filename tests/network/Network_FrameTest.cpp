@@ -179,7 +179,8 @@ TEST(NetAddress, ResolvesTextAndPorts)
         {"10.1.2.3", 0, "10.1.2.3", 0},
         {"10.1.2.3", 65536, "10.1.2.3", 0},
         {"10.1.2.3", -5, "10.1.2.3", 0},
-        {"255.255.255.255", 3000, "255.255.255.255", 3000},
+        // The all-ones address reads as "no address", as a name that does not resolve.
+        {"255.255.255.255", 3000, "0.0.0.0", 3000},
         {"localhost", 1, "127.0.0.1", 1},
         {"no-such-host.invalid", 80, "0.0.0.0", 80},
         {nullptr, 3000, "0.0.0.0", 3000},

@@ -318,15 +318,6 @@ TEST_F(SessionTest, CallbackMayKeepTheFrame)
 
 TEST_F(SessionTest, TenThousandFramesOfRandomSizesInRandomSplitsArriveIntactAndInOrder)
 {
-    Orv_Session* host = NewSession();
-    ASSERT_NE(nullptr, host);
-    const int port = Host(host);
-    ASSERT_GT(port, 0);
-    const int fd = NetTest::RawConnect(port);
-    ASSERT_GE(fd, 0);
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-
     constexpr int kFrames = 10000;
     std::mt19937 random(777);
     std::vector<std::vector<unsigned char>> frames;
@@ -341,6 +332,16 @@ TEST_F(SessionTest, TenThousandFramesOfRandomSizesInRandomSplitsArriveIntactAndI
         const std::vector<unsigned char> frame = MakeFrame(i, payload);
         stream.insert(stream.end(), frame.begin(), frame.end());
     }
+    // The client connects once its frames are ready: a host closes connections that owe
+    // their first frame for long (slow under a sanitizer).
+    Orv_Session* host = NewSession();
+    ASSERT_NE(nullptr, host);
+    const int port = Host(host);
+    ASSERT_GT(port, 0);
+    const int fd = NetTest::RawConnect(port);
+    ASSERT_GE(fd, 0);
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     std::vector<Seen> received;
     std::atomic<bool> writerOk{true};
     std::thread writer([&] {
@@ -756,9 +757,9 @@ TEST_F(SessionTest, ProcessEventsReturnsWhenIdle)
     EXPECT_LT(took.count(), 1000);
 }
 
-TEST_F(SessionTest, CloseWaitsForASendInProgressBeforeTheHandleGoes)
+TEST_F(SessionTest, SendToAPeerThatDoesNotReadReturnsAtOnceAndTheCloseWaitsForTheFrame)
 {
-    // A raw server that does not read at first, so a large send blocks inside Send.
+    // A raw server that does not read at first, so a large frame cannot go out at once.
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -780,34 +781,30 @@ TEST_F(SessionTest, CloseWaitsForASendInProgressBeforeTheHandleGoes)
     const int peer = accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
 
+    // The close may wait as long as the (slow, small-window) reader needs here.
+    Orv_Session::PeerLimits patient;
+    patient.closeLingerMs = 80000;
+    client->SetPeerLimits(patient);
     const std::vector<unsigned char> big(Network::FrameHeader::kMaxTotalLength - 8, 0xC3);
-    std::atomic<bool> sendDone{false};
-    bool sendResult = false;
-    std::thread sender([&] {
-        sendResult = client->Send(3, 5, big.data(), static_cast<int>(big.size()), server, nullptr);
-        sendDone = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const bool blocked = !sendDone.load();
-    EXPECT_TRUE(blocked) << "the send should be waiting for the reader";
+    // Nothing reads yet: what the socket cannot take waits in the session, and Send
+    // reports the frame as sent without waiting for the reader.
+    EXPECT_TRUE(client->Send(3, 5, big.data(), static_cast<int>(big.size()), server, nullptr));
+    // Closed while most of the frame still waits for the reader: the close is held back.
     EXPECT_TRUE(client->CloseSocket(3, false));
     PumpUntil({client}, [] { return false; }, 300);
-    EXPECT_EQ(0, Recorder::Count(client, NetEvent::kSocketClosed)) << "closed while a send was still using it";
+    EXPECT_EQ(0, Recorder::Count(client, NetEvent::kSocketClosed)) << "closed before the frame went out";
 
     // Now read: the whole frame arrives, then the close.
     std::vector<unsigned char> got;
     unsigned char chunk[65536];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (blocked && got.size() < big.size() + 8 && std::chrono::steady_clock::now() < deadline) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (got.size() < big.size() + 8 && std::chrono::steady_clock::now() < deadline) {
         const ssize_t n = recv(peer, chunk, sizeof(chunk), 0);
         if (n <= 0) {
             break;
         }
         got.insert(got.end(), chunk, chunk + n);
     }
-    sender.join();
-    ASSERT_TRUE(blocked);
-    EXPECT_TRUE(sendResult);
     ASSERT_EQ(big.size() + 8, got.size());
     EXPECT_TRUE(std::equal(big.begin(), big.end(), got.begin() + 8));
     EXPECT_TRUE(PumpUntil({client}, [&] { return Recorder::Count(client, NetEvent::kSocketClosed) == 1; }, 5000));

@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace SoundTest;
 
@@ -81,6 +85,7 @@ std::vector<WavCase> WavCases()
         {"18-byte fmt", Riff({Padded(FmtPcm(1, 8000, 8), 18), Data(pcm100)}), 0, AL_FORMAT_MONO8, pcm100},
         {"zero block alignment", Riff({FmtPcm(1, 8000, 16, 16000, 0), Data(pcm100)}), kMalformed, 0, {}},
         {"zero byte rate", Riff({FmtPcm(1, 8000, 16, 0, 2), Data(pcm100)}), kMalformed, 0, {}},
+        {"zero sample rate", Riff({FmtPcm(1, 0, 16, 16000, 2), Data(pcm100)}), kMalformed, 0, {}},
         {"data size past the end: whole frames kept", Riff({FmtPcm(1, 8000, 16), Unpadded(WithDeclaredSize(Data(Pcm(101)), 0xFFFFFFFF))}), 0, AL_FORMAT_MONO16, Pcm(100)},
         {"fmt size past the end", Riff({Other("LIST", 4), WithDeclaredSize(FmtPcm(1, 8000, 8), 40)}), kMalformed, 0, {}},
         {"chunk size that would seek backwards", Riff({WithDeclaredSize(Other("junk", 4), 0xFFFFFFF8), FmtPcm(1, 8000, 8), Data(pcm100)}), kMalformed, 0, {}},
@@ -301,15 +306,15 @@ TEST_F(SoundOgg, RefusedWithoutTheDecoderTableBeforeTheFileIsOpened)
     EXPECT_EQ(SoundData::kCannotOpen, data.Open(missing.c_str()));
 }
 
-TEST_F(SoundOgg, ByteRateBeyondTheDecodeSizesIsRefused)
+namespace
 {
-    // A stream header claiming 2^31 samples a second: 16-bit stereo at that rate needs
-    // 2^33 bytes a second, which no 32-bit size holds. The first page is rewritten with
-    // its checksum made good again, so that only the rate is wrong.
-    const std::string path = WriteOggVorbis("rate.ogg", 2, 22050, Tone16(22050, 2205, {440, 440}, {4000, 4000}));
+// Rewrites the sample rate in the stream header of an Ogg Vorbis file (the first page),
+// with the page checksum made good again, so that only the rate is wrong.
+void RewriteOggRate(const std::string& path, uint32_t rate)
+{
     FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(nullptr, file);
-    Bytes bytes(65536);
+    Bytes bytes(1 << 20);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     std::fclose(file);
     ASSERT_GT(bytes.size(), 64u);
@@ -321,13 +326,114 @@ TEST_F(SoundOgg, ByteRateBeyondTheDecodeSizesIsRefused)
     for (int i = 0; i < bytes[26]; ++i)
         page.body_len += bytes[27 + i];
     ASSERT_EQ(0, std::memcmp(page.body, "\x01vorbis", 7));
-    const uint32_t rate = 0x80000000u;
     std::memcpy(page.body + 12, &rate, 4);
     ogg_page_checksum_set(&page);
-    WriteTemp("rate.ogg", bytes);
+    file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    ASSERT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    Bytes bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return bytes;
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(file);
+    return bytes;
+}
+
+// The address space the process has mapped now, in bytes.
+uint64_t MappedBytes()
+{
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    unsigned long long pages = 0;
+    if (file != nullptr)
+    {
+        if (std::fscanf(file, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(file);
+    }
+    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+// Loads the file with room for 256 MiB more address space; 0 when the load succeeds and
+// gives `expected`.
+int LoadWithLittleRoom(const std::string& path, const Bytes& expected)
+{
+    const uint64_t limit = MappedBytes() + (256ull << 20);
+    const rlimit space = {limit, limit};
+    setrlimit(RLIMIT_AS, &space);
+    SoundData data;
+    const int status = data.ReadAll(path.c_str());
+    const bool same = status == 0 && data.GetPcmByteCount() == expected.size() &&
+                      std::memcmp(data.GetPcmBuffer(), expected.data(), expected.size()) == 0;
+    return same ? 0 : 10 - status;
+}
+} // namespace
+
+TEST_F(SoundOgg, ByteRateBeyondTheDecodeSizesIsRefused)
+{
+    // A stream header claiming 2^31 samples a second: 16-bit stereo at that rate needs
+    // 2^33 bytes a second, which no 32-bit size holds.
+    const std::string path = WriteOggVorbis("rate.ogg", 2, 22050, Tone16(22050, 2205, {440, 440}, {4000, 4000}));
+    RewriteOggRate(path, 0x80000000u);
 
     SoundData data;
     EXPECT_EQ(SoundData::kUnsupported, data.Open(path.c_str()));
     EXPECT_EQ(SoundData::kUnsupported, data.ReadAll(path.c_str()));
     EXPECT_FALSE(data.IsOpen());
+}
+
+TEST_F(SoundOgg, HugeRateInTheHeaderReservesNoMoreThanTheFileCanFill)
+{
+    // 1 GHz mono claims 2 GB a second. The load runs in a child whose address space may
+    // grow by 256 MiB only: a one-second first piece cannot be had there, a piece the
+    // size of the file can. The decoded sound is the same whatever the header's rate.
+    const Bytes tone = Tone16(22050, 22050, {440}, {6000});
+    const std::string honest = WriteOggVorbis("honest.ogg", 1, 22050, tone);
+    const std::string path = WriteOggVorbis("gigahertz.ogg", 1, 22050, tone);
+    RewriteOggRate(path, 1000000000u);
+    SoundData reference;
+    ASSERT_EQ(0, reference.ReadAll(honest.c_str()));
+    const Bytes expected(reference.GetPcmBuffer(), reference.GetPcmBuffer() + reference.GetPcmByteCount());
+
+    EXPECT_EXIT(std::exit(LoadWithLittleRoom(path, expected)),
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SoundOgg, StreamCutShortIsReportedNotLoaded)
+{
+    const std::string path = WriteOggVorbis("whole.ogg", 2, 22050, Tone16(22050, 11025, {440, 550}, {5000, 5000}));
+    const Bytes whole = ReadFile(path);
+    ASSERT_GT(whole.size(), 200u);
+    struct Case
+    {
+        const char* what;
+        size_t cut;
+        int status;
+    };
+    const Case cases[] = {
+        {"whole file", 0, 0},
+        {"last byte cut", 1, SoundData::kUnsupported},
+        {"last 100 bytes cut", 100, SoundData::kUnsupported},
+        {"half the file cut", whole.size() / 2, SoundData::kUnsupported},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string cutPath =
+            WriteTemp("cut.ogg", Bytes(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(c.cut)));
+        SoundData data;
+        EXPECT_EQ(c.status, data.ReadAll(cutPath.c_str()));
+        EXPECT_FALSE(data.IsOpen());
+        if (c.status == 0)
+            EXPECT_EQ(11025u * 4u, data.GetPcmByteCount());
+        else
+            EXPECT_EQ(nullptr, data.GetPcmBuffer());
+    }
 }

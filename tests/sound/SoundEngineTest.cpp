@@ -281,6 +281,9 @@ TEST_F(SoundEngineTest, FailedLoadsAndRefusedSourcesChangeNothing)
     // A duration too short for one sample frame cannot be streamed.
     EXPECT_EQ(nullptr, engine.CreateStream(ToneWav("tiny.wav", 0.1).c_str(), 0.0f, 2));
     EXPECT_EQ(nullptr, engine.CreateStream(ToneWav("tiny.wav", 0.1).c_str(), -1.0f, 2));
+    // A positive duration shorter than one sample frame gives a chunk of 0 bytes too: a
+    // stream that could never advance is refused.
+    EXPECT_EQ(nullptr, engine.CreateStream(ToneWav("tiny.wav", 0.1).c_str(), 1e-6f, 2));
     EXPECT_EQ(0u, engine.GetSoundDataCount());
     EXPECT_EQ(0u, engine.GetCacheSize());
 
