@@ -208,10 +208,9 @@ int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count)
             break;
         case LUA_TUSERDATA:
         {
-            void* stored = ScriptBinding::GetObjectAddress(from, i);
-            if (stored != nullptr)
-                static_cast<Core::Base*>(stored)->PushToScript(to);
-            else
+            // A destroyed object or a userdata that is not ours arrives as nil, in its place.
+            Core::Base* object = ScriptBinding::ObjectAt(from, i);
+            if (object == nullptr || object->PushToScript(to) == 0)
                 lua_pushnil(to);
             break;
         }

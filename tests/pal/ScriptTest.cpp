@@ -145,12 +145,19 @@ TEST_F(ScriptTest, HeadlessCompileErrorGoesToStandardError)
 TEST_F(ScriptTest, PrecompiledChunksAndFileAccessAreRefused)
 {
     // Real bytecode for a file: refused before the interpreter sees it.
-    Run("Bytecode = string.dump(function() return 1 end)");
-    lua_getglobal(main, "Bytecode");
-    size_t length = 0;
-    const char* bytes = lua_tolstring(main, -1, &length);
-    const std::string path = WriteScript("velmora_binary.lua", std::string(bytes, length));
+    ASSERT_EQ(luaL_loadstring(main, "return 1"), 0);
+    std::string bytecode;
+    lua_dump(
+        main,
+        [](lua_State*, const void* block, size_t size, void* out) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(block), size);
+            return 0;
+        },
+        &bytecode);
     lua_pop(main, 1);
+    lua_pushlstring(main, bytecode.data(), bytecode.size());
+    lua_setglobal(main, "Bytecode");
+    const std::string path = WriteScript("velmora_binary.lua", bytecode);
     LuaScript* script = ScriptEngine::CreateScript();
     EXPECT_NE(script->LoadFile(path.c_str()), 0);
     EXPECT_TRUE(script->IsNotLoaded());
@@ -371,19 +378,48 @@ public:
         lua_pushnumber(state, lua_tonumber(state, 1) + lua_tonumber(state, 2) + speed);
         return 1;
     }
-    int PushToScript(lua_State* state) override { return PushUserdata(state, static_cast<Core::Base*>(this), "Probe"); }
+    int ScriptSetSpeed(lua_State* state)
+    {
+        speed = static_cast<float>(lua_tonumber(state, 1));
+        return 0;
+    }
+    // Takes the other probe's speed; anything that is not a probe is ignored.
+    int ScriptCopyFrom(lua_State* state)
+    {
+        if (const Probe* other = ScriptBinding::ObjectArgument<Probe>(state, 1))
+            speed = other->speed;
+        return 0;
+    }
+    int PushToScript(lua_State* state) override { return PushUserdata(state, this, "Probe"); }
 
     static const ScriptMethod<Probe> kMethods[];
     static const ScriptField kFields[];
 };
 
-const ScriptMethod<Probe> Probe::kMethods[] = {{"Add", &Probe::ScriptAdd}, {nullptr, nullptr}};
+const ScriptMethod<Probe> Probe::kMethods[] = {{"Add", &Probe::ScriptAdd},
+                                               {"SetSpeed", &Probe::ScriptSetSpeed},
+                                               {"CopyFrom", &Probe::ScriptCopyFrom},
+                                               {nullptr, nullptr}};
 const ScriptField Probe::kFields[] = {
     {"Speed", &LuaSetFloat, &LuaGetFloat, ScriptFieldOffset(&Probe::speed)},
     {"Level", &LuaSetByte, &LuaGetByte, ScriptFieldOffset(&Probe::level)},
     {"Active", &LuaSetBool, &LuaGetBool, ScriptFieldOffset(&Probe::active)},
     {"Score", &LuaSetInt, &LuaGetInt, ScriptFieldOffset(&Probe::score)},
     {nullptr, nullptr, nullptr, 0},
+};
+
+// Laid out like a probe but another class: what one class's method must never write into.
+// It can push itself under any metatable name, as two classes sharing one script name do.
+class Decoy : public Core::Object
+{
+public:
+    float speed = 7.0f;
+    unsigned char level = 9;
+    bool active = false;
+    std::int32_t score = 11;
+
+    int PushToScript(lua_State* state) override { return PushUserdata(state, this, pushAs); }
+    const char* pushAs = "Decoy";
 };
 }
 
@@ -415,6 +451,7 @@ TEST_F(ScriptTest, ObjectsReachTheirMethodsAndFieldsThroughTheBindingTable)
 
     // An engine object copied between states arrives as itself.
     lua_State* other = ScriptEngine::CreateMainState();
+    ASSERT_NE(other, nullptr);
     RegisterScriptClass(other, "Probe", Probe::kMethods, Probe::kFields);
     lua_settop(main, 0);
     lua_getglobal(main, "probe");
@@ -461,4 +498,140 @@ TEST_F(ScriptTest, KeyboardAndMouseBindingTables)
     )");
     EXPECT_EQ(GlobalString(main, "Keys"), "true true false true 53 53 0 65");
     EXPECT_EQ(GlobalString(main, "Mouse"), "Point2D 12 34 12 34 true true false");
+}
+
+TEST_F(ScriptTest, CallsOnAnObjectOfAnotherClassOrADestroyedOneDoNothing)
+{
+    RegisterScriptClass(main, "Probe", Probe::kMethods, Probe::kFields);
+    Probe probe;
+    Probe source;
+    source.speed = 4.0f;
+    Decoy decoy;
+    Decoy decoyAsProbe;
+    decoyAsProbe.pushAs = "Probe"; // another class under the probe's script name
+    Probe* doomed = new ("ScriptTest", __LINE__) Probe();
+    Core::RefPtr<Probe> doomedHolder(doomed);
+    const auto setGlobal = [this](Core::Base& object, const char* name) {
+        ASSERT_EQ(object.PushToScript(main), 1);
+        lua_setglobal(main, name);
+    };
+    setGlobal(probe, "probe");
+    setGlobal(source, "source");
+    setGlobal(decoy, "decoy");
+    setGlobal(decoyAsProbe, "decoyAsProbe");
+    setGlobal(*doomed, "doomed");
+    // A userdata of another library that happens to hold an engine object's address.
+    *static_cast<Probe**>(lua_newuserdata(main, sizeof(Probe*))) = &source;
+    luaL_newmetatable(main, "OtherLibrary.Handle");
+    lua_setmetatable(main, -2);
+    lua_setglobal(main, "foreign");
+    doomedHolder.Release(); // scripts still hold it
+
+    const struct
+    {
+        const char* what;
+        const char* chunk; // sets Result
+        const char* result;
+    } cases[] = {
+        {"method on another class's object", "probe.SetSpeed(decoy, 99) Result = select('#', probe.Add(decoy, 0, 0))", "0"},
+        {"method on a foreign userdata", "probe.SetSpeed(foreign, 99) Result = source.Speed", "4"},
+        {"method on a destroyed object", "Result = select('#', doomed:Add(1, 2))", "0"},
+        {"field write under a shared name", "decoyAsProbe.Speed = 99 Result = 'written'", "written"},
+        {"field read under a shared name", "Result = tostring(decoyAsProbe.Speed)", "nil"},
+        {"field read of a destroyed object", "Result = tostring(doomed.Score)", "nil"},
+        {"field write of a destroyed object", "doomed.Score = 5 Result = 'written'", "written"},
+        {"argument of a foreign userdata", "probe:CopyFrom(foreign) Result = probe.Speed", "1.5"},
+        {"argument destroyed", "probe:CopyFrom(doomed) Result = probe.Speed", "1.5"},
+        {"argument of another class", "probe:CopyFrom(decoy) Result = probe.Speed", "1.5"},
+        {"a live probe still works", "Result = probe:Add(1, 2) .. ' ' .. source.Speed", "4.5 4"},
+    };
+    for (const auto& c : cases)
+    {
+        Run(c.chunk);
+        EXPECT_EQ(GlobalString(main, "Result"), c.result) << c.what;
+    }
+    EXPECT_EQ(decoy.speed, 7.0f);
+    EXPECT_EQ(decoyAsProbe.speed, 7.0f);
+    EXPECT_EQ(probe.speed, 1.5f);
+    EXPECT_EQ(source.speed, 4.0f);
+
+    // A destroyed object copied to another state arrives as nil, still counted.
+    lua_State* other = ScriptEngine::CreateMainState();
+    ASSERT_NE(other, nullptr);
+    lua_settop(main, 0);
+    lua_getglobal(main, "doomed");
+    lua_getglobal(main, "probe");
+    ASSERT_EQ(LuaCopyValues(main, other, 0, 2), 2);
+    EXPECT_TRUE(lua_isnil(other, 1));
+    EXPECT_EQ(ScriptBinding::ObjectAt(other, 2), &probe);
+    lua_close(other);
+}
+
+TEST_F(ScriptTest, ClosedFunctionsAreAbsentFromScripts)
+{
+    const char* const closed[] = {"getmetatable", "getfenv", "setfenv", "newproxy",
+                                  "collectgarbage", "string.dump", "('').dump"};
+    for (const char* name : closed)
+    {
+        const std::string chunk = std::string("Result = type(") + name + ")";
+        Run(chunk.c_str());
+        EXPECT_EQ(GlobalString(main, "Result"), "nil") << name;
+    }
+
+    // A state that opens every library still cannot reach an object's metatable.
+    lua_State* open = luaL_newstate();
+    ASSERT_NE(open, nullptr);
+    luaL_openlibs(open);
+    RegisterScriptClass(open, "Probe", Probe::kMethods, Probe::kFields);
+    Probe probe;
+    probe.PushToScript(open);
+    lua_setglobal(open, "probe");
+    ASSERT_EQ(luaL_dostring(open, "Result = type(getmetatable(probe))"), 0) << lua_tostring(open, -1);
+    EXPECT_EQ(GlobalString(open, "Result"), "string");
+    lua_close(open);
+}
+
+TEST_F(ScriptTest, ObjectUserdataLiveAndDieWithTheirStateOrTheirObject)
+{
+    RegisterScriptClass(main, "Probe", Probe::kMethods, Probe::kFields);
+    Probe probe;
+    // Pushed many times, collected, pushed again: every userdata reaches the object.
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(probe.PushToScript(main), 1);
+        lua_setglobal(main, "probe");
+        lua_gc(main, LUA_GCCOLLECT, 0);
+        Run("Result = probe:Add(1, 1)");
+        EXPECT_EQ(GlobalString(main, "Result"), "3.5");
+    }
+    Run("probe = nil");
+    lua_gc(main, LUA_GCCOLLECT, 0);
+    ASSERT_EQ(probe.PushToScript(main), 1);
+    EXPECT_EQ(ScriptBinding::ObjectAt(main, -1), &probe);
+    lua_pop(main, 1);
+
+    // A class without a registered table is still pushed and still reachable.
+    Decoy decoy;
+    ASSERT_EQ(decoy.PushToScript(main), 1);
+    EXPECT_EQ(ScriptBinding::ObjectAt(main, -1), &decoy);
+    lua_pop(main, 1);
+
+    // The state closed first, then the object; and the object first, then the state.
+    lua_State* first = ScriptEngine::CreateMainState();
+    ASSERT_NE(first, nullptr);
+    auto* outlives = new ("ScriptTest", __LINE__) Probe();
+    Core::RefPtr<Probe> holder(outlives);
+    outlives->PushToScript(first);
+    outlives->PushToScript(first);
+    lua_close(first);
+    holder.Release();
+
+    lua_State* second = ScriptEngine::CreateMainState();
+    ASSERT_NE(second, nullptr);
+    auto* dies = new ("ScriptTest", __LINE__) Probe();
+    holder = dies;
+    dies->PushToScript(second);
+    holder.Release();
+    EXPECT_EQ(ScriptBinding::ObjectAt(second, -1), nullptr);
+    lua_close(second);
 }
