@@ -4,9 +4,6 @@
 
 #include <array>
 
-template <class T>
-struct ScriptMethod;
-
 namespace Input
 {
 class MouseImp : public Mouse
@@ -51,19 +48,6 @@ public:
 
     Mode GetMode() const { return m_mode; }
     bool IsSettling() const { return m_settling; }
-
-    // Script wrappers (binding table "MouseImp").
-    int ScriptGetPosition(lua_State* state);
-    int ScriptGetPositionX(lua_State* state);
-    int ScriptGetPositionY(lua_State* state);
-    int ScriptIsInWindow(lua_State* state);
-    int ScriptIsMoved(lua_State* state);
-    int ScriptIsCursorVisible(lua_State* state);
-    int ScriptIsPressed(lua_State* state);
-    int ScriptIsTriggered(lua_State* state);
-    int ScriptIsDown(lua_State* state);
-    int ScriptIsUp(lua_State* state);
-    static const ScriptMethod<MouseImp> kScriptMethods[];
 
 private:
     // The settle test: the cursor moved since the previous test or a button is held.

@@ -2,6 +2,7 @@
 
 #include "input/Input_KeyboardImp.h"
 #include "input/Input_MouseImp.h"
+#include "input/Input_Script.h"
 #include "pal/PAL_MessageBox.h"
 #include "pal/PAL_MessagePump.h"
 #include "script/Lua_Binding.h"
@@ -466,8 +467,7 @@ TEST_F(ScriptTest, KeyboardAndMouseBindingTables)
 {
     FakeInputHardware hw;
     Run(kConstructors);
-    RegisterScriptClass(main, "KeyboardImp", Input::KeyboardImp::kScriptMethods);
-    RegisterScriptClass(main, "MouseImp", Input::MouseImp::kScriptMethods);
+    Input::RegisterScriptClasses(main);
     Core::RefPtr<Input::Keyboard> keyboard = Input::CreateKeyboard();
     Core::RefPtr<Input::Mouse> mouse = Input::CreateMouse();
     mouse->SetWindow(FakeWindow());
@@ -498,6 +498,13 @@ TEST_F(ScriptTest, KeyboardAndMouseBindingTables)
     )");
     EXPECT_EQ(GlobalString(main, "Keys"), "true true false true 53 53 0 65");
     EXPECT_EQ(GlobalString(main, "Mouse"), "Point2D 12 34 12 34 true true false");
+
+    // One device's functions called on the other do nothing.
+    Run(R"(
+        Crossed = select('#', keyboard.IsPressed(mouse, 53)) .. select('#', mouse.GetPositionX(keyboard))
+            .. select('#', keyboard.AnyKey(mouse)) .. select('#', mouse.IsDown(keyboard, 0))
+    )");
+    EXPECT_EQ(GlobalString(main, "Crossed"), "0000");
 }
 
 TEST_F(ScriptTest, CallsOnAnObjectOfAnotherClassOrADestroyedOneDoNothing)
