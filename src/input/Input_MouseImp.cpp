@@ -91,7 +91,7 @@ bool MouseImp::IsActive() const
         g_settleY = y;
         return true;
     }
-    bool held[256];
+    bool held[KeyCodeTable::kVirtualKeyCount];
     hardware.ReadKeys(held);
     for (int key : kButtonKeys)
         if (held[key])
@@ -118,9 +118,9 @@ void MouseImp::Update()
     m_previousX = m_currentX;
     m_previousY = m_currentY;
 
-    bool held[256];
+    bool held[KeyCodeTable::kVirtualKeyCount];
     hardware.ReadKeys(held);
-    for (int button = 0; button < 3; ++button)
+    for (int button = kLeft; button <= kRight; ++button)
     {
         KeyRecord& record = m_buttons[static_cast<std::size_t>(button)];
         record.Update(held[kButtonKeys[button]]);
@@ -193,7 +193,7 @@ bool MouseImp::IsInWindow() const
 
 const KeyRecord* MouseImp::RecordOf(int button) const
 {
-    if (button < 0 || button > 2)
+    if (button < kLeft || button > kRight)
         return nullptr;
     return &m_buttons[static_cast<std::size_t>(button)];
 }
@@ -263,8 +263,8 @@ void MouseImp::LoadState(const void* image, int size)
     if (m_mode != kRemote || image == nullptr || size != kStateSize)
         return;
     std::memcpy(m_image.data(), image, kStateSize);
-    for (int button = 0; button < 3; ++button)
-        ReadRecord(m_image.data() + button * 5, m_buttons[static_cast<std::size_t>(button)]);
+    for (int button = kLeft; button <= kRight; ++button)
+        ReadRecord(m_image.data() + button * sizeof(KeyRecord), m_buttons[static_cast<std::size_t>(button)]);
     m_moved = m_image[kImageMoved] != 0;
 }
 
@@ -275,8 +275,9 @@ void MouseImp::SaveState(const std::uint8_t*& address, int& size)
     if (m_mode != kHardware)
         return;
     m_image.fill(0);
-    for (int button = 0; button < 3; ++button)
-        std::memcpy(m_image.data() + button * 5, &m_buttons[static_cast<std::size_t>(button)], 5);
+    for (int button = kLeft; button <= kRight; ++button)
+        std::memcpy(m_image.data() + button * sizeof(KeyRecord), &m_buttons[static_cast<std::size_t>(button)],
+                    sizeof(KeyRecord));
     int x = 0, y = 0;
     GetPositionXY(x, y);
     PutInt32(m_image.data() + kImageX, x);
@@ -315,7 +316,7 @@ void MouseImp::SetState(const MouseMotion& motion, const std::vector<std::uint8_
     // Lists from a replay file: only buttons 0 to 2 exist; unpaired entries are dropped.
     const std::size_t count = buttons.size() < records.size() ? buttons.size() : records.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (buttons[i] <= 2)
+        if (buttons[i] <= kRight)
             m_buttons[buttons[i]] = records[i];
 }
 

@@ -1,3 +1,4 @@
+// The binding tables: ScriptMethod, ScriptFunction, ScriptField, RegisterScriptClass and ScriptBinding.
 #pragma once
 
 // The form in which a script-visible class lists its methods and fields, and the one

@@ -1,3 +1,4 @@
+// ScriptEngine, the process-wide script list (in Lua_ScriptEngine, as the script library's files are named).
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The value conversions: LuaGet*/LuaPush* for points, vectors and colours, LuaCopyValues, field accessors.
 #pragma once
 
 // Engine values in scripts. Points, vectors and colours are script tables made by the
