@@ -76,23 +76,23 @@ Mouse* GetMouse()
 
 bool MouseImp::IsActive() const
 {
-    Hardware& hardware = Hardware::Get();
-    int x = 0, y = 0;
-    hardware.GetCursorPosition(x, y);
+    // The position compared is the one the mouse last took (at construction, Reset,
+    // SetPosition or SetState), not the live cursor: updates do not read the cursor while
+    // settling, so a cursor that keeps moving ends the wait at the second test at most.
     if (!g_settleSeen)
     {
         g_settleSeen = true;
-        g_settleX = x;
-        g_settleY = y;
+        g_settleX = m_currentX;
+        g_settleY = m_currentY;
     }
-    if (x != g_settleX || y != g_settleY)
+    if (m_currentX != g_settleX || m_currentY != g_settleY)
     {
-        g_settleX = x;
-        g_settleY = y;
+        g_settleX = m_currentX;
+        g_settleY = m_currentY;
         return true;
     }
     bool held[KeyCodeTable::kVirtualKeyCount];
-    hardware.ReadKeys(held);
+    Hardware::Get().ReadKeys(held);
     for (int key : kButtonKeys)
         if (held[key])
             return true;

@@ -50,7 +50,8 @@ public:
     bool IsSettling() const { return m_settling; }
 
 private:
-    // The settle test: the cursor moved since the previous test or a button is held.
+    // The settle test: the mouse's position differs from the one the previous test saw
+    // (whichever mouse made it), or a button is held.
     bool IsActive() const;
     const KeyRecord* RecordOf(int button) const;
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -260,9 +261,9 @@ TEST_F(ScriptTest, VectorsPointsAndColoursConvertAtAnyIndex)
     EXPECT_EQ(LuaGetPoint2D(main, -4), Math::Vector2D(3, -4)) << "negative index from the top";
     EXPECT_EQ(LuaGetVector2D(main, 2), Math::Vector2D(0, 0)) << "a number is no vector";
     float r = -1, g = -1, b = -1, a = -1;
-    LuaGetColor(main, -2, r, g, b, a);
+    LuaGetColor(main, 3, r, g, b, a);
     EXPECT_EQ(std::vector<float>({r, g, b, a}), std::vector<float>({0.5f, 0.25f, 1.0f, 0.0f}));
-    LuaGetColor(main, -1, r, g, b, a);
+    LuaGetColor(main, 4, r, g, b, a);
     EXPECT_EQ(std::vector<float>({r, g, b, a}), std::vector<float>({0, 0, 0, 1})) << "nil gives opaque black";
     EXPECT_EQ(lua_gettop(main), 4) << "the stack is left as it was";
 
@@ -285,6 +286,32 @@ TEST_F(ScriptTest, VectorsPointsAndColoursConvertAtAnyIndex)
     });
     EXPECT_NE(lua_pcall(main, 0, 0, 0), 0);
     EXPECT_NE(std::string(lua_tostring(main, -1)).find("'X' must be a number"), std::string::npos);
+}
+
+TEST_F(ScriptTest, ColourIndexBelowZeroCountsFromTheBottom)
+{
+    Run("Red = { R = 1, G = 0, B = 0, A = 1 } Blue = { R = 0, G = 0, B = 1, A = 0.5 }");
+    lua_settop(main, 0);
+    lua_getglobal(main, "Red"); // 1
+    lua_pushnil(main);          // 2
+    lua_pushnumber(main, 3);    // 3
+    lua_getglobal(main, "Blue"); // 4
+    const std::vector<float> red{1, 0, 0, 1}, blue{0, 0, 1, 0.5f}, none{0, 0, 0, 1};
+    const struct
+    {
+        int index;
+        std::vector<float> colour;
+    } cases[] = {
+        {1, red}, {-1, red}, {4, blue}, {-4, blue}, {-2, none}, {-3, none}, {5, none}, {-5, none},
+        {LUA_GLOBALSINDEX, none}, {INT_MIN, none},
+    };
+    for (const auto& c : cases)
+    {
+        float r = -1, g = -1, b = -1, a = -1;
+        LuaGetColor(main, c.index, r, g, b, a);
+        EXPECT_EQ(std::vector<float>({r, g, b, a}), c.colour) << c.index;
+        EXPECT_EQ(lua_gettop(main), 4);
+    }
 }
 
 TEST_F(ScriptTest, PushingWithoutAConstructorStillGivesAMarkedTable)
