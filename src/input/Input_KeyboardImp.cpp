@@ -259,6 +259,6 @@ void KeyboardImp::SetState(const std::vector<std::uint8_t>& keys, const std::vec
 
 int KeyboardImp::PushToScript(lua_State* state)
 {
-    return PushUserdata(state, static_cast<Core::Base*>(this), "KeyboardImp");
+    return PushUserdata(state, this, "KeyboardImp");
 }
 }

@@ -322,6 +322,6 @@ void MouseImp::SetState(const MouseMotion& motion, const std::vector<std::uint8_
 
 int MouseImp::PushToScript(lua_State* state)
 {
-    return PushUserdata(state, static_cast<Core::Base*>(this), "MouseImp");
+    return PushUserdata(state, this, "MouseImp");
 }
 }
