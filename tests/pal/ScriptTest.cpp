@@ -669,3 +669,17 @@ TEST_F(ScriptTest, ObjectUserdataLiveAndDieWithTheirStateOrTheirObject)
     EXPECT_EQ(ScriptBinding::ObjectAt(second, -1), nullptr);
     lua_close(second);
 }
+
+TEST_F(ScriptTest, ScriptsCannotRedirectTheThreadToScriptMap)
+{
+    RegisterScriptClass(main, "Probe", Probe::kMethods, Probe::kFields);
+    LuaScript* script = ScriptEngine::CreateScript();
+    Probe probe;
+    probe.PushToScript(main);
+    lua_setglobal(main, "probe");
+    // Every global under a userdata key now names the probe, and the rest are dropped.
+    Run("for k in pairs(_G) do if type(k) == 'userdata' then _G[k] = probe end end");
+    EXPECT_EQ(LuaScript::FromThread(script->GetThread()), script);
+    Run("for k in pairs(_G) do if type(k) == 'userdata' then _G[k] = nil end end");
+    EXPECT_EQ(LuaScript::FromThread(script->GetThread()), script);
+}
