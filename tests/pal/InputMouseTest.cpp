@@ -21,7 +21,7 @@ protected:
         holder->SetWindow(FakeWindow());
     }
 
-    // Updates until the settle wait is over (the cursor must stay still for one test).
+    // Updates until the settle wait is over (at most two updates with no button held).
     void Settle()
     {
         for (int i = 0; i < 3 && mouse().IsSettling(); ++i)
