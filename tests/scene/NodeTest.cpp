@@ -287,10 +287,9 @@ TEST(Node, NodeUnderTheRootSavesAReadableStream)
     EXPECT_EQ(0x5EED, in.ReadInt32());
     EXPECT_FALSE(in.Failed());
     EXPECT_EQ(1, node->overlayFlag);
-    // The stand-in parent belongs to no one but whoever loaded the node.
-    Core::RefPtr<Group> parent(dynamic_cast<Group*>(node->GetParent()));
-    ASSERT_TRUE(parent);
-    EXPECT_TRUE(parent->GetChildren().empty());
+    // The stand-in group does not list the node, so it is not the node's parent: a parent
+    // is only ever a group that holds its child.
+    EXPECT_EQ(nullptr, node->GetParent());
 }
 
 TEST(Node, DamagedStreamsFailCleanly)

@@ -74,9 +74,11 @@ void Node::SaveToFile(Core::File& file)
 void Node::LoadFromFile(Core::File& file)
 {
     Math::ReadMatrix4(file, matrix);
-    // The parent comes back as a plain pointer (never counted): a record of an object
-    // that is not a node reads as no parent.
-    parent = dynamic_cast<Node*>(file.ReadObject());
+    // The parent record is read past, not kept: a node's parent is the group that adopts it
+    // from its child list (Group::LoadFromFile). A pointer kept from the record alone could
+    // name an object that nobody holds once the load ends, or a group that never lists this
+    // node, and a stream could give one node two parents.
+    file.ReadObject();
     file >> boundingVolume;
     reservedFlag = file.ReadByte();
     mergeFlag = file.ReadByte();

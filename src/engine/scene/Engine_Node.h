@@ -41,6 +41,11 @@ public:
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
 
+    // The deepest tree a stream may build, counted in nodes from the root down. Far beyond
+    // what a game hangs under its root, and shallow enough that the recursive walks (update,
+    // draw, search) stay well inside the stack; walks stop descending past it as well.
+    static constexpr int kMaxTreeDepth = 256;
+
     virtual int32_t GetKind() const { return 0; }
     virtual bool IsLeaf() const { return true; }
     virtual void Visit(void* visitor) {}
