@@ -173,11 +173,13 @@ TEST_F(GuiControlStream, ShapesThatAreNotTreesFailTheLoadAndFreeEverything)
         {"a form whose close button is not its child", {{1, Children({2})}, {2, foreignCloseButton}}},
         {"a chain one level deeper than the cap", ChainOf(GUI::Control::kMaxTreeDepth + 1)},
     };
+    int seed = 0;
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.behaviour);
         const int liveBefore = CountedControl::live;
         ControlRecords records(shape.names);
         records.Write(1);
+        GuiTest::KeepAsSeed(("not_a_tree_" + std::to_string(++seed)).c_str(), records.file);
         {
             Core::MemoryFile in(records.file.GetData(), size_t(records.file.GetSize()));
             Core::RefPtr<GUI::Control> top(dynamic_cast<GUI::Control*>(in.ReadObject()));
@@ -186,6 +188,32 @@ TEST_F(GuiControlStream, ShapesThatAreNotTreesFailTheLoadAndFreeEverything)
         }
         EXPECT_EQ(liveBefore, CountedControl::live);
     }
+}
+
+TEST_F(GuiControlStream, ASavedFormLoadsBackWithItsChildrenAndCloseButton)
+{
+    Core::MemoryFile saved;
+    {
+        Core::RefPtr<GUI::Form> form(new GUI::Form());
+        form->SetName("Options");
+        Core::RefPtr<GUI::Button> ok(new GUI::Button());
+        ok->SetName("Ok");
+        form->AddControl(ok.Get());
+        ok->Select();
+        saved.WriteObject(form.Get());
+    }
+    GuiTest::KeepAsSeed("form", saved);
+    Core::MemoryFile in(saved.GetData(), size_t(saved.GetSize()));
+    Core::RefPtr<GUI::Form> form(dynamic_cast<GUI::Form*>(in.ReadObject()));
+    ASSERT_FALSE(in.Failed());
+    ASSERT_TRUE(form);
+    ASSERT_EQ(2, form->GetControlsCount());
+    GUI::Control* ok = form->FindControl("Ok");
+    ASSERT_NE(nullptr, ok);
+    for (int i = 0; i < form->GetControlsCount(); ++i)
+        EXPECT_EQ(form.Get(), form->GetControl(i)->GetParent());
+    EXPECT_EQ(ok, form->GetLastAddedChild());
+    EXPECT_EQ(ok, form->GetSelectedChild());
 }
 
 TEST_F(GuiControlStream, AChainAtTheCapLoads)

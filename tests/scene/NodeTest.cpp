@@ -239,6 +239,7 @@ TEST(Node, StreamRoundTripOfATree)
         top->AddChild(sprite);
         file.WriteObject(top.Get());
     }
+    SceneTest::KeepAsSeed("tree", file);
     Core::RefPtr<TransformationGroup> top;
     {
         Core::MemoryFile in(file.GetData(), size_t(file.GetSize()));
@@ -281,6 +282,7 @@ TEST(Node, NodeUnderTheRootSavesAReadableStream)
         file.WriteObject(node.Get());
         file.WriteInt32(0x5EED);
     }
+    SceneTest::KeepAsSeed("node_under_the_root", file);
     Core::MemoryFile in(file.GetData(), size_t(file.GetSize()));
     Core::RefPtr<Node> node(dynamic_cast<Node*>(in.ReadObject()));
     ASSERT_TRUE(node);

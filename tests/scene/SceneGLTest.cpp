@@ -4,6 +4,7 @@
 // Set VELMORA_UPDATE_GOLDEN=1 to rewrite the golden picture (after looking at it).
 #include "SceneTestAssets.h"
 #include "SceneTestScene.h"
+#include "SceneTestSupport.h"
 
 #include "engine/scene/Engine_BitmapFont.h"
 #include "engine/scene/Engine_Sprite.h"
@@ -437,6 +438,7 @@ TEST_F(FontGL, TextLayoutAndItsStreamForm)
     holder->AddChild(text);
     Core::MemoryFile out;
     out.WriteObject(holder.Get()); // from the top of the subtree: every record has an owner
+    SceneTest::KeepAsSeed("text_in_a_group", out);
     Core::RefPtr<TransformationGroup> holderCopy;
     {
         Core::MemoryFile in(out.GetData(), size_t(out.GetSize()));

@@ -2,6 +2,8 @@
 // a child listed twice or by two groups, a loop through a nested group, a chain deeper
 // than any walk should follow. Each must fail its load and leave nothing alive; trees
 // built by hand that are too deep must still walk and free without exhausting the stack.
+#include "SceneTestSupport.h"
+
 #include "engine/scene/Engine_Group.h"
 #include "engine/scene/Engine_Node.h"
 
@@ -105,10 +107,12 @@ TEST(TreeStream, ShapesThatAreNotTreesFailTheLoadAndFreeEverything)
              r.GroupRef(1);
          }},
     };
+    int seed = 0;
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.behaviour);
         Records records;
         shape.write(records);
+        SceneTest::KeepAsSeed(("not_a_tree_" + std::to_string(++seed)).c_str(), records.file);
         {
             Core::MemoryFile in(records.file.GetData(), size_t(records.file.GetSize()));
             Core::RefPtr<Group> top(dynamic_cast<Group*>(in.ReadObject()));
@@ -131,6 +135,7 @@ TEST(TreeStream, WellFormedTreesStillLoadWithEveryChildUnderItsOwnGroup)
     records.Leaf(3);
     records.Leaf(4);
     records.Group(5, 0);
+    SceneTest::KeepAsSeed("hand_written_tree", records.file);
     Core::MemoryFile in(records.file.GetData(), size_t(records.file.GetSize()));
     Core::RefPtr<Group> top(dynamic_cast<Group*>(in.ReadObject()));
     ASSERT_FALSE(in.Failed());
@@ -154,6 +159,7 @@ TEST(TreeStream, TreeDepthIsCappedAtLoadEvenForAChainDefinedFlat)
         records.Group(id, 1);
         records.GroupRef(id - 1);
     }
+    SceneTest::KeepAsSeed("flat_chain", records.file);
     {
         Core::MemoryFile in(records.file.GetData(), size_t(records.file.GetSize()));
         std::vector<Core::RefPtr<Group>> chain;
