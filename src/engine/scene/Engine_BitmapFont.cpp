@@ -192,8 +192,9 @@ void BitmapFont::MeasureText(const Core::String& text, float& width, float& heig
             GetGlyph(c, g);
             if (penX != 0.0f)
                 penX += float(g.spacing);
-            // A byte the font has no cell for measures as a space, as the text layout draws it.
-            if (c == 32 || (c != 9 && (c < 32 || c > 127))) {
+            // A byte the font has no cell for takes the space's record (GetGlyph) but is
+            // measured like any other glyph, with that record's size.
+            if (c == 32) {
                 rect = FloatRect{penX, penY - h2, spaceAdvance, 1.0f};
                 penX += spaceAdvance;
             } else if (c == 9) {
