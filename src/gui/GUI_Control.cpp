@@ -13,8 +13,6 @@ namespace GUI {
 
 float DepthCounter = 0.0f;
 
-static Core::ClassRegistrar s_registrar("GUI::Control", &Core::CreateInstance<Control>);
-
 namespace {
 constexpr int kTabKey = 7;
 constexpr int kEnterKey = 9;

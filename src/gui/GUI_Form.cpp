@@ -9,8 +9,6 @@
 
 namespace GUI {
 
-static Core::ClassRegistrar s_registrar("GUI::Form", &Core::CreateInstance<Form>);
-
 namespace {
 const char* const kDefaultSkin = "DefaultFormSkin";
 } // namespace

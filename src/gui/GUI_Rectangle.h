@@ -1,3 +1,4 @@
+// GUI::NRectangle, GUI::TRectangle, GUI::TexCoord and GUI::Size (named for the rectangles).
 #pragma once
 // GUI rectangles in window pixels, origin at the window's bottom-left corner, y up.
 // NRectangle is (left, bottom, width, height); TRectangle adds the texture coordinates of

@@ -11,7 +11,7 @@
 #include "engine/scene/Engine_Text.h"
 #include "engine/scene/Engine_TransformationGroup.h"
 #include "pal/PAL_FileSystem.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_BuiltInEffects.h"
 #include "renderer/Renderer_Surface.h"
 
@@ -156,7 +156,7 @@ protected:
         image.Fill(0, 0, 8, 8, r, g, b);
         const std::string path = dir + "/" + name + ".png";
         EXPECT_TRUE(SceneTest::WritePng(path, image));
-        return Renderer::TextureOGL::GetTexture(path.c_str(), false);
+        return Renderer::LoadTexture(path.c_str(), false);
     }
 
     Core::RefPtr<Sprite> Square(Group& parent, const Core::RefPtr<Renderer::ITexture>& texture, int size, float x,

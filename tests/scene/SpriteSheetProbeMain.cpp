@@ -9,7 +9,7 @@
 #include "engine/scene/Engine_Sprite.h"
 #include "engine/scene/Engine_SpriteAnimation.h"
 #include "pal/PAL_FileSystem.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 #include <GL/gl.h>
 
@@ -40,7 +40,7 @@ int Save(const std::string& streamFile, const std::string& sheet)
     const std::string sheetPath = std::string(PAL::GetExecutableDirectory()) + "\\Resources\\" + sheet;
     Core::MemoryFile out;
     {
-        Core::RefPtr<Renderer::ITexture> texture = Renderer::TextureOGL::GetTexture(sheetPath.c_str(), true);
+        Core::RefPtr<Renderer::ITexture> texture = Renderer::LoadTexture(sheetPath.c_str(), true);
         Core::RefPtr<Engine::SpriteAnimation> animation(
             new Engine::SpriteAnimation(texture, 4, 4, {Engine::SpriteFrame{0, 0, 0.1f}}));
         Core::RefPtr<Engine::Sprite> sprite(new Engine::Sprite({animation}));

@@ -3,7 +3,7 @@
 #include "engine/app/Engine_RenderingApplication.h"
 #include "pal/PAL_FileSystem.h"
 #include "pal/PAL_MessageBox.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -89,7 +89,7 @@ BitmapFont::BitmapFont(const Core::String& requested)
     if (name.empty())
         name = (std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Fonts\\DefaultFont\\DefaultFont").c_str();
     const std::string base = PAL::NativePath(name);
-    texture = Renderer::TextureOGL::GetTexture((base + ".png").c_str(), true);
+    texture = Renderer::LoadTexture((base + ".png").c_str(), true);
     bool metricsRead = false;
     if (FILE* file = std::fopen((base + ".fbf").c_str(), "rb")) {
         std::vector<uint8_t> bytes;

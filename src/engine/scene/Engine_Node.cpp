@@ -1,26 +1,10 @@
 #include "engine/scene/Engine_Node.h"
 
 #include "engine/scene/Engine_Group.h"
-#include "engine/scene/Engine_RenderQueue.h"
-#include "engine/scene/Engine_Sprite.h"
-#include "engine/scene/Engine_SpriteAnimation.h"
-#include "engine/scene/Engine_Text.h"
-#include "engine/scene/Engine_TileBank.h"
-#include "engine/scene/Engine_TransformationGroup.h"
 
 #include <algorithm>
 
 namespace Engine {
-
-// The scene classes a stream can name, entered before the program starts. They live in
-// this file because every program that uses the scene graph links it.
-static const Core::ClassRegistrar s_nodeClass("Engine::Node", &Node::Create);
-static const Core::ClassRegistrar s_transformationGroupClass("Engine::TransformationGroup", &TransformationGroup::Create);
-static const Core::ClassRegistrar s_spriteAnimationClass("Engine::SpriteAnimation", &SpriteAnimation::Create);
-static const Core::ClassRegistrar s_spriteClass("Engine::Sprite", &Sprite::Create);
-static const Core::ClassRegistrar s_groupClass("Engine::Group", &Group::Create);
-static const Core::ClassRegistrar s_tileBankClass("Engine::TileBank", &TileBank::Create);
-static const Core::ClassRegistrar s_textClass("Engine::Text", &Text::Create);
 
 Node::Node() = default;
 

@@ -1,7 +1,7 @@
 #include "engine/scene/Engine_SpriteAnimation.h"
 
 #include "engine/scene/Engine_ResourcePath.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 namespace Engine {
 
@@ -61,7 +61,7 @@ void SpriteAnimation::LoadFromFile(Core::File& file)
     Core::ReadString(file, stored);
     std::string path;
     if (!file.Failed() && ResourcePath::Join(ResourcePath::GetResourcesDirectory(), stored.c_str(), path))
-        texture = Renderer::TextureOGL::GetTexture(path.c_str(), true);
+        texture = Renderer::LoadTexture(path.c_str(), true);
     loopStartingFrame = file.ReadInt32();
     loopEndingFrame = file.ReadInt32();
     frameWidth = file.ReadInt32();
