@@ -100,8 +100,9 @@ void Control::ReadChildren(Core::File& file)
     if (!ReadControlCount(file, count))
         return;
     for (std::int32_t i = 0; i < count && !file.Failed(); ++i) {
-        Control* child = nullptr;
-        Core::ReadObjectPointer(file, child);
+        // Held while it is looked at: a record nobody takes goes with the stream.
+        const Core::RefPtr<Core::Object> record(file.ReadObject());
+        Control* child = dynamic_cast<Control*>(record.Get());
         if (child == nullptr)
             continue;
         int levelsAbove = 0;
@@ -150,8 +151,8 @@ void ReadChildReferences(Core::File& file, const Control& owner, std::vector<Cor
     if (!ReadControlCount(file, count))
         return;
     for (std::int32_t i = 0; i < count && !file.Failed(); ++i) {
-        Control* c = nullptr;
-        Core::ReadObjectPointer(file, c);
+        const Core::RefPtr<Core::Object> record(file.ReadObject());
+        Control* c = dynamic_cast<Control*>(record.Get());
         if (c == nullptr)
             continue;
         if (!(owner.*isChild)(c)) {
@@ -853,13 +854,17 @@ void Control::LoadFromFile(Core::File& file)
     // The parent is the control that adopts this one from its child list; the record is
     // read past. The last added and the selected child are kept only while they are
     // children, which hold them: a pointer to anything else could outlive its object.
-    file.ReadObject();
-    Control* lastAdded = nullptr;
-    Control* selected = nullptr;
-    Core::ReadObjectPointer(file, lastAdded);
-    Core::ReadObjectPointer(file, selected);
-    LastAddedChild = HasChild(lastAdded) ? lastAdded : nullptr;
-    SelectedChild = HasChild(selected) ? selected : nullptr;
+    // Each record is held while it is looked at, so one that nothing takes goes with the
+    // stream.
+    const Core::RefPtr<Core::Object> parentRecord(file.ReadObject());
+    const Core::RefPtr<Core::Object> lastAdded(file.ReadObject());
+    const Core::RefPtr<Core::Object> selected(file.ReadObject());
+    const auto childOrNull = [this](const Core::RefPtr<Core::Object>& record) {
+        Control* c = dynamic_cast<Control*>(record.Get());
+        return HasChild(c) ? c : nullptr;
+    };
+    LastAddedChild = childOrNull(lastAdded);
+    SelectedChild = childOrNull(selected);
     Core::ReadString(file, Name);
     Core::ReadObjectRef(file, CursorImage);
     ReadColor(file, ModulationColor);
@@ -881,12 +886,10 @@ void Control::LoadFromFile(Core::File& file)
     PreviousTabPosition = file.ReadInt32();
     // The user data is held while this control names it. A control as user data is held
     // only from under this one: held from elsewhere it could hold this control in turn.
-    Core::Object* userData = file.ReadObject();
-    Control* userControl = dynamic_cast<Control*>(userData);
-    if (userControl != nullptr && !HasDescendant(userControl))
-        userData = nullptr;
-    LoadedUserData = userData;
-    UserData = userData;
+    const Core::RefPtr<Core::Object> userData(file.ReadObject());
+    Control* userControl = dynamic_cast<Control*>(userData.Get());
+    LoadedUserData = userControl != nullptr && !HasDescendant(userControl) ? nullptr : userData.Get();
+    UserData = LoadedUserData.Get();
     ReadChildReferences(file, *this, TabOrder, &Control::HasChild);
     Width = file.ReadFloat();
     Height = file.ReadFloat();
@@ -903,8 +906,8 @@ void Control::LoadFromFile(Core::File& file)
     DirectlyHovered = file.ReadBool();
     MousePosition.x = file.ReadFloat();
     MousePosition.y = file.ReadFloat();
-    Control* frontChild = nullptr;
-    Core::ReadObjectPointer(file, frontChild);
+    const Core::RefPtr<Core::Object> frontRecord(file.ReadObject());
+    Control* frontChild = dynamic_cast<Control*>(frontRecord.Get());
     if (frontChild != nullptr && !HasChild(frontChild))
         file.MarkFailed();
     PendingFrontChild = HasChild(frontChild) ? frontChild : nullptr;

@@ -253,6 +253,7 @@ TEST_F(GuiControlStream, PlainPointersKeepOnlyWhatTheControlHolds)
     records.Write(1);
     records.Write(6);
 
+    const int liveBefore = CountedControl::live;
     Core::RefPtr<GUI::Control> first, other;
     {
         Core::MemoryFile in(records.file.GetData(), size_t(records.file.GetSize()));
@@ -272,6 +273,9 @@ TEST_F(GuiControlStream, PlainPointersKeepOnlyWhatTheControlHolds)
     ASSERT_TRUE(other);
     ASSERT_NE(nullptr, other->GetUserData());
     EXPECT_EQ(1, other->GetUserData()->GetReferenceCount());
+    // Only the two top controls and the child are alive: 3, 4 and 5, which nothing took,
+    // went with the stream.
+    EXPECT_EQ(liveBefore + 3, CountedControl::live);
 }
 
 } // namespace

@@ -28,6 +28,17 @@ public:
 int CountedGroup::live = 0;
 const Core::ClassRegistrar s_countedGroup("SceneTest::CountedGroup", &Core::CreateInstance<CountedGroup>);
 
+// An object of no scene class that counts its live instances.
+class CountedObject : public Core::Object {
+    CORE_OBJECT_CLASS(CountedObject, "SceneTest::CountedObject")
+public:
+    CountedObject() { ++live; }
+    ~CountedObject() override { --live; }
+    static int live;
+};
+int CountedObject::live = 0;
+const Core::ClassRegistrar s_countedObject("SceneTest::CountedObject", &Core::CreateInstance<CountedObject>);
+
 // Object records written by hand, so that a stream can say what no save would.
 class Records {
 public:
@@ -42,6 +53,34 @@ public:
     {
         Head("Engine::Node", id);
         NodeForm();
+    }
+    // A leaf whose parent record is a counted group with no children: a parent that does
+    // not list it.
+    void LeafUnderAStranger(int32_t id, int32_t strangerId)
+    {
+        Head("Engine::Node", id);
+        Math::WriteMatrix4(file, Math::Matrix4());
+        Group(strangerId, 0);
+        for (int flag = 0; flag < 5; ++flag)
+            file.WriteByte(1);
+        Core::WriteString(file, Core::String());
+    }
+    void Object(int32_t id) { Head("SceneTest::CountedObject", id); }
+    // A sprite record with the animation records the caller writes, then its fixed fields.
+    void Sprite(int32_t id, uint32_t animations)
+    {
+        Head("Engine::Sprite", id);
+        NodeForm();
+        file.WriteUInt32(animations);
+    }
+    void SpriteTail()
+    {
+        for (int i = 0; i < 7; ++i)
+            file.WriteFloat(1.0f); // colour, opacity, timer, speed
+        file.WriteUInt32(0);
+        file.WriteUInt32(0);
+        for (int i = 0; i < 6; ++i)
+            file.WriteByte(0);
     }
     // A record of an object the stream already defined: only its class and id.
     void GroupRef(int32_t id) { Head("SceneTest::CountedGroup", id); }
@@ -147,6 +186,48 @@ TEST(TreeStream, WellFormedTreesStillLoadWithEveryChildUnderItsOwnGroup)
     ASSERT_TRUE(middle);
     ASSERT_EQ(1u, middle->GetChildren().size());
     EXPECT_EQ(middle, middle->GetChildren()[0]->GetParent());
+}
+
+TEST(TreeStream, RecordsThatNothingKeepsGoWithTheStream)
+{
+    const Shape shapes[] = {
+        {"a parent record that does not list the node",
+         [](Records& r) {
+             r.Group(1, 1);
+             r.LeafUnderAStranger(2, 3);
+         }},
+        {"a child record of another class",
+         [](Records& r) {
+             r.Group(1, 1);
+             r.Object(2);
+         }},
+        {"an animation record of another class",
+         [](Records& r) {
+             r.Group(1, 1);
+             r.Sprite(2, 1);
+             r.Object(3);
+             r.SpriteTail();
+         }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.behaviour);
+        const int groupsBefore = CountedGroup::live;
+        const int objectsBefore = CountedObject::live;
+        Records records;
+        shape.write(records);
+        Core::RefPtr<Group> top;
+        {
+            Core::MemoryFile in(records.file.GetData(), size_t(records.file.GetSize()));
+            top = dynamic_cast<Group*>(in.ReadObject());
+            ASSERT_FALSE(in.Failed());
+        }
+        ASSERT_TRUE(top);
+        for (const Core::RefPtr<Node>& child : top->GetChildren())
+            EXPECT_EQ(top.Get(), child->GetParent());
+        // Only the top group is alive; what its stream named and nobody took is gone.
+        EXPECT_EQ(groupsBefore + 1, CountedGroup::live);
+        EXPECT_EQ(objectsBefore, CountedObject::live);
+    }
 }
 
 TEST(TreeStream, TreeDepthIsCappedAtLoadEvenForAChainDefinedFlat)

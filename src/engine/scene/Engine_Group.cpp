@@ -105,8 +105,10 @@ void Group::LoadFromFile(Core::File& file)
         return;
     }
     for (uint32_t i = 0; i < count && !file.Failed(); ++i) {
-        // A null record or an object that is not a node is not a child.
-        Node* child = dynamic_cast<Node*>(file.ReadObject());
+        // A null record or an object that is not a node is not a child; held while it is
+        // looked at, a record nobody takes goes with the stream.
+        const Core::RefPtr<Core::Object> record(file.ReadObject());
+        Node* child = dynamic_cast<Node*>(record.Get());
         if (child == nullptr)
             continue;
         // A node has one parent and a tree has no loops: a child listed twice, listed by

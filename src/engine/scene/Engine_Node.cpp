@@ -61,8 +61,9 @@ void Node::LoadFromFile(Core::File& file)
     // The parent record is read past, not kept: a node's parent is the group that adopts it
     // from its child list (Group::LoadFromFile). A pointer kept from the record alone could
     // name an object that nobody holds once the load ends, or a group that never lists this
-    // node, and a stream could give one node two parents.
-    file.ReadObject();
+    // node, and a stream could give one node two parents. Holding the record for this
+    // moment lets the stream free it when nothing else takes it.
+    const Core::RefPtr<Core::Object> parentRecord(file.ReadObject());
     file >> boundingVolume;
     reservedFlag = file.ReadByte();
     mergeFlag = file.ReadByte();
