@@ -11,7 +11,7 @@
 #include "engine/scene/Engine_TransformationGroup.h"
 #include "engine/scene/Engine_Viewport.h"
 #include "pal/PAL_Window.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_Adapter.h"
 #include "renderer/Renderer_IRenderer.h"
 
@@ -63,7 +63,7 @@ void BM_BlendedSprites(benchmark::State& state)
         const std::string image = WriteSpriteImage();
         std::vector<Engine::SpriteFrame> frames{{0, 0, 0.1f}};
         Core::RefPtr<Engine::SpriteAnimation> animation(new Engine::SpriteAnimation(
-            Renderer::TextureOGL::GetTexture(image.c_str(), true), 32, 32, frames));
+            Renderer::LoadTexture(image.c_str(), true), 32, 32, frames));
         std::remove(image.c_str());
 
         const float d = float(kHeight) / (2.0f * std::tan(3.14159265358979f / 8.0f));

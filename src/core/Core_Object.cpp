@@ -1,11 +1,16 @@
 #include "core/Core_Object.h"
 
-#include <lua.hpp>
-
 namespace Core {
 
 namespace {
 ClassRegistrar s_objectRegistrar("Object", &Object::Create);
+
+// Empty until the script library installs its push: a program without scripting pushes nothing.
+Base::ScriptHooks& InstalledScriptHooks() noexcept
+{
+    static Base::ScriptHooks hooks{nullptr, nullptr};
+    return hooks;
+}
 }
 
 LuaScript* Base::GetScriptEngine()
@@ -18,19 +23,25 @@ int Base::PushToScript(lua_State* state)
     return PushUserdata(state, this, "Base");
 }
 
-Base::~Base() = default;
-
-int Base::PushUserdata(lua_State* state, void* object, const char* metatable)
+Base::~Base()
 {
-    void** slot = static_cast<void**>(lua_newuserdata(state, sizeof(void*)));
-    *slot = object;
-    luaL_getmetatable(state, metatable);
-    if (lua_istable(state, -1)) {
-        lua_setmetatable(state, -2);
-    } else {
-        lua_pop(state, 1);
+    if (m_scriptHandle.value != nullptr && InstalledScriptHooks().gone != nullptr) {
+        InstalledScriptHooks().gone(m_scriptHandle.value);
     }
-    return 1;
+}
+
+int Base::PushUserdata(lua_State* state, Base* object, const char* metatable)
+{
+    const ScriptHooks& hooks = InstalledScriptHooks();
+    if (hooks.push == nullptr || object == nullptr) {
+        return 0;
+    }
+    return hooks.push(state, object, &object->m_scriptHandle.value, metatable);
+}
+
+void Base::InstallScriptHooks(const ScriptHooks& hooks) noexcept
+{
+    InstalledScriptHooks() = hooks;
 }
 
 Object::Object() noexcept : m_referenceCount(0), m_pins(0), m_releasedWhilePinned(false)

@@ -1,7 +1,9 @@
 // Core::Base and Core::Object: the roots of the engine's class tree.
 //
 // Core::Base: single-owner classes (collision objects, shapes, engines) derive from it;
-// it has the script-engine accessor and PushToScript only.
+// it has the script-engine accessor and PushToScript only. Core knows nothing of the
+// interpreter: pushing an object into a script goes through hooks that the script
+// library installs.
 //
 // Core::Object adds an intrusive reference count (a new object starts at 0; each holder
 // adds one; the release that finds 1 deletes the object) and the stream/factory slots.
@@ -48,16 +50,39 @@ public:
 
     // Slot 0: the object's own script, null unless a class has one.
     virtual LuaScript* GetScriptEngine();
-    // Slot 1: pushes the object as a userdata holding its address, with the metatable
+    // Slot 1: pushes the object as a userdata standing for it, with the metatable
     // registered under "Base"; subclasses push under their own name (see PushUserdata).
     // Returns the number of values pushed (1).
     virtual int PushToScript(lua_State* state);
 
+    // Tells the script layer that scripts holding this object now hold nothing.
     virtual ~Base();
 
-    // Pushes a full userdata holding `object` with the metatable named `metatable`
-    // (left without one when that name has no metatable). Returns 1.
-    static int PushUserdata(lua_State* state, void* object, const char* metatable);
+    // Pushes a userdata standing for `object` with the metatable named `metatable`.
+    // Returns 1, or 0 (nothing pushed) when no script library is installed.
+    static int PushUserdata(lua_State* state, Base* object, const char* metatable);
+
+    // What the script library installs. push: pushes object under metatable; `handle` is
+    // the object's slot for the script layer's own record of it (null until the first
+    // push, kept until the object dies). gone: called once from the destructor of an
+    // object whose slot is set.
+    struct ScriptHooks {
+        int (*push)(lua_State* state, Base* object, void** handle, const char* metatable);
+        void (*gone)(void* handle);
+    };
+    static void InstallScriptHooks(const ScriptHooks& hooks) noexcept;
+
+private:
+    // The script layer's record of this object. A copy is another object, which scripts
+    // holding the original do not reach: copying and assigning leave the handle behind.
+    class ScriptHandle {
+    public:
+        ScriptHandle() = default;
+        ScriptHandle(const ScriptHandle&) noexcept {}
+        ScriptHandle& operator=(const ScriptHandle&) noexcept { return *this; }
+        void* value = nullptr;
+    };
+    ScriptHandle m_scriptHandle;
 };
 
 class Object : public Base {

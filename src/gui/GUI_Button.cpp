@@ -9,8 +9,6 @@
 
 namespace GUI {
 
-static Core::ClassRegistrar s_registrar("GUI::Button", &Core::CreateInstance<Button>);
-
 namespace {
 bool HudLoading()
 {

@@ -13,8 +13,6 @@ namespace GUI {
 
 float DepthCounter = 0.0f;
 
-static Core::ClassRegistrar s_registrar("GUI::Control", &Core::CreateInstance<Control>);
-
 namespace {
 constexpr int kTabKey = 7;
 constexpr int kEnterKey = 9;
@@ -63,19 +61,105 @@ void WriteControls(Core::File& file, const std::vector<Core::RefPtr<Control>>& l
 }
 
 // A count from the stream is trusted only as far as the bytes left can hold records.
-void ReadControls(Core::File& file, std::vector<Core::RefPtr<Control>>& list)
+bool ReadControlCount(Core::File& file, std::int32_t& count)
 {
-    list.clear();
-    const std::int32_t count = file.ReadInt32();
+    count = file.ReadInt32();
     if (file.Failed() || count < 0 || std::size_t(count) > file.GetBytesLeft()) {
         file.MarkFailed();
-        return;
+        return false;
     }
+    return true;
+}
+
+// Levels of the control tree under a control, the control counted; any answer above the
+// cap is cut to cap + 1. Walked with a list of its own, so a deep tree costs no stack.
+int TreeHeight(const Control& top)
+{
+    std::vector<std::pair<const Control*, int>> pending{{&top, 1}};
+    int height = 0;
+    while (!pending.empty()) {
+        const auto [control, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        if (height > Control::kMaxTreeDepth)
+            return height;
+        for (std::int32_t i = 0; i < control->GetControlsCount(); ++i)
+            pending.emplace_back(control->GetControl(i), level + 1);
+    }
+    return height;
+}
+} // namespace
+
+// The lists that only name children (tab order, pending removals, the child to bring to
+// the front, the close button) hold counted references: one that named anything but a
+// child could make a loop of references that is never freed.
+void Control::ReadChildren(Core::File& file)
+{
+    Children.clear();
+    std::int32_t count = 0;
+    if (!ReadControlCount(file, count))
+        return;
     for (std::int32_t i = 0; i < count && !file.Failed(); ++i) {
-        Control* c = nullptr;
-        Core::ReadObjectPointer(file, c);
-        if (c != nullptr)
-            list.emplace_back(c);
+        // Held while it is looked at: a record nobody takes goes with the stream.
+        const Core::RefPtr<Core::Object> record(file.ReadObject());
+        Control* child = dynamic_cast<Control*>(record.Get());
+        if (child == nullptr)
+            continue;
+        int levelsAbove = 0;
+        bool loop = child == this;
+        for (const Control* above = this; above != nullptr && !loop; above = above->Parent)
+            loop = above == child || ++levelsAbove > kMaxTreeDepth;
+        if (loop || child->Parent != nullptr || levelsAbove + TreeHeight(*child) > kMaxTreeDepth) {
+            file.MarkFailed();
+            return;
+        }
+        child->Parent = this;
+        Children.emplace_back(child);
+    }
+}
+
+void Control::SetUserData(Core::Object* data)
+{
+    UserData = data;
+    if (data != LoadedUserData.Get())
+        LoadedUserData.Release();
+}
+
+bool Control::HasChild(const Control* control) const
+{
+    return control != nullptr && Contains(Children, control);
+}
+
+bool Control::HasDescendant(const Control* control) const
+{
+    int levels = 0;
+    for (const Control* above = control ? control->Parent : nullptr; above != nullptr && levels <= kMaxTreeDepth;
+         above = above->Parent, ++levels)
+        if (above == this)
+            return true;
+    return false;
+}
+
+namespace {
+// Reads a list of controls that must all be children of the owner; anything else fails the
+// stream.
+void ReadChildReferences(Core::File& file, const Control& owner, std::vector<Core::RefPtr<Control>>& list,
+                         bool (Control::*isChild)(const Control*) const)
+{
+    list.clear();
+    std::int32_t count = 0;
+    if (!ReadControlCount(file, count))
+        return;
+    for (std::int32_t i = 0; i < count && !file.Failed(); ++i) {
+        const Core::RefPtr<Core::Object> record(file.ReadObject());
+        Control* c = dynamic_cast<Control*>(record.Get());
+        if (c == nullptr)
+            continue;
+        if (!(owner.*isChild)(c)) {
+            file.MarkFailed();
+            return;
+        }
+        list.emplace_back(c);
     }
 }
 } // namespace
@@ -94,6 +178,10 @@ Control::Control(const Math::Vector2D& position, float width, float height)
 Control::~Control()
 {
     ClearHandlers();
+    // A child that outlives this control forgets it: its parent pointer is not counted.
+    for (const Core::RefPtr<Control>& c : Children)
+        if (c && c->Parent == this)
+            c->Parent = nullptr;
     // A control that dies while still registered must not stay behind in the HUD's lists.
     if (HUD* hud = HUD::GetInstance())
         hud->OnControlDeleted(this);
@@ -761,11 +849,22 @@ void Control::LoadFromFile(Core::File& file)
     ClientRectangle.Read(file);
     VisibleRectangle.Read(file);
     VisibleClientRectangle.Read(file);
-    ReadControls(file, Children);
-    ReadControls(file, PendingChildRemovals);
-    Core::ReadObjectPointer(file, Parent);
-    Core::ReadObjectPointer(file, LastAddedChild);
-    Core::ReadObjectPointer(file, SelectedChild);
+    ReadChildren(file);
+    ReadChildReferences(file, *this, PendingChildRemovals, &Control::HasChild);
+    // The parent is the control that adopts this one from its child list; the record is
+    // read past. The last added and the selected child are kept only while they are
+    // children, which hold them: a pointer to anything else could outlive its object.
+    // Each record is held while it is looked at, so one that nothing takes goes with the
+    // stream.
+    const Core::RefPtr<Core::Object> parentRecord(file.ReadObject());
+    const Core::RefPtr<Core::Object> lastAdded(file.ReadObject());
+    const Core::RefPtr<Core::Object> selected(file.ReadObject());
+    const auto childOrNull = [this](const Core::RefPtr<Core::Object>& record) {
+        Control* c = dynamic_cast<Control*>(record.Get());
+        return HasChild(c) ? c : nullptr;
+    };
+    LastAddedChild = childOrNull(lastAdded);
+    SelectedChild = childOrNull(selected);
     Core::ReadString(file, Name);
     Core::ReadObjectRef(file, CursorImage);
     ReadColor(file, ModulationColor);
@@ -785,8 +884,13 @@ void Control::LoadFromFile(Core::File& file)
     ClipMode = file.ReadInt32();
     TabPosition = file.ReadInt32();
     PreviousTabPosition = file.ReadInt32();
-    UserData = file.ReadObject();
-    ReadControls(file, TabOrder);
+    // The user data is held while this control names it. A control as user data is held
+    // only from under this one: held from elsewhere it could hold this control in turn.
+    const Core::RefPtr<Core::Object> userData(file.ReadObject());
+    Control* userControl = dynamic_cast<Control*>(userData.Get());
+    LoadedUserData = userControl != nullptr && !HasDescendant(userControl) ? nullptr : userData.Get();
+    UserData = LoadedUserData.Get();
+    ReadChildReferences(file, *this, TabOrder, &Control::HasChild);
     Width = file.ReadFloat();
     Height = file.ReadFloat();
     PreviousMousePosition.x = file.ReadFloat();
@@ -802,7 +906,11 @@ void Control::LoadFromFile(Core::File& file)
     DirectlyHovered = file.ReadBool();
     MousePosition.x = file.ReadFloat();
     MousePosition.y = file.ReadFloat();
-    Core::ReadObjectRef(file, PendingFrontChild);
+    const Core::RefPtr<Core::Object> frontRecord(file.ReadObject());
+    Control* frontChild = dynamic_cast<Control*>(frontRecord.Get());
+    if (frontChild != nullptr && !HasChild(frontChild))
+        file.MarkFailed();
+    PendingFrontChild = HasChild(frontChild) ? frontChild : nullptr;
 
     // The font name comes from a saved game: a plain name under the fonts folder only.
     FontName.clear();

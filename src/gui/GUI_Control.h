@@ -41,6 +41,11 @@ class Control : public Core::Object {
 public:
     enum ClipModes { kNoClip = 0, kClipToParent = 1, kClipToParentClient = 2 };
 
+    // The deepest control tree a stream may build, counted in controls from the form down:
+    // the per-frame update and the parent walks (visibility, position, opacity) recurse
+    // once per level.
+    static constexpr int kMaxTreeDepth = 256;
+
     Control(const Math::Vector2D& position = Math::Vector2D(0.0f, 0.0f), float width = 64.0f, float height = 64.0f);
     ~Control() override;
 
@@ -145,7 +150,7 @@ public:
     std::int32_t GetClipMode() const { return ClipMode; }
     float GetDepth() const { return Depth; }
     void SetDepth(float depth) { Depth = depth; }
-    void SetUserData(Core::Object* data) { UserData = data; }
+    void SetUserData(Core::Object* data);
     Core::Object* GetUserData() const { return UserData; }
     void SetTabIndex(std::int32_t index) { TabIndex = index; }
     std::int32_t GetTabIndex() const { return TabIndex; }
@@ -216,6 +221,12 @@ protected:
     void FireMouseHandlers(MouseHandlerList& list, const MouseEvent& e);
     void PressBookkeeping();
     void UnregisterTree();
+    // Stream reading: whether a control is one of this control's children, or anywhere
+    // under it; and the child list of a stream, each child adopted with the checks that
+    // keep the controls a tree (one parent, no loops, bounded depth).
+    bool HasChild(const Control* control) const;
+    bool HasDescendant(const Control* control) const;
+    void ReadChildren(Core::File& file);
 
     Math::Vector2D Position;
     NRectangle Rectangle;
@@ -248,6 +259,8 @@ protected:
     std::int32_t TabPosition = -1;
     std::int32_t PreviousTabPosition = -1;
     Core::Object* UserData = nullptr;
+    // The user data a stream gave this control, held so that UserData cannot outlive it.
+    Core::RefPtr<Core::Object> LoadedUserData;
     std::vector<Core::RefPtr<Control>> TabOrder;
     float Width = 0.0f;
     float Height = 0.0f;

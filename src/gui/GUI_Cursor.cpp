@@ -7,8 +7,6 @@
 
 namespace GUI {
 
-static Core::ClassRegistrar s_registrar("GUI::Cursor", &Core::CreateInstance<Cursor>);
-
 Cursor::Cursor(const Core::String& imagePath) : ImagePath(imagePath)
 {
     Texture = Graphics::LoadTexture(ImagePath, true);

@@ -4,8 +4,6 @@
 
 namespace GUI {
 
-static Core::ClassRegistrar s_registrar("GUI::CursorManager", &Core::CreateInstance<CursorManager>);
-
 namespace {
 CursorManager* g_manager = nullptr;
 } // namespace

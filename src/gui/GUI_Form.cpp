@@ -9,8 +9,6 @@
 
 namespace GUI {
 
-static Core::ClassRegistrar s_registrar("GUI::Form", &Core::CreateInstance<Form>);
-
 namespace {
 const char* const kDefaultSkin = "DefaultFormSkin";
 } // namespace
@@ -422,7 +420,13 @@ void Form::LoadFromFile(Core::File& file)
     Core::ReadObjectRef(file, BottomBorderImage);
     Core::ReadObjectRef(file, LeftBorderImage);
     Core::ReadObjectRef(file, RightBorderImage);
+    // The close button is one of the form's children; held from anywhere else it could
+    // hold the form in turn, and the two would never be freed.
     Core::ReadObjectRef(file, CloseButton);
+    if (CloseButton && !HasChild(CloseButton.Get())) {
+        CloseButton.Release();
+        file.MarkFailed();
+    }
     ReadResourcePath(file, PicturePath);
     CloseButtonVisible = file.ReadBool();
     ShowOnlyControls = file.ReadBool();

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Engine_RenderQueue.h"
 #include "gui/GUI_ResourceFolders.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_TextureCache.h"
 
@@ -59,7 +59,7 @@ Core::RefPtr<Renderer::ITexture> Graphics::LoadTexture(const Core::String& path,
 {
     if (Renderer::TextureCache::GetInstance() == nullptr || path.empty())
         return nullptr;
-    return Renderer::TextureOGL::GetTexture(path.c_str(), mipmaps);
+    return Renderer::LoadTexture(path.c_str(), mipmaps);
 }
 
 Core::RefPtr<Engine::BitmapFont> Graphics::LoadFont(const Core::String& name)

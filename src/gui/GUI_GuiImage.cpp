@@ -8,9 +8,10 @@
 
 namespace GUI {
 
-static Core::ClassRegistrar s_registrar("GUI::GuiImage", []() -> Core::Object* {
+Core::Object* GuiImage::Create()
+{
     return new ("GUI_GuiImage", __LINE__) GuiImage(Core::String(), 32.0f, 32.0f);
-});
+}
 
 namespace {
 float Clamp(float v, float limit)

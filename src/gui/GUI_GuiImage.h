@@ -33,6 +33,9 @@ public:
     GuiImage();
     ~GuiImage() override;
 
+    // The factory object streams use: an empty 32 x 32 image, the target of a load.
+    static Core::Object* Create();
+
     int PushToScript(lua_State* state) override;
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;

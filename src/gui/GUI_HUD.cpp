@@ -345,13 +345,15 @@ void HUD::Load(Core::File& file)
 
     Loading = true;
     std::int32_t count = 0;
+    // Every record is held while it is looked at, so one that nothing takes (a control no
+    // form holds, an object of another class) goes with the stream; a control that goes
+    // takes itself out of the HUD's lists and roles as it is deleted.
     auto readRefs = [&](std::vector<Core::RefPtr<Control>>& list) {
         if (!ReadCount(file, count))
             return;
         for (std::int32_t i = 0; i < count && !file.Failed(); ++i) {
-            Control* c = nullptr;
-            Core::ReadObjectPointer(file, c);
-            if (c != nullptr)
+            const Core::RefPtr<Core::Object> record(file.ReadObject());
+            if (Control* c = dynamic_cast<Control*>(record.Get()))
                 list.emplace_back(c);
         }
     };
@@ -359,9 +361,8 @@ void HUD::Load(Core::File& file)
         if (!ReadCount(file, count))
             return;
         for (std::int32_t i = 0; i < count && !file.Failed(); ++i) {
-            Control* c = nullptr;
-            Core::ReadObjectPointer(file, c);
-            if (c != nullptr)
+            const Core::RefPtr<Core::Object> record(file.ReadObject());
+            if (Control* c = dynamic_cast<Control*>(record.Get()))
                 list.push_back(c);
         }
     };
@@ -372,8 +373,10 @@ void HUD::Load(Core::File& file)
     Core::RefPtr<Cursor> loadedDefault;
     Core::ReadObjectRef(file, loadedDefault);
     for (Control** role : {&ActiveForm, &SelectedControl, &FocusedControl, &CapturedControl, &HoveredControl,
-                           &PendingFrontForm, &ModalForm})
-        Core::ReadObjectPointer(file, *role);
+                           &PendingFrontForm, &ModalForm}) {
+        const Core::RefPtr<Core::Object> record(file.ReadObject());
+        *role = dynamic_cast<Control*>(record.Get());
+    }
     CursorVisible = file.ReadBool();
     SystemCursorShown = file.ReadBool();
     DepthCounter = file.ReadFloat();

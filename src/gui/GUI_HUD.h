@@ -34,7 +34,8 @@ void SetMousePosition(const Math::Vector2D& position);
 // Sorting with it puts the topmost control last.
 bool CompareControlDepth(const Control* a, const Control* b);
 
-class HUD {
+// A Core::Base so that scripts holding the HUD are told when it is gone.
+class HUD : public Core::Base {
 public:
     // Called for each registered control after a load: attach its handlers again.
     using HandlerBinder = void (*)(Control& control, void* context);

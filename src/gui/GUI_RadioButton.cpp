@@ -5,8 +5,6 @@
 
 namespace GUI {
 
-static Core::ClassRegistrar s_registrar("GUI::RadioButton", &Core::CreateInstance<RadioButton>);
-
 RadioButton::RadioButton() : SkinnedControl(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f)
 {
     HUD* hud = HUD::GetInstance();

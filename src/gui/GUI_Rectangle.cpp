@@ -1,3 +1,4 @@
+// GUI::NRectangle, GUI::TRectangle, GUI::TexCoord and GUI::Size (named for the rectangles).
 #include "gui/GUI_Rectangle.h"
 
 #include "core/Core_Object.h"

@@ -1,17 +1,17 @@
+// GUI::NRectangle, GUI::TRectangle, GUI::TexCoord and GUI::Size (named for the rectangles).
 #pragma once
 // GUI rectangles in window pixels, origin at the window's bottom-left corner, y up.
 // NRectangle is (left, bottom, width, height); TRectangle adds the texture coordinates of
 // its four corners (c0 bottom-left, c1 bottom-right, c2 top-right, c3 top-left) and is
 // what the GUI's drawing state draws. A rectangle is valid from one pixel each way.
 #include "core/Core_File.h"
+#include "core/Core_Object.h"
 #include "math/Math_Vector2D.h"
-
-struct lua_State;
-class LuaScript;
 
 namespace GUI {
 
-class NRectangle {
+// A Core::Base so that scripts holding a rectangle are told when it is gone.
+class NRectangle : public Core::Base {
 public:
     NRectangle(float left = 0.0f, float bottom = 0.0f, float width = 0.0f, float height = 0.0f)
         : Left(left), Bottom(bottom), Width(width), Height(height)

@@ -13,7 +13,10 @@ namespace
 Keyboard* g_keyboard = nullptr;
 
 // The saved-state buffer handed out by SaveState: at most one entry per key.
-std::uint8_t g_savedState[256 * KeyboardImp::kEntrySize];
+std::uint8_t g_savedState[KeyCodeTable::kVirtualKeyCount * KeyboardImp::kEntrySize];
+
+// Updates and the settle wait look at keys 0 to 254: the last key is never updated.
+constexpr int kLastUpdatedKey = KeyCodeTable::kVirtualKeyCount - 1;
 
 // Engine codes 155 to 165: the punctuation keys, without and with Shift.
 const char kPunctuation[][2] = {{';', ':'}, {'=', '+'}, {',', '<'}, {'-', '_'}, {'.', '>'}, {'/', '?'},
@@ -59,7 +62,7 @@ void KeyboardImp::Update()
 {
     if (m_mode != kHardware)
         return;
-    bool held[256];
+    bool held[KeyCodeTable::kVirtualKeyCount];
     Hardware::Get().ReadKeys(held);
 
     if (m_settling)
@@ -69,7 +72,7 @@ void KeyboardImp::Update()
         ++m_settleCounter;
         if (m_settleCounter <= kSettleLimit)
         {
-            for (int key = 0; key < 255; ++key)
+            for (int key = 0; key < kLastUpdatedKey; ++key)
                 if (held[key])
                     return;
         }
@@ -79,7 +82,7 @@ void KeyboardImp::Update()
 
     m_changedKeys.clear();
     m_changedRecords.clear();
-    for (int key = 0; key < 255; ++key) // key 255 is never updated
+    for (int key = 0; key < kLastUpdatedKey; ++key)
     {
         KeyRecord& record = m_records[static_cast<std::size_t>(key)];
         record.Update(held[key]);
@@ -190,14 +193,14 @@ void KeyboardImp::LoadState(const void* entries, int byteSize)
     // The bytes come from the network: at most one entry per key, and an entry naming a
     // key outside 0-255 is ignored.
     int count = byteSize / kEntrySize;
-    if (count > 256)
-        count = 256;
+    if (count > KeyCodeTable::kVirtualKeyCount)
+        count = KeyCodeTable::kVirtualKeyCount;
     const auto* bytes = static_cast<const std::uint8_t*>(entries);
     for (int i = 0; i < count; ++i)
     {
         const std::uint8_t* entry = bytes + i * kEntrySize;
         const std::int32_t key = GetInt32(entry + 8);
-        if (key < 0 || key > 255)
+        if (key < 0 || key >= KeyCodeTable::kVirtualKeyCount)
             continue;
         KeyRecord& record = m_records[static_cast<std::size_t>(key)];
         record.held = entry[0];
@@ -216,7 +219,7 @@ void KeyboardImp::SaveState(const std::uint8_t*& address, int& byteSize)
         return;
     std::memset(g_savedState, 0, sizeof g_savedState);
     int count = 0;
-    for (int key = 0; key < 256; ++key)
+    for (int key = 0; key < KeyCodeTable::kVirtualKeyCount; ++key)
     {
         const KeyRecord& record = m_records[static_cast<std::size_t>(key)];
         if (record.IsClear())
@@ -256,6 +259,6 @@ void KeyboardImp::SetState(const std::vector<std::uint8_t>& keys, const std::vec
 
 int KeyboardImp::PushToScript(lua_State* state)
 {
-    return PushUserdata(state, static_cast<Core::Base*>(this), "KeyboardImp");
+    return PushUserdata(state, this, "KeyboardImp");
 }
 }

@@ -4,9 +4,6 @@
 
 #include <array>
 
-template <class T>
-struct ScriptMethod;
-
 namespace Input
 {
 class KeyboardImp : public Keyboard
@@ -52,17 +49,6 @@ public:
     Mode GetMode() const { return m_mode; }
     bool IsSettling() const { return m_settling; }
     const KeyRecord& GetRecord(int virtualKey) const { return m_records[static_cast<std::size_t>(virtualKey & 0xFF)]; }
-
-    // Script wrappers (binding table "KeyboardImp").
-    int ScriptIsPressed(lua_State* state);
-    int ScriptIsTriggered(lua_State* state);
-    int ScriptIsDown(lua_State* state);
-    int ScriptIsUp(lua_State* state);
-    int ScriptAnyKey(lua_State* state);
-    int ScriptGetPressed(lua_State* state);
-    int ScriptGetTriggered(lua_State* state);
-    int ScriptGetKeyAsChar(lua_State* state);
-    static const ScriptMethod<KeyboardImp> kScriptMethods[];
 
 private:
     const KeyRecord* RecordOf(int code) const;

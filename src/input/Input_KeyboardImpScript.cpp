@@ -1,4 +1,6 @@
+// The script face of Input::KeyboardImp (binding table "KeyboardImp").
 #include "input/Input_KeyboardImp.h"
+#include "input/Input_Script.h"
 
 #include "script/Lua_Binding.h"
 
@@ -15,81 +17,57 @@ int Code(lua_State* state)
 {
     return static_cast<int>(lua_tointeger(state, 1));
 }
+
+// A query of one key by its engine code: a boolean, nothing without a code.
+template <bool (KeyboardImp::*Query)(int) const>
+int KeyQuery(KeyboardImp& keyboard, lua_State* state)
+{
+    if (!HasArgument(state))
+        return 0;
+    lua_pushboolean(state, (keyboard.*Query)(Code(state)));
+    return 1;
 }
 
-const ScriptMethod<KeyboardImp> KeyboardImp::kScriptMethods[] = {
-    {"IsPressed", &KeyboardImp::ScriptIsPressed},
-    {"IsTriggered", &KeyboardImp::ScriptIsTriggered},
-    {"IsDown", &KeyboardImp::ScriptIsDown},
-    {"IsUp", &KeyboardImp::ScriptIsUp},
-    {"AnyKey", &KeyboardImp::ScriptAnyKey},
-    {"GetPressed", &KeyboardImp::ScriptGetPressed},
-    {"GetTriggered", &KeyboardImp::ScriptGetTriggered},
-    {"GetKeyAsChar", &KeyboardImp::ScriptGetKeyAsChar},
+int AnyKey(KeyboardImp& keyboard, lua_State* state)
+{
+    lua_pushboolean(state, keyboard.AnyKey());
+    return 1;
+}
+
+// The first qualifying key's engine code, nothing when no key qualifies.
+template <bool (KeyboardImp::*Find)(int&) const>
+int KeyFound(KeyboardImp& keyboard, lua_State* state)
+{
+    int code = 0;
+    if (!(keyboard.*Find)(code))
+        return 0;
+    lua_pushinteger(state, code);
+    return 1;
+}
+
+int GetKeyAsChar(KeyboardImp& keyboard, lua_State* state)
+{
+    if (!HasArgument(state))
+        return 0;
+    lua_pushinteger(state, keyboard.GetKeyAsChar(Code(state)));
+    return 1;
+}
+
+const ScriptFunction<KeyboardImp> kFunctions[] = {
+    {"IsPressed", &KeyQuery<&KeyboardImp::IsPressed>},
+    {"IsTriggered", &KeyQuery<&KeyboardImp::IsTriggered>},
+    {"IsDown", &KeyQuery<&KeyboardImp::IsDown>},
+    {"IsUp", &KeyQuery<&KeyboardImp::IsUp>},
+    {"AnyKey", &AnyKey},
+    {"GetPressed", &KeyFound<&KeyboardImp::GetPressed>},
+    {"GetTriggered", &KeyFound<&KeyboardImp::GetTriggered>},
+    {"GetKeyAsChar", &GetKeyAsChar},
     {nullptr, nullptr},
 };
-
-int KeyboardImp::ScriptIsPressed(lua_State* state)
-{
-    if (!HasArgument(state))
-        return 0;
-    lua_pushboolean(state, IsPressed(Code(state)));
-    return 1;
 }
 
-int KeyboardImp::ScriptIsTriggered(lua_State* state)
+void RegisterKeyboardImpScript(lua_State* state)
 {
-    if (!HasArgument(state))
-        return 0;
-    lua_pushboolean(state, IsTriggered(Code(state)));
-    return 1;
-}
-
-int KeyboardImp::ScriptIsDown(lua_State* state)
-{
-    if (!HasArgument(state))
-        return 0;
-    lua_pushboolean(state, IsDown(Code(state)));
-    return 1;
-}
-
-int KeyboardImp::ScriptIsUp(lua_State* state)
-{
-    if (!HasArgument(state))
-        return 0;
-    lua_pushboolean(state, IsUp(Code(state)));
-    return 1;
-}
-
-int KeyboardImp::ScriptAnyKey(lua_State* state)
-{
-    lua_pushboolean(state, AnyKey());
-    return 1;
-}
-
-int KeyboardImp::ScriptGetPressed(lua_State* state)
-{
-    int code = 0;
-    if (!GetPressed(code))
-        return 0;
-    lua_pushinteger(state, code);
-    return 1;
-}
-
-int KeyboardImp::ScriptGetTriggered(lua_State* state)
-{
-    int code = 0;
-    if (!GetTriggered(code))
-        return 0;
-    lua_pushinteger(state, code);
-    return 1;
-}
-
-int KeyboardImp::ScriptGetKeyAsChar(lua_State* state)
-{
-    if (!HasArgument(state))
-        return 0;
-    lua_pushinteger(state, GetKeyAsChar(Code(state)));
-    return 1;
+    RegisterScriptClass(state, "KeyboardImp", kFunctions);
 }
 }

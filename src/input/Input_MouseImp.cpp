@@ -76,23 +76,23 @@ Mouse* GetMouse()
 
 bool MouseImp::IsActive() const
 {
-    Hardware& hardware = Hardware::Get();
-    int x = 0, y = 0;
-    hardware.GetCursorPosition(x, y);
+    // The position compared is the one the mouse last took (at construction, Reset,
+    // SetPosition or SetState), not the live cursor: updates do not read the cursor while
+    // settling, so a cursor that keeps moving ends the wait at the second test at most.
     if (!g_settleSeen)
     {
         g_settleSeen = true;
-        g_settleX = x;
-        g_settleY = y;
+        g_settleX = m_currentX;
+        g_settleY = m_currentY;
     }
-    if (x != g_settleX || y != g_settleY)
+    if (m_currentX != g_settleX || m_currentY != g_settleY)
     {
-        g_settleX = x;
-        g_settleY = y;
+        g_settleX = m_currentX;
+        g_settleY = m_currentY;
         return true;
     }
-    bool held[256];
-    hardware.ReadKeys(held);
+    bool held[KeyCodeTable::kVirtualKeyCount];
+    Hardware::Get().ReadKeys(held);
     for (int key : kButtonKeys)
         if (held[key])
             return true;
@@ -118,9 +118,9 @@ void MouseImp::Update()
     m_previousX = m_currentX;
     m_previousY = m_currentY;
 
-    bool held[256];
+    bool held[KeyCodeTable::kVirtualKeyCount];
     hardware.ReadKeys(held);
-    for (int button = 0; button < 3; ++button)
+    for (int button = kLeft; button <= kRight; ++button)
     {
         KeyRecord& record = m_buttons[static_cast<std::size_t>(button)];
         record.Update(held[kButtonKeys[button]]);
@@ -193,7 +193,7 @@ bool MouseImp::IsInWindow() const
 
 const KeyRecord* MouseImp::RecordOf(int button) const
 {
-    if (button < 0 || button > 2)
+    if (button < kLeft || button > kRight)
         return nullptr;
     return &m_buttons[static_cast<std::size_t>(button)];
 }
@@ -263,8 +263,8 @@ void MouseImp::LoadState(const void* image, int size)
     if (m_mode != kRemote || image == nullptr || size != kStateSize)
         return;
     std::memcpy(m_image.data(), image, kStateSize);
-    for (int button = 0; button < 3; ++button)
-        ReadRecord(m_image.data() + button * 5, m_buttons[static_cast<std::size_t>(button)]);
+    for (int button = kLeft; button <= kRight; ++button)
+        ReadRecord(m_image.data() + button * sizeof(KeyRecord), m_buttons[static_cast<std::size_t>(button)]);
     m_moved = m_image[kImageMoved] != 0;
 }
 
@@ -275,8 +275,9 @@ void MouseImp::SaveState(const std::uint8_t*& address, int& size)
     if (m_mode != kHardware)
         return;
     m_image.fill(0);
-    for (int button = 0; button < 3; ++button)
-        std::memcpy(m_image.data() + button * 5, &m_buttons[static_cast<std::size_t>(button)], 5);
+    for (int button = kLeft; button <= kRight; ++button)
+        std::memcpy(m_image.data() + button * sizeof(KeyRecord), &m_buttons[static_cast<std::size_t>(button)],
+                    sizeof(KeyRecord));
     int x = 0, y = 0;
     GetPositionXY(x, y);
     PutInt32(m_image.data() + kImageX, x);
@@ -315,12 +316,12 @@ void MouseImp::SetState(const MouseMotion& motion, const std::vector<std::uint8_
     // Lists from a replay file: only buttons 0 to 2 exist; unpaired entries are dropped.
     const std::size_t count = buttons.size() < records.size() ? buttons.size() : records.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (buttons[i] <= 2)
+        if (buttons[i] <= kRight)
             m_buttons[buttons[i]] = records[i];
 }
 
 int MouseImp::PushToScript(lua_State* state)
 {
-    return PushUserdata(state, static_cast<Core::Base*>(this), "MouseImp");
+    return PushUserdata(state, this, "MouseImp");
 }
 }

@@ -4,9 +4,6 @@
 
 #include <array>
 
-template <class T>
-struct ScriptMethod;
-
 namespace Input
 {
 class MouseImp : public Mouse
@@ -52,21 +49,9 @@ public:
     Mode GetMode() const { return m_mode; }
     bool IsSettling() const { return m_settling; }
 
-    // Script wrappers (binding table "MouseImp").
-    int ScriptGetPosition(lua_State* state);
-    int ScriptGetPositionX(lua_State* state);
-    int ScriptGetPositionY(lua_State* state);
-    int ScriptIsInWindow(lua_State* state);
-    int ScriptIsMoved(lua_State* state);
-    int ScriptIsCursorVisible(lua_State* state);
-    int ScriptIsPressed(lua_State* state);
-    int ScriptIsTriggered(lua_State* state);
-    int ScriptIsDown(lua_State* state);
-    int ScriptIsUp(lua_State* state);
-    static const ScriptMethod<MouseImp> kScriptMethods[];
-
 private:
-    // The settle test: the cursor moved since the previous test or a button is held.
+    // The settle test: the mouse's position differs from the one the previous test saw
+    // (whichever mouse made it), or a button is held.
     bool IsActive() const;
     const KeyRecord* RecordOf(int button) const;
 

@@ -1,4 +1,6 @@
+// The script face of Input::MouseImp (binding table "MouseImp").
 #include "input/Input_MouseImp.h"
+#include "input/Input_Script.h"
 
 #include "script/Lua_Binding.h"
 #include "script/Lua_Values.h"
@@ -7,97 +9,54 @@ namespace Input
 {
 namespace
 {
-bool HasArgument(lua_State* state)
+int GetPosition(MouseImp& mouse, lua_State* state)
 {
-    return lua_gettop(state) >= 1;
-}
-
-int ButtonArgument(lua_State* state)
-{
-    return static_cast<int>(lua_tointeger(state, 1));
-}
-}
-
-const ScriptMethod<MouseImp> MouseImp::kScriptMethods[] = {
-    {"GetPosition", &MouseImp::ScriptGetPosition},
-    {"GetPositionX", &MouseImp::ScriptGetPositionX},
-    {"GetPositionY", &MouseImp::ScriptGetPositionY},
-    {"IsInWindow", &MouseImp::ScriptIsInWindow},
-    {"IsMoved", &MouseImp::ScriptIsMoved},
-    {"IsCursorVisible", &MouseImp::ScriptIsCursorVisible},
-    {"IsPressed", &MouseImp::ScriptIsPressed},
-    {"IsTriggered", &MouseImp::ScriptIsTriggered},
-    {"IsDown", &MouseImp::ScriptIsDown},
-    {"IsUp", &MouseImp::ScriptIsUp},
-    {nullptr, nullptr},
-};
-
-int MouseImp::ScriptGetPosition(lua_State* state)
-{
-    const Math::Vector2D position = GetPosition();
+    const Math::Vector2D position = mouse.GetPosition();
     LuaPushPoint2D(state, position.x, position.y);
     return 1;
 }
 
-int MouseImp::ScriptGetPositionX(lua_State* state)
+template <int (MouseImp::*Get)() const>
+int Number(MouseImp& mouse, lua_State* state)
 {
-    lua_pushinteger(state, GetPositionX());
+    lua_pushinteger(state, (mouse.*Get)());
     return 1;
 }
 
-int MouseImp::ScriptGetPositionY(lua_State* state)
+template <bool (MouseImp::*Get)() const>
+int Flag(MouseImp& mouse, lua_State* state)
 {
-    lua_pushinteger(state, GetPositionY());
+    lua_pushboolean(state, (mouse.*Get)());
     return 1;
 }
 
-int MouseImp::ScriptIsInWindow(lua_State* state)
+// A query of one button by its number: a boolean, nothing without a number.
+template <bool (MouseImp::*Query)(int) const>
+int ButtonQuery(MouseImp& mouse, lua_State* state)
 {
-    lua_pushboolean(state, IsInWindow());
-    return 1;
-}
-
-int MouseImp::ScriptIsMoved(lua_State* state)
-{
-    lua_pushboolean(state, IsMoved());
-    return 1;
-}
-
-int MouseImp::ScriptIsCursorVisible(lua_State* state)
-{
-    lua_pushboolean(state, IsCursorVisible());
-    return 1;
-}
-
-int MouseImp::ScriptIsPressed(lua_State* state)
-{
-    if (!HasArgument(state))
+    if (lua_gettop(state) < 1)
         return 0;
-    lua_pushboolean(state, IsPressed(ButtonArgument(state)));
+    lua_pushboolean(state, (mouse.*Query)(static_cast<int>(lua_tointeger(state, 1))));
     return 1;
 }
 
-int MouseImp::ScriptIsTriggered(lua_State* state)
-{
-    if (!HasArgument(state))
-        return 0;
-    lua_pushboolean(state, IsTriggered(ButtonArgument(state)));
-    return 1;
+const ScriptFunction<MouseImp> kFunctions[] = {
+    {"GetPosition", &GetPosition},
+    {"GetPositionX", &Number<&MouseImp::GetPositionX>},
+    {"GetPositionY", &Number<&MouseImp::GetPositionY>},
+    {"IsInWindow", &Flag<&MouseImp::IsInWindow>},
+    {"IsMoved", &Flag<&MouseImp::IsMoved>},
+    {"IsCursorVisible", &Flag<&MouseImp::IsCursorVisible>},
+    {"IsPressed", &ButtonQuery<&MouseImp::IsPressed>},
+    {"IsTriggered", &ButtonQuery<&MouseImp::IsTriggered>},
+    {"IsDown", &ButtonQuery<&MouseImp::IsDown>},
+    {"IsUp", &ButtonQuery<&MouseImp::IsUp>},
+    {nullptr, nullptr},
+};
 }
 
-int MouseImp::ScriptIsDown(lua_State* state)
+void RegisterMouseImpScript(lua_State* state)
 {
-    if (!HasArgument(state))
-        return 0;
-    lua_pushboolean(state, IsDown(ButtonArgument(state)));
-    return 1;
-}
-
-int MouseImp::ScriptIsUp(lua_State* state)
-{
-    if (!HasArgument(state))
-        return 0;
-    lua_pushboolean(state, IsUp(ButtonArgument(state)));
-    return 1;
+    RegisterScriptClass(state, "MouseImp", kFunctions);
 }
 }

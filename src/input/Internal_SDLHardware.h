@@ -1,3 +1,4 @@
+// Input::SDLHardware: the Input::Hardware that reads the machine through SDL.
 #pragma once
 
 #include "input/Input_Hardware.h"

@@ -1,7 +1,7 @@
 #include "main/Main_DemoApplication.h"
 
 #include "math/Math_Matrix4.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_BuiltInEffects.h"
 
 #include <cerrno>
@@ -57,7 +57,7 @@ DemoApplication::DemoApplication() : Engine::RenderingApplication(DemoSettings()
 
     effect = Renderer::CreateQuadEffect();
     // No image of the game exists yet: an empty name gives the renderer's grey test pattern.
-    texture = Renderer::TextureOGL::GetTexture("", false);
+    texture = Renderer::LoadTexture("", false);
     effect->SetTexture(1, texture);
 }
 

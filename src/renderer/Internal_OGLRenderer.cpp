@@ -931,13 +931,15 @@ bool OGLRenderer::ToggleFullScreen()
         }
     } else {
         glFinish();
-        if (adapter->SetFullScreen(false)) {
-            window->SetBorder(true);
-            window->SetClientSize(settings.width, settings.height);
-            window->SetPosition(savedWindowX, savedWindowY);
-            settings.fullScreen = false;
-            switched = true;
-        }
+        // The window leaves full screen even when the desktop's display mode cannot be put
+        // back: a borderless window stuck at the corner with the flag still set would be
+        // worse than a window in the wrong mode.
+        adapter->SetFullScreen(false);
+        window->SetBorder(true);
+        window->SetClientSize(settings.width, settings.height);
+        window->SetPosition(savedWindowX, savedWindowY);
+        settings.fullScreen = false;
+        switched = true;
     }
     window->SetVisible(true);
     window->SetTopMost(settings.fullScreen);

@@ -41,6 +41,11 @@ struct UnpackAlignmentOne {
 
 } // namespace
 
+Core::RefPtr<ITexture> LoadTexture(const char* fileName, bool mipmaps)
+{
+    return TextureOGL::GetTexture(fileName, mipmaps);
+}
+
 Core::RefPtr<ITexture> TextureOGL::GetTexture(const char* fileName, bool mipmaps)
 {
     const Core::String key = fileName ? fileName : "";

@@ -1,3 +1,4 @@
+// Renderer::DriverDescription and the renderer's diagnostic log files (named for the diagnostics).
 #include "renderer/Renderer_Diagnostics.h"
 
 #include "pal/PAL_FileSystem.h"

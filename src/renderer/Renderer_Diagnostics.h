@@ -1,3 +1,4 @@
+// Renderer::DriverDescription and the renderer's diagnostic log files (named for the diagnostics).
 #pragma once
 #include <string>
 #include <vector>

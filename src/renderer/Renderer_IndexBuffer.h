@@ -1,3 +1,4 @@
+// Renderer::IIndexBuffer (named for the index buffer it describes).
 #pragma once
 #include "core/Core_Object.h"
 

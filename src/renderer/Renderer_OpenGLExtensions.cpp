@@ -1,3 +1,4 @@
+// Renderer::ExtensionEntryPoints and the extension-string helpers (named for the OpenGL extensions).
 #include "renderer/Renderer_OpenGLExtensions.h"
 
 #include "renderer/Internal_OGLRenderer.h"

@@ -1,3 +1,4 @@
+// Renderer::ExtensionEntryPoints and the extension-string helpers (named for the OpenGL extensions).
 #pragma once
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Renderer::Material, Renderer::LightingState and the other render-state records (named for all of them).
 #include "renderer/Renderer_RenderStates.h"
 
 #include "renderer/Renderer_IRenderer.h"

@@ -1,3 +1,4 @@
+// Renderer::Material, Renderer::LightingState and the other render-state records (named for all of them).
 #pragma once
 // The render-state classes: plain value records of one group of OpenGL settings each.
 // Codes (compare functions, blend factors, stencil operations, texture modes) are those

@@ -121,6 +121,10 @@ bool Surface::DecodeTopDown(const uint8_t* data, size_t size, std::vector<uint8_
         return false;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &iw, &ih, &channels) || iw <= 0 || ih <= 0)
         return false;
+    // A small file can still claim a huge picture (a run-length BMP, a deflated PNG of one
+    // colour): the budget bounds what any file may cost.
+    if (uint64_t(iw) * uint64_t(ih) > kMaxDecodedPixels)
+        return false;
     if (uint64_t(iw) * uint64_t(ih) * 4 > uint64_t(size) * kMaximumExpansion + 4096)
         return false;
     stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(size), &iw, &ih, &channels, 4);

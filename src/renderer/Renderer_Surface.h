@@ -48,6 +48,11 @@ public:
     // Whether an upper-case copy of the name ends with ".PNG", ".BMP" or ".JPG".
     static bool HasImageSuffix(const char* fileName);
 
+    // The most pixels a decoded picture may have, whatever its format: 4096 x 4096 (64 MB
+    // of RGBA), ten times the pixels of the game's largest picture (1602 x 1024). A header that
+    // claims more is refused before any pixel memory is reserved.
+    static constexpr uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
+
     // The one image decoder: PNG, BMP or JPG bytes into RGBA rows, top row first.
     static bool DecodeTopDown(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int32_t& width,
                               int32_t& height);

@@ -1,3 +1,4 @@
+// Renderer::ITexture and the loading of textures by file name (named for the texture it describes).
 #pragma once
 #include <cstdint>
 
@@ -5,8 +6,8 @@
 
 namespace Renderer {
 
-// A texture made from an image file; see Renderer::TextureOGL::GetTexture for how the
-// rest of the engine obtains one by file name.
+// A texture made from an image file; LoadTexture below is how the rest of the engine
+// obtains one by file name.
 class ITexture : public Core::Object {
 public:
     // Size of the image file in pixels, before any scaling for the device.
@@ -24,5 +25,10 @@ public:
     virtual bool HasMipmaps() const = 0;
     virtual const char* GetFileName() const = 0;
 };
+
+// The texture of an image file (PNG, BMP, JPG or the raw surface form) through the
+// renderer's texture cache: the cached texture when one of that name is alive, else a new
+// one (the test pattern when the file cannot be read). Needs the renderer's context.
+Core::RefPtr<ITexture> LoadTexture(const char* fileName, bool mipmaps);
 
 } // namespace Renderer

@@ -1,3 +1,4 @@
+// Renderer::IVertexStream (named for the vertex stream it describes).
 #pragma once
 #include "core/Core_Object.h"
 

@@ -109,10 +109,11 @@ LuaScript::LuaScript()
     lua_setmetatable(m_thread, -2);
     lua_replace(m_thread, LUA_GLOBALSINDEX);
 
-    // thread -> script, for code that only has the thread.
+    // thread -> script, for code that only has the thread. Kept in the registry, not in the
+    // shared globals where scripts could replace it with a value of their own.
     lua_pushlightuserdata(main, m_thread);
     lua_pushlightuserdata(main, this);
-    lua_settable(main, LUA_GLOBALSINDEX);
+    lua_settable(main, LUA_REGISTRYINDEX);
 }
 
 LuaScript::~LuaScript()
@@ -122,7 +123,7 @@ LuaScript::~LuaScript()
     {
         lua_pushlightuserdata(m_mainState, m_thread);
         lua_pushnil(m_mainState);
-        lua_settable(m_mainState, LUA_GLOBALSINDEX);
+        lua_settable(m_mainState, LUA_REGISTRYINDEX);
         luaL_unref(m_mainState, LUA_REGISTRYINDEX, m_threadReference);
     }
 }
@@ -133,7 +134,7 @@ LuaScript* LuaScript::FromThread(lua_State* thread)
     if (main == nullptr || thread == nullptr)
         return nullptr;
     lua_pushlightuserdata(main, thread);
-    lua_gettable(main, LUA_GLOBALSINDEX);
+    lua_gettable(main, LUA_REGISTRYINDEX);
     auto* script = static_cast<LuaScript*>(lua_touserdata(main, -1));
     lua_pop(main, 1);
     return script;

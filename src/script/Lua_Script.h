@@ -1,3 +1,4 @@
+// LuaScript (the script library's files carry the Lua_ prefix; its classes are not in a namespace).
 #pragma once
 
 #include "core/Core_Object.h"

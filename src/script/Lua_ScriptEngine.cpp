@@ -1,5 +1,6 @@
 #include "script/Lua_ScriptEngine.h"
 
+#include "script/Lua_Binding.h"
 #include "script/Lua_Script.h"
 
 #include <lua.hpp>
@@ -127,6 +128,7 @@ void ScriptEngine::SetMainState(lua_State* state)
 
 lua_State* ScriptEngine::CreateMainState()
 {
+    ScriptBinding::Install();
     lua_State* state = luaL_newstate();
     if (state == nullptr)
         return nullptr;
@@ -134,11 +136,18 @@ lua_State* ScriptEngine::CreateMainState()
     OpenLibrary(state, luaopen_string, LUA_STRLIBNAME);
     OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
     OpenLibrary(state, luaopen_math, LUA_MATHLIBNAME);
-    // Scripts reach no files of their own and run no bytecode.
+    // Scripts reach no files of their own and run no bytecode; they cannot reach the
+    // metatables and environments that keep engine objects apart, make userdata of their
+    // own, dump functions to bytecode or steer the collector.
+    for (const char* name : {"dofile", "loadfile", "getmetatable", "getfenv", "setfenv", "newproxy", "collectgarbage"})
+    {
+        lua_pushnil(state);
+        lua_setglobal(state, name);
+    }
+    lua_getglobal(state, LUA_STRLIBNAME);
     lua_pushnil(state);
-    lua_setglobal(state, "dofile");
-    lua_pushnil(state);
-    lua_setglobal(state, "loadfile");
+    lua_setfield(state, -2, "dump");
+    lua_pop(state, 1);
     lua_pushcfunction(state, &CheckedLoadString);
     lua_setglobal(state, "loadstring");
     lua_pushcfunction(state, &CheckedLoad);

@@ -1,3 +1,4 @@
+// ScriptEngine, the process-wide script list (in Lua_ScriptEngine, as the script library's files are named).
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,9 @@ public:
 
     static lua_State* GetMainState();
     static void SetMainState(lua_State* state);
-    // A new state with the base library (without dofile and loadfile), string, table and
-    // math; load and loadstring refuse precompiled chunks. The caller closes it.
+    // A new state with the base library (without dofile, loadfile, getmetatable, getfenv,
+    // setfenv, newproxy and collectgarbage), string (without dump), table and math; load
+    // and loadstring refuse precompiled chunks. The caller closes it.
     static lua_State* CreateMainState();
 
     static int GetScriptsCreated();

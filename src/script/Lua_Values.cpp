@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -102,8 +103,9 @@ Math::Vector2D LuaGetPoint2D(lua_State* state, int index)
 
 void LuaGetColor(lua_State* state, int index, float& r, float& g, float& b, float& a)
 {
-    index = AbsoluteIndex(state, index);
-    if (!lua_istable(state, index))
+    if (index < 0)
+        index = index == INT_MIN ? 0 : -index;
+    if (index == 0 || index > lua_gettop(state) || !lua_istable(state, index))
     {
         r = g = b = 0.0f;
         a = 1.0f;
@@ -204,14 +206,13 @@ int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count)
                 LuaPushColor(to, LooseNumberField(from, i, "R"), LooseNumberField(from, i, "G"),
                              LooseNumberField(from, i, "B"), LooseNumberField(from, i, "A"));
             else
-                lua_pushnil(to); // keeps every later value at its position
+                lua_pushnil(to); // counted like every value: the count stays the number pushed
             break;
         case LUA_TUSERDATA:
         {
-            void* stored = ScriptBinding::GetObjectAddress(from, i);
-            if (stored != nullptr)
-                static_cast<Core::Base*>(stored)->PushToScript(to);
-            else
+            // A destroyed object or a userdata that is not ours arrives as nil, in its place.
+            Core::Base* object = ScriptBinding::ObjectAt(from, i);
+            if (object == nullptr || object->PushToScript(to) == 0)
                 lua_pushnil(to);
             break;
         }

@@ -1,3 +1,4 @@
+// The value conversions: LuaGet*/LuaPush* for points, vectors and colours, LuaCopyValues, field accessors.
 #pragma once
 
 // Engine values in scripts. Points, vectors and colours are script tables made by the
@@ -15,7 +16,8 @@ struct lua_State;
 // script error); (0, 0) for anything but a table.
 Math::Vector2D LuaGetVector2D(lua_State* state, int index);
 Math::Vector2D LuaGetPoint2D(lua_State* state, int index);
-// "R", "G", "B", "A" of the table at index; (0, 0, 0, 1) for anything but a table.
+// "R", "G", "B", "A" of the table at index; (0, 0, 0, 1) for anything but a table. Unlike
+// the other readers, a negative index is taken as its absolute value: -2 is position 2.
 void LuaGetColor(lua_State* state, int index, float& r, float& g, float& b, float& a);
 // The number at index truncated toward zero and saturated to the int32 range, where a
 // plain conversion would be undefined; NaN and non-numbers give 0.
@@ -33,8 +35,10 @@ int LuaPushColor(lua_State* state, float r, float g, float b, float a);
 // none); else count != 0 and below the top: the last count values; else positions 1 to
 // count. Nil, booleans, light userdata, numbers and strings copy as they are; point,
 // vector and colour tables are rebuilt through the target's constructors; engine objects
-// are pushed again through their PushToScript; other tables and userdata arrive as nil;
-// functions and threads are skipped and not counted.
+// are pushed again through their PushToScript; other tables, destroyed objects and other
+// userdata arrive as nil and are counted, so that the count always equals the number of
+// values pushed (callers pass it on as an argument or result count); functions and
+// threads are skipped and not counted.
 int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count);
 
 // Typed field accessors for binding-table fields. Getters push the field and return 1;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -131,27 +133,60 @@ TEST_F(ObjectTest, CloneOfAPlainObjectIsAFreshObject)
     EXPECT_EQ(original->GetScriptEngine(), nullptr);
 }
 
-TEST_F(ObjectTest, PushToScriptPushesAUserdataHoldingTheAddressUnderTheClassName)
+// Stands in for the script library: records what core hands to the push and the
+// destructor's notice, and keeps one handle per pushed object in the object's slot.
+struct HookLog {
+    std::vector<std::string> pushes;
+    std::vector<void*> gone;
+    int handles = 0;
+};
+HookLog g_hookLog;
+
+int RecordPush(lua_State*, Core::Base* object, void** handle, const char* metatable)
 {
-    lua_State* state = luaL_newstate();
-    ASSERT_NE(state, nullptr);
-    luaL_newmetatable(state, "CoreTest::Tracked");
-    lua_pop(state, 1);
-    Core::RefPtr<Tracked> object(new ("Core_ObjectTest", __LINE__) Tracked());
+    if (*handle == nullptr) {
+        *handle = reinterpret_cast<void*>(static_cast<std::intptr_t>(++g_hookLog.handles));
+    }
+    g_hookLog.pushes.push_back(std::string(metatable) + "#" +
+                               std::to_string(reinterpret_cast<std::intptr_t>(*handle)) +
+                               (object != nullptr ? "" : " null"));
+    return 1;
+}
 
-    EXPECT_EQ(object->PushToScript(state), 1);
-    ASSERT_TRUE(lua_isuserdata(state, -1));
-    EXPECT_EQ(*static_cast<void**>(lua_touserdata(state, -1)), static_cast<void*>(object.Get()));
-    ASSERT_TRUE(lua_getmetatable(state, -1));
-    luaL_getmetatable(state, "CoreTest::Tracked");
-    EXPECT_TRUE(lua_rawequal(state, -1, -2));
-    lua_pop(state, 3);
+void RecordGone(void* handle)
+{
+    g_hookLog.gone.push_back(handle);
+}
 
-    // A class without a registered metatable is still pushed, without one.
+TEST_F(ObjectTest, ScriptPushGoesThroughTheInstalledHookAndDeathIsReportedOnce)
+{
+    int destroyed = 0;
+    Core::RefPtr<Tracked> object(new ("Core_ObjectTest", __LINE__) Tracked(&destroyed));
+    EXPECT_EQ(object->PushToScript(nullptr), 0) << "no script library: nothing pushed";
+
+    g_hookLog = HookLog{};
+    Core::Base::InstallScriptHooks({&RecordPush, &RecordGone});
+    EXPECT_EQ(object->PushToScript(nullptr), 1);
+    EXPECT_EQ(object->PushToScript(nullptr), 1);
+    {
+        Tracked copy(*object);   // another object: a handle of its own once pushed
+        Tracked neverPushed;
+        EXPECT_EQ(copy.PushToScript(nullptr), 1);
+    }
     Core::RefPtr<> plain(Core::Object::Create());
-    EXPECT_EQ(plain->PushToScript(state), 1);
-    EXPECT_FALSE(lua_getmetatable(state, -1));
-    lua_close(state);
+    plain->PushToScript(nullptr);
+    Core::Base base;
+    base.PushToScript(nullptr);
+    EXPECT_EQ(g_hookLog.pushes, (std::vector<std::string>{"CoreTest::Tracked#1", "CoreTest::Tracked#1",
+                                                          "CoreTest::Tracked#2", "Object#3", "Base#4"}));
+    EXPECT_EQ(g_hookLog.gone, std::vector<void*>{reinterpret_cast<void*>(2)}) << "only the pushed copy reports";
+
+    object.Release();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(g_hookLog.gone, (std::vector<void*>{reinterpret_cast<void*>(2), reinterpret_cast<void*>(1)}));
+    plain.Release();
+    EXPECT_EQ(g_hookLog.gone.size(), 3u);
+    Core::Base::InstallScriptHooks({nullptr, nullptr});
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +192,20 @@ struct EventLog {
 inline std::string TempPath(const std::string& name)
 {
     return testing::TempDir() + "velmora_gui_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// Keeps a stream a test wrote as a fuzzing seed: with VELMORA_WRITE_SEEDS=<dir> set, the
+// bytes go to <dir>/<name> (the seed folders beside the fuzz targets are made this way).
+inline void KeepAsSeed(const char* name, const Core::MemoryFile& file)
+{
+    const char* dir = std::getenv("VELMORA_WRITE_SEEDS");
+    if (dir == nullptr || *dir == '\0')
+        return;
+    const std::string path = std::string(dir) + "/" + name;
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(file.GetData(), 1, size_t(file.GetSize()), out);
+        std::fclose(out);
+    }
 }
 
 } // namespace GuiTest

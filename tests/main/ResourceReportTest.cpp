@@ -3,7 +3,7 @@
 #include "engine/scene/Engine_BitmapFont.h"
 #include "gui/GUI_GuiImage.h"
 #include "pal/PAL_Window.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_Adapter.h"
 #include "renderer/Renderer_IRenderer.h"
 #include "sound/Sound_Data.h"
@@ -62,8 +62,8 @@ TEST_F(ResourceReports, EveryLoaderNamesTheFileItCouldNotReadOnce)
     ::testing::internal::CaptureStderr();
     for (int round = 0; round < 2; ++round) {
         // Pictures: asked for twice each round, through the texture cache and around it.
-        Core::RefPtr<Renderer::ITexture> missing = Renderer::TextureOGL::GetTexture(Path("Missing.png").c_str(), false);
-        Core::RefPtr<Renderer::ITexture> damaged = Renderer::TextureOGL::GetTexture(Path("Damaged.png").c_str(), false);
+        Core::RefPtr<Renderer::ITexture> missing = Renderer::LoadTexture(Path("Missing.png").c_str(), false);
+        Core::RefPtr<Renderer::ITexture> damaged = Renderer::LoadTexture(Path("Damaged.png").c_str(), false);
         ASSERT_TRUE(missing);
         EXPECT_EQ(256, missing->GetWidth()) << "the test pattern stands in";
         // A bitmap font: its picture and its metrics file.
@@ -102,7 +102,7 @@ TEST_F(ResourceReports, EveryLoaderNamesTheFileItCouldNotReadOnce)
 TEST_F(ResourceReports, AnEmptyNameAsksForTheTestPatternAndIsNotAFailure)
 {
     ::testing::internal::CaptureStderr();
-    Core::RefPtr<Renderer::ITexture> pattern = Renderer::TextureOGL::GetTexture("", false);
+    Core::RefPtr<Renderer::ITexture> pattern = Renderer::LoadTexture("", false);
     ASSERT_TRUE(pattern);
     EXPECT_EQ(256, pattern->GetWidth());
     EXPECT_EQ("", ::testing::internal::GetCapturedStderr());

@@ -21,7 +21,7 @@ protected:
         holder->SetWindow(FakeWindow());
     }
 
-    // Updates until the settle wait is over (the cursor must stay still for one test).
+    // Updates until the settle wait is over (at most two updates with no button held).
     void Settle()
     {
         for (int i = 0; i < 3 && mouse().IsSettling(); ++i)
@@ -136,23 +136,56 @@ TEST_F(MouseTest, ButtonsTriggerOnceReleaseOnceAndOnlyChangedButtonsAreListed)
     EXPECT_EQ(motion.x, hw.cursorX);
 }
 
-TEST_F(MouseTest, SettlesOnlyOnceTheCursorIsStillAndNoButtonIsDown)
+TEST_F(MouseTest, SettlingEndsOnceNoButtonIsHeldWhateverTheCursorDoes)
 {
-    hw.keys[1] = true;
-    for (int i = 0; i < 5; ++i)
-        mouse().Update();
-    EXPECT_TRUE(mouse().IsSettling());
-    EXPECT_FALSE(mouse().IsPressed(Input::Mouse::kLeft));
-    hw.keys[1] = false;
-    hw.cursorX += 3; // moving keeps it waiting
-    mouse().Update();
-    EXPECT_TRUE(mouse().IsSettling());
-    mouse().Update();
-    EXPECT_FALSE(mouse().IsSettling());
+    // Each case starts from a mouse settled with the cursor still. The cursor then moves
+    // or not, the mouse is reset, and each frame gives one update: 'm' the cursor moves
+    // first, 'b' the left button is held, 'B' both, '.' neither. The trace has 'S' while
+    // the mouse settles, then 'X' with the left button pressed and '.' without.
+    const struct
+    {
+        const char* what;
+        bool movedBeforeReset;
+        const char* frames;
+        const char* trace;
+    } cases[] = {
+        {"still", false, "....", "...."},
+        {"moved before the reset, then still", true, "....", "S..."},
+        {"moving every frame", true, "mmmmmm", "S....."},
+        {"moving every frame from the reset on", false, "mmmmmm", "......"},
+        {"button held while moving, then released", true, "BBBmmm", "SSS..."},
+        {"button held, then released", false, "bbbb..", "SSSS.."},
+        {"button pressed once settled", false, "..bb.", "..XX."},
+    };
+    for (const auto& c : cases)
+    {
+        hw.keys.fill(false);
+        mouse().Reset();
+        Settle();
+        if (c.movedBeforeReset)
+            hw.cursorX += 7;
+        mouse().Reset();
+        std::string trace;
+        for (const char* f = c.frames; *f != '\0'; ++f)
+        {
+            if (*f == 'm' || *f == 'B')
+                hw.cursorX += 3;
+            hw.keys[1] = *f == 'b' || *f == 'B'; // the left button's virtual key
+            mouse().Update();
+            if (mouse().IsSettling())
+            {
+                trace += 'S';
+                EXPECT_FALSE(mouse().IsPressed(Input::Mouse::kLeft)) << c.what << ": no record moves while settling";
+            }
+            else
+                trace += mouse().IsPressed(Input::Mouse::kLeft) ? 'X' : '.';
+        }
+        EXPECT_EQ(trace, c.trace) << c.what;
+    }
 
     hw.keys[1] = true;
     mouse().Update();
-    EXPECT_TRUE(mouse().IsTriggered(Input::Mouse::kLeft));
+    EXPECT_TRUE(mouse().IsPressed(Input::Mouse::kLeft));
     mouse().Reset();
     EXPECT_TRUE(mouse().IsSettling());
     EXPECT_FALSE(mouse().IsPressed(Input::Mouse::kLeft)) << "a reset clears the records";

@@ -2,6 +2,7 @@
 
 #include "input/Input_KeyboardImp.h"
 #include "input/Input_MouseImp.h"
+#include "input/Input_Script.h"
 #include "pal/PAL_MessageBox.h"
 #include "pal/PAL_MessagePump.h"
 #include "script/Lua_Binding.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -145,12 +147,19 @@ TEST_F(ScriptTest, HeadlessCompileErrorGoesToStandardError)
 TEST_F(ScriptTest, PrecompiledChunksAndFileAccessAreRefused)
 {
     // Real bytecode for a file: refused before the interpreter sees it.
-    Run("Bytecode = string.dump(function() return 1 end)");
-    lua_getglobal(main, "Bytecode");
-    size_t length = 0;
-    const char* bytes = lua_tolstring(main, -1, &length);
-    const std::string path = WriteScript("velmora_binary.lua", std::string(bytes, length));
+    ASSERT_EQ(luaL_loadstring(main, "return 1"), 0);
+    std::string bytecode;
+    lua_dump(
+        main,
+        [](lua_State*, const void* block, size_t size, void* out) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(block), size);
+            return 0;
+        },
+        &bytecode);
     lua_pop(main, 1);
+    lua_pushlstring(main, bytecode.data(), bytecode.size());
+    lua_setglobal(main, "Bytecode");
+    const std::string path = WriteScript("velmora_binary.lua", bytecode);
     LuaScript* script = ScriptEngine::CreateScript();
     EXPECT_NE(script->LoadFile(path.c_str()), 0);
     EXPECT_TRUE(script->IsNotLoaded());
@@ -252,9 +261,9 @@ TEST_F(ScriptTest, VectorsPointsAndColoursConvertAtAnyIndex)
     EXPECT_EQ(LuaGetPoint2D(main, -4), Math::Vector2D(3, -4)) << "negative index from the top";
     EXPECT_EQ(LuaGetVector2D(main, 2), Math::Vector2D(0, 0)) << "a number is no vector";
     float r = -1, g = -1, b = -1, a = -1;
-    LuaGetColor(main, -2, r, g, b, a);
+    LuaGetColor(main, 3, r, g, b, a);
     EXPECT_EQ(std::vector<float>({r, g, b, a}), std::vector<float>({0.5f, 0.25f, 1.0f, 0.0f}));
-    LuaGetColor(main, -1, r, g, b, a);
+    LuaGetColor(main, 4, r, g, b, a);
     EXPECT_EQ(std::vector<float>({r, g, b, a}), std::vector<float>({0, 0, 0, 1})) << "nil gives opaque black";
     EXPECT_EQ(lua_gettop(main), 4) << "the stack is left as it was";
 
@@ -277,6 +286,32 @@ TEST_F(ScriptTest, VectorsPointsAndColoursConvertAtAnyIndex)
     });
     EXPECT_NE(lua_pcall(main, 0, 0, 0), 0);
     EXPECT_NE(std::string(lua_tostring(main, -1)).find("'X' must be a number"), std::string::npos);
+}
+
+TEST_F(ScriptTest, ColourIndexBelowZeroCountsFromTheBottom)
+{
+    Run("Red = { R = 1, G = 0, B = 0, A = 1 } Blue = { R = 0, G = 0, B = 1, A = 0.5 }");
+    lua_settop(main, 0);
+    lua_getglobal(main, "Red"); // 1
+    lua_pushnil(main);          // 2
+    lua_pushnumber(main, 3);    // 3
+    lua_getglobal(main, "Blue"); // 4
+    const std::vector<float> red{1, 0, 0, 1}, blue{0, 0, 1, 0.5f}, none{0, 0, 0, 1};
+    const struct
+    {
+        int index;
+        std::vector<float> colour;
+    } cases[] = {
+        {1, red}, {-1, red}, {4, blue}, {-4, blue}, {-2, none}, {-3, none}, {5, none}, {-5, none},
+        {LUA_GLOBALSINDEX, none}, {INT_MIN, none},
+    };
+    for (const auto& c : cases)
+    {
+        float r = -1, g = -1, b = -1, a = -1;
+        LuaGetColor(main, c.index, r, g, b, a);
+        EXPECT_EQ(std::vector<float>({r, g, b, a}), c.colour) << c.index;
+        EXPECT_EQ(lua_gettop(main), 4);
+    }
 }
 
 TEST_F(ScriptTest, PushingWithoutAConstructorStillGivesAMarkedTable)
@@ -371,19 +406,48 @@ public:
         lua_pushnumber(state, lua_tonumber(state, 1) + lua_tonumber(state, 2) + speed);
         return 1;
     }
-    int PushToScript(lua_State* state) override { return PushUserdata(state, static_cast<Core::Base*>(this), "Probe"); }
+    int ScriptSetSpeed(lua_State* state)
+    {
+        speed = static_cast<float>(lua_tonumber(state, 1));
+        return 0;
+    }
+    // Takes the other probe's speed; anything that is not a probe is ignored.
+    int ScriptCopyFrom(lua_State* state)
+    {
+        if (const Probe* other = ScriptBinding::ObjectArgument<Probe>(state, 1))
+            speed = other->speed;
+        return 0;
+    }
+    int PushToScript(lua_State* state) override { return PushUserdata(state, this, "Probe"); }
 
     static const ScriptMethod<Probe> kMethods[];
     static const ScriptField kFields[];
 };
 
-const ScriptMethod<Probe> Probe::kMethods[] = {{"Add", &Probe::ScriptAdd}, {nullptr, nullptr}};
+const ScriptMethod<Probe> Probe::kMethods[] = {{"Add", &Probe::ScriptAdd},
+                                               {"SetSpeed", &Probe::ScriptSetSpeed},
+                                               {"CopyFrom", &Probe::ScriptCopyFrom},
+                                               {nullptr, nullptr}};
 const ScriptField Probe::kFields[] = {
     {"Speed", &LuaSetFloat, &LuaGetFloat, ScriptFieldOffset(&Probe::speed)},
     {"Level", &LuaSetByte, &LuaGetByte, ScriptFieldOffset(&Probe::level)},
     {"Active", &LuaSetBool, &LuaGetBool, ScriptFieldOffset(&Probe::active)},
     {"Score", &LuaSetInt, &LuaGetInt, ScriptFieldOffset(&Probe::score)},
     {nullptr, nullptr, nullptr, 0},
+};
+
+// Laid out like a probe but another class: what one class's method must never write into.
+// It can push itself under any metatable name, as two classes sharing one script name do.
+class Decoy : public Core::Object
+{
+public:
+    float speed = 7.0f;
+    unsigned char level = 9;
+    bool active = false;
+    std::int32_t score = 11;
+
+    int PushToScript(lua_State* state) override { return PushUserdata(state, this, pushAs); }
+    const char* pushAs = "Decoy";
 };
 }
 
@@ -415,6 +479,7 @@ TEST_F(ScriptTest, ObjectsReachTheirMethodsAndFieldsThroughTheBindingTable)
 
     // An engine object copied between states arrives as itself.
     lua_State* other = ScriptEngine::CreateMainState();
+    ASSERT_NE(other, nullptr);
     RegisterScriptClass(other, "Probe", Probe::kMethods, Probe::kFields);
     lua_settop(main, 0);
     lua_getglobal(main, "probe");
@@ -429,8 +494,7 @@ TEST_F(ScriptTest, KeyboardAndMouseBindingTables)
 {
     FakeInputHardware hw;
     Run(kConstructors);
-    RegisterScriptClass(main, "KeyboardImp", Input::KeyboardImp::kScriptMethods);
-    RegisterScriptClass(main, "MouseImp", Input::MouseImp::kScriptMethods);
+    Input::RegisterScriptClasses(main);
     Core::RefPtr<Input::Keyboard> keyboard = Input::CreateKeyboard();
     Core::RefPtr<Input::Mouse> mouse = Input::CreateMouse();
     mouse->SetWindow(FakeWindow());
@@ -461,4 +525,161 @@ TEST_F(ScriptTest, KeyboardAndMouseBindingTables)
     )");
     EXPECT_EQ(GlobalString(main, "Keys"), "true true false true 53 53 0 65");
     EXPECT_EQ(GlobalString(main, "Mouse"), "Point2D 12 34 12 34 true true false");
+
+    // One device's functions called on the other do nothing.
+    Run(R"(
+        Crossed = select('#', keyboard.IsPressed(mouse, 53)) .. select('#', mouse.GetPositionX(keyboard))
+            .. select('#', keyboard.AnyKey(mouse)) .. select('#', mouse.IsDown(keyboard, 0))
+    )");
+    EXPECT_EQ(GlobalString(main, "Crossed"), "0000");
+}
+
+TEST_F(ScriptTest, CallsOnAnObjectOfAnotherClassOrADestroyedOneDoNothing)
+{
+    RegisterScriptClass(main, "Probe", Probe::kMethods, Probe::kFields);
+    Probe probe;
+    Probe source;
+    source.speed = 4.0f;
+    Decoy decoy;
+    Decoy decoyAsProbe;
+    decoyAsProbe.pushAs = "Probe"; // another class under the probe's script name
+    Probe* doomed = new ("ScriptTest", __LINE__) Probe();
+    Core::RefPtr<Probe> doomedHolder(doomed);
+    const auto setGlobal = [this](Core::Base& object, const char* name) {
+        ASSERT_EQ(object.PushToScript(main), 1);
+        lua_setglobal(main, name);
+    };
+    setGlobal(probe, "probe");
+    setGlobal(source, "source");
+    setGlobal(decoy, "decoy");
+    setGlobal(decoyAsProbe, "decoyAsProbe");
+    setGlobal(*doomed, "doomed");
+    // A userdata of another library that happens to hold an engine object's address.
+    *static_cast<Probe**>(lua_newuserdata(main, sizeof(Probe*))) = &source;
+    luaL_newmetatable(main, "OtherLibrary.Handle");
+    lua_setmetatable(main, -2);
+    lua_setglobal(main, "foreign");
+    doomedHolder.Release(); // scripts still hold it
+
+    const struct
+    {
+        const char* what;
+        const char* chunk; // sets Result
+        const char* result;
+    } cases[] = {
+        {"method on another class's object", "probe.SetSpeed(decoy, 99) Result = select('#', probe.Add(decoy, 0, 0))", "0"},
+        {"method on a foreign userdata", "probe.SetSpeed(foreign, 99) Result = source.Speed", "4"},
+        {"method on a destroyed object", "Result = select('#', doomed:Add(1, 2))", "0"},
+        {"field write under a shared name", "decoyAsProbe.Speed = 99 Result = 'written'", "written"},
+        {"field read under a shared name", "Result = tostring(decoyAsProbe.Speed)", "nil"},
+        {"field read of a destroyed object", "Result = tostring(doomed.Score)", "nil"},
+        {"field write of a destroyed object", "doomed.Score = 5 Result = 'written'", "written"},
+        {"argument of a foreign userdata", "probe:CopyFrom(foreign) Result = probe.Speed", "1.5"},
+        {"argument destroyed", "probe:CopyFrom(doomed) Result = probe.Speed", "1.5"},
+        {"argument of another class", "probe:CopyFrom(decoy) Result = probe.Speed", "1.5"},
+        {"a live probe still works", "Result = probe:Add(1, 2) .. ' ' .. source.Speed", "4.5 4"},
+    };
+    for (const auto& c : cases)
+    {
+        Run(c.chunk);
+        EXPECT_EQ(GlobalString(main, "Result"), c.result) << c.what;
+    }
+    EXPECT_EQ(decoy.speed, 7.0f);
+    EXPECT_EQ(decoyAsProbe.speed, 7.0f);
+    EXPECT_EQ(probe.speed, 1.5f);
+    EXPECT_EQ(source.speed, 4.0f);
+
+    // A destroyed object copied to another state arrives as nil, still counted.
+    lua_State* other = ScriptEngine::CreateMainState();
+    ASSERT_NE(other, nullptr);
+    lua_settop(main, 0);
+    lua_getglobal(main, "doomed");
+    lua_getglobal(main, "probe");
+    ASSERT_EQ(LuaCopyValues(main, other, 0, 2), 2);
+    EXPECT_TRUE(lua_isnil(other, 1));
+    EXPECT_EQ(ScriptBinding::ObjectAt(other, 2), &probe);
+    lua_close(other);
+}
+
+TEST_F(ScriptTest, ClosedFunctionsAreAbsentFromScripts)
+{
+    const char* const closed[] = {"getmetatable", "getfenv", "setfenv", "newproxy",
+                                  "collectgarbage", "string.dump", "('').dump"};
+    for (const char* name : closed)
+    {
+        const std::string chunk = std::string("Result = type(") + name + ")";
+        Run(chunk.c_str());
+        EXPECT_EQ(GlobalString(main, "Result"), "nil") << name;
+    }
+
+    // A state that opens every library still cannot reach an object's metatable.
+    lua_State* open = luaL_newstate();
+    ASSERT_NE(open, nullptr);
+    luaL_openlibs(open);
+    RegisterScriptClass(open, "Probe", Probe::kMethods, Probe::kFields);
+    Probe probe;
+    probe.PushToScript(open);
+    lua_setglobal(open, "probe");
+    ASSERT_EQ(luaL_dostring(open, "Result = type(getmetatable(probe))"), 0) << lua_tostring(open, -1);
+    EXPECT_EQ(GlobalString(open, "Result"), "string");
+    lua_close(open);
+}
+
+TEST_F(ScriptTest, ObjectUserdataLiveAndDieWithTheirStateOrTheirObject)
+{
+    RegisterScriptClass(main, "Probe", Probe::kMethods, Probe::kFields);
+    Probe probe;
+    // Pushed many times, collected, pushed again: every userdata reaches the object.
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(probe.PushToScript(main), 1);
+        lua_setglobal(main, "probe");
+        lua_gc(main, LUA_GCCOLLECT, 0);
+        Run("Result = probe:Add(1, 1)");
+        EXPECT_EQ(GlobalString(main, "Result"), "3.5");
+    }
+    Run("probe = nil");
+    lua_gc(main, LUA_GCCOLLECT, 0);
+    ASSERT_EQ(probe.PushToScript(main), 1);
+    EXPECT_EQ(ScriptBinding::ObjectAt(main, -1), &probe);
+    lua_pop(main, 1);
+
+    // A class without a registered table is still pushed and still reachable.
+    Decoy decoy;
+    ASSERT_EQ(decoy.PushToScript(main), 1);
+    EXPECT_EQ(ScriptBinding::ObjectAt(main, -1), &decoy);
+    lua_pop(main, 1);
+
+    // The state closed first, then the object; and the object first, then the state.
+    lua_State* first = ScriptEngine::CreateMainState();
+    ASSERT_NE(first, nullptr);
+    auto* outlives = new ("ScriptTest", __LINE__) Probe();
+    Core::RefPtr<Probe> holder(outlives);
+    outlives->PushToScript(first);
+    outlives->PushToScript(first);
+    lua_close(first);
+    holder.Release();
+
+    lua_State* second = ScriptEngine::CreateMainState();
+    ASSERT_NE(second, nullptr);
+    auto* dies = new ("ScriptTest", __LINE__) Probe();
+    holder = dies;
+    dies->PushToScript(second);
+    holder.Release();
+    EXPECT_EQ(ScriptBinding::ObjectAt(second, -1), nullptr);
+    lua_close(second);
+}
+
+TEST_F(ScriptTest, ScriptsCannotRedirectTheThreadToScriptMap)
+{
+    RegisterScriptClass(main, "Probe", Probe::kMethods, Probe::kFields);
+    LuaScript* script = ScriptEngine::CreateScript();
+    Probe probe;
+    probe.PushToScript(main);
+    lua_setglobal(main, "probe");
+    // Every global under a userdata key now names the probe, and the rest are dropped.
+    Run("for k in pairs(_G) do if type(k) == 'userdata' then _G[k] = probe end end");
+    EXPECT_EQ(LuaScript::FromThread(script->GetThread()), script);
+    Run("for k in pairs(_G) do if type(k) == 'userdata' then _G[k] = nil end end");
+    EXPECT_EQ(LuaScript::FromThread(script->GetThread()), script);
 }

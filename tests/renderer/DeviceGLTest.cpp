@@ -9,6 +9,8 @@
 #include "renderer/Renderer_Diagnostics.h"
 #include "renderer/Renderer_OpenGLExtensions.h"
 
+#include <SDL.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -316,6 +318,42 @@ TEST_F(RendererGL, FullScreenToggleAndBack)
     EXPECT_EQ(kWidth, w);
     EXPECT_EQ(kHeight, h);
     EXPECT_TRUE(window->IsVisible());
+}
+
+TEST_F(RendererGL, LeavingFullScreenGivesTheWindowBackEvenWhenTheDisplayModeCannotBeRestored)
+{
+    const struct {
+        const char* name;
+        bool modeRestores;
+    } cases[] = {{"the desktop mode comes back", true}, {"the desktop mode cannot be put back", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SetPosition(40, 30);
+        int x0 = 0, y0 = 0;
+        window->GetPosition(x0, y0);
+        if (!renderer->ToggleFullScreen())
+            GTEST_SKIP() << "the display lists no mode to switch to";
+        if (!c.modeRestores) {
+            // The window is out of full screen (as a window manager may take it) but the
+            // adapter, cut off from it, cannot put the desktop's mode back.
+            SDL_SetWindowFullscreen(window->GetHandle(), 0);
+            adapter->SetWindow(nullptr);
+        }
+        EXPECT_TRUE(renderer->ToggleFullScreen());
+        EXPECT_FALSE(renderer->GetSettings().fullScreen);
+        EXPECT_EQ(0u, SDL_GetWindowFlags(window->GetHandle()) & SDL_WINDOW_BORDERLESS) << "the border is back";
+        int w = 0, h = 0, x = 0, y = 0;
+        window->GetClientSize(w, h);
+        window->GetPosition(x, y);
+        EXPECT_EQ(kWidth, w);
+        EXPECT_EQ(kHeight, h);
+        EXPECT_EQ(x0, x);
+        EXPECT_EQ(y0, y);
+        EXPECT_TRUE(window->IsVisible());
+        // The adapter gets its window back and leaves its full-screen state for the next case.
+        adapter->SetWindow(window.get());
+        adapter->SetFullScreen(false);
+    }
 }
 
 TEST_F(RendererGL, StartsFullScreenWhenTheDisplayListsAMode)

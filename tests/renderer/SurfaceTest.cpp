@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+
 using Renderer::Surface;
 
 namespace {
@@ -213,6 +217,125 @@ TEST(Surface, ImageHeaderClaimingFarMorePixelsThanItsBytesIsRefused)
     bmp.insert(bmp.end(), 16, 0x80);
     EXPECT_TRUE(s.DecodeImage(bmp.data(), bmp.size()));
     EXPECT_EQ(2, s.GetWidth());
+}
+
+// Small files that decode to large pictures, each at least as long as the expansion check
+// asks of a file of that picture size, so only the pixel budget stands in the way.
+void Put32(std::vector<uint8_t>& out, uint32_t v, bool bigEndian)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(v >> (bigEndian ? 24 - 8 * i : 8 * i)));
+}
+
+// A 32-bit BMP header; the pixel rows follow (the decoder reads zeros past the end).
+std::vector<uint8_t> BmpOf(int width, int height, size_t pixelBytes)
+{
+    std::vector<uint8_t> bmp = {'B', 'M'};
+    for (uint32_t v : {54u, 0u, 54u, 40u, uint32_t(width), uint32_t(height)})
+        Put32(bmp, v, false);
+    bmp.insert(bmp.end(), {1, 0, 32, 0});
+    for (int i = 0; i < 6; ++i)
+        Put32(bmp, 0, false);
+    bmp.insert(bmp.end(), pixelBytes, 0x40);
+    return bmp;
+}
+
+uint32_t Crc32(const uint8_t* p, size_t n)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PngChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
+{
+    Put32(png, uint32_t(data.size()), true);
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    Put32(png, Crc32(png.data() + start, png.size() - start), true);
+}
+
+// Deflate's stored blocks: no compression, so a test needs no encoder.
+std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> out = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        const size_t n = std::min<size_t>(65535, data.size() - at);
+        out.push_back(at + n == data.size() ? 1 : 0);
+        out.insert(out.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+        out.insert(out.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+        at += n;
+    } while (at < data.size());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    Put32(out, (b << 16) | a, true);
+    return out;
+}
+
+// A one-bit grey PNG of one colour, with a private chunk of the given size that the
+// decoder skips.
+std::vector<uint8_t> PngOf(int width, int height, size_t padding)
+{
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    Put32(header, uint32_t(width), true);
+    Put32(header, uint32_t(height), true);
+    header.insert(header.end(), {1, 0, 0, 0, 0}); // 1 bit, grey, deflate, filter set 0, no interlace
+    PngChunk(png, "IHDR", header);
+    PngChunk(png, "vlPd", std::vector<uint8_t>(padding, 0));
+    const std::vector<uint8_t> rows(size_t(height) * (1 + (size_t(width) + 7) / 8), 0);
+    PngChunk(png, "IDAT", StoredZlib(rows));
+    PngChunk(png, "IEND", {});
+    return png;
+}
+
+// A JPEG of one colour.
+std::vector<uint8_t> JpgOf(int width, int height, size_t)
+{
+    return RendererTest::EncodeJpg(width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4, 0x60));
+}
+
+TEST(Surface, PicturesBeyondThePixelBudgetAreRefusedInEveryFormat)
+{
+    // 4097 x 4096 is one column past the budget; its RGBA takes 67 MB, which a file of
+    // 66,000 bytes may claim under the expansion check alone.
+    constexpr int kWide = 4097, kHigh = 4096;
+    static_assert(uint64_t(kWide) * kHigh > Surface::kMaxDecodedPixels, "past the budget");
+    static_assert(uint64_t(kWide - 1) * kHigh <= Surface::kMaxDecodedPixels, "one column past it");
+    constexpr size_t kPadding = 66000;
+    const struct {
+        const char* format;
+        std::function<std::vector<uint8_t>(int, int, size_t)> make;
+    } formats[] = {
+        {"BMP", &BmpOf},
+        {"PNG", &PngOf},
+        {"JPG", &JpgOf},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.format);
+        // The same recipe for a small picture decodes: the file is sound, only large.
+        const std::vector<uint8_t> small = f.make(64, 48, 64 * 48 * 4);
+        std::vector<uint8_t> rgba;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(Surface::DecodeTopDown(small.data(), small.size(), rgba, w, h));
+        EXPECT_EQ(64, w);
+        EXPECT_EQ(48, h);
+
+        const std::vector<uint8_t> large = f.make(kWide, kHigh, kPadding);
+        ASSERT_GE(large.size() * 1032 + 4096, size_t(kWide) * kHigh * 4) << "the expansion check alone would pass it";
+        rgba.clear();
+        EXPECT_FALSE(Surface::DecodeTopDown(large.data(), large.size(), rgba, w, h));
+        EXPECT_TRUE(rgba.empty());
+    }
 }
 
 TEST(Surface, FloatPower)

@@ -239,6 +239,7 @@ TEST(Node, StreamRoundTripOfATree)
         top->AddChild(sprite);
         file.WriteObject(top.Get());
     }
+    SceneTest::KeepAsSeed("tree", file);
     Core::RefPtr<TransformationGroup> top;
     {
         Core::MemoryFile in(file.GetData(), size_t(file.GetSize()));
@@ -281,16 +282,16 @@ TEST(Node, NodeUnderTheRootSavesAReadableStream)
         file.WriteObject(node.Get());
         file.WriteInt32(0x5EED);
     }
+    SceneTest::KeepAsSeed("node_under_the_root", file);
     Core::MemoryFile in(file.GetData(), size_t(file.GetSize()));
     Core::RefPtr<Node> node(dynamic_cast<Node*>(in.ReadObject()));
     ASSERT_TRUE(node);
     EXPECT_EQ(0x5EED, in.ReadInt32());
     EXPECT_FALSE(in.Failed());
     EXPECT_EQ(1, node->overlayFlag);
-    // The stand-in parent belongs to no one but whoever loaded the node.
-    Core::RefPtr<Group> parent(dynamic_cast<Group*>(node->GetParent()));
-    ASSERT_TRUE(parent);
-    EXPECT_TRUE(parent->GetChildren().empty());
+    // The stand-in group does not list the node, so it is not the node's parent: a parent
+    // is only ever a group that holds its child.
+    EXPECT_EQ(nullptr, node->GetParent());
 }
 
 TEST(Node, DamagedStreamsFailCleanly)

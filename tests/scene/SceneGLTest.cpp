@@ -4,19 +4,21 @@
 // Set VELMORA_UPDATE_GOLDEN=1 to rewrite the golden picture (after looking at it).
 #include "SceneTestAssets.h"
 #include "SceneTestScene.h"
+#include "SceneTestSupport.h"
 
 #include "engine/scene/Engine_BitmapFont.h"
 #include "engine/scene/Engine_Sprite.h"
 #include "engine/scene/Engine_Text.h"
 #include "engine/scene/Engine_TransformationGroup.h"
 #include "pal/PAL_FileSystem.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_BuiltInEffects.h"
 #include "renderer/Renderer_Surface.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,7 +156,7 @@ protected:
         image.Fill(0, 0, 8, 8, r, g, b);
         const std::string path = dir + "/" + name + ".png";
         EXPECT_TRUE(SceneTest::WritePng(path, image));
-        return Renderer::TextureOGL::GetTexture(path.c_str(), false);
+        return Renderer::LoadTexture(path.c_str(), false);
     }
 
     Core::RefPtr<Sprite> Square(Group& parent, const Core::RefPtr<Renderer::ITexture>& texture, int size, float x,
@@ -348,6 +350,44 @@ TEST_F(FontGL, GlyphCellsCacheAndMissingMetrics)
     BitmapFont::ClearFallbackCache();
 }
 
+// Runs the probe program and gives what it printed, or "failed" when it did not exit 0.
+std::string RunProbe(const std::string& arguments)
+{
+    const std::string command = std::string(PAL::GetExecutableDirectory()) + "/scene_sprite_sheet_probe " + arguments;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "failed";
+    std::string output;
+    char buffer[128];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    return pclose(pipe) == 0 ? output : "failed";
+}
+
+TEST(SpriteSheetAcrossRuns, ASavedSpriteShowsItsSheetWhateverLoadDirectoryEachRunSets)
+{
+    // A sheet of one colour under the program's resources; the test pattern a missing
+    // sheet gives is grey, black in its first pixel.
+    const std::string exe = PAL::GetExecutableDirectory();
+    const std::string sheet = "velmora_probe_" + std::to_string(getpid()) + ".png";
+    std::filesystem::create_directories(exe + "/Resources/Animations");
+    SceneTest::Image image(8, 8);
+    image.Fill(0, 0, 8, 8, 200, 40, 90);
+    ASSERT_TRUE(SceneTest::WritePng(exe + "/Resources/Animations/" + sheet, image));
+    const std::string stream = testing::TempDir() + "velmora_sprite_" + std::to_string(getpid());
+
+    // No load directory (a tool or test), the framework's animations folder, the resources.
+    const std::string loadDirectories[] = {"-", "'" + exe + "\\Resources\\Animations'", "'" + exe + "\\Resources'"};
+    for (const std::string& savedUnder : loadDirectories) {
+        ASSERT_EQ("", RunProbe("save " + stream + " 'Animations\\" + sheet + "' " + savedUnder)) << savedUnder;
+        for (const std::string& loadedUnder : loadDirectories)
+            EXPECT_EQ("200 40 90 255\n", RunProbe("load " + stream + " " + loadedUnder))
+                << "saved under " << savedUnder << ", loaded under " << loadedUnder;
+    }
+    std::filesystem::remove(exe + "/Resources/Animations/" + sheet);
+    std::filesystem::remove(stream);
+}
+
 struct MeasureCase {
     const char* text;
     float width, height;
@@ -364,18 +404,21 @@ TEST_F(FontGL, MeasureText)
         {"A", 10, 14},
         {"AB", 22, 14},     // B's rectangle starts at A's advance: 12 + 10
         {"A\rB", 10, 14},   // the carriage return goes back to the left edge
-        {"A B", 34, 14},    // A ends at 11; the space adds 1 + 12; B adds 1: 25 + 10 - 1... see below
-        {"\xC8", 12, 1},    // a byte past 127 measures as the space
+        // A: x 0..10, pen 11; space: +1 spacing, a rectangle at 12 of width 12 (height 1),
+        // pen 24; B: +1, a rectangle at 25..35.
+        {"A B", 35, 14},
+        {"\t", 48, 1},      // four spaces' advance, one pixel high
+        // A byte outside 32..127 other than 9, 10 and 13 takes the space's glyph record and
+        // is measured as a glyph with that record's size (the space's advance 12 and height 1
+        // are for the space character alone).
+        {"\xC8", 10, 14},
+        {"\x01", 10, 14},
+        {"A\xC8", 22, 14},  // A to 11, then +1 spacing: 12..22
     };
     for (const MeasureCase& c : cases) {
         float w = -1, h = -1;
         font->MeasureText(Core::String(c.text), w, h);
-        if (std::string(c.text) == "A B") {
-            // A: x 0..10, pen 11; space: +1 spacing, rect at 12 width 12, pen 24; B: +1, rect at 25..35.
-            EXPECT_EQ(35.0f, w);
-        } else {
-            EXPECT_EQ(c.width, w) << c.text;
-        }
+        EXPECT_EQ(c.width, w) << c.text;
         EXPECT_EQ(c.height, h) << c.text;
     }
     BitmapFont::ClearFallbackCache();
@@ -437,6 +480,7 @@ TEST_F(FontGL, TextLayoutAndItsStreamForm)
     holder->AddChild(text);
     Core::MemoryFile out;
     out.WriteObject(holder.Get()); // from the top of the subtree: every record has an owner
+    SceneTest::KeepAsSeed("text_in_a_group", out);
     Core::RefPtr<TransformationGroup> holderCopy;
     {
         Core::MemoryFile in(out.GetData(), size_t(out.GetSize()));

@@ -11,7 +11,7 @@
 #include "engine/scene/Engine_TileMap.h"
 #include "engine/scene/Engine_TileMapRenderingFile.h"
 #include "engine/scene/Engine_TransformationGroup.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 #include <cmath>
 
@@ -73,7 +73,7 @@ bool TestScene::Build(const std::string& dir)
     viewports[1]->SetClearColor(Renderer::Color(0.2f, 0.2f, 0.22f, 1.0f));
 
     // Left: tile map, sprites, text.
-    Core::RefPtr<TileBank> bank(new TileBank(Renderer::TextureOGL::GetTexture((dir + "/tiles.png").c_str(), false)));
+    Core::RefPtr<TileBank> bank(new TileBank(Renderer::LoadTexture((dir + "/tiles.png").c_str(), false)));
     Core::RefPtr<TileMap> map(new TileMap(8, 6, bank));
     TileMapRenderingFile rendering;
     if (!rendering.Load(dir + "/rendering.txt"))
@@ -83,7 +83,7 @@ bool TestScene::Build(const std::string& dir)
 
     std::vector<SpriteFrame> frames{{0, 0, 0.5f}, {1, 0, 0.5f}};
     Core::RefPtr<SpriteAnimation> arrow(
-        new SpriteAnimation(Renderer::TextureOGL::GetTexture((dir + "/hero.png").c_str(), true), 32, 32, frames));
+        new SpriteAnimation(Renderer::LoadTexture((dir + "/hero.png").c_str(), true), 32, 32, frames));
     Core::RefPtr<Sprite> playing(new Sprite({arrow}));
     playing->Play(true);
     At(root, -50.0f, 40.0f)->AddChild(playing);
@@ -98,7 +98,7 @@ bool TestScene::Build(const std::string& dir)
 
     // Right: particles, circle, lines.
     Core::RefPtr<ParticleSystem> particles(
-        new ParticleSystem(Renderer::TextureOGL::GetTexture((dir + "/particle.png").c_str(), false), 12));
+        new ParticleSystem(Renderer::LoadTexture((dir + "/particle.png").c_str(), false), 12));
     particles->SetParticleSize(160);
     for (int k = 0; k < 12; ++k) {
         const float angle = float(k) * 30.0f * 0.017453292f;

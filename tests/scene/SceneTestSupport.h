@@ -4,6 +4,10 @@
 #include "engine/scene/Engine_SceneGraph.h"
 #include "renderer/Renderer_Texture.h"
 
+#include "core/Core_File.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace SceneTest {
@@ -28,6 +32,20 @@ public:
 inline Core::RefPtr<Renderer::ITexture> Texture(int32_t w, int32_t h, const char* file = "fake.png")
 {
     return Core::RefPtr<Renderer::ITexture>(new FakeTexture(w, h, file));
+}
+
+// Keeps a stream a test wrote as a fuzzing seed: with VELMORA_WRITE_SEEDS=<dir> set, the
+// bytes go to <dir>/<name> (the seed folders beside the fuzz targets are made this way).
+inline void KeepAsSeed(const char* name, const Core::MemoryFile& file)
+{
+    const char* dir = std::getenv("VELMORA_WRITE_SEEDS");
+    if (dir == nullptr || *dir == '\0')
+        return;
+    const std::string path = std::string(dir) + "/" + name;
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(file.GetData(), 1, size_t(file.GetSize()), out);
+        std::fclose(out);
+    }
 }
 
 } // namespace SceneTest

@@ -14,7 +14,7 @@
 #include "engine/scene/Engine_TransformationGroup.h"
 #include "engine/scene/Engine_Viewport.h"
 #include "pal/PAL_Window.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_Adapter.h"
 #include "renderer/Renderer_IRenderer.h"
 
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                 const Assets::ManifestEntry& e = *sheets[k];
                 const float cy = 10.0f + r * kRow + kRow / 2.0f;
                 Label(root, font, e.Name(), 12, cy - 10, 0.6f, Renderer::Color(1.0f, 0.96f, 0.84f, 1.0f));
-                auto texture = Renderer::TextureOGL::GetTexture((res / e.RelativePath()).string().c_str(), true);
+                auto texture = Renderer::LoadTexture((res / e.RelativePath()).string().c_str(), true);
                 std::vector<Engine::SpriteFrame> frames;
                 for (int i = 0; i < e.frames; ++i)
                     frames.push_back({i % e.columns, i / e.columns, static_cast<float>(e.frameTime)});

@@ -3,7 +3,7 @@
 #include "engine/app/Engine_RenderingApplication.h"
 #include "pal/PAL_FileSystem.h"
 #include "pal/PAL_MessageBox.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -89,7 +89,7 @@ BitmapFont::BitmapFont(const Core::String& requested)
     if (name.empty())
         name = (std::string(PAL::GetExecutableDirectory()) + "\\Resources\\Fonts\\DefaultFont\\DefaultFont").c_str();
     const std::string base = PAL::NativePath(name);
-    texture = Renderer::TextureOGL::GetTexture((base + ".png").c_str(), true);
+    texture = Renderer::LoadTexture((base + ".png").c_str(), true);
     bool metricsRead = false;
     if (FILE* file = std::fopen((base + ".fbf").c_str(), "rb")) {
         std::vector<uint8_t> bytes;
@@ -192,8 +192,9 @@ void BitmapFont::MeasureText(const Core::String& text, float& width, float& heig
             GetGlyph(c, g);
             if (penX != 0.0f)
                 penX += float(g.spacing);
-            // A byte the font has no cell for measures as a space, as the text layout draws it.
-            if (c == 32 || (c != 9 && (c < 32 || c > 127))) {
+            // A byte the font has no cell for takes the space's record (GetGlyph) but is
+            // measured like any other glyph, with that record's size.
+            if (c == 32) {
                 rect = FloatRect{penX, penY - h2, spaceAdvance, 1.0f};
                 penX += spaceAdvance;
             } else if (c == 9) {

@@ -46,7 +46,7 @@ void Camera::Submit()
         RenderItem item;
         item.effect = effect;
         item.mesh = boundingVolume.GetMesh();
-        item.primitiveKind = 4;
+        item.primitiveKind = Renderer::PrimitiveTriangles;
         item.meshSubset = 0;
         queue->AddItem(item);
     }

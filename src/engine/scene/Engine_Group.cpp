@@ -1,6 +1,45 @@
 #include "engine/scene/Engine_Group.h"
 
+#include <utility>
+
 namespace Engine {
+
+namespace {
+
+// How deep the group walks on this thread are nested right now. A tree that a caller built
+// deeper than the cap, or into a loop, is walked down to the cap and no further.
+thread_local int t_walkDepth = 0;
+
+class WalkLevel {
+public:
+    WalkLevel() { ++t_walkDepth; }
+    ~WalkLevel() { --t_walkDepth; }
+    WalkLevel(const WalkLevel&) = delete;
+    WalkLevel& operator=(const WalkLevel&) = delete;
+    bool TooDeep() const { return t_walkDepth > Node::kMaxTreeDepth; }
+};
+
+// Levels of the tree under a node, the node counted (a leaf is 1); any answer above the
+// cap is cut to cap + 1. Walked with a list of its own, so a deep tree costs no stack.
+int TreeHeight(const Node& top)
+{
+    std::vector<std::pair<const Node*, int>> pending{{&top, 1}};
+    int height = 0;
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        if (level > height)
+            height = level;
+        if (height > Node::kMaxTreeDepth)
+            return height;
+        if (const Group* group = dynamic_cast<const Group*>(node))
+            for (const Core::RefPtr<Node>& child : group->GetChildren())
+                pending.emplace_back(child.Get(), level + 1);
+    }
+    return height;
+}
+
+} // namespace
 
 Group::Group(const Group& other) : Node(other)
 {
@@ -15,7 +54,30 @@ Group::Group(const Group& other) : Node(other)
     }
 }
 
-Group::~Group() = default;
+Group::~Group()
+{
+    // Children whose last holder is a dying group are taken apart in one loop, so a very
+    // deep tree is not freed by one nested destructor per level. A child that outlives its
+    // group forgets it: its parent pointer is not counted and would dangle.
+    std::vector<Core::RefPtr<Node>> pending;
+    pending.swap(children);
+    for (Core::RefPtr<Node>& child : pending)
+        if (child && child->parent == this)
+            child->parent = nullptr;
+    while (!pending.empty()) {
+        Core::RefPtr<Node> child = std::move(pending.back());
+        pending.pop_back();
+        Group* group = dynamic_cast<Group*>(child.Get());
+        if (group == nullptr || child->GetReferenceCount() != 1)
+            continue;
+        for (Core::RefPtr<Node>& grandchild : group->children) {
+            if (grandchild && grandchild->parent == group)
+                grandchild->parent = nullptr;
+            pending.push_back(std::move(grandchild));
+        }
+        group->children.clear();
+    }
+}
 
 Core::Object* Group::Create()
 {
@@ -36,12 +98,47 @@ void Group::SaveToFile(Core::File& file)
 void Group::LoadFromFile(Core::File& file)
 {
     Node::LoadFromFile(file);
-    // A null record or an object that is not a node is not a child.
-    ReadObjectList(file, children);
+    const uint32_t count = file.ReadUInt32();
+    // Every record takes at least one byte.
+    if (file.Failed() || count > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    for (uint32_t i = 0; i < count && !file.Failed(); ++i) {
+        // A null record or an object that is not a node is not a child; held while it is
+        // looked at, a record nobody takes goes with the stream.
+        const Core::RefPtr<Core::Object> record(file.ReadObject());
+        Node* child = dynamic_cast<Node*>(record.Get());
+        if (child == nullptr)
+            continue;
+        // A node has one parent and a tree has no loops: a child listed twice, listed by
+        // two groups, or that contains this group is damage, not a shape to walk.
+        if (!CanAdoptFromStream(*child)) {
+            file.MarkFailed();
+            return;
+        }
+        child->parent = this;
+        children.push_back(Core::RefPtr<Node>(child));
+    }
+}
+
+bool Group::CanAdoptFromStream(const Node& child) const
+{
+    if (&child == this || child.parent != nullptr)
+        return false;
+    int levelsAbove = 0;
+    for (const Node* above = this; above != nullptr; above = above->parent) {
+        if (above == &child || ++levelsAbove > kMaxTreeDepth)
+            return false;
+    }
+    return levelsAbove + TreeHeight(child) <= kMaxTreeDepth;
 }
 
 void Group::Visit(void* visitor)
 {
+    const WalkLevel level;
+    if (level.TooDeep())
+        return;
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->Visit(visitor);
 }
@@ -50,6 +147,9 @@ Node* Group::FindByName(const Core::String& wanted)
 {
     if (name == wanted)
         return this;
+    const WalkLevel level;
+    if (level.TooDeep())
+        return nullptr;
     for (size_t i = 0; i < children.size(); ++i)
         if (Node* found = children[i]->FindByName(wanted))
             return found;
@@ -58,6 +158,9 @@ Node* Group::FindByName(const Core::String& wanted)
 
 void Group::Notify()
 {
+    const WalkLevel level;
+    if (level.TooDeep())
+        return;
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->Notify();
 }
@@ -75,6 +178,9 @@ void Group::Update(float dt)
 void Group::DrawTree()
 {
     Submit();
+    const WalkLevel level;
+    if (level.TooDeep())
+        return;
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->DrawTree();
 }
@@ -82,6 +188,9 @@ void Group::DrawTree()
 void Group::SetVisibleFlag(bool visible)
 {
     Node::SetVisibleFlag(visible);
+    const WalkLevel level;
+    if (level.TooDeep())
+        return;
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->SetVisibleFlag(visible);
 }
@@ -89,6 +198,9 @@ void Group::SetVisibleFlag(bool visible)
 void Group::SetDrawBoundingVolume(bool draw)
 {
     Node::SetDrawBoundingVolume(draw);
+    const WalkLevel level;
+    if (level.TooDeep())
+        return;
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->SetDrawBoundingVolume(draw);
 }
@@ -121,6 +233,9 @@ void Group::RemoveAllChildren()
 
 void Group::UpdateChildren(float dt)
 {
+    const WalkLevel level;
+    if (level.TooDeep())
+        return;
     // Index loop: an update callback may add children while the list is walked.
     for (size_t i = 0; i < children.size(); ++i) {
         Core::RefPtr<Node> child = children[i];

@@ -37,6 +37,11 @@ public:
     const std::vector<Core::RefPtr<Node>>& GetChildren() const { return children; }
 
 protected:
+    // Whether a child read from a stream may join this group: it must be in no tree yet,
+    // must not be this group or one of its ancestors, and the tree it makes must stay
+    // within kMaxTreeDepth.
+    bool CanAdoptFromStream(const Node& child) const;
+
     std::vector<Core::RefPtr<Node>> children;
 };
 

@@ -19,7 +19,7 @@ void Lines::SubmitPoints(const Node& node, const std::vector<Math::Vector3D>& po
     item.overlay = node.overlayFlag != 0;
     item.vertexArray = &points[0].x;
     item.vertexCount = int32_t(points.size());
-    item.primitiveKind = 1;
+    item.primitiveKind = Renderer::PrimitiveLines;
     queue->AddItem(item);
 }
 

@@ -10,6 +10,7 @@
 #include "math/Math_Vector3D.h"
 #include "renderer/Renderer_Color.h"
 
+#include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_IndexBuffer.h"
 #include "renderer/Renderer_VertexStream.h"
 
@@ -90,7 +91,7 @@ private:
     std::vector<Core::RefPtr<Core::Object>> textures;
     Core::RefPtr<Renderer::IVertexStream> vertexBuffer;
     Core::RefPtr<Renderer::IIndexBuffer> indexBuffer;
-    int32_t primitiveKind = 4;
+    int32_t primitiveKind = Renderer::PrimitiveTriangles;
 };
 
 } // namespace Engine

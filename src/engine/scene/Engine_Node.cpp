@@ -1,26 +1,10 @@
 #include "engine/scene/Engine_Node.h"
 
 #include "engine/scene/Engine_Group.h"
-#include "engine/scene/Engine_RenderQueue.h"
-#include "engine/scene/Engine_Sprite.h"
-#include "engine/scene/Engine_SpriteAnimation.h"
-#include "engine/scene/Engine_Text.h"
-#include "engine/scene/Engine_TileBank.h"
-#include "engine/scene/Engine_TransformationGroup.h"
 
 #include <algorithm>
 
 namespace Engine {
-
-// The scene classes a stream can name, entered before the program starts. They live in
-// this file because every program that uses the scene graph links it.
-static const Core::ClassRegistrar s_nodeClass("Engine::Node", &Node::Create);
-static const Core::ClassRegistrar s_transformationGroupClass("Engine::TransformationGroup", &TransformationGroup::Create);
-static const Core::ClassRegistrar s_spriteAnimationClass("Engine::SpriteAnimation", &SpriteAnimation::Create);
-static const Core::ClassRegistrar s_spriteClass("Engine::Sprite", &Sprite::Create);
-static const Core::ClassRegistrar s_groupClass("Engine::Group", &Group::Create);
-static const Core::ClassRegistrar s_tileBankClass("Engine::TileBank", &TileBank::Create);
-static const Core::ClassRegistrar s_textClass("Engine::Text", &Text::Create);
 
 Node::Node() = default;
 
@@ -74,9 +58,12 @@ void Node::SaveToFile(Core::File& file)
 void Node::LoadFromFile(Core::File& file)
 {
     Math::ReadMatrix4(file, matrix);
-    // The parent comes back as a plain pointer (never counted): a record of an object
-    // that is not a node reads as no parent.
-    parent = dynamic_cast<Node*>(file.ReadObject());
+    // The parent record is read past, not kept: a node's parent is the group that adopts it
+    // from its child list (Group::LoadFromFile). A pointer kept from the record alone could
+    // name an object that nobody holds once the load ends, or a group that never lists this
+    // node, and a stream could give one node two parents. Holding the record for this
+    // moment lets the stream free it when nothing else takes it.
+    const Core::RefPtr<Core::Object> parentRecord(file.ReadObject());
     file >> boundingVolume;
     reservedFlag = file.ReadByte();
     mergeFlag = file.ReadByte();

@@ -41,6 +41,11 @@ public:
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
 
+    // The deepest tree a stream may build, counted in nodes from the root down. Far beyond
+    // what a game hangs under its root, and shallow enough that the recursive walks (update,
+    // draw, search) stay well inside the stack; walks stop descending past it as well.
+    static constexpr int kMaxTreeDepth = 256;
+
     virtual int32_t GetKind() const { return 0; }
     virtual bool IsLeaf() const { return true; }
     virtual void Visit(void* visitor) {}
@@ -89,7 +94,7 @@ protected:
     template <class T>
     static void WriteObjectList(Core::File& file, const std::vector<Core::RefPtr<T>>& list);
     // Appends the records of such a list that are objects of class T (a null record or
-    // another class is skipped). Every record takes at least one byte, so a count beyond
+    // another class is skipped, and freed with the stream unless something else holds it). Every record takes at least one byte, so a count beyond
     // the bytes left is damage: the stream is failed and false returned.
     template <class T>
     static bool ReadObjectList(Core::File& file, std::vector<Core::RefPtr<T>>& list);
@@ -117,7 +122,10 @@ bool Node::ReadObjectList(Core::File& file, std::vector<Core::RefPtr<T>>& list)
         return false;
     }
     for (uint32_t i = 0; i < count && !file.Failed(); ++i) {
-        if (T* object = dynamic_cast<T*>(file.ReadObject()))
+        // Held while it is looked at: a record of another class is kept by nobody and goes
+        // with the stream.
+        const Core::RefPtr<Core::Object> record(file.ReadObject());
+        if (T* object = dynamic_cast<T*>(record.Get()))
             list.push_back(Core::RefPtr<T>(object));
     }
     return true;

@@ -105,7 +105,7 @@ void ParticleSystem::Submit()
     item.mesh = mesh;
     item.texture = texture;
     item.meshSubset = 0;
-    item.primitiveKind = 4;
+    item.primitiveKind = Renderer::PrimitiveTriangles;
     item.ownBlend = true;
     item.sourceBlendFactor = sourceBlendFactor;
     item.destinationBlendFactor = destinationBlendFactor;

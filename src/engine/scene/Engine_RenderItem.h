@@ -20,7 +20,7 @@ struct RenderItem {
     Core::RefPtr<Renderer::Effect> effect;
     Core::RefPtr<Mesh> mesh;              // null for an item with its own vertex array
     Core::RefPtr<Renderer::ITexture> texture; // for default-quad and own-blend items
-    int32_t primitiveKind = 4;            // 1 draws with the line effect, 0 with the point effect
+    int32_t primitiveKind = Renderer::PrimitiveTriangles; // lines and points draw with their own effects
     const float* colorArray = nullptr;    // not owned
     const float* vertexArray = nullptr;   // not owned; must live until the flush
     float depthKey = 0.0f;

@@ -149,7 +149,7 @@ void RenderQueue::AddItem(RenderItem& item)
             blendedList.push_back(item);
         return;
     }
-    if (item.primitiveKind == 0 || item.primitiveKind == 1)
+    if (item.primitiveKind == Renderer::PrimitivePoints || item.primitiveKind == Renderer::PrimitiveLines)
         blendedList.push_back(item);
 }
 
@@ -228,8 +228,8 @@ void RenderQueue::DrawItems(std::vector<RenderItem>& list)
             r->SetViewMatrix(identity);
         if ((item.defaultQuad || item.ownBlend) && item.effect)
             item.effect->SetTexture(1, item.texture);
-        Renderer::Effect* effect = item.primitiveKind == 1   ? lineEffect.Get()
-                                   : item.primitiveKind == 0 ? pointEffect.Get()
+        Renderer::Effect* effect = item.primitiveKind == Renderer::PrimitiveLines ? lineEffect.Get()
+                                   : item.primitiveKind == Renderer::PrimitivePoints ? pointEffect.Get()
                                                              : item.effect.Get();
         // An item without an effect has nothing to draw with.
         if (!effect) {
@@ -348,7 +348,7 @@ void RenderQueue::DrawBackgroundQuads()
         r->SetShortIndexArray(quad.GetIndices());
         r->SetTexCoordArray(0, quad.GetTexCoords());
         r->SetCurrentColor(quad.GetColor());
-        r->SetPrimitiveType(4);
+        r->SetPrimitiveType(Renderer::PrimitiveTriangles);
         const int32_t count = quad.GetIndexCount();
         if (count != 0)
             r->DrawRange(0, count - 1);

@@ -45,7 +45,7 @@ std::string ResourcePath::GetLoadDirectory()
             return PAL::NativePath(app->LoadDirectory.c_str());
     if (!g_fallbackLoadDirectory.empty())
         return g_fallbackLoadDirectory;
-    return std::string(PAL::GetExecutableDirectory()) + "/Resources";
+    return GetResourcesDirectory();
 }
 
 void ResourcePath::SetFallbackLoadDirectory(const std::string& directory)
@@ -64,6 +64,23 @@ bool ResourcePath::Join(const std::string& directory, const std::string& name, s
     return true;
 }
 
+namespace {
+// Where the part after the last "Resources" component of a name starts, or npos.
+size_t AfterLastResourcesComponent(const std::string& name)
+{
+    constexpr size_t kLength = sizeof("Resources") - 1;
+    size_t from = std::string::npos;
+    for (size_t at = name.find("Resources"); at != std::string::npos; at = name.find("Resources", at + 1)) {
+        const bool startsComponent = at == 0 || name[at - 1] == '/' || name[at - 1] == '\\';
+        const size_t end = at + kLength;
+        const bool endsComponent = end < name.size() && (name[end] == '/' || name[end] == '\\');
+        if (startsComponent && endsComponent)
+            from = end + 1;
+    }
+    return from;
+}
+} // namespace
+
 bool ResourcePath::ResolveFontName(const std::string& stored, std::string& out)
 {
     out.clear();
@@ -71,29 +88,21 @@ bool ResourcePath::ResolveFontName(const std::string& stored, std::string& out)
         return true;
     // The part after the last "Resources" component: names saved by this program start
     // with the executable's directory, which may have moved since.
-    size_t from = std::string::npos;
-    for (size_t at = stored.find("Resources"); at != std::string::npos; at = stored.find("Resources", at + 1)) {
-        const bool startsComponent = at == 0 || stored[at - 1] == '/' || stored[at - 1] == '\\';
-        const size_t end = at + 9;
-        const bool endsComponent = end < stored.size() && (stored[end] == '/' || stored[end] == '\\');
-        if (startsComponent && endsComponent)
-            from = end + 1;
-    }
+    const size_t from = AfterLastResourcesComponent(stored);
     if (from == std::string::npos)
         return false;
-    return Join(std::string(PAL::GetExecutableDirectory()) + "/Resources", stored.substr(from), out);
+    return Join(GetResourcesDirectory(), stored.substr(from), out);
 }
 
-std::string ResourcePath::RelativeTo(const std::string& directory, const std::string& name)
+std::string ResourcePath::GetResourcesDirectory()
 {
-    if (directory.empty())
-        return name;
-    const std::string nativeDir = PAL::NativePath(directory.c_str());
-    const std::string nativeName = PAL::NativePath(name.c_str());
-    if (nativeName.size() > nativeDir.size() + 1 && nativeName.compare(0, nativeDir.size(), nativeDir) == 0 &&
-        nativeName[nativeDir.size()] == '/')
-        return name.substr(nativeDir.size() + 1);
-    return name;
+    return std::string(PAL::GetExecutableDirectory()) + "/Resources";
+}
+
+std::string ResourcePath::NameUnderResources(const std::string& name)
+{
+    const size_t from = AfterLastResourcesComponent(name);
+    return from == std::string::npos ? name : name.substr(from);
 }
 
 } // namespace Engine

@@ -15,9 +15,9 @@ public:
     // The relative name with '/' separators, or false when the name is refused.
     static bool Normalize(const std::string& name, std::string& out);
 
-    // The directory that stream reads put in front of stored sprite-sheet and tile-bank
-    // names: the rendering application's load directory, else the fallback set below
-    // (programs and tests without an application), else "<executable dir>/Resources".
+    // The directory that stream reads put in front of stored tile-bank names: the
+    // rendering application's load directory, else the fallback set below (programs and
+    // tests without an application), else "<executable dir>/Resources".
     static std::string GetLoadDirectory();
     static void SetFallbackLoadDirectory(const std::string& directory);
 
@@ -29,8 +29,12 @@ public:
     // "<executable dir>/Resources"; false when the name is refused.
     static bool ResolveFontName(const std::string& stored, std::string& out);
 
-    // The name relative to the directory when it starts with it, else the name unchanged.
-    static std::string RelativeTo(const std::string& directory, const std::string& name);
+    // "<executable dir>/Resources": the base of the names that sprite-animation streams store,
+    // whatever load directory is set when they are written or read.
+    static std::string GetResourcesDirectory();
+    // The part of a file name after its last "Resources" component ("Animations\X.png" for
+    // "C:\Game\Resources\Animations\X.png"), or the name unchanged when it has none.
+    static std::string NameUnderResources(const std::string& name);
 };
 
 } // namespace Engine

@@ -57,7 +57,7 @@ void SceneGraph::Submit()
     RenderItem item;
     item.effect = effect;
     item.mesh = boundingVolume.GetMesh();
-    item.primitiveKind = 4;
+    item.primitiveKind = Renderer::PrimitiveTriangles;
     item.meshSubset = 0;
     if (RenderQueue* current = RenderQueue::GetInstance())
         current->AddItem(item);

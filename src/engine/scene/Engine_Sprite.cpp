@@ -281,7 +281,7 @@ void Sprite::Submit()
     GetTextureMatrix(item.textureMatrix);
     item.color = Renderer::Color(color.r, color.g, color.b, opacity);
     item.texture = animations[currentAnimation]->GetTexture();
-    item.primitiveKind = 4;
+    item.primitiveKind = Renderer::PrimitiveTriangles;
     item.meshSubset = 0;
     item.defaultQuad = true;
     item.overlay = overlayFlag != 0;

@@ -1,7 +1,7 @@
 #include "engine/scene/Engine_SpriteAnimation.h"
 
 #include "engine/scene/Engine_ResourcePath.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 namespace Engine {
 
@@ -28,10 +28,11 @@ void SpriteAnimation::SaveToFile(Core::File& file)
         file.WriteFloat(f.delay);
     }
     Core::WriteString(file, name);
-    // The sheet is stored by its name under the load directory, so that the stream can
-    // be read wherever the program's resources are.
+    // The sheet is stored by its name under the resources folder, and read back against
+    // that folder too, whatever load directory is set at either time: the program may have
+    // moved, and saves and loads set different load directories.
     const std::string fileName = texture ? texture->GetFileName() : "";
-    const std::string stored = ResourcePath::RelativeTo(ResourcePath::GetLoadDirectory(), fileName);
+    const std::string stored = ResourcePath::NameUnderResources(fileName);
     Core::WriteString(file, Core::String(stored.c_str()));
     file.WriteInt32(loopStartingFrame);
     file.WriteInt32(loopEndingFrame);
@@ -59,8 +60,8 @@ void SpriteAnimation::LoadFromFile(Core::File& file)
     Core::String stored;
     Core::ReadString(file, stored);
     std::string path;
-    if (!file.Failed() && ResourcePath::Join(ResourcePath::GetLoadDirectory(), stored.c_str(), path))
-        texture = Renderer::TextureOGL::GetTexture(path.c_str(), true);
+    if (!file.Failed() && ResourcePath::Join(ResourcePath::GetResourcesDirectory(), stored.c_str(), path))
+        texture = Renderer::LoadTexture(path.c_str(), true);
     loopStartingFrame = file.ReadInt32();
     loopEndingFrame = file.ReadInt32();
     frameWidth = file.ReadInt32();

@@ -179,7 +179,7 @@ void Text::Submit()
     item.effect = effect;
     item.mesh = mesh;
     item.meshSubset = 0;
-    item.primitiveKind = 4;
+    item.primitiveKind = Renderer::PrimitiveTriangles;
     item.color = Renderer::Color(color.r, color.g, color.b, opacity);
     item.worldMatrix = world;
     item.overlay = overlayFlag != 0;

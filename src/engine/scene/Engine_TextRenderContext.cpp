@@ -1,5 +1,7 @@
 #include "engine/scene/Engine_TextRenderContext.h"
 
+#include "renderer/Renderer_IRenderer.h"
+
 namespace Engine {
 
 void TextRenderContext::ResetFields()
@@ -18,7 +20,7 @@ void TextRenderContext::ResetFields()
         indices[i] = kQuad[i];
     depth = 0.0f;
     visible = true;
-    primitiveKind = 4;
+    primitiveKind = Renderer::PrimitiveTriangles;
 }
 
 } // namespace Engine

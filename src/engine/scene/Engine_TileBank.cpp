@@ -1,7 +1,7 @@
 #include "engine/scene/Engine_TileBank.h"
 
 #include "engine/scene/Engine_ResourcePath.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 #include <string>
 
@@ -52,7 +52,7 @@ void TileBank::LoadFromFile(Core::File& file)
     Core::ReadString(file, stored);
     std::string path;
     if (!file.Failed() && ResourcePath::Join(ResourcePath::GetLoadDirectory(), stored.c_str(), path))
-        texture = Renderer::TextureOGL::GetTexture(path.c_str(), false);
+        texture = Renderer::LoadTexture(path.c_str(), false);
     for (int i = 0; i < 256 && !file.Failed(); ++i) {
         const uint32_t count = file.ReadUInt32();
         // Each frame takes 5 bytes.

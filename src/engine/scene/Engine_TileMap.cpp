@@ -341,7 +341,7 @@ void TileMap::Submit()
             item.mesh = chunks[k][m].mesh;
             item.worldMatrix = world;
             item.color = Renderer::Color(color.r, color.g, color.b, opacity);
-            item.primitiveKind = 4;
+            item.primitiveKind = Renderer::PrimitiveTriangles;
             item.meshSubset = 0;
             item.overlay = overlayFlag != 0;
             queue->AddItem(item);

@@ -66,7 +66,7 @@ void TransformationGroup::Submit()
     RenderItem item;
     item.effect = effect;
     item.mesh = boundingVolume.GetMesh();
-    item.primitiveKind = 4;
+    item.primitiveKind = Renderer::PrimitiveTriangles;
     item.meshSubset = 0;
     queue->AddItem(item);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Engine_RenderQueue.h"
 #include "engine/scene/Engine_TextRenderContext.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_IRenderer.h"
 
 namespace Engine {
@@ -21,7 +21,7 @@ Viewport::~Viewport() = default;
 
 void Viewport::SetBackground(const char* fileName)
 {
-    background = Renderer::TextureOGL::GetTexture(fileName, false);
+    background = Renderer::LoadTexture(fileName, false);
 }
 
 void Viewport::Begin(Renderer::IRenderer* r)

@@ -1,0 +1,10 @@
+#include "input/Input_Script.h"
+
+namespace Input
+{
+void RegisterScriptClasses(lua_State* state)
+{
+    RegisterKeyboardImpScript(state);
+    RegisterMouseImpScript(state);
+}
+}
