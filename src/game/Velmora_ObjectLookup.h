@@ -9,35 +9,11 @@
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 
-// For each layer of the current level in layer order, the objects filed under that exact
-// name in their order: the first whose class is T or derives from T; null when there is no
-// current level or no such object.
-template <class T>
-T* FindObjectByName(const Core::String& name)
+// Calls visit(object) for the objects of that exact name in each layer of the current level,
+// in layer order and within a layer in the layer's name order, until visit answers false.
+template <class Visit>
+void VisitObjectsByName(const Core::String& name, Visit visit)
 {
-    Orvane::Game* game = Orvane::GetGame();
-    Orvane::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
-    if (level == nullptr)
-        return nullptr;
-    std::vector<Orvane::GameObject*> found;
-    for (uint32_t i = 0; i < level->GetLayersCount(); ++i) {
-        Orvane::Layer* layer = level->GetLayer(i);
-        if (layer == nullptr)
-            continue;
-        found.clear();
-        layer->GetGameObjectsByName(name, found);
-        for (Orvane::GameObject* object : found)
-            if (T* typed = dynamic_cast<T*>(object))
-                return typed;
-    }
-    return nullptr;
-}
-
-// Every such object, in the same order; the list is emptied first.
-template <class T>
-void CollectObjectsByName(const Core::String& name, std::vector<T*>& objects)
-{
-    objects.clear();
     Orvane::Game* game = Orvane::GetGame();
     Orvane::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     if (level == nullptr)
@@ -50,7 +26,32 @@ void CollectObjectsByName(const Core::String& name, std::vector<T*>& objects)
         found.clear();
         layer->GetGameObjectsByName(name, found);
         for (Orvane::GameObject* object : found)
-            if (T* typed = dynamic_cast<T*>(object))
-                objects.push_back(typed);
+            if (!visit(object))
+                return;
     }
+}
+
+// The first object of that name whose class is T or derives from T; null when there is no
+// current level or no such object.
+template <class T>
+T* FindObjectByName(const Core::String& name)
+{
+    T* first = nullptr;
+    VisitObjectsByName(name, [&first](Orvane::GameObject* object) {
+        first = dynamic_cast<T*>(object);
+        return first == nullptr;
+    });
+    return first;
+}
+
+// Every such object, in the same order; the list is emptied first.
+template <class T>
+void CollectObjectsByName(const Core::String& name, std::vector<T*>& objects)
+{
+    objects.clear();
+    VisitObjectsByName(name, [&objects](Orvane::GameObject* object) {
+        if (T* typed = dynamic_cast<T*>(object))
+            objects.push_back(typed);
+        return true;
+    });
 }

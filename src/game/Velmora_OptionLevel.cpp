@@ -60,10 +60,8 @@ void OptionLevel::Update(float)
         HideOptionEntries();
     } else {
         UpdateOptionEntries();
-        if (controlScreen && controlsReturnButton) {
-            controlScreen->SetVisible(false);
-            controlsReturnButton->SetVisible(false);
-        }
+        if (AllFound({controlScreen, controlsReturnButton}))
+            ShowSprites({controlScreen, controlsReturnButton}, false);
     }
     if (GUI::HUD* hud = GUI::HUD::GetInstance())
         hud->ShowCursor(false);
@@ -72,13 +70,7 @@ void OptionLevel::Update(float)
 void OptionLevel::UpdateOptionEntries()
 {
     MyGame* game = MyGame::GetInstance();
-    if (windowModeButton != nullptr) {
-        // The label names the mode the entry would switch to.
-        windowModeButton->SetCurrentAnimationName(Core::String(game->IsFullScreen() ? "WINDOW" : "FULLSCREEN"));
-        windowModeButton->SetVisible(true);
-        if (game->IsButtonClicked(Core::String("screenresolution")))
-            ToggleWindowMode();
-    }
+    UpdateWindowModeEntry(windowModeButton, "screenresolution");
     if (game->IsButtonClicked(Core::String("return1")))
         game->goBack = true;
     if (game->IsButtonClicked(Core::String("control")))
@@ -106,40 +98,20 @@ void OptionLevel::UpdateOptionEntries()
         else if (selection == 3)
             game->goBack = true;
     }
-    if (returnButton && controlButton && windowModeButton && soundButton) {
-        for (Orvane::Sprite* entry : {returnButton, controlButton, windowModeButton, soundButton})
-            entry->SetVisible(true);
-    }
-    if (logo != nullptr)
-        logo->SetVisible(true);
+    if (AllFound({returnButton, controlButton, windowModeButton, soundButton}))
+        ShowSprites({returnButton, controlButton, windowModeButton, soundButton}, true);
+    ShowSprites({logo}, true);
 }
 
 void OptionLevel::UpdateControlsScreen()
 {
-    MyGame* game = MyGame::GetInstance();
-    if (controlScreen && controlsReturnButton) {
-        controlScreen->SetVisible(true);
-        controlsReturnButton->SetVisible(true);
-        if (game->IsButtonClicked(Core::String("return2")))
-            showControls = false;
-    }
-    if (IsKeyTriggered(GameKeys::kUp) || IsKeyTriggered(GameKeys::kDown))
-        mode = 1;
-    if (mode == 1 && controlsReturnButton != nullptr)
-        controlsReturnButton->SetCurrentFrameIndex(1);
-    if (IsKeyTriggered(GameKeys::kEnter) && mode == 1)
-        showControls = false;
+    showControls = UpdateControlsPage(controlScreen, controlsReturnButton, "return2", mode);
 }
 
 void OptionLevel::HideOptionEntries()
 {
-    if (windowModeButton != nullptr)
-        windowModeButton->SetVisible(false);
-    if (soundButton && controlButton && returnButton) {
-        returnButton->SetVisible(false);
-        soundButton->SetVisible(false);
-        controlButton->SetVisible(false);
-    }
-    if (logo != nullptr)
-        logo->SetVisible(false);
+    ShowSprites({windowModeButton}, false);
+    if (AllFound({soundButton, controlButton, returnButton}))
+        ShowSprites({returnButton, soundButton, controlButton}, false);
+    ShowSprites({logo}, false);
 }

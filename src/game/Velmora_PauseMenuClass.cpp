@@ -72,10 +72,8 @@ void PauseMenuClass::UpdateScript(float)
     if (level != nullptr && game->IsNotPaused()) {
         showControls = false;
         HideBeeCursor();
-        if (controlScreen && controlsReturnButton) {
-            controlScreen->SetVisible(false);
-            controlsReturnButton->SetVisible(false);
-        }
+        if (AllFound({controlScreen, controlsReturnButton}))
+            ShowSprites({controlScreen, controlsReturnButton}, false);
         HideEntries();
         ShowGuiCursor(true);
         return;
@@ -88,10 +86,8 @@ void PauseMenuClass::UpdateScript(float)
         HideEntries();
     } else {
         UpdateEntries();
-        if (controlScreen && controlsReturnButton) {
-            controlScreen->SetVisible(false);
-            controlsReturnButton->SetVisible(false);
-        }
+        if (AllFound({controlScreen, controlsReturnButton}))
+            ShowSprites({controlScreen, controlsReturnButton}, false);
     }
     ShowGuiCursor(false);
 }
@@ -99,12 +95,7 @@ void PauseMenuClass::UpdateScript(float)
 void PauseMenuClass::UpdateEntries()
 {
     MyGame* game = MyGame::GetInstance();
-    if (windowModeButton != nullptr) {
-        windowModeButton->SetCurrentAnimationName(Core::String(game->IsFullScreen() ? "WINDOW" : "FULLSCREEN"));
-        windowModeButton->SetVisible(true);
-        if (game->IsButtonClicked(Core::String("screenresolution")))
-            ToggleWindowMode();
-    }
+    UpdateWindowModeEntry(windowModeButton, "screenresolution");
     if (game->IsButtonClicked(Core::String("resume")))
         game->paused = false;
     if (game->IsButtonClicked(Core::String("control")))
@@ -142,41 +133,22 @@ void PauseMenuClass::UpdateEntries()
         default: break;
         }
     }
-    if (resumeButton && controlButton && exitButton && restartButton)
-        for (Orvane::Sprite* entry : {resumeButton, controlButton, exitButton, restartButton})
-            entry->SetVisible(true);
-    if (logo != nullptr)
-        logo->SetVisible(true);
-    SetVisible(true);
+    if (AllFound({resumeButton, controlButton, exitButton, restartButton}))
+        ShowSprites({resumeButton, controlButton, exitButton, restartButton}, true);
+    ShowSprites({logo, this}, true);
 }
 
 void PauseMenuClass::UpdateControlsScreen()
 {
-    MyGame* game = MyGame::GetInstance();
-    if (controlScreen && controlsReturnButton) {
-        controlScreen->SetVisible(true);
-        controlsReturnButton->SetVisible(true);
-        if (game->IsButtonClicked(Core::String("return")))
-            showControls = false;
-    }
-    if (IsKeyTriggered(GameKeys::kUp) || IsKeyTriggered(GameKeys::kDown))
-        mode = 1;
-    if (mode == 1 && controlsReturnButton != nullptr)
-        controlsReturnButton->SetCurrentFrameIndex(1);
-    if (IsKeyTriggered(GameKeys::kEnter) && mode == 1)
-        showControls = false;
+    showControls = UpdateControlsPage(controlScreen, controlsReturnButton, "return", mode);
 }
 
 void PauseMenuClass::HideEntries()
 {
-    if (windowModeButton != nullptr)
-        windowModeButton->SetVisible(false);
-    if (resumeButton && controlButton && exitButton && restartButton)
-        for (Orvane::Sprite* entry : {resumeButton, controlButton, exitButton, restartButton})
-            entry->SetVisible(false);
-    if (logo != nullptr)
-        logo->SetVisible(false);
-    SetVisible(false);
+    ShowSprites({windowModeButton}, false);
+    if (AllFound({resumeButton, controlButton, exitButton, restartButton}))
+        ShowSprites({resumeButton, controlButton, exitButton, restartButton}, false);
+    ShowSprites({logo, this}, false);
 }
 
 void PauseMenuClass::HideBeeCursor()

@@ -38,3 +38,47 @@ bool IsKeyTriggered(int code)
     const Core::RefPtr<Input::Keyboard>& keyboard = game->GetKeyboard();
     return keyboard && keyboard->IsTriggered(code);
 }
+
+void UpdateWindowModeEntry(Orvane::Sprite* entry, const char* name)
+{
+    MyGame* game = MyGame::GetInstance();
+    if (entry == nullptr || game == nullptr)
+        return;
+    entry->SetCurrentAnimationName(Core::String(game->IsFullScreen() ? "WINDOW" : "FULLSCREEN"));
+    entry->SetVisible(true);
+    if (game->IsButtonClicked(Core::String(name)))
+        ToggleWindowMode();
+}
+
+bool UpdateControlsPage(Orvane::Sprite* page, Orvane::Sprite* back, const char* backName, int32_t& mode)
+{
+    MyGame* game = MyGame::GetInstance();
+    bool open = true;
+    if (page != nullptr && back != nullptr) {
+        ShowSprites({page, back}, true);
+        if (game != nullptr && game->IsButtonClicked(Core::String(backName)))
+            open = false;
+    }
+    if (IsKeyTriggered(GameKeys::kUp) || IsKeyTriggered(GameKeys::kDown))
+        mode = 1;
+    if (mode == 1 && back != nullptr)
+        back->SetCurrentFrameIndex(1);
+    if (IsKeyTriggered(GameKeys::kEnter) && mode == 1)
+        open = false;
+    return open;
+}
+
+void ShowSprites(std::initializer_list<Orvane::Sprite*> sprites, bool visible)
+{
+    for (Orvane::Sprite* sprite : sprites)
+        if (sprite != nullptr)
+            sprite->SetVisible(visible);
+}
+
+bool AllFound(std::initializer_list<const Orvane::Sprite*> sprites)
+{
+    for (const Orvane::Sprite* sprite : sprites)
+        if (sprite == nullptr)
+            return false;
+    return true;
+}

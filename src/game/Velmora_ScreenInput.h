@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <initializer_list>
+
 // What the screens share: the keys they answer to (engine key codes), the bee that stands
 // for the pointer, and the window-mode switch.
 namespace GameKeys {
@@ -21,6 +24,22 @@ inline void UpdateBeeCursor() { MoveBeeCursor(true); }
 
 // Full screen <-> window on the running game.
 void ToggleWindowMode();
+
+namespace Orvane { class Sprite; }
+
+// The window-mode entry of the options screen and the pause menu: its label names the mode it
+// would switch to; a click switches. Nothing without the entry.
+void UpdateWindowModeEntry(Orvane::Sprite* entry, const char* name);
+
+// The controls page of the options screen and the pause menu, with its back button: shown;
+// a click on the back button, or Enter while the keyboard is in charge, closes it (false);
+// an arrow key puts the keyboard in charge and lights the back button.
+bool UpdateControlsPage(Orvane::Sprite* page, Orvane::Sprite* back, const char* backName, int32_t& mode);
+
+// Shows or hides each sprite of the list that exists.
+void ShowSprites(std::initializer_list<Orvane::Sprite*> sprites, bool visible);
+// True when every sprite of the list exists.
+bool AllFound(std::initializer_list<const Orvane::Sprite*> sprites);
 
 // True when the key went down in this frame (false without a game or keyboard).
 bool IsKeyTriggered(int code);
