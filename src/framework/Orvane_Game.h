@@ -1,0 +1,217 @@
+#pragma once
+// Orvane::Game: the framework's application. It owns the engines of the game (HUD,
+// collision, physics, sound, network layer), holds the level factory and the current
+// level, and runs one frame per pass of the main loop. The game derives its own class and
+// overrides the hooks (OnStart, OnEnd, Update, OnCollisionContact, PostCollisionUpdate and
+// the network events).
+//
+// Frame(): the first call builds the level of the current index and starts it; every
+// later call runs RunFrame with the time the clock measured since the previous frame.
+// RunFrame, in this order:
+//    1-4  pending requests (replay file, replay start, save/load), then none pending
+//    5    a pending level change
+//    6-9  mouse (unless a replay plays) and keyboard, replay step, HUD update, recording
+//   10    the game's Update hook
+//   11-13 level passes: update, pre-update, pre-physics
+//   14-17 physics update, collision update, PostCollisionUpdate hook, physics post-collision
+//         (which calls OnContactList: collision results become physics contacts)
+//   18-19 network update and sync, online-session list
+//   20    level transform pass
+//   21-24 scene-graph update, clear, viewports draw, HUD draws (steps 22-24 only while
+//         drawing is on)
+//
+// Level requests (GoToLevel and the other navigation calls) only store the index; the
+// change happens at step 5 of the next frame.
+//
+// Time: the game reads a GameClock (the real clock by default). Give it a FixedStepClock
+// for tests, the headless runner and replays: every frame after the first then runs with
+// exactly the clock's step.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+#include "engine/app/Engine_RenderingApplication.h"
+#include "framework/Orvane_GameClock.h"
+#include "framework/Orvane_OrvNet.h"
+
+class SoundEngine;
+
+namespace Collision2D {
+class CollisionActor;
+class CollisionEngine;
+} // namespace Collision2D
+
+namespace Engine {
+class SceneGraph;
+} // namespace Engine
+
+namespace GUI {
+class HUD;
+} // namespace GUI
+
+namespace Physics2D {
+class PhysicsEngine;
+} // namespace Physics2D
+
+namespace Orvane {
+
+class GameObject;
+class Level;
+class LevelFactory;
+class NetMessage;
+class OrvPlayer;
+
+class Game : public Engine::RenderingApplication {
+public:
+    // Builds the window and renderer (the rendering application), the HUD, the scene
+    // graph, the collision, physics and sound engines and the network layer; publishes
+    // the game (GetGame). A start index not below the factory's level count becomes 0.
+    Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startLevelIndex);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    ~Game() override;
+
+    const char* GetClassName() const override { return "Orvane::Game"; }
+    std::size_t GetClassSize() const override { return sizeof(Game); }
+    int PushToScript(lua_State* state) override;       // metatable "Game"
+
+    // ---- the application's operations ----------------------------------------------------
+    void Frame() override;
+    // After the main loop: HUD, network session, level (ended, cleaned up), collision
+    // actors, factory, then the engines; then the managed objects.
+    void Shutdown() override;
+
+    // ---- hooks -------------------------------------------------------------------------------
+    virtual void OnStart() {}                 // once, after the first level was built, before it starts
+    virtual void OnEnd() {}                   // at shutdown, between the level's OnEnd and its cleanup
+    virtual void Update(float dt) {}          // after input and HUD, before the level passes
+    // For each contact point of an object with a rigid body; other is null for a static
+    // shape. Writes the two contact coefficients (0.3 and 0.5 here) and answers whether the
+    // contact is made; SetOneWayCollision(true) inside it makes the contact against the
+    // static body.
+    virtual bool OnCollisionContact(GameObject* object, GameObject* other, float* coefficientA, float* coefficientB);
+    virtual void PostCollisionUpdate(float dt) {}
+    virtual bool OnPlayerJoinRequest(OrvPlayer* player) { return true; }
+    virtual void OnJoinAnswer(int32_t code) {}
+    virtual void OnSessionJoined() {}
+    virtual void OnSessionHosted() {}
+    virtual void OnSessionClosed() {}
+    virtual void OnPlayerAdded(OrvPlayer* player) {}
+    virtual void OnPlayerRemoved(OrvPlayer* player) {}
+    virtual void OnTextMessage(OrvPlayer* sender, const Core::String& text) {}
+    virtual void OnDataMessage(OrvPlayer* sender, int32_t value, uint32_t size, const void* data) {}
+
+    // ---- the frame ----------------------------------------------------------------------------
+    void RunFrame(float dt);
+    // Makes a pending level change; nothing when none is pending.
+    void ChangeLevel();
+    // The network layer's event callback: dispatches to the hooks by the message's kind.
+    static bool OnNetworkEvent(NetMessage* message);
+    // The physics engine's contact-list callback (user data: the game).
+    static void OnContactList(Physics2D::PhysicsEngine* engine, void* userData);
+
+    // ---- time -------------------------------------------------------------------------------
+    // Replaces the clock (the game owns it) and restarts the measure on it. Null restores
+    // the real clock.
+    void SetClock(std::unique_ptr<GameClock> clock);
+    GameClock& GetClock() { return *m_clock; }
+    double GetElapsedTime() const { return m_elapsedTime; }     // ms, the next frame's dt
+    // Drawing (clear, viewports, HUD) on or off; off for headless runs and benchmarks.
+    void SetDrawing(bool on) { m_drawing = on; }
+    bool IsDrawing() const { return m_drawing; }
+
+    // ---- accessors ----------------------------------------------------------------------------
+    Collision2D::CollisionEngine* GetCollisionEngine() const { return m_collisionEngine; }
+    Physics2D::PhysicsEngine* GetPhysicsEngine() const { return m_physicsEngine.Get(); }
+    SoundEngine* GetSoundEngine() const { return m_soundEngine; }
+    OrvNet* GetNetworkEngine() const { return m_network; }
+    Engine::SceneGraph* GetSceneGraph() const;
+    GUI::HUD* GetHUD() const { return m_hud; }
+    LevelFactory* GetLevelFactory() const;
+    Level* GetCurrentLevel() const;
+    uint32_t GetCurrentLevelIndex() const { return m_currentLevelIndex; }
+    uint32_t GetStartLevelIndex() const { return m_startLevelIndex; }
+    uint32_t GetPendingLevelIndex() const { return m_pendingLevelIndex; }
+    bool IsLevelChangePending() const { return m_levelChangePending; }
+    uint32_t GetLevelsCount() const;
+    int32_t GetResolutionWidth() const { return m_width; }
+    int32_t GetResolutionHeight() const { return m_height; }
+
+    // Clamped to 0..10, then set on the sound engine.
+    void SetMasterVolume(float volume);
+    float GetMasterVolume() const;
+    void SetTitle(const Core::String& title);
+    Core::String GetTitle();
+    void SetIcon(const Core::String& path);
+    Core::String GetIcon();
+    static Core::String GetExecutableName();
+    static Core::String GetExecutableNameNoExtension();
+
+    // ---- level navigation: each stores a pending index below the level count, else nothing --
+    void GoToLevel(const Core::String& name);
+    void GoToLevel(uint32_t index);
+    void GoToNextLevel();
+    void GoToPreviousLevel();
+    void GoToLastLevel();
+    void GoToFirstLevel();
+    void GoToStartingLevel();
+    void RestartLevel();
+
+    // ---- collision actors and managed objects (the game owns them) ---------------------------
+    void AddCollisionAssets(Collision2D::CollisionActor* actor);
+    void GetCollisionAssets(std::vector<Collision2D::CollisionActor*>& actors) const;
+    Collision2D::CollisionActor* GetCollisionAsset(uint32_t index) const;
+    void ClearCollisionActors();
+    void AddManagedObject(Core::Object* object, const Core::String& name);
+
+    // ---- network sessions ------------------------------------------------------------------
+    const std::vector<OrvBroadcast>& GetOnlineSessions() const { return m_onlineSessions; }
+
+    // ---- the one-way collision flag (cleared before every OnCollisionContact) ----------------
+    static void SetOneWayCollision(bool on);
+    static bool GetOneWayCollision();
+
+private:
+    bool RequestLevel(uint32_t index);
+    void RefreshOnlineSessions();
+    void EndCurrentLevel(bool withGameHook);
+
+    std::vector<Core::RefPtr<Core::Object>> m_managed;
+    std::vector<Core::String> m_managedNames;
+    Core::RefPtr<LevelFactory> m_factory;
+    std::vector<OrvBroadcast> m_onlineSessions;
+    Core::RefPtr<Engine::SceneGraph> m_sceneGraph;
+    Collision2D::CollisionEngine* m_collisionEngine = nullptr;
+    Core::RefPtr<Physics2D::PhysicsEngine> m_physicsEngine;
+    SoundEngine* m_soundEngine = nullptr;
+    OrvNet* m_network = nullptr;
+    Core::RefPtr<Level> m_currentLevel;
+    double m_lastTime = 0.0;
+    double m_elapsedTime = 0.0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    uint32_t m_currentLevelIndex = 0;
+    uint32_t m_startLevelIndex = 0;
+    uint32_t m_pendingLevelIndex = 0;
+    bool m_levelChangePending = false;
+    int32_t m_pendingRequest = 0;
+    Core::String m_savePath;
+    Core::String m_loadPath;
+    std::vector<Collision2D::CollisionActor*> m_collisionActors;
+    bool m_recording = false;
+    bool m_playing = false;
+    Core::String m_replayPath;
+    int32_t m_playbackFrameIndex = 0;
+    GUI::HUD* m_hud = nullptr;
+    std::unique_ptr<GameClock> m_clock;
+    bool m_drawing = true;
+};
+
+// The running game; null before one is built and after it is gone.
+Game* GetGame();
+// The executable's directory: every resource path is built on it.
+Core::String GetDirectory();
+
+} // namespace Orvane

@@ -1,0 +1,873 @@
+#include "framework/Orvane_GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "collision2d/Collision_DynamicObject.h"
+#include "collision2d/Collision_Engine.h"
+#include "collision2d/Collision_Layer.h"
+#include "collision2d/Collision_Results.h"
+#include "collision2d/Collision_TileMap.h"
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Level.h"
+#include "framework/Orvane_OrvNet.h"
+#include "math/Math_Matrix4.h"
+#include "physics2d/Physics_PhysicsEngine.h"
+#include "script/Lua_ScriptEngine.h"
+
+namespace Orvane {
+
+namespace {
+
+uint32_t g_nextIdentifier = 0;
+
+uint32_t TakeIdentifier()
+{
+    return g_nextIdentifier++;
+}
+
+Collision2D::CollisionEngine* CollisionEngineOfGame()
+{
+    Game* game = GetGame();
+    return game ? game->GetCollisionEngine() : nullptr;
+}
+
+Physics2D::PhysicsEngine* PhysicsEngineOfGame()
+{
+    Game* game = GetGame();
+    return game ? game->GetPhysicsEngine() : nullptr;
+}
+
+// Object ids are unsigned words; the engines take signed ones. An id that does not fit a
+// positive int names nothing, so it is not handed over at all.
+bool FitsEngineId(uint32_t id)
+{
+    return id != 0 && id <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+}
+
+Core::RefPtr<Engine::TransformationGroup> NewSceneNode()
+{
+    return Core::RefPtr<Engine::TransformationGroup>(new ("Orvane_GameObject", __LINE__) Engine::TransformationGroup());
+}
+
+} // namespace
+
+static Core::ClassRegistrar s_registrar("Orvane::GameObject", &GameObject::Create);
+
+GameObject::GameObject() : m_sceneNode(NewSceneNode()), m_id(TakeIdentifier())
+{
+}
+
+GameObject::GameObject(const GameObject& source)
+    : Core::Object(source),
+      m_scriptFileName(source.m_scriptFileName),
+      m_scriptEnabled(source.m_scriptEnabled),
+      m_scriptLoaded(source.m_scriptLoaded),
+      m_sceneNode(NewSceneNode()),
+      m_position(source.m_position),
+      m_centre(source.m_centre),
+      m_rotation(source.m_rotation),
+      m_name(source.m_name),
+      m_scaleX(source.m_scaleX),
+      m_scaleY(source.m_scaleY),
+      m_opacity(source.m_opacity),
+      m_lifeTime(source.m_lifeTime),
+      m_age(source.m_age),
+      m_zOrder(source.m_zOrder),
+      m_id(TakeIdentifier()),
+      m_removed(source.m_removed),
+      m_destroyed(source.m_destroyed),
+      m_transformEnabled(source.m_transformEnabled),
+      m_cleanedUp(source.m_cleanedUp)
+{
+    std::copy(source.m_colour, source.m_colour + 4, m_colour);
+    m_sceneNode->SetVisible(source.GetVisible(), false);
+    m_sourceScript = source.m_ownScript;
+    if (Collision2D::CollisionEngine* collision = CollisionEngineOfGame()) {
+        if (const Collision2D::CollisionId id = source.CollisionLink())
+            m_collisionId = static_cast<uint32_t>(collision->CloneObject(id, m_position, AsOwner()));
+    }
+    if (Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame()) {
+        if (FitsEngineId(source.m_rigidBodyId)) {
+            const int id = physics->CloneRigidBody(static_cast<int>(source.m_rigidBodyId), AsOwner());
+            m_rigidBodyId = id > 0 ? static_cast<uint32_t>(id) : 0;
+        }
+    }
+    // A running script's managed objects go with the copy (the copy's script reaches them
+    // by name). The script layer is dormant in this build, so no own script exists here.
+    if (source.m_scriptEnabled && source.m_ownScript != nullptr) {
+        m_scriptCloned = true;
+        for (std::size_t i = 0; i < source.m_managed.size(); ++i) {
+            GameObject* copy = source.m_managed[i] ? static_cast<GameObject*>(source.m_managed[i]->Clone()) : nullptr;
+            m_managed.push_back(Core::RefPtr<GameObject>(copy));
+            m_managedNames.push_back(source.m_managedNames[i]);
+        }
+    }
+}
+
+GameObject::~GameObject()
+{
+    Cleanup();
+    m_sceneNode.Release();
+    m_networkComponents.Release();
+    m_networkIdentity.Release();
+}
+
+Core::Object* GameObject::Create()
+{
+    return new ("Orvane_GameObject", __LINE__) GameObject();
+}
+
+int GameObject::PushToScript(lua_State* state)
+{
+    return Core::Base::PushUserdata(state, this, "GameObject");
+}
+
+Core::Object* GameObject::Clone()
+{
+    return new ("Orvane_GameObject", __LINE__) GameObject(*this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Hooks
+
+void GameObject::Destroy()
+{
+    if (m_removed || m_destroyed)
+        return;
+    m_destroyed = true;
+    if (m_layer != nullptr)
+        m_layer->RemoveGameObject(this);
+}
+
+void GameObject::OnStart()
+{
+}
+
+void GameObject::OnEnd()
+{
+}
+
+void GameObject::Update(float dt)
+{
+    if (IsRemoteDriven()) {
+        Math::Vector2D position = m_position;
+        const Math::Vector2D difference = m_networkTargetPosition - position;
+        if (difference.Length() > 0.0f)
+            position += difference * 0.5f;
+        float angle = m_rotation;
+        const float turn = m_networkTargetAngle - angle;
+        if (turn != 0.0f)
+            angle += turn * 0.5f;
+        // Stored first, so the setters see no change and mounted objects stay put while
+        // the proxy, the body and the matrix follow.
+        m_rotation = angle;
+        m_position = position;
+        SetRotationAngle(angle);
+        SetPosition(position);
+    } else {
+        if (m_lifeTime > 0.0f) {
+            m_age += dt;
+            if (m_lifeTime < m_age) {
+                Destroy();
+                return;
+            }
+        }
+        UpdateScript(dt);
+    }
+    SyncRenderState(dt);
+}
+
+void GameObject::UpdateScript(float dt)
+{
+    // The script layer is dormant in this build: no object has a loaded script to call.
+}
+
+void GameObject::Cleanup()
+{
+    if (m_cleanedUp)
+        return;
+    m_layer = nullptr;
+    m_removed = true;
+
+    for (GameObject* mounted : m_mounted) {
+        if (mounted != nullptr)
+            mounted->m_mount = nullptr;
+    }
+    m_mounted.clear();
+    if (m_mount != nullptr && m_mount != this) {
+        std::vector<GameObject*>& list = m_mount->m_mounted;
+        auto it = std::find(list.begin(), list.end(), this);
+        if (it != list.end())
+            list.erase(it);
+    }
+    m_mount = nullptr;
+
+    if (GetGame() != nullptr) {
+        if (!m_collisionRemoved)
+            RemoveCollision();
+        if (m_rigidBodyId != 0) {
+            if (Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame()) {
+                if (FitsEngineId(m_rigidBodyId))
+                    physics->RemoveRigidBody(static_cast<int>(m_rigidBodyId));
+            }
+            m_rigidBodyId = 0;
+        }
+    }
+
+    if (m_ownScript != nullptr) {
+        ScriptEngine::DestroyScript(m_ownScript);
+        m_ownScript = nullptr;
+    }
+
+    m_managed.clear();
+    m_managedNames.clear();
+    m_cleanedUp = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Identity
+
+void GameObject::SetName(const Core::String& name)
+{
+    if (name == m_name)
+        return;
+    if (m_layer != nullptr)
+        m_layer->RenameGameObject(this, m_name, name);
+    m_name = name;
+}
+
+uint32_t GameObject::GetIdentifierCounter()
+{
+    return g_nextIdentifier;
+}
+
+void GameObject::SetIdentifierCounter(uint32_t next)
+{
+    g_nextIdentifier = next;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pose
+
+void GameObject::PushPositionToLinks(bool old)
+{
+    if (Collision2D::CollisionEngine* collision = CollisionEngineOfGame()) {
+        if (const Collision2D::CollisionId id = CollisionLink()) {
+            if (old)
+                collision->SetObjectOldPosition(id, m_position);
+            else
+                collision->SetObjectPosition(id, m_position);
+        }
+    }
+    if (Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame()) {
+        if (FitsEngineId(m_rigidBodyId))
+            physics->SetRigidBodyPosition(static_cast<int>(m_rigidBodyId), m_position);
+    }
+}
+
+void GameObject::PushAngleToLinks(bool old)
+{
+    if (Collision2D::CollisionEngine* collision = CollisionEngineOfGame()) {
+        if (const Collision2D::CollisionId id = CollisionLink()) {
+            if (old)
+                collision->SetObjectOldOrientation(id, m_rotation);
+            else
+                collision->SetObjectOrientation(id, m_rotation);
+        }
+    }
+    if (Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame()) {
+        if (FitsEngineId(m_rigidBodyId))
+            physics->SetRigidBodyOrientation(static_cast<int>(m_rigidBodyId), m_rotation);
+    }
+}
+
+void GameObject::SetPosition(const Math::Vector2D& position)
+{
+    const Math::Vector2D change = position - m_position;
+    m_position = position;
+    PushPositionToLinks(false);
+    for (GameObject* mounted : m_mounted)
+        mounted->MoveMounted(m_position, change, 0.0f);
+    UpdateTransform();
+}
+
+void GameObject::SetOldPosition(const Math::Vector2D& position)
+{
+    const Math::Vector2D change = position - m_position;
+    m_position = position;
+    PushPositionToLinks(true);
+    for (GameObject* mounted : m_mounted)
+        mounted->MoveMounted(m_position, change, 0.0f);
+    UpdateTransform();
+}
+
+void GameObject::SetRotationAngle(float degrees)
+{
+    const float change = degrees - m_rotation;
+    m_rotation = degrees;
+    PushAngleToLinks(false);
+    for (GameObject* mounted : m_mounted)
+        mounted->MoveMounted(m_position, Math::Vector2D(0.0f, 0.0f), change);
+    UpdateTransform();
+}
+
+void GameObject::SetOldRotationAngle(float degrees)
+{
+    const float change = degrees - m_rotation;
+    m_rotation = degrees;
+    PushAngleToLinks(true);
+    for (GameObject* mounted : m_mounted)
+        mounted->MoveMounted(m_position, Math::Vector2D(0.0f, 0.0f), change);
+    UpdateTransform();
+}
+
+Math::Vector2D GameObject::GetDirection() const
+{
+    const float a = m_rotation * 0.017453292f;
+    return Math::Vector2D(std::cos(a), std::sin(a));
+}
+
+void GameObject::SetDirection(const Math::Vector2D& direction)
+{
+    SetRotationAngle(std::atan2(direction.y, direction.x) * 57.29578f);
+}
+
+void GameObject::SetDirectionX(float x)
+{
+    SetDirection(Math::Vector2D(x, std::sin(m_rotation * 0.017453292f)));
+}
+
+void GameObject::SetDirectionY(float y)
+{
+    SetDirection(Math::Vector2D(std::cos(m_rotation * 0.017453292f), y));
+}
+
+void GameObject::SetScale(float x, float y)
+{
+    m_scaleX = x;
+    m_scaleY = y;
+}
+
+void GameObject::SetCenter(const Math::Vector2D& centre)
+{
+    m_centre = centre;
+    if (Collision2D::CollisionEngine* collision = CollisionEngineOfGame()) {
+        if (const Collision2D::CollisionId id = CollisionLink())
+            collision->SetObjectOffset(id, m_centre);
+    }
+    if (Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame()) {
+        if (FitsEngineId(m_rigidBodyId)) {
+            Physics2D::MassProperties mass;
+            if (physics->GetMassProperties(static_cast<int>(m_rigidBodyId), mass)) {
+                mass.SetCenterOfMass(m_centre);
+                physics->SetMassProperties(static_cast<int>(m_rigidBodyId), mass);
+            }
+        }
+    }
+}
+
+void GameObject::UpdateTransform()
+{
+    if (!m_transformEnabled || !m_sceneNode)
+        return;
+    const Math::Matrix4 m = Math::Matrix4::Translation(m_position.x - m_centre.x, m_position.y - m_centre.y, m_zOrder) *
+                            Math::Matrix4::Translation(m_centre.x, m_centre.y, 0.0f) *
+                            Math::Matrix4::RotationZ(m_rotation) *
+                            Math::Matrix4::Translation(-m_centre.x, -m_centre.y, 0.0f) *
+                            Math::Matrix4::Scale(m_scaleX, m_scaleY, 1.0f);
+    m_sceneNode->SetMatrix(m);
+}
+
+// ---------------------------------------------------------------------------------------
+// Render properties
+
+void GameObject::SetModulationColor(float r, float g, float b, float a)
+{
+    m_colour[0] = r;
+    m_colour[1] = g;
+    m_colour[2] = b;
+    m_colour[3] = a;
+}
+
+void GameObject::SetVisible(bool visible)
+{
+    if (m_sceneNode)
+        m_sceneNode->SetVisible(visible, true);
+}
+
+bool GameObject::GetVisible() const
+{
+    return m_sceneNode ? m_sceneNode->GetVisible() : false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Mounts
+
+void GameObject::Mount(GameObject* other)
+{
+    if (other == nullptr || other == this)
+        return;
+    m_mounted.push_back(other);
+    other->m_mount = this;
+}
+
+void GameObject::UnMount(GameObject* other)
+{
+    if (other == nullptr || other == this)
+        return;
+    auto it = std::find(m_mounted.begin(), m_mounted.end(), other);
+    if (it == m_mounted.end())
+        return;
+    other->m_mount = nullptr;
+    m_mounted.erase(it);
+}
+
+GameObject* GameObject::GetMount(uint32_t index) const
+{
+    return index < m_mounted.size() ? m_mounted[index] : nullptr;
+}
+
+void GameObject::MoveMounted(const Math::Vector2D& pivot, const Math::Vector2D& translation, float angleChange)
+{
+    if (angleChange != 0.0f) {
+        const Math::Matrix4 turn = Math::Matrix4::Translation(pivot.x, pivot.y, 0.0f) *
+                                   Math::Matrix4::RotationZ(angleChange) *
+                                   Math::Matrix4::Translation(-pivot.x, -pivot.y, 0.0f);
+        const Math::Vector4D p = turn.TransformPoint(m_position.x, m_position.y, 0.0f);
+        m_position = Math::Vector2D(p.x, p.y);
+        m_rotation += angleChange;
+        PushAngleToLinks(false);
+    }
+    m_position += translation;
+    PushPositionToLinks(false);
+    for (GameObject* mounted : m_mounted)
+        mounted->MoveMounted(pivot, translation, angleChange);
+    UpdateTransform();
+}
+
+// ---------------------------------------------------------------------------------------
+// Managed objects
+
+void GameObject::AddManagedObject(GameObject* object, const Core::String& name)
+{
+    m_managed.push_back(Core::RefPtr<GameObject>(object));
+    m_managedNames.push_back(name);
+}
+
+// ---------------------------------------------------------------------------------------
+// Network
+
+bool GameObject::IsRemoteDriven() const
+{
+    if (!IsNetworkObject())
+        return false;
+    Game* game = GetGame();
+    OrvNet* network = game ? game->GetNetworkEngine() : nullptr;
+    return network != nullptr && network->IsNetworkGame() && !network->IsServer();
+}
+
+// ---------------------------------------------------------------------------------------
+// Collision proxy
+
+Collision2D::CollisionId GameObject::CollisionLink() const
+{
+    if (m_collisionRemoved || !FitsEngineId(m_collisionId))
+        return 0;
+    return static_cast<Collision2D::CollisionId>(m_collisionId);
+}
+
+Collision2D::CollisionId GameObject::AttachCollisionObject(Collision2D::DynamicObject* proxy, int32_t layerIndex)
+{
+    if (proxy == nullptr)
+        return 0;
+    Collision2D::CollisionEngine* collision = CollisionEngineOfGame();
+    Collision2D::CollisionId id = 0;
+    if (collision != nullptr) {
+        proxy->SetOwner(AsOwner());
+        id = collision->AddObject(proxy, layerIndex, m_position);
+    }
+    // The engine takes the proxy only when it answers an id.
+    if (id == 0)
+        delete proxy;
+    m_collisionId = static_cast<uint32_t>(id);
+    m_collisionRemoved = false;
+    return id;
+}
+
+void GameObject::RemoveCollision()
+{
+    Collision2D::CollisionEngine* collision = CollisionEngineOfGame();
+    const Collision2D::CollisionId id = CollisionLink();
+    if (collision != nullptr && id != 0) {
+        // Only our own proxy: a slot freed earlier may hold another object's by now.
+        Collision2D::MainCollisionObject* proxy = collision->GetObject(id);
+        if (proxy != nullptr && proxy->GetOwner() == AsOwner())
+            collision->RemoveObject(id);
+    }
+    m_collisionRemoved = true;
+}
+
+Collision2D::DynamicObject* GameObject::GetDynamicObject() const
+{
+    Collision2D::CollisionEngine* collision = CollisionEngineOfGame();
+    const Collision2D::CollisionId id = CollisionLink();
+    if (collision == nullptr || id == 0)
+        return nullptr;
+    if (Collision2D::DecodeCollisionId(id).kind != Collision2D::KindDynamicObject)
+        return nullptr;
+    return static_cast<Collision2D::DynamicObject*>(collision->GetObject(id));
+}
+
+Collision2D::TileMap* GameObject::GetTileMapCollisionObject() const
+{
+    Collision2D::CollisionEngine* collision = CollisionEngineOfGame();
+    const Collision2D::CollisionId id = CollisionLink();
+    if (collision == nullptr || id == 0)
+        return nullptr;
+    if (Collision2D::DecodeCollisionId(id).kind != Collision2D::KindTileMap)
+        return nullptr;
+    return static_cast<Collision2D::TileMap*>(collision->GetObject(id));
+}
+
+Collision2D::CollisionResults* GameObject::GetCollisionResults() const
+{
+    Collision2D::CollisionEngine* collision = CollisionEngineOfGame();
+    const Collision2D::CollisionId id = CollisionLink();
+    return collision != nullptr && id != 0 ? collision->GetCollisionResults(id) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+
+// The game object that owns the collision object an id names (a dynamic object or a
+// tile map), null when the id names neither or the slot is empty.
+GameObject* PartnerOf(Collision2D::CollisionId id)
+{
+    Collision2D::CollisionEngine* collision = CollisionEngineOfGame();
+    if (collision == nullptr)
+        return nullptr;
+    const int32_t kind = Collision2D::DecodeCollisionId(id).kind;
+    if (kind != Collision2D::KindDynamicObject && kind != Collision2D::KindTileMap)
+        return nullptr;
+    Collision2D::MainCollisionObject* object = collision->GetObject(id);
+    return object != nullptr ? GameObject::FromOwner(object->GetOwner()) : nullptr;
+}
+
+template <class Record, class Test>
+bool AnyRecord(const std::vector<Record>& records, int32_t count, Test test)
+{
+    const int32_t n = std::min<int32_t>(count, static_cast<int32_t>(records.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        if (test(records[static_cast<std::size_t>(i)]))
+            return true;
+    }
+    return false;
+}
+
+int32_t PointCount(const Collision2D::SHAPE_C& record)
+{
+    return std::max(0, std::min(record.numberOfIntersectedPoints, 4));
+}
+
+} // namespace
+
+bool GameObject::ObjectInCollision() const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    return results != nullptr && results->InCollision();
+}
+
+int32_t GameObject::GetNumberOfCollidedSprites(bool geometric) const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    if (results == nullptr)
+        return 0;
+    return geometric ? results->geometryCount : results->rectangleCount;
+}
+
+int32_t GameObject::GetNumberOfCollidedCircles() const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    return results != nullptr ? results->circleCount : 0;
+}
+
+int32_t GameObject::GetNumberOfCollidedLineSegments() const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    return results != nullptr ? results->lineSegmentCount : 0;
+}
+
+int32_t GameObject::GetNumberOfCollidedTileMaps() const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    return results != nullptr ? results->tileMapCount : 0;
+}
+
+GameObject* GameObject::GetCollidedSprite(int32_t index, bool geometric) const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    if (results == nullptr || index < 0)
+        return nullptr;
+    if (geometric) {
+        if (index >= results->geometryCount || index >= static_cast<int32_t>(results->geometryResults.size()))
+            return nullptr;
+        return PartnerOf(results->geometryResults[static_cast<std::size_t>(index)].id);
+    }
+    if (index >= results->rectangleCount || index >= static_cast<int32_t>(results->rectangleResults.size()))
+        return nullptr;
+    return PartnerOf(results->rectangleResults[static_cast<std::size_t>(index)].id);
+}
+
+bool GameObject::IsCollidedWithSprite(const Core::String& name, bool geometric) const
+{
+    const int32_t n = GetNumberOfCollidedSprites(geometric);
+    for (int32_t i = 0; i < n; ++i) {
+        GameObject* partner = GetCollidedSprite(i, geometric);
+        if (partner != nullptr && partner->GetName() == name)
+            return true;
+    }
+    return false;
+}
+
+bool GameObject::IsCollidedWithSpriteLineSegment(uint32_t userId) const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    return results != nullptr &&
+           AnyRecord(results->geometryResults, results->geometryCount, [userId](const Collision2D::DGEO_C& g) {
+               return AnyRecord(g.lineSegments, g.currentLineSegmentsNumber,
+                                [userId](const Collision2D::LNS_C& c) { return c.userId == userId; });
+           });
+}
+
+bool GameObject::IsCollidedWithSpriteCircle(uint32_t userId) const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    return results != nullptr &&
+           AnyRecord(results->geometryResults, results->geometryCount, [userId](const Collision2D::DGEO_C& g) {
+               return AnyRecord(g.circles, g.currentCirclesNumber,
+                                [userId](const Collision2D::CIR_C& c) { return c.userId == userId; });
+           });
+}
+
+bool GameObject::IsCollidedWithLineSegment(uint32_t userId) const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    return results != nullptr && AnyRecord(results->lineSegmentResults, results->lineSegmentCount,
+                                           [userId](const Collision2D::LNS_C& c) { return c.userId == userId; });
+}
+
+bool GameObject::IsCollidedWithCircle(uint32_t userId) const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    return results != nullptr && AnyRecord(results->circleResults, results->circleCount,
+                                           [userId](const Collision2D::CIR_C& c) { return c.userId == userId; });
+}
+
+bool GameObject::IsCollidedWithTileMap(const Core::String& name) const
+{
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    return results != nullptr && AnyRecord(results->tileMapResults, results->tileMapCount,
+                                           [&name](const Collision2D::TMAP_C& t) {
+                                               GameObject* owner = PartnerOf(t.id);
+                                               return owner != nullptr && owner->GetName() == name;
+                                           });
+}
+
+namespace {
+
+// The own-shape test shared by segments and circles: among the first point-count own
+// user ids of every static result, or the first own user id of every contact inside the
+// geometric sprite results; with a partner id the record's userId must match too.
+template <class OwnIds>
+bool OwnShapeCollided(const Collision2D::CollisionResults* results, int32_t ownId, bool checkPartner,
+                      uint32_t partnerId, OwnIds ownIds)
+{
+    if (results == nullptr)
+        return false;
+    auto staticHit = [&](const Collision2D::SHAPE_C& c) {
+        if (checkPartner && c.userId != partnerId)
+            return false;
+        const int32_t* ids = ownIds(c);
+        for (int32_t j = 0; j < PointCount(c); ++j) {
+            if (ids[j] == ownId)
+                return true;
+        }
+        return false;
+    };
+    auto spriteHit = [&](const Collision2D::SHAPE_C& c) {
+        return (!checkPartner || c.userId == partnerId) && ownIds(c)[0] == ownId;
+    };
+    if (AnyRecord(results->circleResults, results->circleCount, staticHit) ||
+        AnyRecord(results->lineSegmentResults, results->lineSegmentCount, staticHit))
+        return true;
+    return AnyRecord(results->geometryResults, results->geometryCount, [&](const Collision2D::DGEO_C& g) {
+        return AnyRecord(g.lineSegments, g.currentLineSegmentsNumber, spriteHit) ||
+               AnyRecord(g.circles, g.currentCirclesNumber, spriteHit);
+    });
+}
+
+const int32_t* OwnSegmentIds(const Collision2D::SHAPE_C& c)
+{
+    return c.myLineSegmentUserId;
+}
+
+const int32_t* OwnCircleIds(const Collision2D::SHAPE_C& c)
+{
+    return c.myCircleUserId;
+}
+
+} // namespace
+
+bool GameObject::IsMyLineSegmentCollided(int32_t ownId) const
+{
+    return OwnShapeCollided(GetCollisionResults(), ownId, false, 0, OwnSegmentIds);
+}
+
+bool GameObject::IsMyLineSegmentCollided(int32_t ownId, uint32_t partnerId) const
+{
+    return OwnShapeCollided(GetCollisionResults(), ownId, true, partnerId, OwnSegmentIds);
+}
+
+bool GameObject::IsMyCircleCollided(int32_t ownId) const
+{
+    return OwnShapeCollided(GetCollisionResults(), ownId, false, 0, OwnCircleIds);
+}
+
+bool GameObject::IsMyCircleCollided(int32_t ownId, uint32_t partnerId) const
+{
+    return OwnShapeCollided(GetCollisionResults(), ownId, true, partnerId, OwnCircleIds);
+}
+
+bool GameObject::GetTileMapEntries(bool newEntries, const TileMapEntryFilter& filter, int32_t resultIndex,
+                                   int32_t firstEntry, std::vector<uint8_t>& indices) const
+{
+    indices.clear();
+    const Collision2D::CollisionResults* results = GetCollisionResults();
+    if (results == nullptr || resultIndex < 0 || resultIndex >= results->tileMapCount ||
+        resultIndex >= static_cast<int32_t>(results->tileMapResults.size()))
+        return false;
+    const Collision2D::TMAP_C& record = results->tileMapResults[static_cast<std::size_t>(resultIndex)];
+    auto matches = [&filter](const Collision2D::TMAP_DATA_BASE& e) {
+        return (filter.id == 255 || e.id == filter.id) && (filter.cellX < 0 || e.cellX == filter.cellX) &&
+               (filter.cellY < 0 || e.cellY == filter.cellY) &&
+               (filter.collisionSide == 0 || e.collisionSide == filter.collisionSide) &&
+               (filter.hotSpotIndex < 0 || e.hotSpotIndex == filter.hotSpotIndex);
+    };
+    const int32_t count = newEntries ? std::min<int32_t>(record.currentNewIdsNumber, static_cast<int32_t>(record.newEntries.size()))
+                                     : std::min<int32_t>(record.currentStaticIdsNumber, static_cast<int32_t>(record.staticEntries.size()));
+    for (int32_t i = std::max(0, firstEntry); i < count; ++i) {
+        const Collision2D::TMAP_DATA_BASE& entry = newEntries ? static_cast<const Collision2D::TMAP_DATA_BASE&>(record.newEntries[static_cast<std::size_t>(i)])
+                                                              : record.staticEntries[static_cast<std::size_t>(i)];
+        if (matches(entry))
+            indices.push_back(static_cast<uint8_t>(i));
+    }
+    return !indices.empty();
+}
+
+// ---------------------------------------------------------------------------------------
+// Rigid body
+
+bool GameObject::AddPhysicalProperties(const Physics2D::MassProperties& massProperties, int integratorKind)
+{
+    Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame();
+    if (m_rigidBodyId != 0 || physics == nullptr)
+        return false;
+    Core::RefPtr<Physics2D::RigidBody> body(new ("Orvane_GameObject", __LINE__) Physics2D::RigidBody(
+        massProperties, integratorKind, &GameObject::OnRigidBodyPose, &GameObject::OnRigidBodyOldPose, AsOwner()));
+    body->SetPosition(m_position);
+    body->SetOrientation(m_rotation);
+    const int id = physics->AddRigidBody(body.Get());
+    m_rigidBodyId = id > 0 ? static_cast<uint32_t>(id) : 0;
+    return m_rigidBodyId != 0;
+}
+
+bool GameObject::RemovePhysicalProperties()
+{
+    Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame();
+    if (physics == nullptr || m_rigidBodyId == 0)
+        return false;
+    if (FitsEngineId(m_rigidBodyId))
+        physics->RemoveRigidBody(static_cast<int>(m_rigidBodyId));
+    m_rigidBodyId = 0;
+    return true;
+}
+
+bool GameObject::SetSpeed(float speed)
+{
+    Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame();
+    Math::Vector2D velocity;
+    if (physics == nullptr || !FitsEngineId(m_rigidBodyId) ||
+        !physics->GetRigidBodyVelocity(static_cast<int>(m_rigidBodyId), velocity))
+        return false;
+    velocity.Normalize();
+    return physics->SetRigidBodyVelocity(static_cast<int>(m_rigidBodyId), velocity * speed);
+}
+
+float GameObject::GetSpeed() const
+{
+    Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame();
+    Math::Vector2D velocity;
+    if (physics == nullptr || !FitsEngineId(m_rigidBodyId) ||
+        !physics->GetRigidBodyVelocity(static_cast<int>(m_rigidBodyId), velocity))
+        return 0.0f;
+    return velocity.Length();
+}
+
+bool GameObject::SetVelocityDirection(const Math::Vector2D& direction)
+{
+    Physics2D::PhysicsEngine* physics = PhysicsEngineOfGame();
+    Math::Vector2D velocity;
+    if (physics == nullptr || !FitsEngineId(m_rigidBodyId) ||
+        !physics->GetRigidBodyVelocity(static_cast<int>(m_rigidBodyId), velocity))
+        return false;
+    Math::Vector2D unit = direction;
+    unit.Normalize();
+    return physics->SetRigidBodyVelocity(static_cast<int>(m_rigidBodyId), unit * velocity.Length());
+}
+
+int GameObject::OnRigidBodyPose(Physics2D::RigidBody* body, void* owner)
+{
+    GameObject* object = FromOwner(owner);
+    if (body == nullptr || object == nullptr)
+        return 0;
+    object->SetPosition(body->GetPosition());
+    object->SetRotationAngle(body->GetOrientation());
+    return 1;
+}
+
+int GameObject::OnRigidBodyOldPose(Physics2D::RigidBody* body, void* owner)
+{
+    GameObject* object = FromOwner(owner);
+    if (body == nullptr || object == nullptr)
+        return 0;
+    object->SetOldPosition(body->GetPosition());
+    object->SetOldRotationAngle(body->GetOrientation());
+    return 1;
+}
+
+void GameObject::InstallPoseCallbacks(const std::vector<Physics2D::RigidBody*>& bodies)
+{
+    for (Physics2D::RigidBody* body : bodies) {
+        if (body == nullptr)
+            continue;
+        body->SetPoseCallback(&GameObject::OnRigidBodyPose);
+        body->SetOldPoseCallback(&GameObject::OnRigidBodyOldPose);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+void FindGameObjectsByName(const Core::String& name, std::vector<GameObject*>& objects)
+{
+    objects.clear();
+    Game* game = GetGame();
+    if (game != nullptr && game->GetCurrentLevel() != nullptr)
+        game->GetCurrentLevel()->GetGameObjectsByName(name, objects);
+}
+
+} // namespace Orvane
