@@ -1,0 +1,75 @@
+#include "framework/Internal_KindsServices.h"
+
+#include "engine/app/Engine_RenderingApplication.h"
+#include "engine/scene/Engine_ResourcePath.h"
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_Level.h"
+#include "pal/PAL_FileSystem.h"
+
+namespace Orvane {
+namespace Kinds {
+
+namespace {
+SoundEngine* g_soundEngine = nullptr;
+std::string g_directory;
+}
+
+SoundEngine* GetSoundEngine()
+{
+    if (g_soundEngine)
+        return g_soundEngine;
+    Game* game = GetGame();
+    return game ? game->GetSoundEngine() : nullptr;
+}
+
+std::string GetCurrentLevelName()
+{
+    Game* game = GetGame();
+    Level* level = game ? game->GetCurrentLevel() : nullptr;
+    return level ? std::string(level->GetName().c_str()) : std::string();
+}
+
+void SetSoundEngine(SoundEngine* engine)
+{
+    g_soundEngine = engine;
+}
+
+std::string GetDirectory()
+{
+    if (!g_directory.empty())
+        return g_directory;
+    return PAL::GetExecutableDirectory();
+}
+
+void SetDirectory(const std::string& directory)
+{
+    g_directory = directory;
+}
+
+std::string GetResourcesDirectory()
+{
+    return GetDirectory() + "/Resources";
+}
+
+bool ResolveResource(const std::string& folder, const std::string& name, std::string& out)
+{
+    const std::string base = folder.empty() ? GetResourcesDirectory() : GetResourcesDirectory() + "/" + folder;
+    return Engine::ResourcePath::Join(base, name, out);
+}
+
+void SetSceneLoadDirectory(const std::string& folder)
+{
+    const std::string directory = folder.empty() ? GetResourcesDirectory() : GetResourcesDirectory() + "/" + folder;
+    if (Engine::RenderingApplication* app = Engine::RenderingApplication::GetInstance())
+        app->LoadDirectory = Core::String(directory.c_str());
+    Engine::ResourcePath::SetFallbackLoadDirectory(directory);
+}
+
+std::string FileNamePart(const std::string& path)
+{
+    const size_t at = path.find_last_of("\\/");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+} // namespace Kinds
+} // namespace Orvane

@@ -1,0 +1,169 @@
+// The game object's saved-game record and its collision-partner references.
+//
+// Record, in order: position, centre (two floats each); rotation (float); mounted count
+// (uint32) and the mounted objects, the mount, the layer (object references); name
+// (string); scale x, y, opacity (floats); colour (four floats); visible (byte); life time,
+// age, z order (floats); identifier, collision id, rigid-body id (uint32); removed,
+// destroyed, transform enabled, cleaned up, script enabled (bytes); script file name
+// (string); script cloned, script loaded (bytes). The managed objects' own records would
+// follow while a loaded script runs; no script state exists in this program, so they
+// never do.
+#include "collision2d/Collision_Results.h"
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Level.h"
+#include "framework/Orvane_Sprite.h"
+#include "math/Math_Vector4D.h"
+
+namespace Orvane {
+
+namespace {
+
+constexpr uint32_t kMaxMounted = 65536;
+constexpr uint32_t kNoPartner = 0xFFFFFFFFu;
+
+// The first sprite with that identifier in the current level's layers, in layer order.
+GameObject* FindSpriteById(uint32_t id)
+{
+    Game* game = GetGame();
+    Level* level = game ? game->GetCurrentLevel() : nullptr;
+    if (!level)
+        return nullptr;
+    for (uint32_t i = 0; i < level->GetLayersCount(); ++i) {
+        Layer* layer = level->GetLayer(i);
+        GameObject* found = layer ? layer->FindGameObject(id) : nullptr;
+        if (found && dynamic_cast<Sprite*>(found))
+            return found;
+    }
+    return nullptr;
+}
+
+uint32_t PartnerId(void* owner)
+{
+    GameObject* partner = GameObject::FromOwner(owner);
+    return partner ? partner->GetID() : kNoPartner;
+}
+
+} // namespace
+
+void GameObject::SaveToFile(Core::File& file)
+{
+    Math::WriteVector2D(file, m_position);
+    Math::WriteVector2D(file, m_centre);
+    file.WriteFloat(m_rotation);
+    file.WriteUInt32(static_cast<uint32_t>(m_mounted.size()));
+    for (GameObject* mounted : m_mounted)
+        file.WriteObject(mounted);
+    file.WriteObject(m_mount);
+    file.WriteObject(m_layer);
+    Core::WriteString(file, m_name);
+    file.WriteFloat(m_scaleX);
+    file.WriteFloat(m_scaleY);
+    file.WriteFloat(m_opacity);
+    Math::WriteFloat4(file, m_colour[0], m_colour[1], m_colour[2], m_colour[3]);
+    file.WriteBool(GetVisible());
+    file.WriteFloat(m_lifeTime);
+    file.WriteFloat(m_age);
+    file.WriteFloat(m_zOrder);
+    file.WriteUInt32(m_id);
+    file.WriteUInt32(m_collisionId);
+    file.WriteUInt32(m_rigidBodyId);
+    file.WriteBool(m_removed);
+    file.WriteBool(m_destroyed);
+    file.WriteBool(m_transformEnabled);
+    file.WriteBool(m_cleanedUp);
+    file.WriteBool(m_scriptEnabled);
+    Core::WriteString(file, m_scriptFileName);
+    file.WriteBool(m_scriptCloned);
+    file.WriteBool(m_scriptLoaded);
+}
+
+void GameObject::LoadFromFile(Core::File& file)
+{
+    Math::ReadVector2D(file, m_position);
+    Math::ReadVector2D(file, m_centre);
+    m_rotation = file.ReadFloat();
+    const uint32_t mountedCount = file.ReadUInt32();
+    // Each reference takes at least one byte.
+    if (file.Failed() || mountedCount > kMaxMounted || mountedCount > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    m_mounted.clear();
+    for (uint32_t i = 0; i < mountedCount && !file.Failed(); ++i) {
+        GameObject* mounted = nullptr;
+        Core::ReadObjectPointer(file, mounted);
+        if (mounted && mounted != this)
+            m_mounted.push_back(mounted);
+    }
+    GameObject* mount = nullptr;
+    Core::ReadObjectPointer(file, mount);
+    m_mount = mount != this ? mount : nullptr;
+    Layer* layer = nullptr;
+    Core::ReadObjectPointer(file, layer);
+    m_layer = layer;
+    // A zero-length name must not keep the previous one.
+    m_name.clear();
+    Core::ReadString(file, m_name);
+    m_scaleX = file.ReadFloat();
+    m_scaleY = file.ReadFloat();
+    m_opacity = file.ReadFloat();
+    Math::ReadFloat4(file, m_colour[0], m_colour[1], m_colour[2], m_colour[3]);
+    const bool visible = file.ReadBool();
+    m_lifeTime = file.ReadFloat();
+    m_age = file.ReadFloat();
+    m_zOrder = file.ReadFloat();
+    m_id = file.ReadUInt32();
+    m_collisionId = file.ReadUInt32();
+    m_rigidBodyId = file.ReadUInt32();
+    m_removed = file.ReadBool();
+    m_destroyed = file.ReadBool();
+    m_transformEnabled = file.ReadBool();
+    m_cleanedUp = file.ReadBool();
+    m_scriptEnabled = file.ReadBool();
+    m_scriptFileName.clear();
+    Core::ReadString(file, m_scriptFileName);
+    m_scriptCloned = file.ReadBool();
+    m_scriptLoaded = file.ReadBool();
+    m_sourceScript = nullptr;
+    SetVisible(visible);
+    UpdateTransform();
+}
+
+void GameObject::SaveObjectReferenceLists(Core::File& file)
+{
+    Collision2D::CollisionResults* results = GetCollisionResults();
+    if (!results)
+        return;
+    for (int32_t i = 0; i < results->rectangleCount; ++i)
+        file.WriteUInt32(PartnerId(results->rectangleResults[static_cast<size_t>(i)].partnerOwner));
+    for (int32_t i = 0; i < results->geometryCount; ++i)
+        file.WriteUInt32(PartnerId(results->geometryResults[static_cast<size_t>(i)].partnerOwner));
+}
+
+void GameObject::LoadObjectReferenceLists(Core::File& file)
+{
+    Collision2D::CollisionResults* results = GetCollisionResults();
+    if (!results)
+        return;
+    const uint64_t needed = 4ull * static_cast<uint64_t>(results->rectangleCount > 0 ? results->rectangleCount : 0) +
+                            4ull * static_cast<uint64_t>(results->geometryCount > 0 ? results->geometryCount : 0);
+    if (file.Failed() || needed > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    for (int32_t i = 0; i < results->rectangleCount; ++i) {
+        GameObject* partner = FindSpriteById(file.ReadUInt32());
+        results->rectangleResults[static_cast<size_t>(i)].partnerOwner = partner ? partner->AsOwner() : nullptr;
+    }
+    for (int32_t i = 0; i < results->geometryCount; ++i) {
+        const uint32_t id = file.ReadUInt32();
+        GameObject* partner = m_layer ? m_layer->FindGameObject(id) : nullptr;
+        if (partner && !dynamic_cast<Sprite*>(partner))
+            partner = nullptr;
+        results->geometryResults[static_cast<size_t>(i)].partnerOwner = partner ? partner->AsOwner() : nullptr;
+    }
+}
+
+} // namespace Orvane

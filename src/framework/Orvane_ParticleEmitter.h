@@ -1,0 +1,53 @@
+#pragma once
+// Orvane::ParticleEmitter: tells a particle system where a new particle starts and which
+// way it leaves. The base answers from its script (when one runs) and leaves the outputs
+// untouched otherwise; the six shapes (Orvane_PointEmitter.h and its siblings) answer
+// from their geometry with the framework's random draws (Orvane_Random.h).
+//
+// Saved form: script running (byte), script file name (string), recreated-for-clone
+// (byte), reload-script-on-load (byte), then the shape's geometry.
+#include <cstdint>
+#include <vector>
+
+#include "core/Core_File.h"
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+#include "math/Math_Vector2D.h"
+
+namespace Orvane {
+
+class ParticleEmitter : public Core::Object {
+    CORE_OBJECT_CLASS(ParticleEmitter, "Orvane::ParticleEmitter")
+public:
+    ParticleEmitter() = default;
+    ParticleEmitter(const ParticleEmitter& other);
+    ~ParticleEmitter() override;
+
+    int PushToScript(lua_State* state) override;
+    Core::Object* Clone() override;
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+
+    // The start position and direction of one particle; the elapsed time is the frame's.
+    virtual void GetPositionAndDirection(float elapsed, Math::Vector2D& position, Math::Vector2D& direction);
+    virtual void Update(float elapsed);
+
+    void SetScriptFileName(const Core::String& name) { scriptFileName = name; }
+    const Core::String& GetScriptFileName() const { return scriptFileName; }
+    bool IsScriptRunning() const { return scriptRunning; }
+    void AddManagedObject(Core::Object* object, const Core::String& name);
+    size_t GetManagedObjectsCount() const { return managedObjects.size(); }
+
+protected:
+    virtual const char* ScriptClassName() const { return "ParticleEmitter"; }
+
+private:
+    std::vector<Core::Object*> managedObjects;
+    std::vector<Core::String> managedNames;
+    bool recreatedForClone = false;
+    bool reloadScriptOnLoad = false;
+    Core::String scriptFileName;
+    bool scriptRunning = false;
+};
+
+} // namespace Orvane
