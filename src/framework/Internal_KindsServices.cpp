@@ -6,6 +6,8 @@
 #include "framework/Orvane_Level.h"
 #include "pal/PAL_FileSystem.h"
 
+#include <cctype>
+
 namespace Orvane {
 namespace Kinds {
 
@@ -63,6 +65,24 @@ void SetSceneLoadDirectory(const std::string& folder)
     if (Engine::RenderingApplication* app = Engine::RenderingApplication::GetInstance())
         app->LoadDirectory = Core::String(directory.c_str());
     Engine::ResourcePath::SetFallbackLoadDirectory(directory);
+}
+
+std::string NameUnder(const std::string& path, const std::string& folder)
+{
+    std::string lower = path;
+    for (char& c : lower)
+        c = (c == '/') ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string marker = "\\resources\\" + folder + "\\";
+    for (char& c : marker)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t at = lower.rfind(marker);
+    if (at == std::string::npos)
+        return FileNamePart(path);
+    std::string rest = path.substr(at + marker.size());
+    for (char& c : rest)
+        if (c == '/')
+            c = '\\';
+    return rest;
 }
 
 std::string FileNamePart(const std::string& path)

@@ -34,6 +34,10 @@ bool ResolveResource(const std::string& folder, const std::string& name, std::st
 // under Resources (empty for Resources itself).
 void SetSceneLoadDirectory(const std::string& folder);
 
+// The part of a path after its "Resources<sep><folder><sep>" components (any case, either
+// separator), with backslashes; the part after its last separator when it has none.
+std::string NameUnder(const std::string& path, const std::string& folder);
+
 // The part of a path after its last separator ('\\' or '/'); the whole path without one.
 std::string FileNamePart(const std::string& path);
 
