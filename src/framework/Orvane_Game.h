@@ -128,7 +128,7 @@ public:
     SoundEngine* GetSoundEngine() const { return m_soundEngine; }
     OrvNet* GetNetworkEngine() const { return m_network; }
     Engine::SceneGraph* GetSceneGraph() const;
-    GUI::HUD* GetHUD() const { return m_hud; }
+    GUI::HUD* GetHUD() const { return m_hud.get(); }
     LevelFactory* GetLevelFactory() const;
     Level* GetCurrentLevel() const;
     uint32_t GetCurrentLevelIndex() const { return m_currentLevelIndex; }
@@ -204,7 +204,7 @@ private:
     bool m_playing = false;
     Core::String m_replayPath;
     int32_t m_playbackFrameIndex = 0;
-    GUI::HUD* m_hud = nullptr;
+    std::unique_ptr<GUI::HUD> m_hud;
     std::unique_ptr<GameClock> m_clock;
     bool m_drawing = true;
 };

@@ -53,6 +53,9 @@ public:
     virtual GameObject* FindNetworkObjectByName(const Core::String& templateName) { return nullptr; }
     virtual bool Send(uint32_t kind, const void* data, uint32_t size, bool reliable) { return false; }
     virtual uint32_t GetLocalPlayerId() const { return 0; }
+    // On a client when its session ends.
+    virtual void RemoveAllNetworkObjects() {}
+    virtual void RestartSessionDiscovery() {}
 
     // The announcements heard so far (none without a session discovery).
     virtual const std::vector<OrvBroadcast>& GetSessionAnnouncements() const { return m_announcements; }

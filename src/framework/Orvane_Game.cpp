@@ -1,0 +1,591 @@
+#include "framework/Orvane_Game.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "collision2d/Collision_Actor.h"
+#include "collision2d/Collision_Engine.h"
+#include "collision2d/Collision_MainCollisionObject.h"
+#include "collision2d/Collision_Results.h"
+#include "engine/scene/Engine_SceneGraph.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Level.h"
+#include "framework/Orvane_LevelFactory.h"
+#include "framework/Orvane_NetMessage.h"
+#include "gui/GUI_HUD.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
+#include "pal/PAL_FileSystem.h"
+#include "physics2d/Physics_PhysicsEngine.h"
+#include "sound/Sound_Engine.h"
+
+namespace Orvane {
+
+namespace {
+
+Game* g_game = nullptr;
+// One process-wide byte: cleared before every contact hook, read after it.
+bool g_oneWayCollision = false;
+
+} // namespace
+
+Game* GetGame()
+{
+    return g_game;
+}
+
+Core::String GetDirectory()
+{
+    return Core::String(PAL::GetExecutableDirectory());
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction and shutdown
+
+Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startLevelIndex)
+    : Engine::RenderingApplication(settings), m_clock(new RealClock())
+{
+    m_hud.reset(new GUI::HUD());
+    g_game = this;
+    m_factory = factory;
+    m_lastTime = m_clock->Now();
+    m_elapsedTime = 0.0;
+    m_sceneGraph = Core::RefPtr<Engine::SceneGraph>(new ("Orvane_Game", __LINE__) Engine::SceneGraph(GetRenderer().Get()));
+    m_startLevelIndex = startLevelIndex;
+    if (!m_factory || m_startLevelIndex >= m_factory->GetLevelsCount())
+        m_startLevelIndex = 0;
+    m_currentLevelIndex = m_startLevelIndex;
+    m_collisionEngine = new Collision2D::CollisionEngine();
+    m_physicsEngine = Core::RefPtr<Physics2D::PhysicsEngine>(new ("Orvane_Game", __LINE__) Physics2D::PhysicsEngine());
+    m_physicsEngine->SetContactListUpdate(&Game::OnContactList);
+    m_physicsEngine->SetContactListUpdateData(this);
+    m_soundEngine = new SoundEngine();
+    m_soundEngine->Init(-1, 30);
+    m_soundEngine->SetDistanceModel(2);
+    m_network = new OrvNet();
+    m_width = settings.width;
+    m_height = settings.height;
+}
+
+Game::~Game()
+{
+    m_hud.reset();
+    // A game released without Shutdown still gives back its level and engines.
+    if (m_currentLevel)
+        EndCurrentLevel(false);
+    ClearCollisionActors();
+    m_factory.Release();
+    delete m_network;
+    m_network = nullptr;
+    delete m_soundEngine;
+    m_soundEngine = nullptr;
+    m_physicsEngine.Release();
+    delete m_collisionEngine;
+    m_collisionEngine = nullptr;
+    m_managed.clear();
+    m_managedNames.clear();
+    m_sceneGraph.Release();
+    if (g_game == this)
+        g_game = nullptr;
+}
+
+int Game::PushToScript(lua_State* state)
+{
+    return Core::Base::PushUserdata(state, this, "Game");
+}
+
+void Game::EndCurrentLevel(bool withGameHook)
+{
+    Core::RefPtr<Level> level = m_currentLevel;
+    level->EndObjects();
+    level->OnEnd();
+    if (withGameHook)
+        OnEnd();
+    level->Cleanup();
+    m_currentLevel.Release();
+}
+
+void Game::Shutdown()
+{
+    m_hud.reset();
+    if (m_network != nullptr)
+        m_network->CloseSession();
+    if (m_currentLevel)
+        EndCurrentLevel(true);
+    ClearCollisionActors();
+    m_factory.Release();
+    delete m_network;
+    m_network = nullptr;
+    if (m_soundEngine != nullptr)
+        m_soundEngine->Shutdown();
+    delete m_soundEngine;
+    m_soundEngine = nullptr;
+    m_physicsEngine.Release();
+    delete m_collisionEngine;
+    m_collisionEngine = nullptr;
+    m_managed.clear();
+    m_managedNames.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame
+
+void Game::Frame()
+{
+    if (!m_currentLevel && m_factory) {
+        m_currentLevel = m_factory->CreateLevel(m_currentLevelIndex);
+        OnStart();
+        if (m_currentLevel)
+            m_currentLevel->OnStart();
+        m_lastTime = m_clock->Now();
+    }
+    const float dt = static_cast<float>(m_elapsedTime / 1000.0);
+    if (dt != 0.0f)
+        RunFrame(dt);
+    m_clock->FrameDone();
+    const double now = m_clock->Now();
+    m_elapsedTime = now - m_lastTime;
+    m_lastTime = now;
+}
+
+void Game::RunFrame(float dt)
+{
+    // Saved games and replays come with their own work; until then no request is ever
+    // stored, and the frame clears the slot as it always does.
+    m_pendingRequest = 0;
+
+    ChangeLevel();
+
+    if (!m_playing && GetMouse())
+        GetMouse()->Update();
+    if (GetKeyboard())
+        GetKeyboard()->Update();
+    if (m_hud != nullptr)
+        m_hud->Update(dt);
+
+    Update(dt);
+
+    Level* level = m_currentLevel.Get();
+    if (level != nullptr) {
+        level->UpdatePass(dt);
+        level->PreUpdatePass(dt);
+        level->PrePhysicsUpdatePass(dt);
+    }
+
+    m_physicsEngine->Update(dt);
+    m_collisionEngine->Update(dt);
+    PostCollisionUpdate(dt);
+    m_physicsEngine->PostCollisionUpdate(dt);
+
+    m_network->Update(dt);
+    m_network->SyncUpdate(dt);
+    RefreshOnlineSessions();
+
+    // A level hook may have ended the level in between (nothing else replaces it mid-frame).
+    level = m_currentLevel.Get();
+    if (level != nullptr)
+        level->TransformPass();
+    m_sceneGraph->UpdateScene(dt);
+    if (!m_drawing)
+        return;
+    if (level != nullptr && level->GetClearBackBuffer()) {
+        const float* c = level->GetClearColor();
+        m_sceneGraph->ClearScreen(Renderer::Color(c[0], c[1], c[2], c[3]));
+    }
+    if (level != nullptr)
+        level->RenderPass(dt);
+    if (m_hud != nullptr)
+        m_hud->Render();
+}
+
+void Game::RefreshOnlineSessions()
+{
+    m_onlineSessions.clear();
+    const Core::String& name = m_network->GetSessionFilterName();
+    for (const OrvBroadcast& session : m_network->GetSessionAnnouncements()) {
+        if (session.GetName() == name)
+            m_onlineSessions.push_back(session);
+    }
+}
+
+void Game::ChangeLevel()
+{
+    if (!m_levelChangePending)
+        return;
+    if (m_hud != nullptr)
+        m_hud->Clear();
+    if (m_currentLevel)
+        EndCurrentLevel(false);
+    m_collisionEngine->Reset();
+    m_physicsEngine->Reset();
+    m_soundEngine->StopAll();
+    if (GetKeyboard())
+        GetKeyboard()->Reset();
+    if (GetMouse())
+        GetMouse()->Reset();
+    ClearCollisionActors();
+    m_currentLevelIndex = m_pendingLevelIndex;
+    if (m_factory)
+        m_factory->ResetObjects();
+    if (m_network->IsNetworkGame())
+        m_network->ClearNetworkTemplates();
+    GameObject::SetIdentifierCounter(0);
+    if (m_factory)
+        m_currentLevel = m_factory->CreateLevel(m_currentLevelIndex);
+    if (m_currentLevel)
+        m_currentLevel->OnStart();
+    m_levelChangePending = false;
+    if (m_network->IsNetworkGame() && !m_network->IsServer()) {
+        const uint32_t player = m_network->GetLocalPlayerId();
+        m_network->Send(16, &player, 4, true);
+    }
+    m_lastTime = m_clock->Now();
+}
+
+void Game::SetClock(std::unique_ptr<GameClock> clock)
+{
+    m_clock = clock ? std::move(clock) : std::unique_ptr<GameClock>(new RealClock());
+    m_lastTime = m_clock->Now();
+    m_elapsedTime = 0.0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Contacts from collision results
+
+bool Game::OnCollisionContact(GameObject* object, GameObject* other, float* coefficientA, float* coefficientB)
+{
+    *coefficientA = 0.3f;
+    *coefficientB = 0.5f;
+    return true;
+}
+
+void Game::SetOneWayCollision(bool on)
+{
+    g_oneWayCollision = on;
+}
+
+bool Game::GetOneWayCollision()
+{
+    return g_oneWayCollision;
+}
+
+namespace {
+
+GameObject* PartnerObject(void* partnerOwner, Collision2D::CollisionId id)
+{
+    if (partnerOwner != nullptr)
+        return GameObject::FromOwner(partnerOwner);
+    Game* game = GetGame();
+    Collision2D::CollisionEngine* collision = game ? game->GetCollisionEngine() : nullptr;
+    const int32_t kind = Collision2D::DecodeCollisionId(id).kind;
+    if (collision == nullptr || kind != Collision2D::KindDynamicObject)
+        return nullptr;
+    Collision2D::MainCollisionObject* proxy = collision->GetObject(id);
+    return proxy ? GameObject::FromOwner(proxy->GetOwner()) : nullptr;
+}
+
+int32_t CountOf(int32_t count, std::size_t size)
+{
+    return std::max(0, std::min(count, static_cast<int32_t>(size)));
+}
+
+// One contact per intersected point of a record, each asked of the hook first.
+void AddRecordContacts(Game& game, Physics2D::PhysicsEngine& physics, int bodyId, GameObject* object,
+                       GameObject* other, const Collision2D::SHAPE_C& record, const Math::Vector2D& reference1,
+                       const Math::Vector2D& reference2, uint8_t flag)
+{
+    const int32_t points = std::max(0, std::min(record.numberOfIntersectedPoints, 4));
+    for (int32_t j = 0; j < points; ++j) {
+        float a = 0.3f;
+        float b = 0.5f;
+        g_oneWayCollision = false;
+        if (!game.OnCollisionContact(object, other, &a, &b))
+            continue;
+        int secondId = 0;
+        if (other != nullptr && !g_oneWayCollision) {
+            const uint32_t id = other->GetPhysicsId();
+            secondId = id <= 0x7FFFFFFFu ? static_cast<int>(id) : 0;
+        }
+        Core::RefPtr<Physics2D::Contact> contact(new ("Orvane_Game", __LINE__) Physics2D::Contact(
+            record.contactPoint[j], record.normal[j], reference1, reference2, record.penetrationDistance, a, b, flag));
+        physics.AddContact(bodyId, secondId, contact.Get());
+    }
+}
+
+} // namespace
+
+void Game::OnContactList(Physics2D::PhysicsEngine* engine, void* userData)
+{
+    Game* game = static_cast<Game*>(userData);
+    if (game == nullptr || engine == nullptr)
+        return;
+    const int slots = engine->GetRigidBodySlotCount();
+    for (int bodyId = 1; bodyId <= slots; ++bodyId) {
+        Physics2D::RigidBody* body = engine->GetRigidBody(bodyId);
+        if (body == nullptr)
+            continue;
+        GameObject* object = GameObject::FromOwner(body->GetUserData());
+        if (object == nullptr)
+            continue;
+        const Collision2D::CollisionResults* results = object->GetCollisionResults();
+        if (results == nullptr)
+            continue;
+
+        const int32_t geometric = CountOf(results->geometryCount, results->geometryResults.size());
+        for (int32_t g = 0; g < geometric; ++g) {
+            const Collision2D::DGEO_C& result = results->geometryResults[static_cast<std::size_t>(g)];
+            GameObject* other = PartnerObject(result.partnerOwner, result.id);
+            // A partner that is gone has nothing to push against.
+            if (other == nullptr)
+                continue;
+            const Math::Vector2D partnerPosition = result.contactPosition;
+            Math::Vector2D reference = other->GetPosition();
+            if (const Collision2D::CollisionResults* theirs = other->GetCollisionResults()) {
+                const int32_t n = CountOf(theirs->geometryCount, theirs->geometryResults.size());
+                for (int32_t k = 0; k < n; ++k) {
+                    const Collision2D::DGEO_C& back = theirs->geometryResults[static_cast<std::size_t>(k)];
+                    if (PartnerObject(back.partnerOwner, back.id) == object)
+                        reference = back.contactPosition;
+                }
+            }
+            const int32_t circles = CountOf(result.currentCirclesNumber, result.circles.size());
+            for (int32_t c = 0; c < circles; ++c)
+                AddRecordContacts(*game, *engine, bodyId, object, other, result.circles[static_cast<std::size_t>(c)],
+                                  partnerPosition, reference, 1);
+            const int32_t segments = CountOf(result.currentLineSegmentsNumber, result.lineSegments.size());
+            for (int32_t s = 0; s < segments; ++s)
+                AddRecordContacts(*game, *engine, bodyId, object, other,
+                                  result.lineSegments[static_cast<std::size_t>(s)], partnerPosition, reference, 1);
+        }
+
+        const int32_t segments = CountOf(results->lineSegmentCount, results->lineSegmentResults.size());
+        for (int32_t s = 0; s < segments; ++s) {
+            const Collision2D::LNS_C& record = results->lineSegmentResults[static_cast<std::size_t>(s)];
+            AddRecordContacts(*game, *engine, bodyId, object, nullptr, record, record.contactPosition,
+                              Math::Vector2D(0.0f, 0.0f), 0);
+        }
+        const int32_t circles = CountOf(results->circleCount, results->circleResults.size());
+        for (int32_t c = 0; c < circles; ++c) {
+            const Collision2D::CIR_C& record = results->circleResults[static_cast<std::size_t>(c)];
+            AddRecordContacts(*game, *engine, bodyId, object, nullptr, record, record.contactPosition,
+                              Math::Vector2D(0.0f, 0.0f), 0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Network events
+
+bool Game::OnNetworkEvent(NetMessage* message)
+{
+    Game* game = GetGame();
+    if (game == nullptr || message == nullptr)
+        return false;
+    switch (message->GetKind()) {
+    case NetMessage::SessionHosted:
+        game->OnSessionHosted();
+        return true;
+    case NetMessage::SessionJoined:
+        game->OnSessionJoined();
+        return true;
+    case NetMessage::PlayerJoinRequest:
+        return game->OnPlayerJoinRequest(message->GetPlayer());
+    case NetMessage::JoinAnswer: {
+        int32_t code = 0;
+        const std::vector<uint8_t>& data = message->GetData();
+        if (data.size() >= sizeof(code))
+            std::memcpy(&code, data.data(), sizeof(code));
+        game->OnJoinAnswer(code > 0 ? 0 : code);
+        return true;
+    }
+    case NetMessage::PlayerAdded:
+        game->OnPlayerAdded(message->GetPlayer());
+        return true;
+    case NetMessage::PlayerRemoved:
+        game->OnPlayerRemoved(message->GetPlayer());
+        return true;
+    case NetMessage::TextMessage:
+        game->OnTextMessage(message->GetSender(), message->GetText());
+        return true;
+    case NetMessage::DataMessage:
+        game->OnDataMessage(message->GetSender(), message->GetValue(), static_cast<uint32_t>(message->GetData().size()),
+                            message->GetData().data());
+        return true;
+    case NetMessage::SessionClosed: {
+        OrvNet* network = game->GetNetworkEngine();
+        const bool client = network != nullptr && !network->IsServer();
+        if (client)
+            network->RemoveAllNetworkObjects();
+        game->OnSessionClosed();
+        if (client)
+            network->RestartSessionDiscovery();
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Accessors
+
+Engine::SceneGraph* Game::GetSceneGraph() const
+{
+    return m_sceneGraph.Get();
+}
+
+LevelFactory* Game::GetLevelFactory() const
+{
+    return m_factory.Get();
+}
+
+Level* Game::GetCurrentLevel() const
+{
+    return m_currentLevel.Get();
+}
+
+uint32_t Game::GetLevelsCount() const
+{
+    return m_factory ? m_factory->GetLevelsCount() : 0;
+}
+
+void Game::SetMasterVolume(float volume)
+{
+    // Not-a-number counts as silence.
+    if (!(volume >= 0.0f))
+        volume = 0.0f;
+    if (volume > 10.0f)
+        volume = 10.0f;
+    if (m_soundEngine != nullptr)
+        m_soundEngine->SetMasterVolume(volume);
+}
+
+float Game::GetMasterVolume() const
+{
+    return m_soundEngine != nullptr ? m_soundEngine->GetMasterVolume() : 0.0f;
+}
+
+void Game::SetTitle(const Core::String& title)
+{
+    GetWindow().SetTitle(title.c_str());
+}
+
+Core::String Game::GetTitle()
+{
+    return GetWindow().GetTitle();
+}
+
+void Game::SetIcon(const Core::String& path)
+{
+    GetWindow().SetIcon(path.c_str());
+}
+
+Core::String Game::GetIcon()
+{
+    return GetWindow().GetIcon();
+}
+
+Core::String Game::GetExecutableName()
+{
+    return Core::String(PAL::GetExecutableName());
+}
+
+Core::String Game::GetExecutableNameNoExtension()
+{
+    Core::String name = GetExecutableName();
+    if (Core::EndsWith(name, ".exe"))
+        name.erase(name.size() - 4);
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------
+// Level navigation
+
+bool Game::RequestLevel(uint32_t index)
+{
+    if (index >= GetLevelsCount())
+        return false;
+    m_pendingLevelIndex = index;
+    m_levelChangePending = true;
+    return true;
+}
+
+void Game::GoToLevel(const Core::String& name)
+{
+    uint32_t index = 0;
+    if (m_factory && m_factory->GetLevelIndex(name, index))
+        RequestLevel(index);
+}
+
+void Game::GoToLevel(uint32_t index)
+{
+    RequestLevel(index);
+}
+
+void Game::GoToNextLevel()
+{
+    RequestLevel(m_currentLevelIndex + 1);
+}
+
+void Game::GoToPreviousLevel()
+{
+    if (m_currentLevelIndex != 0)
+        RequestLevel(m_currentLevelIndex - 1);
+}
+
+void Game::GoToLastLevel()
+{
+    // With no levels the index -1, taken unsigned, is not below 0.
+    RequestLevel(GetLevelsCount() - 1u);
+}
+
+void Game::GoToFirstLevel()
+{
+    RequestLevel(0);
+}
+
+void Game::GoToStartingLevel()
+{
+    RequestLevel(m_startLevelIndex);
+}
+
+void Game::RestartLevel()
+{
+    RequestLevel(m_currentLevelIndex);
+}
+
+// ---------------------------------------------------------------------------------------
+// Collision actors and managed objects
+
+void Game::AddCollisionAssets(Collision2D::CollisionActor* actor)
+{
+    if (actor != nullptr)
+        m_collisionActors.push_back(actor);
+}
+
+void Game::GetCollisionAssets(std::vector<Collision2D::CollisionActor*>& actors) const
+{
+    actors = m_collisionActors;
+}
+
+Collision2D::CollisionActor* Game::GetCollisionAsset(uint32_t index) const
+{
+    return index < m_collisionActors.size() ? m_collisionActors[index] : nullptr;
+}
+
+void Game::ClearCollisionActors()
+{
+    for (Collision2D::CollisionActor* actor : m_collisionActors) {
+        actor->DeleteContents();
+        delete actor;
+    }
+    m_collisionActors.clear();
+}
+
+void Game::AddManagedObject(Core::Object* object, const Core::String& name)
+{
+    m_managed.push_back(Core::RefPtr<Core::Object>(object));
+    m_managedNames.push_back(name);
+}
+
+} // namespace Orvane

@@ -1,0 +1,331 @@
+#include "framework/Orvane_Level.h"
+
+#include <algorithm>
+
+#include "core/Core_File.h"
+#include "engine/scene/Engine_SceneGraph.h"
+#include "framework/Orvane_Camera.h"
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_JukeBox.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Sprite.h"
+#include "framework/Orvane_Viewport.h"
+#include "script/Lua_ScriptEngine.h"
+#include "sound/Sound_Engine.h"
+
+namespace Orvane {
+
+namespace {
+
+Engine::SceneGraph* SceneGraphOfGame()
+{
+    Game* game = GetGame();
+    return game ? game->GetSceneGraph() : nullptr;
+}
+
+// Layers and viewports a saved level may claim; each takes bytes, so the bytes left bound
+// the claim too.
+constexpr uint32_t kMaxSavedEntries = 1u << 16;
+
+} // namespace
+
+static Core::ClassRegistrar s_registrar("Orvane::Level", &Core::CreateInstance<Level>);
+
+Level::Level() = default;
+
+Level::~Level()
+{
+    Cleanup();
+    m_jukebox.Release();
+}
+
+int Level::PushToScript(lua_State* state)
+{
+    return Core::Base::PushUserdata(state, this, "Level");
+}
+
+// The script layer is dormant in this build: a level has no loaded script to call.
+void Level::OnStart()
+{
+}
+
+void Level::OnEnd()
+{
+}
+
+void Level::Update(float dt)
+{
+}
+
+void Level::SetClearColor(float r, float g, float b, float a)
+{
+    m_clearColour[0] = r;
+    m_clearColour[1] = g;
+    m_clearColour[2] = b;
+    m_clearColour[3] = a;
+}
+
+// ---------------------------------------------------------------------------------------
+// Layers, viewports, jukebox
+
+void Level::AddLayer(Layer* layer)
+{
+    if (layer == nullptr)
+        return;
+    layer->SetIndex(static_cast<uint32_t>(m_layers.size()));
+    m_layers.push_back(Core::RefPtr<Layer>(layer));
+    if (Engine::SceneGraph* scene = SceneGraphOfGame())
+        scene->AddChild(layer->GetSceneGroupRef());
+}
+
+Layer* Level::GetLayer(uint32_t index) const
+{
+    return index < m_layers.size() ? m_layers[index].Get() : nullptr;
+}
+
+Layer* Level::GetLayer(const Core::String& name) const
+{
+    for (const Core::RefPtr<Layer>& layer : m_layers) {
+        if (layer->GetName() == name)
+            return layer.Get();
+    }
+    return nullptr;
+}
+
+void Level::AddViewport(Viewport* viewport)
+{
+    if (viewport == nullptr)
+        return;
+    if (std::find(m_viewports.begin(), m_viewports.end(), viewport) != m_viewports.end())
+        return;
+    m_viewports.push_back(Core::RefPtr<Viewport>(viewport));
+}
+
+void Level::RemoveViewport(Viewport* viewport)
+{
+    auto it = std::find(m_viewports.begin(), m_viewports.end(), viewport);
+    if (it != m_viewports.end())
+        m_viewports.erase(it);
+}
+
+Viewport* Level::GetViewport(uint32_t index) const
+{
+    return index < m_viewports.size() ? m_viewports[index].Get() : nullptr;
+}
+
+Viewport* Level::GetViewport(const Core::String& name) const
+{
+    for (const Core::RefPtr<Viewport>& viewport : m_viewports) {
+        if (viewport->GetName() == name)
+            return viewport.Get();
+    }
+    return nullptr;
+}
+
+void Level::SetJukeBox(JukeBox* jukebox)
+{
+    m_jukebox = jukebox;
+}
+
+JukeBox* Level::GetJukeBox() const
+{
+    return m_jukebox.Get();
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects
+
+void Level::GetGameObjects(std::vector<GameObject*>& objects) const
+{
+    objects.clear();
+    std::vector<GameObject*> layerObjects;
+    for (const Core::RefPtr<Layer>& layer : m_layers) {
+        layer->GetGameObjects(layerObjects);
+        objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
+    }
+}
+
+void Level::GetGameObjectsByName(const Core::String& name, std::vector<GameObject*>& objects) const
+{
+    objects.clear();
+    std::vector<GameObject*> layerObjects;
+    for (const Core::RefPtr<Layer>& layer : m_layers) {
+        layer->GetGameObjectsByName(name, layerObjects);
+        objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
+    }
+}
+
+GameObject* Level::FindGameObject(uint32_t id) const
+{
+    for (const Core::RefPtr<Layer>& layer : m_layers) {
+        if (GameObject* object = layer->FindGameObject(id))
+            return object;
+    }
+    return nullptr;
+}
+
+void Level::AddManagedObject(Core::Object* object, const Core::String& name)
+{
+    m_managed.push_back(Core::RefPtr<Core::Object>(object));
+    m_managedNames.push_back(name);
+}
+
+// ---------------------------------------------------------------------------------------
+// End and cleanup
+
+void Level::EndObjects()
+{
+    for (const Core::RefPtr<Layer>& layer : m_layers)
+        layer->EndObjects();
+}
+
+void Level::Cleanup()
+{
+    if (m_cleaned)
+        return;
+    for (const Core::RefPtr<Layer>& layer : m_layers)
+        layer->CleanupObjects();
+    // The layers' groups leave the scene graph with them, or the next level would draw them.
+    if (Engine::SceneGraph* scene = SceneGraphOfGame()) {
+        for (const Core::RefPtr<Layer>& layer : m_layers)
+            scene->RemoveChild(layer->GetSceneGroupRef());
+    }
+    m_layers.clear();
+    m_viewports.clear();
+    if (m_jukebox) {
+        m_jukebox->StopMusic();
+        m_jukebox.Release();
+    }
+    if (m_script != nullptr) {
+        ScriptEngine::DestroyScript(m_script);
+        m_script = nullptr;
+    }
+    m_managed.clear();
+    m_managedNames.clear();
+    m_cleaned = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Passes
+
+void Level::UpdatePass(float dt)
+{
+    Update(dt);
+    for (const Core::RefPtr<Layer>& layer : m_layers)
+        layer->UpdatePass(dt);
+    if (Camera* listener = Camera::GetActiveListener()) {
+        Game* game = GetGame();
+        SoundEngine* sound = game ? game->GetSoundEngine() : nullptr;
+        // The listener stands at its layer's depth; a camera in no layer listens at 0.
+        const float z = listener->GetLayer() ? listener->GetLayer()->GetZOrder() : 0.0f;
+        if (sound != nullptr)
+            sound->SetListenerPosition(listener->GetPositionX(), listener->GetPositionY(), z);
+    }
+    if (m_jukebox)
+        m_jukebox->Update(dt);
+}
+
+void Level::PreUpdatePass(float dt)
+{
+    for (const Core::RefPtr<Layer>& layer : m_layers)
+        layer->PreUpdatePass(dt);
+}
+
+void Level::PrePhysicsUpdatePass(float dt)
+{
+    for (const Core::RefPtr<Layer>& layer : m_layers)
+        layer->PrePhysicsUpdatePass(dt);
+}
+
+void Level::TransformPass()
+{
+    for (const Core::RefPtr<Layer>& layer : m_layers)
+        layer->TransformPass();
+}
+
+void Level::RenderPass(float dt)
+{
+    Engine::SceneGraph* scene = SceneGraphOfGame();
+    if (scene == nullptr)
+        return;
+    scene->viewportCount = static_cast<int32_t>(m_viewports.size());
+    for (std::size_t i = 0; i < m_viewports.size(); ++i) {
+        scene->currentViewportIndex = static_cast<int32_t>(i);
+        m_viewports[i]->Render(dt);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Stream form
+
+void Level::SaveToFile(Core::File& file)
+{
+    file.WriteUInt32(static_cast<uint32_t>(m_layers.size()));
+    for (const Core::RefPtr<Layer>& layer : m_layers)
+        file.WriteObject(layer.Get());
+    file.WriteUInt32(static_cast<uint32_t>(m_viewports.size()));
+    for (const Core::RefPtr<Viewport>& viewport : m_viewports)
+        file.WriteObject(viewport.Get());
+    for (float c : m_clearColour)
+        file.WriteFloat(c);
+    Core::WriteString(file, m_name);
+    file.WriteObject(m_jukebox.Get());
+    file.WriteBool(m_cleaned);
+    file.WriteBool(m_clearBackBuffer);
+    Core::WriteString(file, m_script != nullptr ? m_scriptName : Core::String());
+    std::vector<GameObject*> objects;
+    GetGameObjects(objects);
+    for (GameObject* object : objects) {
+        if (dynamic_cast<Sprite*>(object) != nullptr)
+            object->SaveObjectReferenceLists(file);
+    }
+}
+
+void Level::LoadFromFile(Core::File& file)
+{
+    uint32_t count = file.ReadUInt32();
+    if (file.Failed() || count > kMaxSavedEntries || count > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    for (uint32_t i = 0; i < count && !file.Failed(); ++i) {
+        Layer* layer = dynamic_cast<Layer*>(file.ReadObject());
+        if (layer == nullptr) {
+            file.MarkFailed();
+            return;
+        }
+        AddLayer(layer);
+    }
+    count = file.ReadUInt32();
+    if (file.Failed() || count > kMaxSavedEntries || count > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    for (uint32_t i = 0; i < count && !file.Failed(); ++i) {
+        Viewport* viewport = dynamic_cast<Viewport*>(file.ReadObject());
+        if (viewport == nullptr) {
+            file.MarkFailed();
+            return;
+        }
+        AddViewport(viewport);
+    }
+    for (float& c : m_clearColour)
+        c = file.ReadFloat();
+    Core::ReadString(file, m_name);
+    Core::ReadObjectRef(file, m_jukebox);
+    m_cleaned = file.ReadBool();
+    m_clearBackBuffer = file.ReadBool();
+    m_scriptName.clear();
+    Core::ReadString(file, m_scriptName);
+    if (file.Failed())
+        return;
+    std::vector<GameObject*> objects;
+    GetGameObjects(objects);
+    for (GameObject* object : objects) {
+        if (dynamic_cast<Sprite*>(object) != nullptr)
+            object->LoadObjectReferenceLists(file);
+    }
+}
+
+} // namespace Orvane

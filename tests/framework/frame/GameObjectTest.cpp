@@ -1,0 +1,276 @@
+// The game object: life time, mounts, the transform, copies and its links to the
+// collision and physics engines.
+#include "FrameTestSupport.h"
+
+#include "physics2d/Physics_PhysicsEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace FrameTest;
+
+namespace {
+
+class AgingObject : public Orvane::GameObject {
+public:
+    void Update(float dt) override
+    {
+        ++updates;
+        GameObject::Update(dt);
+    }
+    void Destroy() override
+    {
+        if (destroyedAtUpdate == 0)
+            destroyedAtUpdate = updates;
+        GameObject::Destroy();
+    }
+    void SyncRenderState(float) override { lastSyncedUpdate = updates; }
+
+    int updates = 0;
+    int destroyedAtUpdate = 0;
+    int lastSyncedUpdate = 0;
+};
+
+// A level with one layer holding the objects `fill` makes.
+struct World {
+    explicit World(double stepMs, std::function<void(Orvane::Layer&)> fill)
+    {
+        factory->build = [this, fill](uint32_t) -> Orvane::Level* {
+            auto* level = new ("GameObjectTest", __LINE__) Orvane::Level();
+            layer = new ("GameObjectTest", __LINE__) Orvane::Layer(0.0f);
+            level->AddLayer(layer);
+            layer->SetCollisionProperties(Math::Vector2D(-500.0f, -500.0f), 1000, 1000, 100);
+            if (fill)
+                fill(*layer);
+            return level;
+        };
+        game.reset(new GameHolder<>(factory.Get(), stepMs));
+        (*game)->Frame();
+    }
+    void Frame() { (*game)->Frame(); }
+
+    Core::RefPtr<TestFactory> factory{new ("FrameTest", __LINE__) TestFactory()};
+    Orvane::Layer* layer = nullptr;
+    std::unique_ptr<GameHolder<>> game;
+};
+
+::testing::AssertionResult Near(const Math::Vector2D& actual, float x, float y, float tolerance = 1e-3f)
+{
+    if (std::fabs(actual.x - x) <= tolerance && std::fabs(actual.y - y) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << x << ", " << y << ")";
+}
+
+} // namespace
+
+// The object is destroyed in the update whose age first passes the life time (age equal to
+// the life time is not over); that update neither runs the script nor syncs the render
+// state; a life time of 0 or below never ends.
+TEST(GameObject, LifeTimeEndsAtTheRightAge)
+{
+    struct Case {
+        float lifeTime;
+        double stepMs;
+        int destroyedAtUpdate;  // 0: never within the frames run
+    };
+    const Case cases[] = {
+        {2.0f, 1000.0, 3},    // ages 1, 2 (not over), 3 (over)
+        {0.5f, 1000.0, 1},
+        {1.0f, 250.0, 5},     // 0.25 .. 1.0 are not over, 1.25 is
+        {0.0f, 1000.0, 0},
+        {-1.0f, 1000.0, 0},
+    };
+    for (const Case& c : cases) {
+        AgingObject* object = nullptr;
+        World world(c.stepMs, [&](Orvane::Layer& layer) {
+            object = new ("GameObjectTest", __LINE__) AgingObject();
+            object->SetLifeTime(c.lifeTime);
+            layer.AddGameObject(object);
+        });
+        Core::RefPtr<AgingObject> hold(object);
+        for (int frame = 0; frame < 8; ++frame)
+            world.Frame();
+        EXPECT_EQ(object->destroyedAtUpdate, c.destroyedAtUpdate) << "life time " << c.lifeTime;
+        if (c.destroyedAtUpdate != 0) {
+            EXPECT_EQ(object->lastSyncedUpdate, c.destroyedAtUpdate - 1) << "life time " << c.lifeTime;
+            EXPECT_TRUE(object->IsDestroyed());
+            EXPECT_EQ(object->updates, c.destroyedAtUpdate);  // removed at the next update
+        } else {
+            EXPECT_FALSE(object->IsDestroyRequested());
+            EXPECT_EQ(object->updates, 8);
+        }
+    }
+}
+
+// Turning a parent turns its mounted objects about the parent's position, a chain of
+// mounts included; moving it moves them all by the same change; each follower's collision
+// proxy and node go along.
+TEST(GameObject, MountedObjectsFollowARotatedParent)
+{
+    Orvane::GameObject *parent = nullptr, *child = nullptr, *grandchild = nullptr;
+    World world(1000.0 / 60.0, [&](Orvane::Layer& layer) {
+        Orvane::GetGame()->AddCollisionAssets(CircleActor(2.0f));
+        parent = new ("GameObjectTest", __LINE__) Orvane::GameObject();
+        child = new ("GameObjectTest", __LINE__) Orvane::GameObject();
+        grandchild = new ("GameObjectTest", __LINE__) Orvane::GameObject();
+        parent->SetPosition(10.0f, 0.0f);
+        child->SetPosition(20.0f, 0.0f);
+        grandchild->SetPosition(30.0f, 0.0f);
+        child->AttachCollisionObject(CircleProxy(Orvane::GetGame()->GetCollisionAsset(0)), layer.GetCollisionId());
+        parent->Mount(child);
+        child->Mount(grandchild);
+        layer.AddGameObject(parent);
+        layer.AddGameObject(child);
+        layer.AddGameObject(grandchild);
+    });
+    world.Frame();
+    ASSERT_EQ(parent->GetMountsCount(), 1u);
+    EXPECT_EQ(child->GetMountSupport(), parent);
+    EXPECT_TRUE(grandchild->IsMounted());
+
+    parent->SetRotationAngle(90.0f);
+    EXPECT_TRUE(Near(child->GetPosition(), 10.0f, 10.0f));
+    EXPECT_TRUE(Near(grandchild->GetPosition(), 10.0f, 20.0f));
+    EXPECT_FLOAT_EQ(child->GetRotationAngle(), 90.0f);
+    EXPECT_FLOAT_EQ(grandchild->GetRotationAngle(), 90.0f);
+    ASSERT_NE(child->GetDynamicObject(), nullptr);
+    EXPECT_TRUE(Near(child->GetDynamicObject()->position, 10.0f, 10.0f));
+    EXPECT_FLOAT_EQ(child->GetDynamicObject()->orientation, 90.0f);
+    const Math::Matrix4& m = grandchild->GetSceneNode()->GetMatrix();
+    EXPECT_NEAR(m.m[12], 10.0f, 1e-3f);
+    EXPECT_NEAR(m.m[13], 20.0f, 1e-3f);
+
+    parent->SetPosition(15.0f, -5.0f);
+    EXPECT_TRUE(Near(child->GetPosition(), 15.0f, 5.0f));
+    EXPECT_TRUE(Near(grandchild->GetPosition(), 15.0f, 15.0f));
+
+    // The follower's own setters still move its own followers.
+    child->SetRotationAngle(180.0f);  // the grandchild's offset (0, 10) turns to (-10, 0)
+    EXPECT_TRUE(Near(grandchild->GetPosition(), 5.0f, 5.0f));
+    EXPECT_TRUE(Near(parent->GetPosition(), 15.0f, -5.0f));
+
+    parent->UnMount(child);
+    parent->SetPosition(0.0f, 0.0f);
+    EXPECT_TRUE(Near(child->GetPosition(), 15.0f, 5.0f));
+    EXPECT_FALSE(child->IsMounted());
+    parent->UnMount(parent);  // itself: nothing
+    parent->Mount(parent);
+    EXPECT_EQ(parent->GetMountsCount(), 0u);
+
+    // Cleanup of a mount frees its followers; of a follower, its place in the mount's list.
+    child->Destroy();
+    world.Frame();
+    EXPECT_FALSE(grandchild->IsMounted());
+}
+
+// Physics turns the parent through the pose callback; the mounted object keeps its offset,
+// turned by the parent's angle, frame after frame.
+TEST(GameObject, MountedObjectFollowsAParentTurnedByPhysics)
+{
+    Orvane::GameObject *parent = nullptr, *child = nullptr;
+    World world(1000.0 / 60.0, [&](Orvane::Layer& layer) {
+        parent = new ("GameObjectTest", __LINE__) Orvane::GameObject();
+        child = new ("GameObjectTest", __LINE__) Orvane::GameObject();
+        parent->SetPosition(100.0f, 50.0f);
+        child->SetPosition(130.0f, 50.0f);
+        parent->Mount(child);
+        parent->AddPhysicalProperties(UnitMass(), Physics2D::IntegratorEuler);
+        layer.AddGameObject(parent);
+        layer.AddGameObject(child);
+    });
+    Physics2D::PhysicsEngine* physics = Orvane::GetGame()->GetPhysicsEngine();
+    ASSERT_TRUE(physics->SetRigidBodyAngularVelocity(static_cast<int>(parent->GetPhysicsId()), 45.0f));
+    ASSERT_TRUE(physics->SetRigidBodyVelocity(static_cast<int>(parent->GetPhysicsId()), Math::Vector2D(6.0f, 0.0f)));
+    for (int frame = 0; frame < 30; ++frame)
+        world.Frame();
+    const float a = parent->GetRotationAngle();
+    EXPECT_GT(a, 10.0f);  // it did turn
+    const float r = a * 0.017453292f;
+    const Math::Vector2D p = parent->GetPosition();
+    EXPECT_GT(p.x, 101.0f);  // and move
+    EXPECT_TRUE(Near(child->GetPosition(), p.x + 30.0f * std::cos(r), p.y + 30.0f * std::sin(r), 2e-3f));
+    EXPECT_NEAR(child->GetRotationAngle(), a, 1e-3f);
+}
+
+// The matrix: the pose setters rebuild it; SetZOrder alone waits for the transform pass.
+TEST(GameObject, ZOrderEntersTheMatrixAtTheTransformPass)
+{
+    Orvane::GameObject* object = nullptr;
+    World world(1000.0 / 60.0, [&](Orvane::Layer& layer) {
+        object = new ("GameObjectTest", __LINE__) Orvane::GameObject();
+        layer.AddGameObject(object);
+    });
+    world.Frame();
+    object->SetCenter(Math::Vector2D(2.0f, 0.0f));
+    object->SetScale(2.0f, 1.0f);
+    object->SetPosition(10.0f, 20.0f);
+    // A local point p lands at position + R(S p - centre): (3, 0) -> (10, 20) + (6 - 2, 0).
+    const Math::Vector4D p = object->GetSceneNode()->GetMatrix().TransformPoint(3.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(p.x, 14.0f, 1e-4f);
+    EXPECT_NEAR(p.y, 20.0f, 1e-4f);
+    object->SetZOrder(7.0f);
+    EXPECT_EQ(object->GetSceneNode()->GetMatrix().m[14], 0.0f);
+    world.Frame();
+    EXPECT_EQ(object->GetSceneNode()->GetMatrix().m[14], 7.0f);
+}
+
+// Defaults, direction and a copy of an object in a layer.
+TEST(GameObject, DefaultsDirectionAndCopy)
+{
+    Orvane::GameObject* source = nullptr;
+    World world(1000.0 / 60.0, [&](Orvane::Layer& layer) {
+        Orvane::GetGame()->AddCollisionAssets(CircleActor(3.0f));
+        source = new ("GameObjectTest", __LINE__) Orvane::GameObject();
+        source->SetName("guard");
+        source->SetPosition(4.0f, 5.0f);
+        source->AttachCollisionObject(CircleProxy(Orvane::GetGame()->GetCollisionAsset(0)), layer.GetCollisionId());
+        source->AddPhysicalProperties(UnitMass(), Physics2D::IntegratorEuler);
+        layer.AddGameObject(source);
+    });
+    world.Frame();
+    EXPECT_EQ(source->GetScaleX(), 1.0f);
+    EXPECT_EQ(source->GetOpacity(), 1.0f);
+    EXPECT_EQ(source->GetModulationColor()[3], 1.0f);
+    EXPECT_EQ(source->GetNetworkTemplateName(), "0");
+
+    source->SetRotationAngle(90.0f);
+    EXPECT_NEAR(source->GetDirectionX(), 0.0f, 1e-6f);
+    EXPECT_EQ(source->GetDirectionY(), 1.0f);
+    source->SetDirection(0.0f, -1.0f);
+    EXPECT_FLOAT_EQ(source->GetRotationAngle(), -90.0f);
+
+    Core::RefPtr<Orvane::GameObject> copy(static_cast<Orvane::GameObject*>(source->Clone()));
+    EXPECT_EQ(copy->GetLayer(), nullptr);
+    EXPECT_EQ(copy->GetMountsCount(), 0u);
+    EXPECT_GT(copy->GetID(), source->GetID());
+    EXPECT_EQ(copy->GetName(), "guard");
+    EXPECT_TRUE(Near(copy->GetPosition(), 4.0f, 5.0f));
+    ASSERT_NE(copy->GetCollisionId(), 0u);
+    EXPECT_NE(copy->GetCollisionId(), source->GetCollisionId());
+    ASSERT_NE(copy->GetDynamicObject(), nullptr);
+    EXPECT_EQ(Orvane::GameObject::FromOwner(copy->GetDynamicObject()->GetOwner()), copy.Get());
+    ASSERT_NE(copy->GetPhysicsId(), 0u);
+    EXPECT_NE(copy->GetPhysicsId(), source->GetPhysicsId());
+    // Its links are its own: moving the copy leaves the source's proxy where it was.
+    copy->SetPosition(50.0f, 50.0f);
+    EXPECT_TRUE(Near(source->GetDynamicObject()->position, 4.0f, 5.0f));
+
+    // A second rigid body is refused; removing the proxy keeps the id but unlinks it.
+    EXPECT_FALSE(source->AddPhysicalProperties(UnitMass(), Physics2D::IntegratorEuler));
+    const uint32_t id = source->GetCollisionId();
+    source->RemoveCollision();
+    EXPECT_EQ(source->GetCollisionId(), id);
+    EXPECT_EQ(source->GetDynamicObject(), nullptr);
+    EXPECT_FALSE(source->ObjectInCollision());
+    // The freed slot goes to the next proxy; the old id must not reach it.
+    Core::RefPtr<Orvane::GameObject> late(new ("GameObjectTest", __LINE__) Orvane::GameObject());
+    late->SetPosition(-7.0f, -7.0f);
+    late->AttachCollisionObject(CircleProxy(Orvane::GetGame()->GetCollisionAsset(0)), world.layer->GetCollisionId());
+    ASSERT_EQ(late->GetCollisionId(), id);
+    source->SetPosition(99.0f, 99.0f);
+    source->Destroy();
+    world.Frame();
+    ASSERT_NE(late->GetDynamicObject(), nullptr);
+    EXPECT_TRUE(Near(late->GetDynamicObject()->position, -7.0f, -7.0f));
+}
