@@ -8,7 +8,6 @@
 namespace Orvane {
 
 namespace {
-Core::ClassRegistrar s_registrar("Orvane::Camera", &Core::CreateInstance<Camera>);
 
 // The keyboard flight is shared by all cameras and lasts as long as the process.
 struct FlightState {
@@ -140,6 +139,11 @@ void Camera::LoadFromFile(Core::File& file)
 
 void Camera::UpdateFromKeyboard()
 {
+    UpdateFromKeyboard(Input::GetKeyboard());
+}
+
+void Camera::UpdateFromKeyboard(const Input::Keyboard* keyboard)
+{
     FlightState& flight = Flight();
     flight.rotation.Normalize();
     Math::Matrix4 r;
@@ -148,7 +152,6 @@ void Camera::UpdateFromKeyboard()
     const Math::Vector3D forward = NormalizedDifference(Transformed(r, 0.0f, 0.0f, -1.0f), origin);
     const Math::Vector3D right = NormalizedDifference(Transformed(r, 1.0f, 0.0f, 0.0f), origin);
     const Math::Vector3D up = NormalizedDifference(Transformed(r, 0.0f, 1.0f, 0.0f), origin);
-    Input::Keyboard* keyboard = Input::GetKeyboard();
     auto pressed = [keyboard](int code) { return keyboard && keyboard->IsPressed(code); };
     auto move = [&flight](const Math::Vector3D& axis, float amount) {
         flight.translation = Math::Vector3D(flight.translation.x + axis.x * amount, flight.translation.y + axis.y * amount,

@@ -13,6 +13,10 @@
 #include "framework/Orvane_GameObject.h"
 #include "math/Math_Frustum.h"
 
+namespace Input {
+class Keyboard;
+}
+
 namespace Orvane {
 
 class Camera : public GameObject {
@@ -49,6 +53,8 @@ public:
     // One step of the debug keyboard flight (arrows, Q/A, Z/X, W/S, V/C; R resets): sets the
     // node's local matrix; the object's own pose stays as it is.
     void UpdateFromKeyboard();
+    // The same step with the keys of that keyboard (none held for null).
+    void UpdateFromKeyboard(const Input::Keyboard* keyboard);
 
     Engine::Camera* GetSceneCamera() const { return sceneCamera.Get(); }
     const Core::RefPtr<Engine::Camera>& GetSceneCameraRef() const { return sceneCamera; }

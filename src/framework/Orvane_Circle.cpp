@@ -2,9 +2,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::Circle", &Core::CreateInstance<Circle>);
-}
 
 Circle::Circle() = default;
 

@@ -6,9 +6,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::CircleEmitter", &Core::CreateInstance<CircleEmitter>);
-}
 
 CircleEmitter::CircleEmitter(const Math::Vector2D& centre_, float radius_)
     : centre(centre_), radius(radius_)

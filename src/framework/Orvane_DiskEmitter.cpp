@@ -6,9 +6,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::DiskEmitter", &Core::CreateInstance<DiskEmitter>);
-}
 
 DiskEmitter::DiskEmitter(const Math::Vector2D& centre_, float radius_)
     : centre(centre_), radius(radius_)

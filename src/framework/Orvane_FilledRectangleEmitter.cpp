@@ -6,9 +6,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::FilledRectangleEmitter", &Core::CreateInstance<FilledRectangleEmitter>);
-}
 
 FilledRectangleEmitter::FilledRectangleEmitter() : FilledRectangleEmitter(0.0f, 0.0f, 100.0f, 100.0f)
 {

@@ -13,12 +13,56 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_Camera.h"
+#include "framework/Orvane_Circle.h"
+#include "framework/Orvane_CircleEmitter.h"
+#include "framework/Orvane_DiskEmitter.h"
+#include "framework/Orvane_FilledRectangleEmitter.h"
+#include "framework/Orvane_JukeBox.h"
+#include "framework/Orvane_Line.h"
+#include "framework/Orvane_LineEmitter.h"
+#include "framework/Orvane_ParticleEmitter.h"
+#include "framework/Orvane_ParticleSystem.h"
+#include "framework/Orvane_ParticleSystemBase.h"
+#include "framework/Orvane_Playlist.h"
+#include "framework/Orvane_PointEmitter.h"
+#include "framework/Orvane_RectangleEmitter.h"
+#include "framework/Orvane_Sound.h"
 #include "framework/Orvane_Sprite.h"
+#include "framework/Orvane_Text.h"
+#include "framework/Orvane_TileMap.h"
+#include "framework/Orvane_Viewport.h"
 #include "math/Math_Vector4D.h"
 
 namespace Orvane {
 
 namespace {
+
+// The framework's object kinds register here: every program that has game objects links
+// this file (it holds the game object's records), so an object stream can create any kind
+// by its name. The sprite animation and the tile bank travel as the scene's own objects
+// and are not registered.
+const Core::ClassRegistrar s_kinds[] = {
+    Core::ClassRegistrar("Orvane::Camera", &Core::CreateInstance<Camera>),
+    Core::ClassRegistrar("Orvane::Circle", &Core::CreateInstance<Circle>),
+    Core::ClassRegistrar("Orvane::CircleEmitter", &Core::CreateInstance<CircleEmitter>),
+    Core::ClassRegistrar("Orvane::DiskEmitter", &Core::CreateInstance<DiskEmitter>),
+    Core::ClassRegistrar("Orvane::FilledRectangleEmitter", &Core::CreateInstance<FilledRectangleEmitter>),
+    Core::ClassRegistrar("Orvane::JukeBox", &Core::CreateInstance<JukeBox>),
+    Core::ClassRegistrar("Orvane::Line", &Core::CreateInstance<Line>),
+    Core::ClassRegistrar("Orvane::LineEmitter", &Core::CreateInstance<LineEmitter>),
+    Core::ClassRegistrar("Orvane::ParticleEmitter", &Core::CreateInstance<ParticleEmitter>),
+    Core::ClassRegistrar("Orvane::ParticleSystem", &Core::CreateInstance<ParticleSystem>),
+    Core::ClassRegistrar("Orvane::ParticleSystemBase", &Core::CreateInstance<ParticleSystemBase>),
+    Core::ClassRegistrar("Orvane::Playlist", &Core::CreateInstance<Playlist>),
+    Core::ClassRegistrar("Orvane::PointEmitter", &Core::CreateInstance<PointEmitter>),
+    Core::ClassRegistrar("Orvane::RectangleEmitter", &Core::CreateInstance<RectangleEmitter>),
+    Core::ClassRegistrar("Orvane::Sound", &Core::CreateInstance<Sound>),
+    Core::ClassRegistrar("Orvane::Sprite", &Core::CreateInstance<Sprite>),
+    Core::ClassRegistrar("Orvane::Text", &Core::CreateInstance<Text>),
+    Core::ClassRegistrar("Orvane::TileMap", &Core::CreateInstance<TileMap>),
+    Core::ClassRegistrar("Orvane::Viewport", &Core::CreateInstance<Viewport>),
+};
 
 constexpr uint32_t kMaxMounted = 65536;
 constexpr uint32_t kNoPartner = 0xFFFFFFFFu;

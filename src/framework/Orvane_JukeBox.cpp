@@ -13,7 +13,6 @@
 namespace Orvane {
 
 namespace {
-Core::ClassRegistrar s_registrar("Orvane::JukeBox", &Core::CreateInstance<JukeBox>);
 
 std::string Lower(std::string text)
 {

@@ -62,6 +62,10 @@ public:
     void SetFadeTime(float seconds) { fadeTime = seconds < 0.0f ? 0.0f : seconds; }
     float GetFadeTime() const { return fadeTime; }
     int32_t GetCurrentTrack() const { return currentTrack; }
+    // How often the current track has been played again.
+    int32_t GetPlays() const { return plays; }
+    // Playing time of the current track (seconds).
+    float GetElapsed() const { return elapsed; }
     bool IsPlaying() const;
     float GetMusicVolume() const { return musicVolume; }
     bool GetPlayingFlag() const { return playing; }

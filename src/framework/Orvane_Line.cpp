@@ -4,9 +4,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::Line", &Core::CreateInstance<Line>);
-}
 
 Line::Line() = default;
 

@@ -6,9 +6,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::LineEmitter", &Core::CreateInstance<LineEmitter>);
-}
 
 LineEmitter::LineEmitter(const Math::Vector2D& start_, const Math::Vector2D& end_)
     : start(start_), end(end_)

@@ -2,9 +2,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::ParticleEmitter", &Core::CreateInstance<ParticleEmitter>);
-}
 
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
     : Core::Object(other), recreatedForClone(false), reloadScriptOnLoad(other.reloadScriptOnLoad),

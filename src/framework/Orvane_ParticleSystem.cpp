@@ -10,7 +10,6 @@
 namespace Orvane {
 
 namespace {
-Core::ClassRegistrar s_registrar("Orvane::ParticleSystem", &Core::CreateInstance<ParticleSystem>);
 
 constexpr uint32_t kParticleRecordBytes = 89;
 

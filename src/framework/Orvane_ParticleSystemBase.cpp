@@ -11,9 +11,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::ParticleSystemBase", &Core::CreateInstance<ParticleSystemBase>);
-}
 
 ParticleSystemBase::ParticleSystemBase() = default;
 

@@ -5,9 +5,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::Playlist", &Core::CreateInstance<Playlist>);
-}
 
 Playlist::Playlist(const Core::String& name_, JukeBox* owner) : name(name_), jukeBox(owner)
 {

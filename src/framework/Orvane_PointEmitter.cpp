@@ -6,9 +6,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::PointEmitter", &Core::CreateInstance<PointEmitter>);
-}
 
 PointEmitter::PointEmitter(const Math::Vector2D& position_, float angleLow_, float angleHigh_)
     : angleLow(angleLow_), angleHigh(angleHigh_), position(position_)

@@ -6,9 +6,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::RectangleEmitter", &Core::CreateInstance<RectangleEmitter>);
-}
 
 RectangleEmitter::RectangleEmitter() : RectangleEmitter(0.0f, 0.0f, 100.0f, 100.0f)
 {

@@ -9,9 +9,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::Sound", &Core::CreateInstance<Sound>);
-}
 
 Sound::Sound() = default;
 

@@ -18,7 +18,6 @@
 namespace Orvane {
 
 namespace {
-Core::ClassRegistrar s_registrar("Orvane::Sprite", &Core::CreateInstance<Sprite>);
 
 // The display objects sit just above the sprite.
 constexpr float kDisplayLift = 0.1f;

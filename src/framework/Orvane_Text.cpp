@@ -4,9 +4,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::Text", &Core::CreateInstance<Text>);
-}
 
 Text::Text() : Text(Core::String(), Core::String())
 {

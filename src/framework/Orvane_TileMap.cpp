@@ -6,9 +6,6 @@
 
 namespace Orvane {
 
-namespace {
-Core::ClassRegistrar s_registrar("Orvane::TileMap", &Core::CreateInstance<TileMap>);
-}
 
 TileMap::TileMap() = default;
 

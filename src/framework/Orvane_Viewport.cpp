@@ -11,7 +11,6 @@
 namespace Orvane {
 
 namespace {
-Core::ClassRegistrar s_registrar("Orvane::Viewport", &Core::CreateInstance<Viewport>);
 
 // Every live viewport, so that a camera going away can be taken out of all of them.
 std::vector<Viewport*>& LiveViewports()
