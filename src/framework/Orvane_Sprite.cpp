@@ -1,5 +1,7 @@
 #include "framework/Orvane_Sprite.h"
 
+#include <algorithm>
+
 #include "collision2d/Collision_DynamicObject.h"
 #include "collision2d/Collision_Rect.h"
 #include "engine/scene/Engine_SceneGraph.h"
@@ -326,8 +328,11 @@ void Sprite::UpdateCollisionDisplay()
         return;
     const float z = m_zOrder + kDisplayLift;
     if (collisionDataVisible) {
+        // The proxy's world lists are sized for the actor's largest frame; the shown frame
+        // uses their first entries.
         const std::vector<Math::LineSegment2D>& segments = proxy->GetCurrentLineSegments();
-        for (size_t i = 0; i < segments.size(); ++i) {
+        const size_t segmentCount = std::min(segments.size(), static_cast<size_t>(std::max(0, proxy->FrameLineSegmentCount())));
+        for (size_t i = 0; i < segmentCount; ++i) {
             const Math::Vector2D& a = segments[i].pointA;
             const Math::Vector2D& b = segments[i].pointB;
             if (i < segmentDisplays.size()) {
@@ -347,9 +352,10 @@ void Sprite::UpdateCollisionDisplay()
             segmentDisplays.push_back(line);
             m_layer->AddGameObject(line.Get());
         }
-        segmentDisplayCount = static_cast<int32_t>(segments.size());
+        segmentDisplayCount = static_cast<int32_t>(segmentCount);
         const std::vector<Math::Circle2D>& circles = proxy->GetCurrentCircles();
-        for (size_t i = 0; i < circles.size(); ++i) {
+        const size_t circleCount = std::min(circles.size(), static_cast<size_t>(std::max(0, proxy->FrameCircleCount())));
+        for (size_t i = 0; i < circleCount; ++i) {
             if (i < circleDisplays.size()) {
                 Circle& circle = *circleDisplays[i];
                 circle.SetRadius(circles[i].radius);
@@ -368,7 +374,7 @@ void Sprite::UpdateCollisionDisplay()
             circleDisplays.push_back(circle);
             m_layer->AddGameObject(circle.Get());
         }
-        circleDisplayCount = static_cast<int32_t>(circles.size());
+        circleDisplayCount = static_cast<int32_t>(circleCount);
     }
     if (boundingRectangleVisible) {
         Collision2D::OrvRect r;

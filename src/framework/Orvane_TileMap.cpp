@@ -2,7 +2,9 @@
 
 #include "collision2d/Collision_TileMap.h"
 #include "engine/scene/Engine_TileMapRenderingFile.h"
+#include "collision2d/Collision_Engine.h"
 #include "framework/Internal_KindsServices.h"
+#include "framework/Orvane_Game.h"
 
 namespace Orvane {
 
@@ -27,6 +29,25 @@ TileMap::TileMap(const TileMap& other) : GameObject(other)
 }
 
 TileMap::~TileMap() = default;
+
+Collision2D::CollisionId TileMap::AttachCollisionTileMap(Collision2D::TileMap* map, int32_t layerIndex)
+{
+    if (!map)
+        return 0;
+    Game* game = GetGame();
+    Collision2D::CollisionEngine* collision = game ? game->GetCollisionEngine() : nullptr;
+    Collision2D::CollisionId id = 0;
+    if (collision) {
+        map->SetOwner(AsOwner());
+        id = collision->AddObject(map, layerIndex, m_position);
+    }
+    // The engine takes the map only when it answers an id.
+    if (id == 0)
+        delete map;
+    m_collisionId = static_cast<uint32_t>(id);
+    m_collisionRemoved = false;
+    return id;
+}
 
 int TileMap::PushToScript(lua_State* state)
 {
@@ -172,15 +193,21 @@ bool TileMap::ReadRenderingFile(const Core::String& path, TileBank& bank)
     Engine::TileMapRenderingFile file;
     const bool complete = file.Load(std::string(path.c_str()));
     // Animations: an entry of two or more frames animates its own tile through the tiles of
-    // the entries it names (the reader keeps only names of entries already read).
-    for (const Engine::TileMapRenderingFile::Entry& entry : file.entries) {
+    // the entries it names; only entries already read (itself included) may be named, so an
+    // entry naming any other drops its animation.
+    for (size_t e = 0; e < file.entries.size(); ++e) {
+        const Engine::TileMapRenderingFile::Entry& entry = file.entries[e];
         if (!entry.complete || entry.delays.size() < 2 || entry.references.size() != entry.delays.size())
             continue;
         std::vector<TileBankEntry> frames;
         for (int32_t reference : entry.references) {
+            if (reference < 0 || static_cast<size_t>(reference) > e)
+                break;
             const Engine::TileMapRenderingFile::Entry& shown = file.entries[static_cast<size_t>(reference)];
             frames.push_back(TileBankEntry(static_cast<uint8_t>(shown.x), static_cast<uint8_t>(shown.y)));
         }
+        if (frames.size() != entry.references.size())
+            continue;
         bank.SetAnimation(TileBankEntry(static_cast<uint8_t>(entry.x), static_cast<uint8_t>(entry.y)), frames, entry.delays);
     }
     // Cells go through this object's own setters, so their clamps and the collision

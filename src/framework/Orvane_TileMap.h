@@ -62,6 +62,12 @@ public:
     void SetHUDObject(bool on);
     bool IsHUDObject() const;
 
+    // Makes this object the owner of the collision tile map and adds it to the running
+    // game's collision engine in that collision layer at the object's position; from then
+    // on cell changes reach it. Answers the collision id (0 when refused: no game, a bad
+    // layer; the map is then deleted).
+    Collision2D::CollisionId AttachCollisionTileMap(Collision2D::TileMap* map, int32_t layerIndex);
+
     Engine::TileMap* GetSceneTileMap() const { return sceneTileMap.Get(); }
 
 private:
