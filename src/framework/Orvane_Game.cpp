@@ -45,7 +45,7 @@ Core::String GetDirectory()
 Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startLevelIndex)
     : Engine::RenderingApplication(settings), m_clock(new RealClock())
 {
-    m_hud.reset(new GUI::HUD());
+    m_hud.reset(new OwnedHUD());
     g_game = this;
     m_factory = factory;
     m_lastTime = m_clock->Now();
@@ -160,7 +160,7 @@ void Game::RunFrame(float dt)
         GetMouse()->Update();
     if (GetKeyboard())
         GetKeyboard()->Update();
-    if (m_hud != nullptr)
+    if (m_hud)
         m_hud->Update(dt);
 
     Update(dt);
@@ -194,7 +194,7 @@ void Game::RunFrame(float dt)
     }
     if (level != nullptr)
         level->RenderPass(dt);
-    if (m_hud != nullptr)
+    if (m_hud)
         m_hud->Render();
 }
 
@@ -212,7 +212,7 @@ void Game::ChangeLevel()
 {
     if (!m_levelChangePending)
         return;
-    if (m_hud != nullptr)
+    if (m_hud)
         m_hud->Clear();
     if (m_currentLevel)
         EndCurrentLevel(false);

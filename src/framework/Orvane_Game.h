@@ -35,6 +35,7 @@
 #include "engine/app/Engine_RenderingApplication.h"
 #include "framework/Orvane_GameClock.h"
 #include "framework/Orvane_OrvNet.h"
+#include "gui/GUI_HUD.h"
 
 class SoundEngine;
 
@@ -47,9 +48,6 @@ namespace Engine {
 class SceneGraph;
 } // namespace Engine
 
-namespace GUI {
-class HUD;
-} // namespace GUI
 
 namespace Physics2D {
 class PhysicsEngine;
@@ -200,11 +198,11 @@ private:
     Core::String m_savePath;
     Core::String m_loadPath;
     std::vector<Collision2D::CollisionActor*> m_collisionActors;
-    bool m_recording = false;
     bool m_playing = false;
     Core::String m_replayPath;
-    int32_t m_playbackFrameIndex = 0;
-    std::unique_ptr<GUI::HUD> m_hud;
+    // Final, so the game may delete it: the HUD's destructor is not virtual.
+    struct OwnedHUD final : GUI::HUD {};
+    std::unique_ptr<OwnedHUD> m_hud;
     std::unique_ptr<GameClock> m_clock;
     bool m_drawing = true;
 };

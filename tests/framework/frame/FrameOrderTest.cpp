@@ -321,3 +321,15 @@ TEST(Frame, FixedStepClockGivesEveryFrameTheStep)
         EXPECT_EQ(game->GetElapsedTime(), 250.0);
     }
 }
+
+// The master volume is clamped to 0..10 before it reaches the sound engine.
+TEST(Frame, MasterVolumeIsClamped)
+{
+    Core::RefPtr<TestFactory> factory(new ("FrameTest", __LINE__) TestFactory());
+    GameHolder<> game(factory.Get());
+    const std::pair<float, float> cases[] = {{12.0f, 10.0f}, {-1.0f, 0.0f}, {0.5f, 0.5f}, {10.0f, 10.0f}};
+    for (const auto& c : cases) {
+        game->SetMasterVolume(c.first);
+        EXPECT_EQ(game->GetMasterVolume(), c.second) << c.first;
+    }
+}

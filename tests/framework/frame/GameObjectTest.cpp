@@ -2,6 +2,7 @@
 // collision and physics engines.
 #include "FrameTestSupport.h"
 
+#include "collision2d/Collision_Results.h"
 #include "physics2d/Physics_PhysicsEngine.h"
 
 #include <gtest/gtest.h>
@@ -273,4 +274,120 @@ TEST(GameObject, DefaultsDirectionAndCopy)
     world.Frame();
     ASSERT_NE(late->GetDynamicObject(), nullptr);
     EXPECT_TRUE(Near(late->GetDynamicObject()->position, -7.0f, -7.0f));
+}
+
+// The queries over a frame's results, on results written by hand: partners found through
+// their collision ids, user ids of the partner's shapes and of the object's own shapes,
+// tile-map entries through the filters.
+TEST(GameObject, QueriesReadTheFramesResults)
+{
+    Orvane::GameObject *a = nullptr, *b = nullptr;
+    World world(1000.0 / 60.0, [&](Orvane::Layer& layer) {
+        Orvane::GetGame()->AddCollisionAssets(CircleActor(3.0f));
+        a = new ("GameObjectTest", __LINE__) Orvane::GameObject();
+        b = new ("GameObjectTest", __LINE__) Orvane::GameObject();
+        b->SetName("door");
+        for (Orvane::GameObject* o : {a, b}) {
+            o->AttachCollisionObject(CircleProxy(Orvane::GetGame()->GetCollisionAsset(0)), layer.GetCollisionId());
+            layer.AddGameObject(o);
+        }
+    });
+    Collision2D::CollisionResults* results = a->GetCollisionResults();
+    ASSERT_NE(results, nullptr);
+    results->Reset();
+    EXPECT_FALSE(a->ObjectInCollision());
+    EXPECT_EQ(a->GetCollidedSprite(0, true), nullptr);
+
+    const auto bId = static_cast<Collision2D::CollisionId>(b->GetCollisionId());
+    Collision2D::BRECT_C& rect = results->PendingRectangleResult();
+    rect.id = bId;
+    results->CommitRectangleResult();
+    Collision2D::DGEO_C& geo = results->PendingGeometryResult();
+    geo.id = bId;
+    Collision2D::LNS_C& spriteSegment = geo.WorkingLineSegment();
+    spriteSegment.userId = 21;
+    spriteSegment.numberOfIntersectedPoints = 1;
+    spriteSegment.myCircleUserId[0] = 5;
+    geo.CommitLineSegmentResult();
+    results->CommitGeometryResult();
+    Collision2D::CIR_C& staticCircle = results->PendingCircleResult();
+    staticCircle.userId = 31;
+    staticCircle.numberOfIntersectedPoints = 2;
+    staticCircle.myLineSegmentUserId[0] = 7;
+    staticCircle.myLineSegmentUserId[1] = 8;
+    staticCircle.myLineSegmentUserId[2] = 9;  // past the point count: not a contact
+    results->CommitCircleResult();
+    Collision2D::TMAP_C& map = results->PendingTileMapResult();
+    Collision2D::TMAP_DATA entry;
+    for (int i = 0; i < 4; ++i) {
+        entry.id = static_cast<uint8_t>(i < 2 ? 3 : 4);
+        entry.cellX = i;
+        entry.cellY = 1;
+        entry.collisionSide = i % 2 ? 2 : 1;
+        map.AddNewEntry(entry);
+    }
+    results->CommitTileMapResult();
+
+    EXPECT_TRUE(a->ObjectInCollision());
+    EXPECT_EQ(a->GetNumberOfCollidedSprites(false), 1);
+    EXPECT_EQ(a->GetNumberOfCollidedSprites(true), 1);
+    EXPECT_EQ(a->GetNumberOfCollidedCircles(), 1);
+    EXPECT_EQ(a->GetNumberOfCollidedLineSegments(), 0);
+    EXPECT_EQ(a->GetNumberOfCollidedTileMaps(), 1);
+    EXPECT_EQ(a->GetCollidedSprite(0, true), b);
+    EXPECT_EQ(a->GetCollidedSprite(0, false), b);
+    EXPECT_EQ(a->GetCollidedSprite(1, true), nullptr);  // past the count
+
+    struct Query {
+        const char* what;
+        bool answer;
+        bool expected;
+    };
+    const Query queries[] = {
+        {"sprite by name, geometric", a->IsCollidedWithSprite("door", true), true},
+        {"sprite by name, rectangles", a->IsCollidedWithSprite("door", false), true},
+        {"sprite of another name", a->IsCollidedWithSprite("guard", true), false},
+        {"partner sprite's segment", a->IsCollidedWithSpriteLineSegment(21), true},
+        {"partner sprite's circle with that id", a->IsCollidedWithSpriteCircle(21), false},
+        {"static circle", a->IsCollidedWithCircle(31), true},
+        {"static segment", a->IsCollidedWithLineSegment(31), false},
+        {"own segment among the points", a->IsMyLineSegmentCollided(8), true},
+        {"own segment past the points", a->IsMyLineSegmentCollided(9), false},
+        {"own segment with the partner's id", a->IsMyLineSegmentCollided(7, 31), true},
+        {"own segment with another partner", a->IsMyLineSegmentCollided(7, 32), false},
+        {"own circle in a sprite contact", a->IsMyCircleCollided(5), true},
+        {"own circle with the sprite shape's id", a->IsMyCircleCollided(5, 21), true},
+    };
+    for (const Query& q : queries)
+        EXPECT_EQ(q.answer, q.expected) << q.what;
+
+    struct EntryQuery {
+        const char* what;
+        Orvane::GameObject::TileMapEntryFilter filter;
+        int32_t first;
+        std::vector<uint8_t> expected;
+    };
+    Orvane::GameObject::TileMapEntryFilter all;
+    Orvane::GameObject::TileMapEntryFilter id3 = all;
+    id3.id = 3;
+    Orvane::GameObject::TileMapEntryFilter side2 = all;
+    side2.collisionSide = 2;
+    Orvane::GameObject::TileMapEntryFilter cell2 = all;
+    cell2.cellX = 2;
+    cell2.cellY = 1;
+    const EntryQuery entryQueries[] = {
+        {"every filter off", all, 0, {0, 1, 2, 3}},
+        {"from entry 2", all, 2, {2, 3}},
+        {"tile id 3", id3, 0, {0, 1}},
+        {"side 2", side2, 0, {1, 3}},
+        {"cell (2, 1)", cell2, 0, {2}},
+    };
+    for (const EntryQuery& q : entryQueries) {
+        std::vector<uint8_t> indices;
+        EXPECT_EQ(a->GetTileMapEntries(true, q.filter, 0, q.first, indices), !q.expected.empty()) << q.what;
+        EXPECT_EQ(indices, q.expected) << q.what;
+    }
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(a->GetTileMapEntries(true, all, 1, 0, none));  // no such result
+    EXPECT_FALSE(a->GetTileMapEntries(false, all, 0, 0, none)); // no static entries
 }
