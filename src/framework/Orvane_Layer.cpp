@@ -199,9 +199,8 @@ bool Layer::AddGameObject(GameObject* object, bool network, OrvPlayer* owner)
     if (m_objects.count(id) != 0 || m_pendingIds.count(id) != 0)
         return false;
     Collision2D::CollisionEngine* collision = CollisionEngineOfGame();
-    const uint32_t collisionId = object->GetCollisionId();
-    if (collision != nullptr && collisionId != 0 && collisionId <= 0x7FFFFFFFu) {
-        const auto cid = static_cast<Collision2D::CollisionId>(collisionId);
+    const Collision2D::CollisionId cid = object->GetLinkedCollisionId();
+    if (collision != nullptr && cid != 0) {
         collision->SetObjectPosition(cid, object->GetPosition());
         collision->SetObjectOrientation(cid, object->GetRotationAngle());
         // Placed where it starts, so its first sweep does not run from an earlier place.
