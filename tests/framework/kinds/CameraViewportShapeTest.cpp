@@ -388,3 +388,42 @@ TEST(SavedForms, CountsBeyondTheBytesLeftFailTheLoad)
     EXPECT_TRUE(in.Failed());
     EXPECT_EQ(0u, target->GetMountsCount());
 }
+
+TEST(SavedForms, AGameObjectRecordIsLaidOutFieldByField)
+{
+    Core::RefPtr<Line> line(new Line(Math::Vector2D(0, 0), Math::Vector2D(1, 1)));
+    Core::RefPtr<Circle> mounted(new Circle(1.0f));
+    line->Mount(mounted.Get());
+    line->SetName("ab");
+    Core::MemoryFile out;
+    line->GameObject::SaveToFile(out);
+    const std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+    // Position and centre (16 bytes of zeros), the angle 0, the mounted count 1.
+    ASSERT_GT(bytes.size(), 30u);
+    for (size_t i = 0; i < 20; ++i)
+        EXPECT_EQ(0, bytes[i]) << i;
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0}), std::vector<uint8_t>(bytes.begin() + 20, bytes.begin() + 24));
+    // Then the mounted circle as an object reference: presence byte and class name.
+    EXPECT_EQ(1, bytes[24]);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(std::string::npos, text.find("Orvane::Circle"));
+    // The tail: identifier, collision id, rigid-body id, the four flags (transform enabled
+    // set), script enabled, an empty script name, script cloned, script loaded.
+    const std::vector<uint8_t> tail(bytes.end() - 23, bytes.end());
+    const uint32_t id = line->GetID();
+    const std::vector<uint8_t> expected = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
+                                           static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24),
+                                           0, 0, 0, 0, 0, 0, 0, 0,   // collision and rigid-body ids
+                                           0, 0, 1, 0,               // removed, destroyed, transform, cleaned
+                                           0, 0, 0, 0, 0, 0, 0};     // script: enabled, name, cloned, loaded
+    EXPECT_EQ(expected, std::vector<uint8_t>(tail.begin(), tail.end()));
+    // A mounted object written before is written again as a back-reference only.
+    Core::RefPtr<Line> second(new Line(Math::Vector2D(0, 0), Math::Vector2D(1, 1)));
+    second->Mount(mounted.Get());
+    Core::MemoryFile both;
+    both.WriteObject(line.Get());
+    const int32_t afterFirst = both.GetSize();
+    both.WriteObject(second.Get());
+    const std::string secondRecord(both.GetData() + afterFirst, both.GetData() + both.GetSize());
+    EXPECT_EQ(std::string::npos, secondRecord.find("Orvane::Circle"));
+}

@@ -9,6 +9,8 @@
 
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_DynamicObject.h"
+#include "collision2d/Collision_Results.h"
+#include "core/Core_MemoryFile.h"
 #include "collision2d/Collision_TileMap.h"
 #include "framework/Internal_KindsServices.h"
 #include "framework/Orvane_Camera.h"
@@ -402,4 +404,64 @@ TEST_F(GameTest, SpriteIsInAViewportUnlessWhollyOutsideItsCamera)
         EXPECT_FALSE(guard->IsInViewport(blind.Get()));
         guard->Destroy();
     }
+}
+
+TEST_F(GameTest, CollisionPartnersTravelAsIdentifiers)
+{
+    Core::RefPtr<Sprite> a = Guard();
+    Core::RefPtr<Sprite> b = Guard();
+    Core::RefPtr<Sprite> c = Guard();
+    for (Sprite* s : {a.Get(), b.Get(), c.Get()})
+        ASSERT_TRUE(layer->AddGameObject(s));
+    ASSERT_NE(0u, a->AttachCollisionObject(new Collision2D::DynamicObject(), layer->GetCollisionId()));
+    Frames(1);
+    Collision2D::CollisionResults* results = a->GetCollisionResults();
+    ASSERT_NE(nullptr, results);
+    // Two rectangle contacts (with b, then c) and one geometric contact (with c).
+    ASSERT_GE(results->rectangleResults.size(), 2u);
+    ASSERT_GE(results->geometryResults.size(), 1u);
+    results->rectangleResults[0].partnerOwner = b->AsOwner();
+    results->rectangleResults[1].partnerOwner = c->AsOwner();
+    results->rectangleCount = 2;
+    results->geometryResults[0].partnerOwner = c->AsOwner();
+    results->geometryCount = 1;
+    Core::MemoryFile out;
+    a->SaveObjectReferenceLists(out);
+    ASSERT_EQ(12, out.GetSize());
+    results->rectangleResults[0].partnerOwner = nullptr;
+    results->rectangleResults[1].partnerOwner = nullptr;
+    results->geometryResults[0].partnerOwner = nullptr;
+    Core::MemoryFile in(out.GetData(), static_cast<size_t>(out.GetSize()));
+    a->LoadObjectReferenceLists(in);
+    ASSERT_FALSE(in.Failed());
+    EXPECT_EQ(b.Get(), GameObject::FromOwner(results->rectangleResults[0].partnerOwner));
+    EXPECT_EQ(c.Get(), GameObject::FromOwner(results->rectangleResults[1].partnerOwner));
+    EXPECT_EQ(c.Get(), GameObject::FromOwner(results->geometryResults[0].partnerOwner));
+    // Fewer bytes than the results need: the load fails and leaves them alone.
+    Core::MemoryFile shortIn(out.GetData(), 8);
+    a->LoadObjectReferenceLists(shortIn);
+    EXPECT_TRUE(shortIn.Failed());
+    EXPECT_EQ(c.Get(), GameObject::FromOwner(results->geometryResults[0].partnerOwner));
+}
+
+TEST_F(GameTest, ParticleSystemIsInAViewportOnlyWithACamera)
+{
+    Core::RefPtr<ParticleSystem> sparks(
+        new ParticleSystem(Resource("ParticleSystems/flare10.png"), 10, 16.0f, Math::Vector2D(0, 0)));
+    ASSERT_TRUE(layer->AddGameObject(sparks.Get()));
+    Core::RefPtr<Camera> camera(new Camera(45.0f));
+    camera->SetZOrder(927.0f);
+    ASSERT_TRUE(layer->AddGameObject(camera.Get()));
+    Core::RefPtr<Viewport> seeing(new Viewport(0, 0, 1024, 768));
+    seeing->SetCamera(camera.Get());
+    game->GetCurrentLevel()->AddViewport(seeing.Get());
+    Core::RefPtr<Viewport> blind(new Viewport(0, 0, 1024, 768));
+    game->GetCurrentLevel()->AddViewport(blind.Get());
+    Frames(2);
+    EXPECT_TRUE(sparks->IsInViewport(0));
+    EXPECT_FALSE(sparks->IsInViewport(1));
+    EXPECT_FALSE(sparks->IsInViewport(7));
+    sparks->SetPosition(Math::Vector2D(5000, 0));
+    Frames(2);
+    EXPECT_FALSE(sparks->IsInViewport(0));
 }
