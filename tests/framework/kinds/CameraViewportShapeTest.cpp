@@ -335,6 +335,14 @@ TEST(SavedForms, SaveLoadSaveGivesTheSameBytes)
         const std::vector<uint8_t> first = KindsTest::Save(original.Get());
         Core::RefPtr<Core::Object> loaded(KindsTest::Load(first));
         ASSERT_TRUE(loaded);
+        // Viewports and mounts point at objects without holding them (a level's layers
+        // hold them in a game): the test holds what the stream made.
+        std::vector<Core::RefPtr<Core::Object>> held;
+        if (Viewport* v = dynamic_cast<Viewport*>(loaded.Get()))
+            held.emplace_back(v->GetCamera());
+        if (GameObject* g = dynamic_cast<GameObject*>(loaded.Get()))
+            for (uint32_t i = 0; i < g->GetMountsCount(); ++i)
+                held.emplace_back(g->GetMount(i));
         EXPECT_STREQ(original->GetClassName(), loaded->GetClassName());
         EXPECT_EQ(first, KindsTest::Save(loaded.Get()));
     }

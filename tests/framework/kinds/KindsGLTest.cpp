@@ -283,6 +283,17 @@ TEST_F(GameTest, NamesThatLeaveResourcesFailTheLoad)
     const std::string hostile = "..\\..\\..x";
     std::copy(hostile.begin(), hostile.end(), bytes.begin() + static_cast<long>(at));
     EXPECT_EQ(nullptr, KindsTest::Load(bytes));
+
+    // Sheets and tile sets whose names climb out of Resources, or are absolute.
+    for (const char* outside : {"../../../outside.png", "/tmp/outside.png"}) {
+        SCOPED_TRACE(outside);
+        Core::RefPtr<SpriteAnimation> animation(new SpriteAnimation(KindsTest::Texture(64, 64, outside), 1, 1, {0.1f}));
+        Core::RefPtr<Sprite> sprite(new Sprite({animation}));
+        EXPECT_EQ(nullptr, KindsTest::Load(KindsTest::Save(sprite.Get())));
+        Core::RefPtr<TileBank> bank(new TileBank(KindsTest::Texture(256, 256, outside)));
+        Core::RefPtr<TileMap> map(new TileMap(2, 2, bank, "/no/such/file.txt"));
+        EXPECT_EQ(nullptr, KindsTest::Load(KindsTest::Save(map.Get())));
+    }
 }
 
 TEST_F(GameTest, TileMapCellsReachTheCollisionTileMap)
