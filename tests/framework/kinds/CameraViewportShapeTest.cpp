@@ -10,7 +10,9 @@
 #include "framework/Orvane_FilledRectangleEmitter.h"
 #include "framework/Orvane_LineEmitter.h"
 #include "framework/Orvane_Line.h"
+#include "framework/Orvane_ParticleSystemBase.h"
 #include "framework/Orvane_PointEmitter.h"
+#include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_RectangleEmitter.h"
 #include "framework/Orvane_Viewport.h"
 #include "input/Input_Keyboard.h"
@@ -426,12 +428,54 @@ TEST(SavedForms, AGameObjectRecordIsLaidOutFieldByField)
                                            0, 0, 0, 0, 0, 0, 0};     // script: enabled, name, cloned, loaded
     EXPECT_EQ(expected, std::vector<uint8_t>(tail.begin(), tail.end()));
     // A mounted object written before is written again as a back-reference only.
-    Core::RefPtr<Line> second(new Line(Math::Vector2D(0, 0), Math::Vector2D(1, 1)));
-    second->Mount(mounted.Get());
+    Core::MemoryFile alone;
+    alone.WriteObject(mounted.Get());
     Core::MemoryFile both;
     both.WriteObject(line.Get());
-    const int32_t afterFirst = both.GetSize();
-    both.WriteObject(second.Get());
-    const std::string secondRecord(both.GetData() + afterFirst, both.GetData() + both.GetSize());
-    EXPECT_EQ(std::string::npos, secondRecord.find("Orvane::Circle"));
+    const int32_t afterLine = both.GetSize();
+    both.WriteObject(mounted.Get());
+    EXPECT_LT(both.GetSize() - afterLine, alone.GetSize() / 2);
+}
+
+// Counts in records are checked against the bytes left before anything is made: a record
+// whose count claims more than the stream holds fails the load.
+TEST(SavedForms, HugeCountsInKindRecordsFailTheLoad)
+{
+    auto gameObjectPartSize = [](GameObject& object) {
+        Core::MemoryFile out;
+        object.GameObject::SaveToFile(out);
+        return static_cast<size_t>(out.GetSize());
+    };
+    struct Case {
+        const char* name;
+        std::function<Core::RefPtr<GameObject>()> make;
+        // Where the count sits, counted from the end of the game-object part.
+        size_t offset;
+    };
+    const Case cases[] = {
+        {"sprite animations", [] {
+             Core::RefPtr<SpriteAnimation> a(new SpriteAnimation(KindsTest::Texture(64, 64), 1, 1, {0.1f}));
+             return Core::RefPtr<GameObject>(new Sprite({a}));
+         }, 0},
+        {"particle records", [] {
+             return Core::RefPtr<GameObject>(new ParticleSystemBase(KindsTest::Texture(8, 8, "/x/p.png"), 4, 2.0f));
+         }, 4 + 5}, // after the image name "p.png"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Core::RefPtr<GameObject> object = c.make();
+        Core::MemoryFile out;
+        object->SaveToFile(out);
+        std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+        const size_t at = gameObjectPartSize(*object) + c.offset;
+        ASSERT_LT(at + 4, bytes.size());
+        bytes[at] = 0xFF;
+        bytes[at + 1] = 0xFF;
+        bytes[at + 2] = 0xFF;
+        bytes[at + 3] = 0x0F;
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        Core::RefPtr<Core::Object> target(Core::ClassRegistry::GetInstance().CreateObject(object->GetClassName()));
+        target->LoadFromFile(in);
+        EXPECT_TRUE(in.Failed());
+    }
 }
