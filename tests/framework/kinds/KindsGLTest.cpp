@@ -6,6 +6,7 @@
 #include "KindsDemoLevel.h"
 #include "KindsTestSupport.h"
 #include "SceneTestAssets.h"
+#include "SoundTestFiles.h"
 
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_DynamicObject.h"
@@ -17,6 +18,7 @@
 #include "framework/Orvane_CircleEmitter.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameClock.h"
+#include "framework/Orvane_JukeBox.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_LevelFactory.h"
@@ -34,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 
@@ -475,4 +479,51 @@ TEST_F(GameTest, ParticleSystemIsInAViewportOnlyWithACamera)
     sparks->SetPosition(Math::Vector2D(5000, 0));
     Frames(2);
     EXPECT_FALSE(sparks->IsInViewport(0));
+}
+
+TEST_F(GameTest, ALevelsViewportLetsGoOfADestroyedCameraAndDrawsOn)
+{
+    Core::RefPtr<Camera> camera(new Camera(45.0f));
+    camera->SetZOrder(927.0f);
+    ASSERT_TRUE(layer->AddGameObject(camera.Get()));
+    Core::RefPtr<Viewport> viewport(new Viewport(0, 0, 1024, 768));
+    viewport->SetCamera(camera.Get());
+    game->GetCurrentLevel()->AddViewport(viewport.Get());
+    Frames(2);
+    EXPECT_EQ(camera.Get(), viewport->GetCamera());
+    camera->Destroy();
+    Frames(2); // the layer ends and cleans the camera up
+    EXPECT_TRUE(camera->IsDestroyed());
+    EXPECT_EQ(nullptr, viewport->GetCamera());
+    EXPECT_EQ(nullptr, Camera::GetActiveListener());
+    camera.Release();
+    Frames(2);
+}
+
+TEST_F(GameTest, TheLevelsJukeboxPlaysThroughTheGamesSoundEngine)
+{
+    const std::string directory = KindsTest::ScratchDirectory("level_jukebox");
+    std::vector<Core::String> paths;
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = directory + "/tone" + std::to_string(i) + ".wav";
+        const SoundTest::Bytes wav = SoundTest::Wav16(1, 22050, SoundTest::Tone16(22050, 22050 / 5, {400.0 + 200 * i}, {6000}));
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        std::fwrite(wav.data(), 1, wav.size(), f);
+        std::fclose(f);
+        paths.push_back(Core::String(path.c_str()));
+    }
+    Core::RefPtr<JukeBox> jukebox(new JukeBox());
+    jukebox->SetTracks(paths);
+    ASSERT_EQ(2u, jukebox->GetTracksCount());
+    game->GetCurrentLevel()->SetJukeBox(jukebox.Get());
+    ASSERT_TRUE(jukebox->PlayMusic(0));
+    // The frames run on the fixed-step clock, the sound in real time: pace them.
+    bool secondStarted = false;
+    for (int i = 0; i < 200 && !secondStarted; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        Frames(1);
+        secondStarted = jukebox->GetCurrentTrack() == 1;
+    }
+    EXPECT_TRUE(secondStarted);
 }
