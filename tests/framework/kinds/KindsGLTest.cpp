@@ -527,3 +527,28 @@ TEST_F(GameTest, TheLevelsJukeboxPlaysThroughTheGamesSoundEngine)
     }
     EXPECT_TRUE(secondStarted);
 }
+
+TEST_F(GameTest, ViewportBackgroundComesBackFromTheLevelsBackgroundFolder)
+{
+    Core::RefPtr<Camera> camera(new Camera(45.0f));
+    ASSERT_TRUE(layer->AddGameObject(camera.Get()));
+    Core::RefPtr<Viewport> viewport(new Viewport(0, 0, 512, 384));
+    viewport->SetCamera(camera.Get());
+    viewport->SetBackground(Resource("Animations/Animation0.png"));
+    const std::vector<uint8_t> first = KindsTest::Save(viewport.Get());
+    Core::RefPtr<Viewport> loaded(dynamic_cast<Viewport*>(KindsTest::Load(first)));
+    ASSERT_TRUE(loaded);
+    Core::RefPtr<Camera> loadedCamera(loaded->GetCamera());
+    ASSERT_TRUE(loadedCamera);
+    // The current level is "Level01".
+    EXPECT_EQ(std::string(PAL::GetExecutableDirectory()) + "/Resources/Viewports Backgrounds/Level01/Animation0.png",
+              std::string(loaded->GetBackground().c_str()));
+    ASSERT_TRUE(loaded->GetSceneViewport()->GetBackground());
+    EXPECT_EQ(first, KindsTest::Save(loaded.Get()));
+    // Saved without a background: loads without one.
+    Core::RefPtr<Viewport> plain(new Viewport(0, 0, 10, 10));
+    Core::RefPtr<Viewport> plainLoaded(dynamic_cast<Viewport*>(KindsTest::Load(KindsTest::Save(plain.Get()))));
+    ASSERT_TRUE(plainLoaded);
+    EXPECT_TRUE(plainLoaded->GetBackground().empty());
+    EXPECT_FALSE(plainLoaded->GetSceneViewport()->GetBackground());
+}
