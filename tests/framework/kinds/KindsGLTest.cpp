@@ -538,8 +538,11 @@ TEST_F(GameTest, ViewportBackgroundComesBackFromTheLevelsBackgroundFolder)
     const std::vector<uint8_t> first = KindsTest::Save(viewport.Get());
     Core::RefPtr<Viewport> loaded(dynamic_cast<Viewport*>(KindsTest::Load(first)));
     ASSERT_TRUE(loaded);
+    // The camera came with the layer it is in; in a game the level holds that layer.
     Core::RefPtr<Camera> loadedCamera(loaded->GetCamera());
     ASSERT_TRUE(loadedCamera);
+    Core::RefPtr<Layer> loadedLayer(loadedCamera->GetLayer());
+    ASSERT_TRUE(loadedLayer);
     // The current level is "Level01".
     EXPECT_EQ(std::string(PAL::GetExecutableDirectory()) + "/Resources/Viewports Backgrounds/Level01/Animation0.png",
               std::string(loaded->GetBackground().c_str()));
