@@ -201,6 +201,8 @@ public:
     // Takes the proxy out of the collision engine; the collision id keeps its value.
     void RemoveCollision();
     uint32_t GetCollisionId() const { return m_collisionId; }
+    // The id pose changes go to: 0 without a proxy or once it was removed.
+    Collision2D::CollisionId GetLinkedCollisionId() const { return CollisionLink(); }
     // The proxy when the id names a dynamic object, else null.
     Collision2D::DynamicObject* GetDynamicObject() const;
     // The collision tile map when the id names one, else null.

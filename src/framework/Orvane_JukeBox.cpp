@@ -238,6 +238,8 @@ void JukeBox::ChooseNextTrack()
     if (!currentPlaylist)
         return;
     const int32_t count = static_cast<int32_t>(currentPlaylist->GetTracksCount());
+    if (count == 0)
+        return;
     if (currentTrack >= 0 && currentTrack < count)
         currentPlaylist->GetTrack(static_cast<size_t>(currentTrack)).played = true;
     if (!repeat && currentPlaylist->AllPlayed())

@@ -72,6 +72,8 @@ Layer::~Layer()
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
     m_serving.clear();
+    m_circleDisplays.clear();
+    m_lineDisplays.clear();
     m_namePlaces.clear();
     m_byName.clear();
     m_objects.clear();
@@ -199,9 +201,8 @@ bool Layer::AddGameObject(GameObject* object, bool network, OrvPlayer* owner)
     if (m_objects.count(id) != 0 || m_pendingIds.count(id) != 0)
         return false;
     Collision2D::CollisionEngine* collision = CollisionEngineOfGame();
-    const uint32_t collisionId = object->GetCollisionId();
-    if (collision != nullptr && collisionId != 0 && collisionId <= 0x7FFFFFFFu) {
-        const auto cid = static_cast<Collision2D::CollisionId>(collisionId);
+    const Collision2D::CollisionId cid = object->GetLinkedCollisionId();
+    if (collision != nullptr && cid != 0) {
         collision->SetObjectPosition(cid, object->GetPosition());
         collision->SetObjectOrientation(cid, object->GetRotationAngle());
         // Placed where it starts, so its first sweep does not run from an earlier place.
@@ -379,9 +380,9 @@ void Layer::SetVisibleCollisionData(bool on)
 {
     m_collisionDataVisible = on;
     if (!on) {
-        for (Circle* circle : m_circleDisplays)
+        for (const Core::RefPtr<Circle>& circle : m_circleDisplays)
             circle->Destroy();
-        for (Line* line : m_lineDisplays)
+        for (const Core::RefPtr<Line>& line : m_lineDisplays)
             line->Destroy();
         m_circleDisplays.clear();
         m_lineDisplays.clear();
@@ -401,9 +402,9 @@ void Layer::SetVisibleCollisionData(bool on)
         display->SetVisible(true);
         display->SetModulationColor(m_collisionDataColour[0], m_collisionDataColour[1], m_collisionDataColour[2],
                                     m_collisionDataColour[3]);
-        Core::RefPtr<GameObject> hold(display);
+        Core::RefPtr<Circle> hold(display);
         if (AddGameObject(display))
-            m_circleDisplays.push_back(display);
+            m_circleDisplays.push_back(hold);
     }
     for (int32_t slot = static_cast<int32_t>(m_lineDisplays.size()) + 1; slot < shapes->GetStaticLineSegmentCount(); ++slot) {
         Collision2D::StaticCollisionLineSegment* shape = shapes->GetStaticLineSegment(slot);
@@ -413,18 +414,18 @@ void Layer::SetVisibleCollisionData(bool on)
         display->SetVisible(true);
         display->SetModulationColor(m_collisionDataColour[0], m_collisionDataColour[1], m_collisionDataColour[2],
                                     m_collisionDataColour[3]);
-        Core::RefPtr<GameObject> hold(display);
+        Core::RefPtr<Line> hold(display);
         if (AddGameObject(display))
-            m_lineDisplays.push_back(display);
+            m_lineDisplays.push_back(hold);
     }
 }
 
 void Layer::SetCollisionDataColor(const float colour[4])
 {
     std::copy(colour, colour + 4, m_collisionDataColour);
-    for (Circle* circle : m_circleDisplays)
+    for (const Core::RefPtr<Circle>& circle : m_circleDisplays)
         circle->SetModulationColor(colour[0], colour[1], colour[2], colour[3]);
-    for (Line* line : m_lineDisplays)
+    for (const Core::RefPtr<Line>& line : m_lineDisplays)
         line->SetModulationColor(colour[0], colour[1], colour[2], colour[3]);
 }
 

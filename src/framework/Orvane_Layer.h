@@ -151,8 +151,9 @@ private:
     uint32_t m_index = 0;
     bool m_cleaned = false;
     uint8_t m_collisionId = 0;
-    std::vector<Line*> m_lineDisplays;
-    std::vector<Circle*> m_circleDisplays;
+    // Held, so a display destroyed meanwhile by someone else is still safe to turn off.
+    std::vector<Core::RefPtr<Line>> m_lineDisplays;
+    std::vector<Core::RefPtr<Circle>> m_circleDisplays;
     std::vector<GameObject*> m_partitionDisplays;
     bool m_collisionDataVisible = false;
     bool m_layerPartitionVisible = false;

@@ -470,6 +470,12 @@ void Sprite::LoadFromFile(Core::File& file)
         Core::ReadObjectPointer(file, a);
         if (a)
             animations.push_back(Core::RefPtr<Engine::SpriteAnimation>(a));
+        // The scene's reader leaves an animation without its sheet when the stored name
+        // would leave Resources: such a record fails the load.
+        if (a && !a->GetTexture()) {
+            file.MarkFailed();
+            return;
+        }
     }
     ReplaceSceneSprite(animations);
     SetVisible(GetVisible());

@@ -250,6 +250,12 @@ void TileMap::LoadFromFile(Core::File& file)
     Kinds::SetSceneLoadDirectory("");
     Engine::TileBank* bank = nullptr;
     Core::ReadObjectPointer(file, bank);
+    // The scene's reader leaves a bank without its image when the stored name would leave
+    // Resources: such a record fails the load.
+    if (bank && !bank->GetTexture()) {
+        file.MarkFailed();
+        return;
+    }
     const uint32_t columns = file.ReadUInt32();
     const uint32_t rows = file.ReadUInt32();
     // Five bytes a cell must still be in the stream.

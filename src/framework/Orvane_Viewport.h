@@ -29,6 +29,9 @@ public:
     Viewport(int32_t x, int32_t y, int32_t width, int32_t height);
     // (0, 0, 800, 600).
     Viewport();
+    // Every viewport is known to the cameras it may show (DropCamera): no copies.
+    Viewport(const Viewport&) = delete;
+    Viewport& operator=(const Viewport&) = delete;
     ~Viewport() override;
 
     int PushToScript(lua_State* state) override;

@@ -147,7 +147,7 @@ TEST(Contacts, OnePerContactPointAndTheOneWayRule)
 
     Physics2D::RigidBody* bodyA = physics->GetRigidBody(static_cast<int>(a->GetPhysicsId()));
     Physics2D::RigidBody* bodyB = physics->GetRigidBody(static_cast<int>(b->GetPhysicsId()));
-    Physics2D::RigidBody* fixed = physics->GetEngineStaticBody();
+    Physics2D::RigidBody* fixed = physics->GetStaticBody();
     struct ContactRow {
         Physics2D::RigidBody* second;
         float pointX;

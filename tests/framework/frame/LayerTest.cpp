@@ -193,6 +193,10 @@ TEST(Layer, StaticShapesAndTheirDisplay)
     }
     EXPECT_EQ(circles, 2);
     EXPECT_EQ(lines, 2);
+    // A display destroyed by someone else: turning the display off later is still safe.
+    objects[0]->Destroy();
+    world.Frame();
+    EXPECT_EQ(world.layer->GetGameObjectsCount(), 3u);
     world.layer->SetVisibleCollisionData(false);
     world.Frame();
     EXPECT_EQ(world.layer->GetGameObjectsCount(), 0u);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,16 +23,30 @@ std::string RunCommand(int frames)
     return status == 0 ? output : "exit status " + std::to_string(status) + ": " + output;
 }
 
+// "pose hash <16 hex digits> objects 501 frames <frames>\n", and the hash's digits.
+bool WellFormed(const std::string& line, int frames, std::string& hash)
+{
+    char digits[17] = {};
+    int objects = 0;
+    int ran = 0;
+    int end = 0;
+    if (std::sscanf(line.c_str(), "pose hash %16[0-9a-f] objects %d frames %d%n", digits, &objects, &ran, &end) != 3)
+        return false;
+    hash = digits;
+    return hash.size() == 16 && objects == 501 && ran == frames && line.substr(static_cast<std::size_t>(end)) == "\n";
+}
+
 } // namespace
 
 TEST(PoseHash, TwoRunsPrintTheSameHash)
 {
     const std::string first = RunCommand(300);
     const std::string second = RunCommand(300);
-    const std::regex line("pose hash [0-9a-f]{16} objects 501 frames 300\n");
-    EXPECT_TRUE(std::regex_match(first, line)) << first;
+    std::string hash, again, earlier;
+    EXPECT_TRUE(WellFormed(first, 300, hash)) << first;
+    EXPECT_TRUE(WellFormed(second, 300, again)) << second;
     EXPECT_EQ(first, second);
     const std::string shorter = RunCommand(299);
-    EXPECT_TRUE(std::regex_match(shorter, std::regex("pose hash [0-9a-f]{16} objects 501 frames 299\n"))) << shorter;
-    EXPECT_NE(first.substr(0, 26), shorter.substr(0, 26));
+    EXPECT_TRUE(WellFormed(shorter, 299, earlier)) << shorter;
+    EXPECT_NE(hash, earlier);
 }

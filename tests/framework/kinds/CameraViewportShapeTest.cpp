@@ -10,7 +10,9 @@
 #include "framework/Orvane_FilledRectangleEmitter.h"
 #include "framework/Orvane_LineEmitter.h"
 #include "framework/Orvane_Line.h"
+#include "framework/Orvane_ParticleSystemBase.h"
 #include "framework/Orvane_PointEmitter.h"
+#include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_RectangleEmitter.h"
 #include "framework/Orvane_Viewport.h"
 #include "input/Input_Keyboard.h"
@@ -335,6 +337,14 @@ TEST(SavedForms, SaveLoadSaveGivesTheSameBytes)
         const std::vector<uint8_t> first = KindsTest::Save(original.Get());
         Core::RefPtr<Core::Object> loaded(KindsTest::Load(first));
         ASSERT_TRUE(loaded);
+        // Viewports and mounts point at objects without holding them (a level's layers
+        // hold them in a game): the test holds what the stream made.
+        std::vector<Core::RefPtr<Core::Object>> held;
+        if (Viewport* v = dynamic_cast<Viewport*>(loaded.Get()))
+            held.emplace_back(v->GetCamera());
+        if (GameObject* g = dynamic_cast<GameObject*>(loaded.Get()))
+            for (uint32_t i = 0; i < g->GetMountsCount(); ++i)
+                held.emplace_back(g->GetMount(i));
         EXPECT_STREQ(original->GetClassName(), loaded->GetClassName());
         EXPECT_EQ(first, KindsTest::Save(loaded.Get()));
     }
@@ -387,4 +397,85 @@ TEST(SavedForms, CountsBeyondTheBytesLeftFailTheLoad)
     target->LoadFromFile(in);
     EXPECT_TRUE(in.Failed());
     EXPECT_EQ(0u, target->GetMountsCount());
+}
+
+TEST(SavedForms, AGameObjectRecordIsLaidOutFieldByField)
+{
+    Core::RefPtr<Line> line(new Line(Math::Vector2D(0, 0), Math::Vector2D(1, 1)));
+    Core::RefPtr<Circle> mounted(new Circle(1.0f));
+    line->Mount(mounted.Get());
+    line->SetName("ab");
+    Core::MemoryFile out;
+    line->GameObject::SaveToFile(out);
+    const std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+    // Position and centre (16 bytes of zeros), the angle 0, the mounted count 1.
+    ASSERT_GT(bytes.size(), 30u);
+    for (size_t i = 0; i < 20; ++i)
+        EXPECT_EQ(0, bytes[i]) << i;
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0}), std::vector<uint8_t>(bytes.begin() + 20, bytes.begin() + 24));
+    // Then the mounted circle as an object reference: presence byte and class name.
+    EXPECT_EQ(1, bytes[24]);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(std::string::npos, text.find("Orvane::Circle"));
+    // The tail: identifier, collision id, rigid-body id, the four flags (transform enabled
+    // set), script enabled, an empty script name, script cloned, script loaded.
+    const std::vector<uint8_t> tail(bytes.end() - 23, bytes.end());
+    const uint32_t id = line->GetID();
+    const std::vector<uint8_t> expected = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
+                                           static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24),
+                                           0, 0, 0, 0, 0, 0, 0, 0,   // collision and rigid-body ids
+                                           0, 0, 1, 0,               // removed, destroyed, transform, cleaned
+                                           0, 0, 0, 0, 0, 0, 0};     // script: enabled, name, cloned, loaded
+    EXPECT_EQ(expected, std::vector<uint8_t>(tail.begin(), tail.end()));
+    // A mounted object written before is written again as a back-reference only.
+    Core::MemoryFile alone;
+    alone.WriteObject(mounted.Get());
+    Core::MemoryFile both;
+    both.WriteObject(line.Get());
+    const int32_t afterLine = both.GetSize();
+    both.WriteObject(mounted.Get());
+    EXPECT_LT(both.GetSize() - afterLine, alone.GetSize() / 2);
+}
+
+// Counts in records are checked against the bytes left before anything is made: a record
+// whose count claims more than the stream holds fails the load.
+TEST(SavedForms, HugeCountsInKindRecordsFailTheLoad)
+{
+    auto gameObjectPartSize = [](GameObject& object) {
+        Core::MemoryFile out;
+        object.GameObject::SaveToFile(out);
+        return static_cast<size_t>(out.GetSize());
+    };
+    struct Case {
+        const char* name;
+        std::function<Core::RefPtr<GameObject>()> make;
+        // Where the count sits, counted from the end of the game-object part.
+        size_t offset;
+    };
+    const Case cases[] = {
+        {"sprite animations", [] {
+             Core::RefPtr<SpriteAnimation> a(new SpriteAnimation(KindsTest::Texture(64, 64), 1, 1, {0.1f}));
+             return Core::RefPtr<GameObject>(new Sprite({a}));
+         }, 0},
+        {"particle records", [] {
+             return Core::RefPtr<GameObject>(new ParticleSystemBase(KindsTest::Texture(8, 8, "/x/p.png"), 4, 2.0f));
+         }, 4 + 5}, // after the image name "p.png"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Core::RefPtr<GameObject> object = c.make();
+        Core::MemoryFile out;
+        object->SaveToFile(out);
+        std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+        const size_t at = gameObjectPartSize(*object) + c.offset;
+        ASSERT_LT(at + 4, bytes.size());
+        bytes[at] = 0xFF;
+        bytes[at + 1] = 0xFF;
+        bytes[at + 2] = 0xFF;
+        bytes[at + 3] = 0x0F;
+        Core::MemoryFile in(bytes.data(), bytes.size());
+        Core::RefPtr<Core::Object> target(Core::ClassRegistry::GetInstance().CreateObject(object->GetClassName()));
+        target->LoadFromFile(in);
+        EXPECT_TRUE(in.Failed());
+    }
 }

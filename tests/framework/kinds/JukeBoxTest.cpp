@@ -338,3 +338,24 @@ TEST_F(JukeBoxTest, PositionalSoundWithoutAListenerSitsAtDepthZero)
     EXPECT_EQ(10.0f, sound->GetSource()->GetReferenceDistance());
     EXPECT_FALSE(sound->GetSource()->IsSourceRelative());
 }
+
+TEST_F(JukeBoxTest, HugeTrackAndPlaylistCountsFailTheLoad)
+{
+    auto record = [](uint32_t tracks, int32_t playlists) {
+        Core::MemoryFile out;
+        out.WriteByte(1);
+        Core::WriteString(out, "Orvane::JukeBox");
+        out.WriteInt32(1);
+        out.WriteUInt32(tracks);
+        out.WriteInt32(playlists);
+        for (int i = 0; i < 40; ++i)
+            out.WriteByte(0);
+        return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
+    };
+    EXPECT_EQ(nullptr, KindsTest::Load(record(0x7FFFFFFF, 0)));
+    EXPECT_EQ(nullptr, KindsTest::Load(record(0, 0x7FFFFFFF)));
+    EXPECT_EQ(nullptr, KindsTest::Load(record(0, -1)));
+    // The same record with sane counts (no tracks, no playlists) loads.
+    Core::RefPtr<Core::Object> sane(KindsTest::Load(record(0, 0)));
+    EXPECT_TRUE(sane);
+}

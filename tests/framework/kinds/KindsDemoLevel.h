@@ -18,7 +18,7 @@ constexpr int kHeight = 768;
 
 // Builds the game and its level, runs `frames` frames of 1/60 s on the fixed-step clock
 // with the random generator seeded, and answers the window's pixels as RGB, top row first
-// (empty on failure). `resources` is the folder that holds Resources.
+// (empty on failure). `directory` is the folder that holds Resources.
 std::vector<uint8_t> Render(const std::string& directory, int frames);
 
 } // namespace KindsDemo

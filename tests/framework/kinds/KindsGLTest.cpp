@@ -6,15 +6,19 @@
 #include "KindsDemoLevel.h"
 #include "KindsTestSupport.h"
 #include "SceneTestAssets.h"
+#include "SoundTestFiles.h"
 
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_DynamicObject.h"
+#include "collision2d/Collision_Results.h"
+#include "core/Core_MemoryFile.h"
 #include "collision2d/Collision_TileMap.h"
 #include "framework/Internal_KindsServices.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_CircleEmitter.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameClock.h"
+#include "framework/Orvane_JukeBox.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_LevelFactory.h"
@@ -32,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 
@@ -281,6 +287,17 @@ TEST_F(GameTest, NamesThatLeaveResourcesFailTheLoad)
     const std::string hostile = "..\\..\\..x";
     std::copy(hostile.begin(), hostile.end(), bytes.begin() + static_cast<long>(at));
     EXPECT_EQ(nullptr, KindsTest::Load(bytes));
+
+    // Sheets and tile sets whose names climb out of Resources, or are absolute.
+    for (const char* outside : {"../../../outside.png", "/tmp/outside.png"}) {
+        SCOPED_TRACE(outside);
+        Core::RefPtr<SpriteAnimation> animation(new SpriteAnimation(KindsTest::Texture(64, 64, outside), 1, 1, {0.1f}));
+        Core::RefPtr<Sprite> sprite(new Sprite({animation}));
+        EXPECT_EQ(nullptr, KindsTest::Load(KindsTest::Save(sprite.Get())));
+        Core::RefPtr<TileBank> bank(new TileBank(KindsTest::Texture(256, 256, outside)));
+        Core::RefPtr<TileMap> map(new TileMap(2, 2, bank, "/no/such/file.txt"));
+        EXPECT_EQ(nullptr, KindsTest::Load(KindsTest::Save(map.Get())));
+    }
 }
 
 TEST_F(GameTest, TileMapCellsReachTheCollisionTileMap)
@@ -402,4 +419,139 @@ TEST_F(GameTest, SpriteIsInAViewportUnlessWhollyOutsideItsCamera)
         EXPECT_FALSE(guard->IsInViewport(blind.Get()));
         guard->Destroy();
     }
+}
+
+TEST_F(GameTest, CollisionPartnersTravelAsIdentifiers)
+{
+    Core::RefPtr<Sprite> a = Guard();
+    Core::RefPtr<Sprite> b = Guard();
+    Core::RefPtr<Sprite> c = Guard();
+    for (Sprite* s : {a.Get(), b.Get(), c.Get()})
+        ASSERT_TRUE(layer->AddGameObject(s));
+    ASSERT_NE(0u, a->AttachCollisionObject(new Collision2D::DynamicObject(), layer->GetCollisionId()));
+    Frames(1);
+    Collision2D::CollisionResults* results = a->GetCollisionResults();
+    ASSERT_NE(nullptr, results);
+    // Two rectangle contacts (with b, then c) and one geometric contact (with c).
+    ASSERT_GE(results->rectangleResults.size(), 2u);
+    ASSERT_GE(results->geometryResults.size(), 1u);
+    results->rectangleResults[0].partnerOwner = b->AsOwner();
+    results->rectangleResults[1].partnerOwner = c->AsOwner();
+    results->rectangleCount = 2;
+    results->geometryResults[0].partnerOwner = c->AsOwner();
+    results->geometryCount = 1;
+    Core::MemoryFile out;
+    a->SaveObjectReferenceLists(out);
+    ASSERT_EQ(12, out.GetSize());
+    results->rectangleResults[0].partnerOwner = nullptr;
+    results->rectangleResults[1].partnerOwner = nullptr;
+    results->geometryResults[0].partnerOwner = nullptr;
+    Core::MemoryFile in(out.GetData(), static_cast<size_t>(out.GetSize()));
+    a->LoadObjectReferenceLists(in);
+    ASSERT_FALSE(in.Failed());
+    EXPECT_EQ(b.Get(), GameObject::FromOwner(results->rectangleResults[0].partnerOwner));
+    EXPECT_EQ(c.Get(), GameObject::FromOwner(results->rectangleResults[1].partnerOwner));
+    EXPECT_EQ(c.Get(), GameObject::FromOwner(results->geometryResults[0].partnerOwner));
+    // Fewer bytes than the results need: the load fails and leaves them alone.
+    Core::MemoryFile shortIn(out.GetData(), 8);
+    a->LoadObjectReferenceLists(shortIn);
+    EXPECT_TRUE(shortIn.Failed());
+    EXPECT_EQ(c.Get(), GameObject::FromOwner(results->geometryResults[0].partnerOwner));
+}
+
+TEST_F(GameTest, ParticleSystemIsInAViewportOnlyWithACamera)
+{
+    Core::RefPtr<ParticleSystem> sparks(
+        new ParticleSystem(Resource("ParticleSystems/flare10.png"), 10, 16.0f, Math::Vector2D(0, 0)));
+    ASSERT_TRUE(layer->AddGameObject(sparks.Get()));
+    Core::RefPtr<Camera> camera(new Camera(45.0f));
+    camera->SetZOrder(927.0f);
+    ASSERT_TRUE(layer->AddGameObject(camera.Get()));
+    Core::RefPtr<Viewport> seeing(new Viewport(0, 0, 1024, 768));
+    seeing->SetCamera(camera.Get());
+    game->GetCurrentLevel()->AddViewport(seeing.Get());
+    Core::RefPtr<Viewport> blind(new Viewport(0, 0, 1024, 768));
+    game->GetCurrentLevel()->AddViewport(blind.Get());
+    Frames(2);
+    EXPECT_TRUE(sparks->IsInViewport(0));
+    EXPECT_FALSE(sparks->IsInViewport(1));
+    EXPECT_FALSE(sparks->IsInViewport(7));
+    sparks->SetPosition(Math::Vector2D(5000, 0));
+    Frames(2);
+    EXPECT_FALSE(sparks->IsInViewport(0));
+}
+
+TEST_F(GameTest, ALevelsViewportLetsGoOfADestroyedCameraAndDrawsOn)
+{
+    Core::RefPtr<Camera> camera(new Camera(45.0f));
+    camera->SetZOrder(927.0f);
+    ASSERT_TRUE(layer->AddGameObject(camera.Get()));
+    Core::RefPtr<Viewport> viewport(new Viewport(0, 0, 1024, 768));
+    viewport->SetCamera(camera.Get());
+    game->GetCurrentLevel()->AddViewport(viewport.Get());
+    Frames(2);
+    EXPECT_EQ(camera.Get(), viewport->GetCamera());
+    camera->Destroy();
+    Frames(2); // the layer ends and cleans the camera up
+    EXPECT_TRUE(camera->IsDestroyed());
+    EXPECT_EQ(nullptr, viewport->GetCamera());
+    EXPECT_EQ(nullptr, Camera::GetActiveListener());
+    camera.Release();
+    Frames(2);
+}
+
+TEST_F(GameTest, TheLevelsJukeboxPlaysThroughTheGamesSoundEngine)
+{
+    const std::string directory = KindsTest::ScratchDirectory("level_jukebox");
+    std::vector<Core::String> paths;
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = directory + "/tone" + std::to_string(i) + ".wav";
+        const SoundTest::Bytes wav = SoundTest::Wav16(1, 22050, SoundTest::Tone16(22050, 22050 / 5, {400.0 + 200 * i}, {6000}));
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        std::fwrite(wav.data(), 1, wav.size(), f);
+        std::fclose(f);
+        paths.push_back(Core::String(path.c_str()));
+    }
+    Core::RefPtr<JukeBox> jukebox(new JukeBox());
+    jukebox->SetTracks(paths);
+    ASSERT_EQ(2u, jukebox->GetTracksCount());
+    game->GetCurrentLevel()->SetJukeBox(jukebox.Get());
+    ASSERT_TRUE(jukebox->PlayMusic(0));
+    // The frames run on the fixed-step clock, the sound in real time: pace them.
+    bool secondStarted = false;
+    for (int i = 0; i < 200 && !secondStarted; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        Frames(1);
+        secondStarted = jukebox->GetCurrentTrack() == 1;
+    }
+    EXPECT_TRUE(secondStarted);
+}
+
+TEST_F(GameTest, ViewportBackgroundComesBackFromTheLevelsBackgroundFolder)
+{
+    Core::RefPtr<Camera> camera(new Camera(45.0f));
+    ASSERT_TRUE(layer->AddGameObject(camera.Get()));
+    Core::RefPtr<Viewport> viewport(new Viewport(0, 0, 512, 384));
+    viewport->SetCamera(camera.Get());
+    viewport->SetBackground(Resource("Animations/Animation0.png"));
+    const std::vector<uint8_t> first = KindsTest::Save(viewport.Get());
+    Core::RefPtr<Viewport> loaded(dynamic_cast<Viewport*>(KindsTest::Load(first)));
+    ASSERT_TRUE(loaded);
+    // The camera came with the layer it is in; in a game the level holds that layer.
+    Core::RefPtr<Camera> loadedCamera(loaded->GetCamera());
+    ASSERT_TRUE(loadedCamera);
+    Core::RefPtr<Layer> loadedLayer(loadedCamera->GetLayer());
+    ASSERT_TRUE(loadedLayer);
+    // The current level is "Level01".
+    EXPECT_EQ(std::string(PAL::GetExecutableDirectory()) + "/Resources/Viewports Backgrounds/Level01/Animation0.png",
+              std::string(loaded->GetBackground().c_str()));
+    ASSERT_TRUE(loaded->GetSceneViewport()->GetBackground());
+    EXPECT_EQ(first, KindsTest::Save(loaded.Get()));
+    // Saved without a background: loads without one.
+    Core::RefPtr<Viewport> plain(new Viewport(0, 0, 10, 10));
+    Core::RefPtr<Viewport> plainLoaded(dynamic_cast<Viewport*>(KindsTest::Load(KindsTest::Save(plain.Get()))));
+    ASSERT_TRUE(plainLoaded);
+    EXPECT_TRUE(plainLoaded->GetBackground().empty());
+    EXPECT_FALSE(plainLoaded->GetSceneViewport()->GetBackground());
 }
