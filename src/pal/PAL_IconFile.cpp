@@ -40,10 +40,53 @@ struct Entry
     std::uint32_t offset;
 };
 
+std::uint32_t ReadBigEndianU32(const std::uint8_t* p)
+{
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+// The PNG decoder copies an empty image-data chunk that comes before any data into a
+// buffer it has not allocated yet (a zero-byte copy to a null pointer, which is undefined
+// behaviour). Such a chunk carries nothing, so the decoder is given the bytes without it.
+// Returns false when there is none (the bytes can be decoded as they are).
+bool DropEmptyDataChunks(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& kept)
+{
+    const std::size_t kChunkOverhead = 12; // length, type, checksum
+    bool found = false;
+    std::size_t position = 8;
+    std::size_t copiedUpTo = 0;
+    while (size - position >= kChunkOverhead)
+    {
+        const std::uint32_t length = ReadBigEndianU32(data + position);
+        if (length > size - position - kChunkOverhead)
+            break;
+        const std::size_t next = position + kChunkOverhead + length;
+        if (length == 0 && std::memcmp(data + position + 4, "IDAT", 4) == 0)
+        {
+            if (!found)
+                kept.clear();
+            found = true;
+            kept.insert(kept.end(), data + copiedUpTo, data + position);
+            copiedUpTo = next;
+        }
+        position = next;
+    }
+    if (found)
+        kept.insert(kept.end(), data + copiedUpTo, data + size);
+    return found;
+}
+
 bool DecodePng(const std::uint8_t* data, std::size_t size, IconImage& out)
 {
     if (size > static_cast<std::size_t>(0x7FFFFFFF))
         return false;
+    std::vector<std::uint8_t> withoutEmptyChunks;
+    if (DropEmptyDataChunks(data, size, withoutEmptyChunks))
+    {
+        data = withoutEmptyChunks.data();
+        size = withoutEmptyChunks.size();
+    }
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
         height <= 0 || width > IconFile::kMaxSide || height > IconFile::kMaxSide)

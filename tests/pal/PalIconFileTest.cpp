@@ -113,6 +113,25 @@ TEST(IconFileTest, DecodesThePngEntryAsRgbaTopDown)
                                                          0x323C4650, 0x5A646E78}));
 }
 
+TEST(IconFileTest, EmptyImageDataChunksChangeNothing)
+{
+    // An empty IDAT chunk (length 0, its checksum) before the data, and another after it.
+    const Bytes emptyData = {0x00, 0x00, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54, 0x35, 0xAF, 0x06, 0x1E};
+    const std::size_t afterHeader = 8 + 25;
+    const std::size_t beforeEnd = kPng3x2.size() - 12;
+    Bytes png(kPng3x2.begin(), kPng3x2.begin() + afterHeader);
+    png.insert(png.end(), emptyData.begin(), emptyData.end());
+    png.insert(png.end(), kPng3x2.begin() + afterHeader, kPng3x2.begin() + beforeEnd);
+    png.insert(png.end(), emptyData.begin(), emptyData.end());
+    png.insert(png.end(), kPng3x2.begin() + beforeEnd, kPng3x2.end());
+    const Bytes ico = Ico({{3, 2, 32, png}});
+    PAL::IconImage image;
+    ASSERT_TRUE(PAL::IconFile::DecodeLargest(ico.data(), ico.size(), image));
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(Pixels(image), (std::vector<std::uint32_t>{0xFF0000FF, 0x00FF0080, 0x0000FF00, 0x0A141E28,
+                                                         0x323C4650, 0x5A646E78}));
+}
+
 TEST(IconFileTest, Decodes32BitBmpAndUsesTheMaskOnlyWithoutAlpha)
 {
     // BGRA words: 0xAARRGGBB as stored little-endian gives bytes B, G, R, A.
