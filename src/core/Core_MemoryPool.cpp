@@ -1,7 +1,7 @@
 #include "core/Core_MemoryPool.h"
 
+#include "core/Core_ThreadHooks.h"
 #include "core/Internal_MemoryLock.h"
-#include "pal/PAL_ThreadManager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 // Free blocks are poisoned under AddressSanitizer, so a use after PoolDelete or a write
 // past a pooled block is reported as it would be for the C heap.
@@ -207,7 +208,8 @@ void MemoryPool::TearDown()
     // A thread that outlived its manager's shutdown may still hold pooled blocks; the
     // system takes the memory back with the process in that case.
     MemoryPool* pool = g_pool.load();
-    if (pool == nullptr || PAL::ThreadManager::GetLiveThreadCount() > 0) {
+    const ThreadHooks* hooks = MemoryLock::GetThreadHooks();
+    if (pool == nullptr || (hooks != nullptr && hooks->getLiveThreadCount() > 0)) {
         return;
     }
     g_tornDown = true;

@@ -1,7 +1,9 @@
 #include "pal/PAL_ThreadManager.h"
 
 #include "core/Core_MemoryPool.h"
+#include "core/Core_Runtime.h"
 #include "core/Core_Stopwatch.h"
+#include "core/Core_ThreadHooks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,6 +103,35 @@ void ShutDownFallback()
 {
     ThreadManager::GetFallback().Shutdown();
 }
+
+void ShutDownCoreManager()
+{
+    ThreadManager::GetCoreManager().Shutdown();
+}
+
+// Core's memory mutex: a normal mutex on Core's manager.
+void* CreateCoreMutex()
+{
+    return ThreadManager::GetCoreManager().CreateMutex(0);
+}
+
+void DestroyCoreMutex(void* mutex)
+{
+    ThreadManager::GetCoreManager().DestroyMutex(static_cast<Mutex*>(mutex));
+}
+
+bool LockCoreMutex(void* mutex)
+{
+    return ThreadManager::LockMutex(static_cast<Mutex*>(mutex));
+}
+
+bool UnlockCoreMutex(void* mutex)
+{
+    return ThreadManager::UnlockMutex(static_cast<Mutex*>(mutex));
+}
+
+const Core::ThreadHooks kCoreHooks = {&CreateCoreMutex, &DestroyCoreMutex, &LockCoreMutex, &UnlockCoreMutex,
+                                      &ThreadManager::GetLiveThreadCount};
 
 // After the calling thread has taken the mutex: a re-entry deepens the count, a first
 // lock makes the thread the owner.
@@ -575,6 +606,17 @@ int ThreadManager::GetPriority(ThreadPriority level)
     return Priorities().values[static_cast<int>(level)];
 }
 
+ThreadManager& ThreadManager::GetCoreManager()
+{
+    static ThreadManager* manager = [] {
+        // Never deleted: threads that outlive the exit handlers may still reach it.
+        auto* created = new ("PAL_ThreadManager", __LINE__) ThreadManager();
+        std::atexit(&ShutDownCoreManager);
+        return created;
+    }();
+    return *manager;
+}
+
 ThreadManager& ThreadManager::GetFallback()
 {
     static ThreadManager* fallback = [] {
@@ -590,5 +632,16 @@ int ThreadManager::GetLiveThreadCount()
 {
     return g_liveThreads.load();
 }
+
+namespace {
+
+// Both static managers exist before main, and Core has its hooks. The order sets the exit
+// handlers' order (the reverse): the fallback shuts down first, then Core lets go of its
+// memory mutex, then Core's manager shuts down and destroys its locks.
+[[maybe_unused]] const bool s_staticManagersBuilt =
+    (ThreadManager::GetCoreManager(), Core::Runtime::InstallThreadHooks(&kCoreHooks), ThreadManager::GetFallback(),
+     true);
+
+} // namespace
 
 } // namespace PAL

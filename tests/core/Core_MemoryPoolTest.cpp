@@ -16,7 +16,7 @@ namespace {
 // True when the memory lock is free: the memory mutex (when Core runs) can be taken.
 bool MemoryMutexIsFree()
 {
-    PAL::Mutex* mutex = Core::Runtime::GetMemoryMutex();
+    auto* mutex = static_cast<PAL::Mutex*>(Core::Runtime::GetMemoryMutex());
     if (mutex == nullptr) {
         return true;
     }
@@ -191,7 +191,7 @@ TEST(MemoryPoolLifetime, NestedStartUpsOnlyTheOutermostPairActs)
     Core::Runtime outer;
     Core::Runtime inner;
     outer.Initialize();
-    PAL::Mutex* mutex = Core::Runtime::GetMemoryMutex();
+    void* mutex = Core::Runtime::GetMemoryMutex();
     ASSERT_NE(mutex, nullptr);
     EXPECT_TRUE(outer.IsHighResolution());
     inner.Initialize();
