@@ -1,4 +1,5 @@
-// Core memory: the pooled allocator, the tracked allocation calls and the hooks.
+// Core::MemoryPool, the pooled allocator, with the tracked allocation calls, the hooks and
+// Core::BadAllocation.
 //
 // How it is used:
 //   * Reference-counted objects (Core::Object subclasses) come from the pool through

@@ -1,4 +1,5 @@
-// The lock that every pool and heap operation of Core takes.
+// Core::MemoryLock: the lock that every heap operation of Core, and every pool operation
+// that reaches the shared lists, takes.
 //
 // Once Core has started it is the memory mutex (made through the thread hooks); before
 // start-up and after shutdown it is a process-lifetime internal mutex, so that threads

@@ -42,7 +42,10 @@ pthread_mutex_t g_handOverLock = PTHREAD_MUTEX_INITIALIZER;
 std::atomic<int> g_liveThreads{0};
 
 struct PriorityTable {
-    int values[5];
+    int values[static_cast<int>(ThreadPriority::Maximum) + 1];
+
+    int& operator[](ThreadPriority level) { return values[static_cast<int>(level)]; }
+    int operator[](ThreadPriority level) const { return values[static_cast<int>(level)]; }
 };
 
 const PriorityTable& Priorities()
@@ -52,11 +55,11 @@ const PriorityTable& Priorities()
         const int minimum = sched_get_priority_min(0);
         const int maximum = sched_get_priority_max(0);
         const int normal = (minimum + maximum) / 2;
-        t.values[0] = minimum;
-        t.values[1] = minimum + (normal - minimum) / 2;
-        t.values[2] = normal;
-        t.values[3] = normal + (maximum - normal) / 2;
-        t.values[4] = maximum;
+        t[ThreadPriority::Minimum] = minimum;
+        t[ThreadPriority::Low] = minimum + (normal - minimum) / 2;
+        t[ThreadPriority::Normal] = normal;
+        t[ThreadPriority::High] = normal + (maximum - normal) / 2;
+        t[ThreadPriority::Maximum] = maximum;
         return t;
     }();
     return table;
@@ -74,7 +77,7 @@ void SleepMilliseconds(unsigned int milliseconds)
 void SetMinimumPriority(Thread* thread)
 {
     sched_param parameter{};
-    parameter.sched_priority = Priorities().values[0];
+    parameter.sched_priority = Priorities()[ThreadPriority::Minimum];
     pthread_setschedparam(thread->handle, 0, &parameter);
 }
 
@@ -603,7 +606,7 @@ bool ThreadManager::WaitCondition(Condition* condition, Mutex* mutex)
 
 int ThreadManager::GetPriority(ThreadPriority level)
 {
-    return Priorities().values[static_cast<int>(level)];
+    return Priorities()[level];
 }
 
 ThreadManager& ThreadManager::GetCoreManager()
