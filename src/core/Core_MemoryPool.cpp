@@ -24,9 +24,21 @@
 #include <sanitizer/asan_interface.h>
 #define POOL_POISON(block, size) ASAN_POISON_MEMORY_REGION((block), (size))
 #define POOL_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION((block), (size))
+// The sanitizer marks memory in 8-byte granules, and blocks of an odd size share a granule
+// with their neighbour: poisoning a released block's shared granule would poison the
+// first bytes of a neighbour in use. Only the granules wholly inside the block are marked.
+#define POOL_POISON_BLOCK(block, size)                                                        \
+    do {                                                                                      \
+        const std::uintptr_t begin_ = (reinterpret_cast<std::uintptr_t>(block) + 7) & ~std::uintptr_t(7); \
+        const std::uintptr_t end_ = (reinterpret_cast<std::uintptr_t>(block) + (size)) & ~std::uintptr_t(7); \
+        if (begin_ < end_) {                                                                  \
+            ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(begin_), end_ - begin_);        \
+        }                                                                                     \
+    } while (false)
 #else
 #define POOL_POISON(block, size) ((void)(block), (void)(size))
 #define POOL_UNPOISON(block, size) ((void)(block), (void)(size))
+#define POOL_POISON_BLOCK(block, size) ((void)(block), (void)(size))
 #endif
 
 namespace Core {
@@ -78,7 +90,7 @@ inline void* PopLink(void* block, std::size_t elementSize)
 inline void PushLink(void* block, void* next, std::size_t elementSize)
 {
     std::memcpy(block, &next, sizeof(void*));
-    POOL_POISON(block, elementSize);
+    POOL_POISON_BLOCK(block, elementSize);
 }
 
 } // namespace
