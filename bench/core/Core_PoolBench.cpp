@@ -2,7 +2,8 @@
 // on four at once. Each iteration allocates a batch of 256 blocks of one size and releases
 // them again; "per_op" is the time of one allocate + release pair on one thread. Core is
 // started, so the memory mutex exists as it does in the game. After the runs a table
-// gives each pool figure over the malloc figure of the same size and thread count.
+// gives each pool figure over the malloc figure of the same size and thread count (the
+// medians with --benchmark_repetitions).
 #include "core/Core_MemoryPool.h"
 #include "core/Core_Runtime.h"
 
@@ -67,8 +68,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions, the median stands for the size.
             const auto counter = run.counters.find("per_op");
-            if (counter == run.counters.end()) {
+            if (counter == run.counters.end() ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) {
                 continue;
             }
             // "PoolAllocateRelease/64/real_time/threads:4" -> ("Pool", "64 bytes, 4 threads")

@@ -66,9 +66,10 @@ struct CacheList {
 };
 
 
-// At most this many bytes of one size wait in one thread's cache (and at least 4 blocks).
-constexpr std::size_t kCacheBytes = 16384;
-constexpr std::size_t kCacheMaxBlocks = 64;
+// At most a chunk's worth of blocks of one size, and this many bytes, wait in one
+// thread's cache (and at least 4 blocks).
+constexpr std::size_t kCacheBytes = 131072;
+constexpr std::size_t kCacheMaxBlocks = MemoryPool::kBlocksPerChunk;
 
 std::uint32_t CacheLimit(std::size_t elementSize)
 {

@@ -159,11 +159,11 @@ TEST_F(MemoryPoolTest, BlocksPastAThreadsCacheLimitGoBackToTheLists)
     for (void* block : blocks) {
         Core::PoolDelete(block, size);
     }
-    // Another thread takes nearly a chunk's worth: it finds them in the lists, not in a
-    // new chunk, because this thread's cache kept only a few.
+    // Another thread takes half a chunk's worth: it finds them in the lists, not in a new
+    // chunk, because this thread's cache kept only a few of these large blocks.
     std::thread worker([this, size] {
         std::vector<void*> taken;
-        for (std::size_t i = 0; i + 16 < Core::MemoryPool::kBlocksPerChunk; ++i) {
+        for (std::size_t i = 0; i < Core::MemoryPool::kBlocksPerChunk / 2; ++i) {
             taken.push_back(Core::PoolNew(size));
         }
         EXPECT_EQ(Pool().GetChunkCount(size), 1u);
