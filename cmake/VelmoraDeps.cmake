@@ -8,7 +8,7 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 add_library(velmora_stb INTERFACE)
 target_include_directories(velmora_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
-# Our asset tools only.
-pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
-pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
-pkg_check_modules(VORBISENC IMPORTED_TARGET vorbisenc)
+# Our asset tools only. The game's data is made by the build, so they are required too.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)

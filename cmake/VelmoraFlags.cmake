@@ -3,8 +3,15 @@
 # into fused multiply-adds and never fast-math or -march=native.
 add_library(velmora_flags INTERFACE)
 target_compile_options(velmora_flags INTERFACE
-  -Wall -Wextra -Werror -Wno-unused-parameter
+  -Wall -Wextra -Wno-unused-parameter
   -ffp-contract=off -fno-fast-math)
+# Warnings stop the build (CI builds with the default). A compiler the code has not met yet
+# may warn about things the project's compilers do not; -DVELMORA_WERROR=OFF lets such a
+# build finish while its warnings are looked at.
+option(VELMORA_WERROR "Treat warnings in the project's code as errors" ON)
+if(VELMORA_WERROR)
+  target_compile_options(velmora_flags INTERFACE -Werror)
+endif()
 
 if(VELMORA_ASAN AND VELMORA_TSAN)
   message(FATAL_ERROR "VELMORA_ASAN and VELMORA_TSAN cannot be combined")

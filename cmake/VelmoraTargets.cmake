@@ -1,9 +1,16 @@
-# velmora_library(<target> [DEPS <targets>...])
-# A subsystem library made of every .cpp in the calling folder. Headers are included
-# from src/ as "folder/File.h".
+# velmora_library(<target> [EXCLUDE <files>...] [DEPS <targets>...])
+# A subsystem library made of every .cpp in the calling folder but the EXCLUDE ones (files
+# another library of ours builds). Headers are included from src/ as "folder/File.h".
 function(velmora_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    get_filename_component(excluded ${excluded} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT excluded IN_LIST _srcs)
+      message(FATAL_ERROR "velmora_library(${target}): ${excluded} is not a source of this folder")
+    endif()
+    list(REMOVE_ITEM _srcs ${excluded})
+  endforeach()
   if(NOT _srcs)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
@@ -49,9 +56,13 @@ function(velmora_bench name)
 endfunction()
 
 # velmora_fuzz(<name> SOURCES <files>... LIBS <targets>...)
+# Every target made here is listed, with the folder that keeps its seeds, in
+# fuzz-targets.tsv of the build folder (tools/fuzz.sh reads it), so a new target is run
+# by the fuzz smoke pass without being named anywhere else.
 function(velmora_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmora_flags)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY VELMORA_FUZZ_TARGETS "${name}\t${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()

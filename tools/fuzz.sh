@@ -1,56 +1,106 @@
 #!/usr/bin/env bash
-# Runs one of the project's libFuzzer targets under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Runs the project's libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer.
 #
-#   bash tools/fuzz.sh [target] [seconds]     # defaults: fuzz_core_stream, 60
+#   bash tools/fuzz.sh [target] [seconds]     # one target; defaults: fuzz_core_stream, 60
 #   bash tools/fuzz.sh list                   # the targets
+#   bash tools/fuzz.sh smoke [seconds]        # every target for a few seconds (default 3)
 #
-# Configures a clang build in build-fuzz with -DVELMORA_FUZZ=ON, builds the target and runs
-# it for the given time on a corpus in build-fuzz/corpus/<target>, seeded from the seeds or
+# Configures a clang build in build-fuzz with -DVELMORA_FUZZ=ON and builds what it runs.
+# One target runs on a corpus in build-fuzz/corpus/<target>, seeded from the seeds or
 # corpus folder beside its source. A finding stops the run with a non-zero exit and leaves
 # a crash-* file in build-fuzz; replay it with: build-fuzz/bin/<target> <crash-file>
+#
+# The smoke pass (run by `tools/setup test`) starts each target afresh from its seeds and
+# fails when any of them stops before its time is up, so a target that dies on its own
+# seeds, or on the first inputs it makes, is noticed. Every target declared with
+# velmora_fuzz is in it: the build lists them in build-fuzz/fuzz-targets.tsv.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+jobs=${VELMORA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+mode=one
 target=fuzz_core_stream
 if [[ $# -gt 0 && ! "$1" =~ ^[0-9]+$ ]]; then
-  target=$1
+  case "$1" in
+    list | smoke) mode=$1 ;;
+    *) target=$1 ;;
+  esac
   shift
 fi
-seconds=${1:-60}
-build="$root/build-fuzz"
+if [[ "$mode" == smoke ]]; then
+  seconds=${1:-3}
+else
+  seconds=${1:-60}
+fi
 
-# The target name says where its source lives: fuzz_<folder>_...; each folder keeps its
-# seeds (or a corpus) beside the source.
-folder_of() {
-  grep -l "velmora_fuzz($1 " "$root"/fuzz/*/CMakeLists.txt | head -n 1 | xargs -r dirname
+configure() {
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 }
-if [[ "$target" == list ]]; then
-  grep -ho 'velmora_fuzz([a-z_0-9]*' "$root"/fuzz/*/CMakeLists.txt | sed 's/velmora_fuzz(//'
-  exit 0
-fi
-folder=$(folder_of "$target")
-if [[ -z "$folder" ]]; then
-  echo "no fuzz target named $target (bash tools/fuzz.sh list)" >&2
-  exit 2
-fi
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
-cmake --build "$build" --target "$target" -j"$(nproc)"
+folder_of() {
+  awk -F '\t' -v name="$1" '$1 == name { print $2 }' "$build/fuzz-targets.tsv"
+}
 
-corpus="$build/corpus/$target"
-mkdir -p "$corpus"
-seeds=()
-for d in seeds corpus; do
-  [[ -d "$folder/$d" ]] && seeds+=("$folder/$d")
-done
-extra=()
-for dict in "$folder"/*.dict; do
-  [[ -f "$dict" ]] && extra+=("-dict=$dict")
-done
-cd "$build"
-# Undefined behaviour stops the run like a crash does.
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-"$build/bin/$target" "$corpus" "${seeds[@]}" "${extra[@]}" \
-    -max_total_time="$seconds" -print_final_stats=1
+# run <target> <seconds> <corpus dir> [libFuzzer options...]
+run() {
+  local name=$1 time=$2 corpus=$3
+  shift 3
+  local folder seeds=() extra=()
+  folder=$(folder_of "$name")
+  for d in seeds corpus; do
+    [[ -d "$folder/$d" ]] && seeds+=("$folder/$d")
+  done
+  for dict in "$folder"/*.dict; do
+    [[ -f "$dict" ]] && extra+=("-dict=$dict")
+  done
+  mkdir -p "$corpus"
+  # Undefined behaviour stops the run like a crash does.
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    "$build/bin/$name" "$corpus" "${seeds[@]}" "${extra[@]}" -max_total_time="$time" "$@"
+}
+
+configure
+case "$mode" in
+  list)
+    cut -f1 "$build/fuzz-targets.tsv"
+    ;;
+  smoke)
+    mapfile -t targets < <(cut -f1 "$build/fuzz-targets.tsv")
+    if [[ ${#targets[@]} -eq 0 ]]; then
+      echo "fuzz smoke: no fuzz targets are declared" >&2
+      exit 1
+    fi
+    cmake --build "$build" --target velmora_fuzz_targets -j"$jobs"
+    failed=()
+    for name in "${targets[@]}"; do
+      out="$build/smoke/$name"
+      rm -rf "$out"
+      mkdir -p "$out"
+      start=$SECONDS
+      if (cd "$out" && run "$name" "$seconds" "$out/corpus" -artifact_prefix="$out/") >"$out/log" 2>&1; then
+        echo "fuzz smoke: $name ran ${seconds}s clean ($(grep -ho 'Done [0-9]* runs' "$out/log" || echo 'no run count'))"
+      else
+        echo "fuzz smoke: $name STOPPED after $((SECONDS - start))s; the end of its log ($out/log):"
+        tail -n 40 "$out/log"
+        failed+=("$name")
+      fi
+    done
+    if [[ ${#failed[@]} -gt 0 ]]; then
+      echo "fuzz smoke: ${#failed[@]} of ${#targets[@]} targets stopped early: ${failed[*]}"
+      exit 1
+    fi
+    echo "fuzz smoke: all ${#targets[@]} targets ran their full time"
+    ;;
+  one)
+    if [[ -z "$(folder_of "$target")" ]]; then
+      echo "no fuzz target named $target (bash tools/fuzz.sh list)" >&2
+      exit 2
+    fi
+    cmake --build "$build" --target "$target" -j"$jobs"
+    cd "$build"
+    run "$target" "$seconds" "$build/corpus/$target" -print_final_stats=1
+    ;;
+esac

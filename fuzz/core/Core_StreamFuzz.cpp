@@ -90,14 +90,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::uint8_t pattern = data[0] % 3;
-    Core::MemoryFile file(data + 1, size - 1);
     std::vector<Core::RefPtr<>> results;
-    Core::String text;
-    for (int round = 0; round < 64 && !file.Failed() && file.GetBytesLeft() > 0; ++round) {
-        if (pattern == 0 || (pattern == 2 && round % 2 == 0)) {
-            results.emplace_back(file.ReadObject());
-        } else {
-            Core::ReadString(file, text);
+    {
+        Core::MemoryFile file(data + 1, size - 1);
+        Core::String text;
+        for (int round = 0; round < 64 && !file.Failed() && file.GetBytesLeft() > 0; ++round) {
+            if (pattern == 0 || (pattern == 2 && round % 2 == 0)) {
+                results.emplace_back(file.ReadObject());
+            } else {
+                Core::ReadString(file, text);
+            }
+        }
+    }
+    // The stream is gone, so it pins nothing: every node still alive must have a holder
+    // (a result or another node); one that nobody holds was left behind by the load.
+    for (FuzzNode* node : FuzzNode::Live()) {
+        if (node->GetReferenceCount() <= 0) {
+            __builtin_trap();
         }
     }
     FreeEverything(results);

@@ -1,4 +1,5 @@
-// The class registry: class name -> factory, filled before main by static registrars.
+// Core::ClassRegistry (class name -> factory) and Core::ClassRegistrar, which fills it
+// before main from static objects.
 //   static Core::ClassRegistrar s_registrar("Orvane::Sprite", &Core::CreateInstance<Orvane::Sprite>);
 // Put the registrar in the class's own .cpp: a static library only links in object files
 // that something references, and a class that is not linked in is not registered.

@@ -35,18 +35,20 @@ private:
 
 } // namespace
 
-File::File() : m_lastId(0), m_readDepth(0), m_failed(false), m_loadFailed(false)
+File::File() : m_lastId(0), m_readDepth(0), m_failed(false)
 {
 }
 
 File::~File()
 {
+    // An object freed here may release others it held; those are either still pinned (and
+    // so still alive when their own turn comes) or were unpinned already, so every entry
+    // reached below is alive.
     for (auto& entry : m_readObjects) {
         Object* object = entry.second.object;
-        if (object == nullptr) {
-            continue;
+        if (object != nullptr) {
+            object->Unpin();
         }
-        object->Unpin(m_loadFailed);
     }
 }
 

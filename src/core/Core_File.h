@@ -27,8 +27,10 @@
 //
 // While a load runs the stream pins every object it created (Object::Pin), so a record that
 // names an object still loading cannot free it. When the File goes away it unpins them:
-// after a good load they belong to whoever holds them; after a failed one every object of
-// the discarded load that nobody holds is freed, so a hostile stream cannot leak memory.
+// they belong to whoever holds them, and every one that nobody holds is freed, whether the
+// load succeeded or failed (a record a list reader skipped, an object read into a plain
+// pointer), so no stream, hostile or not, leaves memory behind. A caller takes the result
+// of ReadObject into a holder (RefPtr) before the File goes away.
 #ifndef VELMORA_CORE_FILE_H
 #define VELMORA_CORE_FILE_H
 
@@ -54,7 +56,8 @@ public:
     virtual void Read(void* buffer, std::size_t count) = 0;
 
     // Object records (see above). ReadObject hands out a plain pointer and adds no
-    // reference: the result has the count its holders gave it (0 for a fresh object).
+    // reference: the result has the count its holders gave it (0 for a fresh object), and
+    // is freed with the stream unless somebody holds it by then.
     virtual void WriteObject(Object* object);
     virtual Object* ReadObject();
 
@@ -80,7 +83,7 @@ public:
     static constexpr int kMaxObjectNesting = 1024;
 
     // For readers of formats built on a File: the input is malformed.
-    void MarkFailed() { m_failed = true; m_loadFailed = true; }
+    void MarkFailed() { m_failed = true; }
 
 protected:
     void ClearFailed() { m_failed = false; }
@@ -95,9 +98,6 @@ private:
     std::int32_t m_lastId;
     int m_readDepth;
     bool m_failed;
-    // Set by any failure and never cleared: a load that failed once is discarded even if
-    // the buffer was cleared afterwards.
-    bool m_loadFailed;
 };
 
 // String form: int32 length, then the bytes (no NUL). Reading a length of 0 leaves the

@@ -1,7 +1,7 @@
 #include "core/Core_MemoryPool.h"
 
+#include "core/Core_ThreadHooks.h"
 #include "core/Internal_MemoryLock.h"
-#include "pal/PAL_ThreadManager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 // Free blocks are poisoned under AddressSanitizer, so a use after PoolDelete or a write
 // past a pooled block is reported as it would be for the C heap.
@@ -23,9 +24,21 @@
 #include <sanitizer/asan_interface.h>
 #define POOL_POISON(block, size) ASAN_POISON_MEMORY_REGION((block), (size))
 #define POOL_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION((block), (size))
+// The sanitizer marks memory in 8-byte granules, and blocks of an odd size share a granule
+// with their neighbour: poisoning a released block's shared granule would poison the
+// first bytes of a neighbour in use. Only the granules wholly inside the block are marked.
+#define POOL_POISON_BLOCK(block, size)                                                        \
+    do {                                                                                      \
+        const std::uintptr_t begin_ = (reinterpret_cast<std::uintptr_t>(block) + 7) & ~std::uintptr_t(7); \
+        const std::uintptr_t end_ = (reinterpret_cast<std::uintptr_t>(block) + (size)) & ~std::uintptr_t(7); \
+        if (begin_ < end_) {                                                                  \
+            ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(begin_), end_ - begin_);        \
+        }                                                                                     \
+    } while (false)
 #else
 #define POOL_POISON(block, size) ((void)(block), (void)(size))
 #define POOL_UNPOISON(block, size) ((void)(block), (void)(size))
+#define POOL_POISON_BLOCK(block, size) ((void)(block), (void)(size))
 #endif
 
 namespace Core {
@@ -39,7 +52,65 @@ struct Chunk {
 
 std::atomic<MemoryPool*> g_pool{nullptr};
 pthread_mutex_t g_creationLock = PTHREAD_MUTEX_INITIALIZER;
-bool g_tornDown = false;
+// Set once, under the memory lock, when process exit has given the chunks back.
+std::atomic<bool> g_tornDown{false};
+
+// Each thread keeps a few free blocks of every size it uses, so the common allocation and
+// release touch nothing shared and take no lock. A cache that runs empty takes a batch
+// from the pool's list under the memory lock; one that grows past its limit gives half of
+// its blocks back. A thread's cache goes back to the lists when the thread ends.
+struct CacheList {
+    void* head;                  // free blocks linked through their first word
+    std::uint32_t count;
+    std::uint32_t elementSize;   // 0 until the thread first uses this size
+};
+
+
+// At most a chunk's worth of blocks of one size, and this many bytes, wait in one
+// thread's cache (and at least 4 blocks).
+constexpr std::size_t kCacheBytes = 131072;
+constexpr std::size_t kCacheMaxBlocks = MemoryPool::kBlocksPerChunk;
+
+std::uint32_t CacheLimit(std::size_t elementSize)
+{
+    return static_cast<std::uint32_t>(std::max<std::size_t>(4, std::min(kCacheMaxBlocks, kCacheBytes / elementSize)));
+}
+
+pthread_key_t g_cacheKey;
+pthread_once_t g_cacheKeyOnce = PTHREAD_ONCE_INIT;
+bool g_cacheKeyMade = false;   // written once inside pthread_once
+
+inline void* PopLink(void* block, std::size_t elementSize)
+{
+    POOL_UNPOISON(block, elementSize);
+    void* next;
+    std::memcpy(&next, block, sizeof(void*));
+    return next;
+}
+
+inline void PushLink(void* block, void* next, std::size_t elementSize)
+{
+    std::memcpy(block, &next, sizeof(void*));
+    POOL_POISON_BLOCK(block, elementSize);
+}
+
+} // namespace
+
+struct MemoryPool::ThreadCache {
+    CacheList lists[MemoryPool::kLargeBlock];
+};
+
+namespace {
+
+// Trivially initialised, so the fast path reads it without a guard. Null until the
+// thread's first pooled call needs a cache, and again once the thread has ended.
+thread_local MemoryPool::ThreadCache* t_cache = nullptr;
+
+void CreateCacheKey()
+{
+    // Where the key cannot be made, threads keep using the locked path.
+    g_cacheKeyMade = pthread_key_create(&g_cacheKey, &MemoryPool::ReleaseThreadCache) == 0;
+}
 
 } // namespace
 
@@ -99,14 +170,141 @@ MemoryPool& MemoryPool::GetInstance()
 
 void* MemoryPool::Allocate(std::size_t size)
 {
+    if (size < kLargeBlock && !g_tornDown.load(std::memory_order_acquire)) {
+        if (ThreadCache* cache = t_cache) {
+            CacheList& list = cache->lists[size];
+            if (list.head != nullptr) {
+                void* block = list.head;
+                list.head = PopLink(block, list.elementSize);
+                --list.count;
+                return block;
+            }
+        }
+    }
     MemoryLock lock;
-    return AllocateUnlocked(size);
+    return AllocateRefilling(size);
 }
 
 void MemoryPool::Free(void* block, std::size_t size)
 {
+    if (block == nullptr) {
+        return;
+    }
+    if (size < kLargeBlock && !g_tornDown.load(std::memory_order_acquire)) {
+        if (ThreadCache* cache = t_cache) {
+            CacheList& list = cache->lists[size];
+            if (list.elementSize != 0 && list.count < CacheLimit(list.elementSize)) {
+                PushLink(block, list.head, list.elementSize);
+                list.head = block;
+                ++list.count;
+                return;
+            }
+        }
+    }
     MemoryLock lock;
-    FreeUnlocked(block, size);
+    FreeTrimming(block, size);
+}
+
+void* MemoryPool::AllocateRefilling(std::size_t size)
+{
+    if (size >= kLargeBlock || g_tornDown.load(std::memory_order_relaxed)) {
+        return AllocateUnlocked(size);
+    }
+    ThreadCache* cache = GetThreadCache();
+    void* block = AllocateUnlocked(size);
+    if (block == nullptr || cache == nullptr) {
+        return block;
+    }
+    // Half a cache's worth more, taken in the order the list would give them, so the
+    // thread receives blocks in the same order as one taking them one at a time.
+    CacheList& list = cache->lists[size];
+    list.elementSize = static_cast<std::uint32_t>(m_lists[size]->elementSize);
+    const std::uint32_t batch = CacheLimit(list.elementSize) / 2;
+    void* taken[kCacheMaxBlocks];
+    std::uint32_t count = 0;
+    while (count < batch) {
+        void* next = TakeWithoutNewChunk(size);
+        if (next == nullptr) {
+            break;
+        }
+        taken[count++] = next;
+    }
+    while (count > 0) {
+        void* next = taken[--count];
+        PushLink(next, list.head, list.elementSize);
+        list.head = next;
+        ++list.count;
+    }
+    return block;
+}
+
+void MemoryPool::FreeTrimming(void* block, std::size_t size)
+{
+    if (size >= kLargeBlock || g_tornDown.load(std::memory_order_relaxed)) {
+        FreeUnlocked(block, size);
+        return;
+    }
+    FreeList* shared = m_lists[size];
+    ThreadCache* cache = shared != nullptr ? GetThreadCache() : nullptr;
+    if (cache == nullptr) {
+        FreeUnlocked(block, size);
+        return;
+    }
+    CacheList& list = cache->lists[size];
+    list.elementSize = static_cast<std::uint32_t>(shared->elementSize);
+    const std::uint32_t limit = CacheLimit(list.elementSize);
+    // Full: the older half (the far end of the list) goes back to the pool's list.
+    if (list.count >= limit) {
+        void* keep = list.head;
+        for (std::uint32_t i = 1; i < limit / 2; ++i) {
+            void* next = PopLink(keep, list.elementSize);
+            PushLink(keep, next, list.elementSize);
+            keep = next;
+        }
+        void* rest = PopLink(keep, list.elementSize);
+        PushLink(keep, nullptr, list.elementSize);
+        list.count = limit / 2;
+        while (rest != nullptr) {
+            void* next = PopLink(rest, list.elementSize);
+            FreeUnlocked(rest, size);
+            rest = next;
+        }
+    }
+    PushLink(block, list.head, list.elementSize);
+    list.head = block;
+    ++list.count;
+}
+
+MemoryPool::ThreadCache* MemoryPool::GetThreadCache()
+{
+    if (t_cache != nullptr) {
+        return t_cache;
+    }
+    pthread_once(&g_cacheKeyOnce, &CreateCacheKey);
+    if (!g_cacheKeyMade) {
+        return nullptr;
+    }
+    auto* cache = static_cast<ThreadCache*>(std::calloc(1, sizeof(ThreadCache)));
+    if (cache == nullptr) {
+        return nullptr;
+    }
+    // The key's destructor gives the cache back when the thread ends (not for the main
+    // thread, whose cache lives until process exit tears the pool down).
+    if (pthread_setspecific(g_cacheKey, cache) != 0) {
+        std::free(cache);
+        return nullptr;
+    }
+    t_cache = cache;
+    return cache;
+}
+
+void* MemoryPool::TakeWithoutNewChunk(std::size_t size)
+{
+    FreeList* list = m_lists[size];
+    if (list->firstFree == nullptr && list->fresh == list->freshEnd) {
+        return nullptr;
+    }
+    return AllocateUnlocked(size);
 }
 
 void* MemoryPool::AllocateUnlocked(std::size_t size)
@@ -114,7 +312,7 @@ void* MemoryPool::AllocateUnlocked(std::size_t size)
     if (size >= kLargeBlock) {
         return std::malloc(size);
     }
-    if (g_tornDown) {
+    if (g_tornDown.load(std::memory_order_relaxed)) {
         // Process exit has already given the chunks back.
         return std::malloc(size == 0 ? 1 : size);
     }
@@ -135,8 +333,7 @@ void* MemoryPool::AllocateUnlocked(std::size_t size)
     }
     if (list->firstFree != nullptr) {
         void* block = list->firstFree;
-        POOL_UNPOISON(block, list->elementSize);
-        std::memcpy(&list->firstFree, block, sizeof(void*));
+        list->firstFree = PopLink(block, list->elementSize);
         return block;
     }
     if (list->fresh == list->freshEnd) {
@@ -172,7 +369,7 @@ void MemoryPool::FreeUnlocked(void* block, std::size_t size)
         std::free(block);
         return;
     }
-    if (g_tornDown) {
+    if (g_tornDown.load(std::memory_order_relaxed)) {
         return;
     }
     FreeList* list = m_lists[size];
@@ -180,9 +377,35 @@ void MemoryPool::FreeUnlocked(void* block, std::size_t size)
         // Not a block of this size: there is no list it could belong to.
         return;
     }
-    std::memcpy(block, &list->firstFree, sizeof(void*));
+    PushLink(block, list->firstFree, list->elementSize);
     list->firstFree = block;
-    POOL_POISON(block, list->elementSize);
+}
+
+void MemoryPool::ReturnCache(ThreadCache* cache)
+{
+    for (std::size_t size = 0; size < kLargeBlock; ++size) {
+        CacheList& list = cache->lists[size];
+        while (list.head != nullptr) {
+            void* block = list.head;
+            list.head = PopLink(block, list.elementSize);
+            FreeUnlocked(block, size);
+        }
+        list.count = 0;
+    }
+}
+
+void MemoryPool::ReleaseThreadCache(void* cache)
+{
+    {
+        MemoryLock lock;
+        t_cache = nullptr;
+        // After the exit tear-down the chunks are gone and the blocks with them.
+        MemoryPool* pool = g_pool.load();
+        if (pool != nullptr && !g_tornDown.load(std::memory_order_relaxed)) {
+            pool->ReturnCache(static_cast<ThreadCache*>(cache));
+        }
+    }
+    std::free(cache);
 }
 
 std::size_t MemoryPool::GetChunkCount(std::size_t size) const
@@ -207,10 +430,11 @@ void MemoryPool::TearDown()
     // A thread that outlived its manager's shutdown may still hold pooled blocks; the
     // system takes the memory back with the process in that case.
     MemoryPool* pool = g_pool.load();
-    if (pool == nullptr || PAL::ThreadManager::GetLiveThreadCount() > 0) {
+    const ThreadHooks* hooks = MemoryLock::GetThreadHooks();
+    if (pool == nullptr || (hooks != nullptr && hooks->getLiveThreadCount() > 0)) {
         return;
     }
-    g_tornDown = true;
+    g_tornDown.store(true, std::memory_order_release);
     for (FreeList*& list : pool->m_lists) {
         if (list == nullptr) {
             continue;
@@ -226,12 +450,18 @@ void MemoryPool::TearDown()
         std::free(list);
         list = nullptr;
     }
+    // The calling thread's cache pointed into the chunks; the exit's later releases take
+    // the heap path.
+    if (ThreadCache* cache = t_cache) {
+        t_cache = nullptr;
+        pthread_setspecific(g_cacheKey, nullptr);
+        std::free(cache);
+    }
 }
 
 void* TrackedNew(std::size_t size, const char* file, int line)
 {
-    MemoryLock lock;
-    void* block = MemoryPool::GetInstance().AllocateUnlocked(size);
+    void* block = MemoryPool::GetInstance().Allocate(size);
     if (block == nullptr) {
         throw BadAllocation();
     }
@@ -246,11 +476,10 @@ void* PoolNew(std::size_t size)
 
 void PoolDelete(void* block, std::size_t size) noexcept
 {
-    MemoryLock lock;
     if (block == nullptr) {
         return;
     }
-    MemoryPool::GetInstance().FreeUnlocked(block, size);
+    MemoryPool::GetInstance().Free(block, size);
     ReleaseHook(block, false);
 }
 

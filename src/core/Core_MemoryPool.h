@@ -1,4 +1,5 @@
-// Core memory: the pooled allocator, the tracked allocation calls and the hooks.
+// Core::MemoryPool, the pooled allocator, with the tracked allocation calls, the hooks and
+// Core::BadAllocation.
 //
 // How it is used:
 //   * Reference-counted objects (Core::Object subclasses) come from the pool through
@@ -16,6 +17,11 @@
 //
 // Block sizes are exact: one free list per size below 4096 bytes (256 blocks per chunk),
 // larger blocks from the C heap. There is no header in front of a block.
+//
+// Each thread keeps a small cache of free blocks per size, so the common pooled allocation
+// and release take no lock; the lists behind the caches are guarded by the memory lock,
+// taken when a cache runs empty or full. A block may be released on any thread. The hooks
+// run outside the lock on that common path (they do nothing and must not allocate).
 #ifndef VELMORA_CORE_MEMORYPOOL_H
 #define VELMORA_CORE_MEMORYPOOL_H
 
@@ -30,8 +36,9 @@ public:
     const char* what() const noexcept override;
 };
 
-// Called with the memory mutex held for every allocation and release of both paths.
-// They do nothing in this program; they must never allocate.
+// Called for every allocation and release of both paths (under the memory mutex on the
+// heap path and when the pool refills or trims a thread's cache). They do nothing in this
+// program; they must never allocate.
 void AllocationHook(void* block, bool isArray, std::size_t size, const char* file, int line);
 void ReleaseHook(void* block, bool isArray);
 
@@ -50,10 +57,10 @@ public:
     // Created by the first pooled allocation; torn down at process exit.
     static MemoryPool& GetInstance();
 
-    // Both take the memory lock themselves, so direct callers (list nodes of pointer
-    // lists) are as safe as TrackedNew/PoolDelete against other threads; they call no
-    // hook. Allocate returns null when the C heap refuses; Free must be given the size
-    // the block was allocated with.
+    // Safe from any thread, like TrackedNew/PoolDelete (they take the memory lock when the
+    // calling thread's cache has to go to the lists); they call no hook. Allocate returns
+    // null when the C heap refuses; Free must be given the size the block was allocated
+    // with.
     void* Allocate(std::size_t size);
     void Free(void* block, std::size_t size);
 
@@ -62,14 +69,26 @@ public:
     std::size_t GetElementSize(std::size_t size) const;   // 0 when that list does not exist
 
     struct FreeList;
+    struct ThreadCache;
 
-    // The same without taking the lock: for callers that already hold it.
+    // The lists themselves, past every cache: for callers that hold the memory lock.
     void* AllocateUnlocked(std::size_t size);
     void FreeUnlocked(void* block, std::size_t size);
+
+    // A thread's cache goes back to the lists when the thread ends (a thread-key destructor).
+    static void ReleaseThreadCache(void* cache);
 
 private:
     MemoryPool();
     static void TearDown();
+
+    // Under the memory lock: the calling thread's cache is empty (or full); a block comes
+    // from the lists with a batch more for the cache (or the cache gives half back).
+    void* AllocateRefilling(std::size_t size);
+    void FreeTrimming(void* block, std::size_t size);
+    void* TakeWithoutNewChunk(std::size_t size);
+    ThreadCache* GetThreadCache();
+    void ReturnCache(ThreadCache* cache);
 
     FreeList* m_lists[kLargeBlock];
 };

@@ -44,12 +44,12 @@ void Base::InstallScriptHooks(const ScriptHooks& hooks) noexcept
     InstalledScriptHooks() = hooks;
 }
 
-Object::Object() noexcept : m_referenceCount(0), m_pins(0), m_releasedWhilePinned(false)
+Object::Object() noexcept : m_referenceCount(0), m_pins(0)
 {
 }
 
 Object::Object(const Object& other) noexcept
-    : Base(other), m_referenceCount(0), m_pins(0), m_releasedWhilePinned(false)
+    : Base(other), m_referenceCount(0), m_pins(0)
 {
 }
 
@@ -97,7 +97,6 @@ std::size_t Object::GetClassSize() const
 void Object::AddReference() noexcept
 {
     ++m_referenceCount;
-    m_releasedWhilePinned = false;
 }
 
 void Object::ReleaseReference()
@@ -105,8 +104,7 @@ void Object::ReleaseReference()
     if (m_referenceCount == 1) {
         m_referenceCount = 0;
         if (m_pins > 0) {
-            m_releasedWhilePinned = true;
-            return;
+            return;   // Unpin deletes it
         }
         delete this;
         return;
@@ -119,12 +117,12 @@ void Object::Pin() noexcept
     ++m_pins;
 }
 
-void Object::Unpin(bool loadFailed)
+void Object::Unpin()
 {
     if (m_pins > 0) {
         --m_pins;
     }
-    if (m_pins == 0 && m_referenceCount == 0 && (m_releasedWhilePinned || loadFailed)) {
+    if (m_pins == 0 && m_referenceCount == 0) {
         delete this;
     }
 }

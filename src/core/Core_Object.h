@@ -113,10 +113,11 @@ public:
 
     // A stream pins every object it creates while the load runs, so a record that names an
     // object still loading cannot free it under its own loader. Unpin deletes the object
-    // when its last holder let go while it was pinned, or, after a failed load, when
-    // nobody holds it; an object nobody ever held stays, as it would without the pin.
+    // once no stream pins it and nobody holds it: whatever a load created and did not hand
+    // to a holder (a record a list reader skipped, an object read into a plain pointer)
+    // goes with the stream, after a good load as after a failed one.
     void Pin() noexcept;
-    void Unpin(bool loadFailed);
+    void Unpin();
 
     // The factory registered as "Object".
     static Object* Create();
@@ -132,7 +133,6 @@ public:
 private:
     std::int32_t m_referenceCount;
     std::int32_t m_pins;
-    bool m_releasedWhilePinned;
 };
 
 // A factory for ClassRegistrar: a default-constructed T from the pool.

@@ -1,9 +1,9 @@
 #include "core/Core_Runtime.h"
 
 #include "core/Core_MemoryPool.h"
+#include "core/Core_ThreadHooks.h"
+#include "core/Core_TimeSource.h"
 #include "core/Internal_MemoryLock.h"
-#include "pal/PAL_ThreadManager.h"
-#include "pal/PAL_TimeSource.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -20,34 +20,20 @@ std::atomic<bool> g_highResolution{false};
 
 void ReleaseMemoryMutex()
 {
-    PAL::Mutex* mutex = MemoryLock::Detach();
+    void* mutex = MemoryLock::Detach();
     if (mutex != nullptr) {
-        Runtime::GetThreadManager().DestroyMutex(mutex);
+        MemoryLock::GetThreadHooks()->destroyMutex(mutex);
     }
 }
 
-// At process exit: the memory mutex is taken out of use before Core's manager destroys
-// its locks, so releases made later in the exit (static destructors, other threads) never
-// meet a destroyed mutex.
-void ShutDownCoreManager()
+// At process exit: the memory mutex is taken out of use before the thread layer destroys
+// its locks (its own exit handlers were registered before the hooks came, so they run
+// after this one), so releases made later in the exit never meet a destroyed mutex.
+void ReleaseAtExit()
 {
     g_startCount.store(0);
     ReleaseMemoryMutex();
-    Runtime::GetThreadManager().Shutdown();
 }
-
-PAL::ThreadManager* CreateCoreManager()
-{
-    // Never deleted: threads that outlive the exit handlers may still reach it.
-    auto* manager = new ("Core_Runtime", __LINE__) PAL::ThreadManager();
-    std::atexit(&ShutDownCoreManager);
-    // The fallback manager is registered after this one, so it shuts down first.
-    PAL::ThreadManager::GetFallback();
-    return manager;
-}
-
-// Both static managers exist before main.
-[[maybe_unused]] const bool s_managersBuilt = (Runtime::GetThreadManager(), true);
 
 } // namespace
 
@@ -57,12 +43,14 @@ void Runtime::Initialize()
         m_highResolution = g_highResolution.load();
         return;
     }
-    MemoryLock::Install(GetThreadManager().CreateMutex(0));
-    if (PAL::TimeSource::IsAvailable()) {
-        g_timeSource.store(&PAL::TimeSource::GetMilliseconds);
+    if (const ThreadHooks* hooks = MemoryLock::GetThreadHooks()) {
+        MemoryLock::Install(hooks->createMutex());
+    }
+    if (TimeSource::IsAvailable()) {
+        g_timeSource.store(&TimeSource::GetMilliseconds);
         g_highResolution.store(true);
     } else {
-        g_timeSource.store(&PAL::TimeSource::GetFallbackMilliseconds);
+        g_timeSource.store(&TimeSource::GetFallbackMilliseconds);
         g_highResolution.store(false);
     }
     m_highResolution = g_highResolution.load();
@@ -83,13 +71,16 @@ void Runtime::Shutdown()
     }
 }
 
-PAL::ThreadManager& Runtime::GetThreadManager()
+void Runtime::InstallThreadHooks(const ThreadHooks* hooks)
 {
-    static PAL::ThreadManager* manager = CreateCoreManager();
-    return *manager;
+    if (hooks == nullptr || MemoryLock::GetThreadHooks() != nullptr) {
+        return;
+    }
+    MemoryLock::SetThreadHooks(hooks);
+    std::atexit(&ReleaseAtExit);
 }
 
-PAL::Mutex* Runtime::GetMemoryMutex()
+void* Runtime::GetMemoryMutex()
 {
     return MemoryLock::GetHandle();
 }
@@ -102,7 +93,7 @@ int Runtime::GetStartCount()
 double GetTime()
 {
     TimeFunction source = g_timeSource.load();
-    return source != nullptr ? source() : PAL::TimeSource::GetMilliseconds();
+    return source != nullptr ? source() : TimeSource::GetMilliseconds();
 }
 
 } // namespace Core

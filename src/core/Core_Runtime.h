@@ -4,15 +4,14 @@
 // first Initialize and after the last Shutdown allocation still works (on an internal
 // lock that lives for the whole process).
 // Core::GetTime() answers milliseconds (CLOCK_MONOTONIC) as a double; it never decreases.
+// The memory mutex is made through the thread layer's hooks (Core_ThreadHooks.h), which
+// PAL's thread manager installs before main: on its static manager for Core.
 #ifndef VELMORA_CORE_RUNTIME_H
 #define VELMORA_CORE_RUNTIME_H
 
-namespace PAL {
-class ThreadManager;
-struct Mutex;
-} // namespace PAL
-
 namespace Core {
+
+struct ThreadHooks;
 
 class Runtime {
 public:
@@ -24,10 +23,12 @@ public:
     // True when the high-resolution clock was chosen by the outermost Initialize.
     bool IsHighResolution() const { return m_highResolution; }
 
-    // Core's static thread manager: it holds the memory mutex. Exists before main.
-    static PAL::ThreadManager& GetThreadManager();
-    // The memory mutex, null before start-up and after shutdown.
-    static PAL::Mutex* GetMemoryMutex();
+    // Given once by the thread layer, before the first Initialize; `hooks` lives for the
+    // whole process. At process exit Core lets go of its memory mutex through them.
+    static void InstallThreadHooks(const ThreadHooks* hooks);
+    // The memory mutex (a handle of the thread hooks), null before start-up, after
+    // shutdown, and when no thread layer installed its hooks.
+    static void* GetMemoryMutex();
     static int GetStartCount();
 
 private:

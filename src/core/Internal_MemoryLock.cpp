@@ -1,6 +1,6 @@
 #include "core/Internal_MemoryLock.h"
 
-#include "pal/PAL_ThreadManager.h"
+#include "core/Core_ThreadHooks.h"
 
 #include <atomic>
 #include <pthread.h>
@@ -12,7 +12,8 @@ namespace {
 
 // Constant-initialised: usable by static initialisers in any order and never destroyed.
 pthread_mutex_t g_internalLock = PTHREAD_MUTEX_INITIALIZER;
-std::atomic<PAL::Mutex*> g_memoryMutex{nullptr};
+std::atomic<const ThreadHooks*> g_hooks{nullptr};
+std::atomic<void*> g_memoryMutex{nullptr};
 // Threads that may be about to lock, or hold, the installed memory mutex. Raised before
 // the handle is read, so Detach can wait until nobody can still touch the old mutex.
 std::atomic<int> g_memoryMutexUsers{0};
@@ -23,14 +24,16 @@ MemoryLock::MemoryLock() noexcept
 {
     for (;;) {
         g_memoryMutexUsers.fetch_add(1);
-        PAL::Mutex* mutex = g_memoryMutex.load();
+        void* mutex = g_memoryMutex.load();
         if (mutex != nullptr) {
-            if (PAL::ThreadManager::LockMutex(mutex)) {
+            // A mutex is only ever installed after the hooks.
+            const ThreadHooks* hooks = g_hooks.load();
+            if (hooks->lockMutex(mutex)) {
                 if (g_memoryMutex.load() == mutex) {
                     m_held = mutex;
                     return;
                 }
-                PAL::ThreadManager::UnlockMutex(mutex);
+                hooks->unlockMutex(mutex);
             }
             g_memoryMutexUsers.fetch_sub(1);
             sched_yield();
@@ -49,14 +52,24 @@ MemoryLock::MemoryLock() noexcept
 MemoryLock::~MemoryLock()
 {
     if (m_held != nullptr) {
-        PAL::ThreadManager::UnlockMutex(m_held);
+        g_hooks.load()->unlockMutex(m_held);
         g_memoryMutexUsers.fetch_sub(1);
     } else {
         pthread_mutex_unlock(&g_internalLock);
     }
 }
 
-void MemoryLock::Install(PAL::Mutex* mutex)
+void MemoryLock::SetThreadHooks(const ThreadHooks* hooks)
+{
+    g_hooks.store(hooks);
+}
+
+const ThreadHooks* MemoryLock::GetThreadHooks()
+{
+    return g_hooks.load();
+}
+
+void MemoryLock::Install(void* mutex)
 {
     // Under the internal lock: whoever holds it has finished before the switch, and whoever
     // takes it next sees the new handle and moves over.
@@ -65,23 +78,24 @@ void MemoryLock::Install(PAL::Mutex* mutex)
     pthread_mutex_unlock(&g_internalLock);
 }
 
-PAL::Mutex* MemoryLock::Detach()
+void* MemoryLock::Detach()
 {
-    PAL::Mutex* mutex = g_memoryMutex.load();
+    void* mutex = g_memoryMutex.load();
     if (mutex == nullptr) {
         return nullptr;
     }
     // Under the memory mutex: every holder has finished; later arrivals see null.
-    PAL::ThreadManager::LockMutex(mutex);
+    const ThreadHooks* hooks = g_hooks.load();
+    hooks->lockMutex(mutex);
     g_memoryMutex.store(nullptr);
-    PAL::ThreadManager::UnlockMutex(mutex);
+    hooks->unlockMutex(mutex);
     while (g_memoryMutexUsers.load() != 0) {
         sched_yield();
     }
     return mutex;
 }
 
-PAL::Mutex* MemoryLock::GetHandle()
+void* MemoryLock::GetHandle()
 {
     return g_memoryMutex.load();
 }

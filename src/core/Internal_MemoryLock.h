@@ -1,6 +1,7 @@
-// The lock that every pool and heap operation of Core takes.
+// Core::MemoryLock: the lock that every heap operation of Core, and every pool operation
+// that reaches the shared lists, takes.
 //
-// Once Core has started it is the memory mutex (made by Core's thread manager); before
+// Once Core has started it is the memory mutex (made through the thread hooks); before
 // start-up and after shutdown it is a process-lifetime internal mutex, so that threads
 // that allocate outside that window (foreign library threads, threads outliving shutdown)
 // can never meet on an unguarded pool. The switch between the two is made so that no
@@ -9,11 +10,9 @@
 #ifndef VELMORA_CORE_INTERNAL_MEMORYLOCK_H
 #define VELMORA_CORE_INTERNAL_MEMORYLOCK_H
 
-namespace PAL {
-struct Mutex;
-}
-
 namespace Core {
+
+struct ThreadHooks;
 
 class MemoryLock {
 public:
@@ -22,15 +21,19 @@ public:
     MemoryLock(const MemoryLock&) = delete;
     MemoryLock& operator=(const MemoryLock&) = delete;
 
-    // From now on the memory mutex guards every operation.
-    static void Install(PAL::Mutex* mutex);
+    // The thread layer's mutex calls; set once, before any mutex is installed.
+    static void SetThreadHooks(const ThreadHooks* hooks);
+    static const ThreadHooks* GetThreadHooks();
+
+    // From now on the memory mutex (a handle of the hooks) guards every operation.
+    static void Install(void* mutex);
     // Back to the internal lock. Returns the former memory mutex, unlocked and no longer
     // reachable by any thread (safe to destroy), or null when none was installed.
-    static PAL::Mutex* Detach();
-    static PAL::Mutex* GetHandle();
+    static void* Detach();
+    static void* GetHandle();
 
 private:
-    PAL::Mutex* m_held;   // null while the internal lock is held
+    void* m_held;   // null while the internal lock is held
 };
 
 } // namespace Core

@@ -1,3 +1,5 @@
+// The call check: PAL::BeginWin32Call and PAL::CheckWin32Call, and PAL::Win32CallContext,
+// the record of the call begun. (No class of the file's name.)
 #pragma once
 
 // The checked path for platform calls whose failure the engine cannot recover from
@@ -33,5 +35,5 @@ void CheckWin32Call(bool failed);
 const Win32CallContext& GetWin32CallContext();
 
 // The text the check shows, cut to fit the fixed-size buffer it is built in.
-enum { kCallCheckTextSize = 512 };
+constexpr int kCallCheckTextSize = 512;
 }

@@ -1,3 +1,4 @@
+// The file-system helpers of PAL: free functions in namespace PAL (no class of the file's name).
 #pragma once
 
 #include "core/Core_String.h"
@@ -32,5 +33,5 @@ bool IsSystemFile(const char* path);
 // the system gives them; a directory that cannot be opened leaves the list unchanged.
 void ListDirectory(const char* directory, std::vector<Core::String>& list);
 
-enum { kPathBufferSize = 1024 };
+constexpr int kPathBufferSize = 1024;
 }

@@ -40,10 +40,74 @@ struct Entry
     std::uint32_t offset;
 };
 
+std::uint32_t ReadBigEndianU32(const std::uint8_t* p)
+{
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+enum class PngChunks
+{
+    Refused,   // a chunk claims more bytes than are left
+    AsIs,      // the decoder can take the bytes as they are
+    Rewritten, // the bytes to decode are in `kept`
+};
+
+// Walks the chunks up to the end chunk before the PNG decoder sees them.
+// A chunk that claims more bytes than are left refuses the image: the decoder sizes its
+// buffer from an image-data chunk's claim before it finds the bytes missing (gigabytes for
+// a forged length), and would refuse the image afterwards anyway.
+// An empty image-data chunk that comes before any data makes the decoder copy zero bytes
+// into a buffer it has not allocated yet (a copy to a null pointer, undefined behaviour).
+// Such chunks carry nothing, so the decoder is given the bytes without them.
+PngChunks CheckPngChunks(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& kept)
+{
+    const std::size_t kChunkHeader = 8;   // length, type
+    const std::size_t kChunkChecksum = 4; // after the data; a missing one the decoder reads as 0
+    bool dropped = false;
+    std::size_t position = 8;
+    std::size_t copiedUpTo = 0;
+    while (size - position >= kChunkHeader)
+    {
+        const std::uint32_t length = ReadBigEndianU32(data + position);
+        if (length > size - position - kChunkHeader)
+            return PngChunks::Refused;
+        const std::uint8_t* type = data + position + 4;
+        const std::size_t next = std::min(position + kChunkHeader + length + kChunkChecksum, size);
+        if (length == 0 && std::memcmp(type, "IDAT", 4) == 0)
+        {
+            if (!dropped)
+                kept.clear();
+            dropped = true;
+            kept.insert(kept.end(), data + copiedUpTo, data + position);
+            copiedUpTo = next;
+        }
+        position = next;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+    }
+    if (!dropped)
+        return PngChunks::AsIs;
+    kept.insert(kept.end(), data + copiedUpTo, data + size);
+    return PngChunks::Rewritten;
+}
+
 bool DecodePng(const std::uint8_t* data, std::size_t size, IconImage& out)
 {
     if (size > static_cast<std::size_t>(0x7FFFFFFF))
         return false;
+    std::vector<std::uint8_t> rewritten;
+    switch (CheckPngChunks(data, size, rewritten))
+    {
+    case PngChunks::Refused:
+        return false;
+    case PngChunks::Rewritten:
+        data = rewritten.data();
+        size = rewritten.size();
+        break;
+    case PngChunks::AsIs:
+        break;
+    }
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
         height <= 0 || width > IconFile::kMaxSide || height > IconFile::kMaxSide)

@@ -1,3 +1,4 @@
+// PAL::IconFile, the reader of ".ico" files, and PAL::IconImage, the picture it gives.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,6 @@ public:
     static bool DecodeLargest(const std::uint8_t* data, std::size_t size, IconImage& out);
 
     // Images are limited to this many pixels a side (the format's own limit is 256).
-    enum { kMaxSide = 1024 };
+    static constexpr int kMaxSide = 1024;
 };
 }

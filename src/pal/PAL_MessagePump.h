@@ -1,3 +1,4 @@
+// The message pump: free functions in namespace PAL (no class of the file's name).
 #pragma once
 
 #include <cstdint>

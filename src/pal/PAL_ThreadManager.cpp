@@ -1,7 +1,9 @@
 #include "pal/PAL_ThreadManager.h"
 
 #include "core/Core_MemoryPool.h"
+#include "core/Core_Runtime.h"
 #include "core/Core_Stopwatch.h"
+#include "core/Core_ThreadHooks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,7 +42,10 @@ pthread_mutex_t g_handOverLock = PTHREAD_MUTEX_INITIALIZER;
 std::atomic<int> g_liveThreads{0};
 
 struct PriorityTable {
-    int values[5];
+    int values[static_cast<int>(ThreadPriority::Maximum) + 1];
+
+    int& operator[](ThreadPriority level) { return values[static_cast<int>(level)]; }
+    int operator[](ThreadPriority level) const { return values[static_cast<int>(level)]; }
 };
 
 const PriorityTable& Priorities()
@@ -50,11 +55,11 @@ const PriorityTable& Priorities()
         const int minimum = sched_get_priority_min(0);
         const int maximum = sched_get_priority_max(0);
         const int normal = (minimum + maximum) / 2;
-        t.values[0] = minimum;
-        t.values[1] = minimum + (normal - minimum) / 2;
-        t.values[2] = normal;
-        t.values[3] = normal + (maximum - normal) / 2;
-        t.values[4] = maximum;
+        t[ThreadPriority::Minimum] = minimum;
+        t[ThreadPriority::Low] = minimum + (normal - minimum) / 2;
+        t[ThreadPriority::Normal] = normal;
+        t[ThreadPriority::High] = normal + (maximum - normal) / 2;
+        t[ThreadPriority::Maximum] = maximum;
         return t;
     }();
     return table;
@@ -72,7 +77,7 @@ void SleepMilliseconds(unsigned int milliseconds)
 void SetMinimumPriority(Thread* thread)
 {
     sched_param parameter{};
-    parameter.sched_priority = Priorities().values[0];
+    parameter.sched_priority = Priorities()[ThreadPriority::Minimum];
     pthread_setschedparam(thread->handle, 0, &parameter);
 }
 
@@ -101,6 +106,35 @@ void ShutDownFallback()
 {
     ThreadManager::GetFallback().Shutdown();
 }
+
+void ShutDownCoreManager()
+{
+    ThreadManager::GetCoreManager().Shutdown();
+}
+
+// Core's memory mutex: a normal mutex on Core's manager.
+void* CreateCoreMutex()
+{
+    return ThreadManager::GetCoreManager().CreateMutex(0);
+}
+
+void DestroyCoreMutex(void* mutex)
+{
+    ThreadManager::GetCoreManager().DestroyMutex(static_cast<Mutex*>(mutex));
+}
+
+bool LockCoreMutex(void* mutex)
+{
+    return ThreadManager::LockMutex(static_cast<Mutex*>(mutex));
+}
+
+bool UnlockCoreMutex(void* mutex)
+{
+    return ThreadManager::UnlockMutex(static_cast<Mutex*>(mutex));
+}
+
+const Core::ThreadHooks kCoreHooks = {&CreateCoreMutex, &DestroyCoreMutex, &LockCoreMutex, &UnlockCoreMutex,
+                                      &ThreadManager::GetLiveThreadCount};
 
 // After the calling thread has taken the mutex: a re-entry deepens the count, a first
 // lock makes the thread the owner.
@@ -572,7 +606,18 @@ bool ThreadManager::WaitCondition(Condition* condition, Mutex* mutex)
 
 int ThreadManager::GetPriority(ThreadPriority level)
 {
-    return Priorities().values[static_cast<int>(level)];
+    return Priorities()[level];
+}
+
+ThreadManager& ThreadManager::GetCoreManager()
+{
+    static ThreadManager* manager = [] {
+        // Never deleted: threads that outlive the exit handlers may still reach it.
+        auto* created = new ("PAL_ThreadManager", __LINE__) ThreadManager();
+        std::atexit(&ShutDownCoreManager);
+        return created;
+    }();
+    return *manager;
 }
 
 ThreadManager& ThreadManager::GetFallback()
@@ -590,5 +635,16 @@ int ThreadManager::GetLiveThreadCount()
 {
     return g_liveThreads.load();
 }
+
+namespace {
+
+// Both static managers exist before main, and Core has its hooks. The order sets the exit
+// handlers' order (the reverse): the fallback shuts down first, then Core lets go of its
+// memory mutex, then Core's manager shuts down and destroys its locks.
+[[maybe_unused]] const bool s_staticManagersBuilt =
+    (ThreadManager::GetCoreManager(), Core::Runtime::InstallThreadHooks(&kCoreHooks), ThreadManager::GetFallback(),
+     true);
+
+} // namespace
 
 } // namespace PAL

@@ -88,6 +88,9 @@ public:
 
     // Scheduling priorities from the system's range: minimum, low, normal, high, maximum.
     static int GetPriority(ThreadPriority level);
+    // Core's static manager: it makes the memory mutex (Core reaches it through the thread
+    // hooks this file installs before main). Exists before main.
+    static ThreadManager& GetCoreManager();
     // The manager that adopts threads still running when their own manager shuts down.
     static ThreadManager& GetFallback();
     // Threads made by any manager that have not ended yet.

@@ -1,3 +1,4 @@
+// PAL::Window, with PAL::GLRequest, what the OpenGL renderer will ask of its pixel format.
 #pragma once
 
 #include "core/Core_String.h"

@@ -239,6 +239,61 @@ TEST_F(FileTest, FailedLoadFreesWhatItCreated)
     }
 }
 
+// Holds what it reads only where its class says: a list of one class (a record of another
+// class reads as null there) and a plain pointer that holds nothing.
+class CountedLeaf : public Counted {
+    CORE_OBJECT_CLASS(CountedLeaf, "CoreTest::CountedLeaf")
+};
+class Holder : public Core::Object {
+    CORE_OBJECT_CLASS(Holder, "CoreTest::Holder")
+public:
+    void LoadFromFile(Core::File& file) override
+    {
+        Core::ReadObjectVector(file, leaves);
+        Core::ReadObjectPointer(file, plain);
+    }
+    std::vector<Core::RefPtr<CountedLeaf>> leaves;
+    Core::Object* plain = nullptr;
+};
+Core::ClassRegistrar s_countedLeafRegistrar("CoreTest::CountedLeaf", &Core::CreateInstance<CountedLeaf>);
+Core::ClassRegistrar s_holderRegistrar("CoreTest::Holder", &Core::CreateInstance<Holder>);
+
+TEST_F(FileTest, GoodLoadFreesWhatItCreatedAndNobodyHolds)
+{
+    const Bytes leaf = Record("CoreTest::CountedLeaf", 2) + Bytes{0};
+    struct Case {
+        const char* name;
+        Bytes bytes;   // after the holder's own record header
+        int aliveWhileHeld;
+    };
+    const Case cases[] = {
+        {"list record of another class", I32(2) + leaf + Record("CoreTest::Counted", 3) + Bytes{0} + Bytes{0}, 1},
+        {"object read only into a plain pointer", I32(0) + Record("CoreTest::Counted", 2) + Bytes{0}, 0},
+        {"chain held only by an object nobody holds",
+         I32(0) + Record("CoreTest::Counted", 2) + Record("CoreTest::Counted", 3) + Bytes{0}, 0},
+        {"plain pointer to an object the list holds", I32(1) + leaf + Record("CoreTest::CountedLeaf", 2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Counted::s_alive, 0);
+        Core::RefPtr<Holder> root;
+        {
+            const Bytes bytes = Record("CoreTest::Holder", 1) + c.bytes;
+            Core::MemoryFile input(bytes.data(), bytes.size());
+            root.Assign(dynamic_cast<Holder*>(input.ReadObject()));
+            ASSERT_FALSE(input.Failed());
+            EXPECT_EQ(input.GetBytesLeft(), 0u);
+        }
+        ASSERT_NE(root.Get(), nullptr);
+        EXPECT_EQ(Counted::s_alive, c.aliveWhileHeld);
+        if (!root->leaves.empty() && root->plain != nullptr) {
+            EXPECT_EQ(root->plain, root->leaves[0].Get());
+        }
+        root.Release();
+        EXPECT_EQ(Counted::s_alive, 0);
+    }
+}
+
 TEST_F(FileTest, ReadStringCases)
 {
     struct Case {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 // True when the memory lock is free: the memory mutex (when Core runs) can be taken.
 bool MemoryMutexIsFree()
 {
-    PAL::Mutex* mutex = Core::Runtime::GetMemoryMutex();
+    auto* mutex = static_cast<PAL::Mutex*>(Core::Runtime::GetMemoryMutex());
     if (mutex == nullptr) {
         return true;
     }
@@ -104,7 +106,7 @@ TEST_F(MemoryPoolTest, ReleasedBlocksAreReusedLastInFirstOut)
     Core::PoolDelete(b, size);
 }
 
-TEST_F(MemoryPoolTest, DirectPoolCallsShareTheListsAndTakeTheLock)
+TEST_F(MemoryPoolTest, DirectPoolCallsShareTheListsAndLeaveTheLockFree)
 {
     Core::MemoryPool& pool = Pool();
     void* block = pool.Allocate(24);
@@ -113,6 +115,63 @@ TEST_F(MemoryPoolTest, DirectPoolCallsShareTheListsAndTakeTheLock)
     EXPECT_EQ(Core::PoolNew(24), block);   // the same list as the tracked calls
     Core::PoolDelete(block, 24);
     EXPECT_TRUE(MemoryMutexIsFree());
+}
+
+// Each thread keeps released blocks in a cache of its own; what it holds there must not be
+// lost to the other threads.
+TEST_F(MemoryPoolTest, AThreadsCachedBlocksGoBackToTheListsWhenItEnds)
+{
+    const std::size_t size = 1313;   // a size nothing else in this process asks for
+    const std::size_t chunk = Core::MemoryPool::kBlocksPerChunk;
+    std::set<void*> released;
+    std::thread worker([&released, size, chunk] {
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < chunk; ++i) {
+            blocks.push_back(Core::PoolNew(size));
+        }
+        for (void* block : blocks) {
+            Core::PoolDelete(block, size);
+            released.insert(block);
+        }
+    });
+    worker.join();
+    ASSERT_EQ(Pool().GetChunkCount(size), 1u);
+    // The whole chunk is free again, the part the thread still had cached included.
+    std::vector<void*> again;
+    for (std::size_t i = 0; i < chunk; ++i) {
+        again.push_back(Core::PoolNew(size));
+        EXPECT_EQ(released.count(again.back()), 1u) << "block " << i << " is not one the thread gave back";
+    }
+    EXPECT_EQ(Pool().GetChunkCount(size), 1u);
+    for (void* block : again) {
+        Core::PoolDelete(block, size);
+    }
+}
+
+TEST_F(MemoryPoolTest, BlocksPastAThreadsCacheLimitGoBackToTheLists)
+{
+    const std::size_t size = 2222;   // a size nothing else in this process asks for
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < Core::MemoryPool::kBlocksPerChunk; ++i) {
+        blocks.push_back(Core::PoolNew(size));
+    }
+    ASSERT_EQ(Pool().GetChunkCount(size), 1u);
+    for (void* block : blocks) {
+        Core::PoolDelete(block, size);
+    }
+    // Another thread takes half a chunk's worth: it finds them in the lists, not in a new
+    // chunk, because this thread's cache kept only a few of these large blocks.
+    std::thread worker([this, size] {
+        std::vector<void*> taken;
+        for (std::size_t i = 0; i < Core::MemoryPool::kBlocksPerChunk / 2; ++i) {
+            taken.push_back(Core::PoolNew(size));
+        }
+        EXPECT_EQ(Pool().GetChunkCount(size), 1u);
+        for (void* block : taken) {
+            Core::PoolDelete(block, size);
+        }
+    });
+    worker.join();
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -191,7 +250,7 @@ TEST(MemoryPoolLifetime, NestedStartUpsOnlyTheOutermostPairActs)
     Core::Runtime outer;
     Core::Runtime inner;
     outer.Initialize();
-    PAL::Mutex* mutex = Core::Runtime::GetMemoryMutex();
+    void* mutex = Core::Runtime::GetMemoryMutex();
     ASSERT_NE(mutex, nullptr);
     EXPECT_TRUE(outer.IsHighResolution());
     inner.Initialize();

@@ -1,7 +1,7 @@
 #include "core/Core_Random.h"
 #include "core/Core_Runtime.h"
 #include "core/Core_Stopwatch.h"
-#include "pal/PAL_TimeSource.h"
+#include "core/Core_TimeSource.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ TEST(TimeTest, SuccessiveReadingsNeverDecrease)
 {
     Core::Runtime runtime;
     runtime.Initialize();
-    EXPECT_TRUE(PAL::TimeSource::IsAvailable());
+    EXPECT_TRUE(Core::TimeSource::IsAvailable());
     double previous = Core::GetTime();
     for (int i = 0; i < 100000; ++i) {
         const double now = Core::GetTime();

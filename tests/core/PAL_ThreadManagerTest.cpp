@@ -311,7 +311,7 @@ TEST(ThreadManagerStress, TwoThreadsAllocateAndReleaseConcurrently)
     runtime.Initialize();
     StressState state;
     state.rounds = 200000;
-    PAL::ThreadManager& manager = Core::Runtime::GetThreadManager();
+    PAL::ThreadManager& manager = PAL::ThreadManager::GetCoreManager();
     ASSERT_NE(manager.CreateThread(&StressMain, nullptr, &state, 0, true), nullptr);
     ASSERT_NE(manager.CreateThread(&StressMain, nullptr, &state, 0, true), nullptr);
     for (int i = 0; i < 600 && state.finished < 2; ++i) {
@@ -326,7 +326,7 @@ TEST(ThreadManagerStress, AllocationStaysGuardedWhileCoreStartsAndStops)
 {
     StressState state;
     state.rounds = 100000;
-    PAL::ThreadManager& manager = Core::Runtime::GetThreadManager();
+    PAL::ThreadManager& manager = PAL::ThreadManager::GetCoreManager();
     ASSERT_NE(manager.CreateThread(&StressMain, nullptr, &state, 0, true), nullptr);
     ASSERT_NE(manager.CreateThread(&StressMain, nullptr, &state, 0, true), nullptr);
     Core::Runtime runtime;

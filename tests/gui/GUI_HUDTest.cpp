@@ -51,7 +51,7 @@ TEST_F(GuiHud, WithoutFormsTheDefaultArrowFollowsTheMouse)
     hardware().MoveTo(100, 200);
     Frame(0.01f);
     Frame(0.01f);
-    EXPECT_FALSE(hardware().cursorShown) << "the system cursor is hidden over the window";
+    EXPECT_FALSE(hardware().cursorVisible) << "the system cursor is hidden over the window";
     ASSERT_EQ(hud->GetDefaultCursor(), hud->GetCursorManager()->GetCursor());
     const Engine::TextRenderContext& quad = *hud->GetDefaultCursor()->GetContext();
     EXPECT_FLOAT_EQ(100, quad.vertices[0].x);
@@ -77,10 +77,10 @@ TEST_F(GuiHud, WithoutFormsTheDefaultArrowFollowsTheMouse)
     // Outside the window the system cursor comes back; inside it goes again.
     hardware().cursorX = GuiTest::kWindowWidth + 20;
     Frame(0.01f);
-    EXPECT_TRUE(hardware().cursorShown);
+    EXPECT_TRUE(hardware().cursorVisible);
     hardware().MoveTo(100, 100);
     Frame(0.01f);
-    EXPECT_FALSE(hardware().cursorShown);
+    EXPECT_FALSE(hardware().cursorVisible);
 }
 
 TEST_F(GuiHud, SaveLoadSaveGivesTheSameBytes)

@@ -3,9 +3,9 @@
 // within a tolerance. Set VELMORA_UPDATE_GOLDEN=1 to rewrite the golden file.
 #include "renderer/Renderer_Surface.h"
 
-#include <gtest/gtest.h>
+#include "TestSupport_GoldenPicture.h"
 
-#include <stb_image_write.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,22 +36,6 @@ std::string RunCommand(const std::string& command, int& status)
     return output;
 }
 
-std::vector<uint8_t> Shrink(const std::vector<uint8_t>& rgba, int w, int h)
-{
-    const int sw = w / kShrink, sh = h / kShrink;
-    std::vector<uint8_t> out(std::size_t(sw) * sh * 3);
-    for (int y = 0; y < sh; ++y)
-        for (int x = 0; x < sw; ++x)
-            for (int c = 0; c < 3; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < kShrink; ++dy)
-                    for (int dx = 0; dx < kShrink; ++dx)
-                        sum += rgba[((std::size_t(y) * kShrink + dy) * w + std::size_t(x) * kShrink + dx) * 4 + c];
-                out[(std::size_t(y) * sw + x) * 3 + c] = uint8_t(sum / (kShrink * kShrink));
-            }
-    return out;
-}
-
 TEST(GuiScreenshot, FormButtonsRadioGroupAndCursorMatchTheGoldenPicture)
 {
     const std::string shot = testing::TempDir() + "velmora_gui_demo_" + std::to_string(getpid()) + ".png";
@@ -66,30 +50,17 @@ TEST(GuiScreenshot, FormButtonsRadioGroupAndCursorMatchTheGoldenPicture)
     std::remove(shot.c_str());
     ASSERT_EQ(1024, w);
     ASSERT_EQ(768, h);
-    const std::vector<uint8_t> small = Shrink(rgba, w, h);
-    const int sw = w / kShrink, sh = h / kShrink;
+    const TestSupport::RgbPicture small = TestSupport::Shrink(rgba, w, h, kShrink);
 
-    if (const char* update = std::getenv("VELMORA_UPDATE_GOLDEN"); update && update[0] == '1') {
-        ASSERT_NE(0, stbi_write_png(kGolden, sw, sh, 3, small.data(), sw * 3));
+    if (TestSupport::UpdateGoldenRequested()) {
+        ASSERT_TRUE(TestSupport::WriteGolden(kGolden, small));
         GTEST_SKIP() << "golden picture rewritten: " << kGolden;
     }
 
-    std::vector<uint8_t> golden;
-    int32_t gw = 0, gh = 0;
-    ASSERT_TRUE(Renderer::Surface::ReadImageFile(kGolden, golden, gw, gh));
-    ASSERT_EQ(sw, gw);
-    ASSERT_EQ(sh, gh);
-    int worst = 0;
-    long long sum = 0;
-    for (int i = 0; i < sw * sh; ++i)
-        for (int c = 0; c < 3; ++c) {
-            const int d = std::abs(int(small[std::size_t(i) * 3 + c]) - int(golden[std::size_t(i) * 4 + c]));
-            worst = std::max(worst, d);
-            sum += d;
-        }
-    const double mean = double(sum) / double(sw * sh * 3);
-    EXPECT_LE(worst, kBlockTolerance);
-    EXPECT_LE(mean, kMeanTolerance);
+    const TestSupport::GoldenDifference difference = TestSupport::CompareWithGolden(kGolden, small, kBlockTolerance);
+    ASSERT_EQ("", difference.problem);
+    EXPECT_LE(difference.worst, kBlockTolerance);
+    EXPECT_LE(difference.mean, kMeanTolerance);
 }
 
 // The form at full size: its frame pieces meet without a gap, and the frame shows the

@@ -7,10 +7,11 @@
 #include "engine/scene/Engine_RenderQueue.h"
 #include "engine/scene/Engine_SceneGraph.h"
 #include "gui/GUI_HUD.h"
-#include "input/Input_Hardware.h"
 #include "input/Input_KeyCodeTable.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
+
+#include "TestSupport_FakeInputHardware.h"
 
 #include <gtest/gtest.h>
 
@@ -26,35 +27,16 @@ namespace GuiTest {
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
 
-class FakeHardware : public Input::Hardware {
+// The shared fake, covering the whole window, with the GUI's own coordinates.
+class FakeHardware : public TestSupport::FakeInputHardware {
 public:
-    void ReadKeys(bool held[256]) override
+    FakeHardware()
     {
-        for (int i = 0; i < 256; ++i)
-            held[i] = keys[std::size_t(i)];
+        clientX = 0;
+        clientY = 0;
+        clientWidth = kWindowWidth;
+        clientHeight = kWindowHeight;
     }
-    bool IsCapsLockOn() override { return false; }
-    bool IsNumLockOn() override { return false; }
-    void GetCursorPosition(int& x, int& y) override
-    {
-        x = cursorX;
-        y = cursorY;
-    }
-    void SetCursorPosition(int x, int y) override
-    {
-        cursorX = x;
-        cursorY = y;
-    }
-    bool GetClientArea(SDL_Window* window, int& x, int& y, int& width, int& height) override
-    {
-        x = 0;
-        y = 0;
-        width = kWindowWidth;
-        height = kWindowHeight;
-        return window != nullptr;
-    }
-    void ShowCursor(bool show) override { cursorShown = show; }
-    bool IsCursorVisible() override { return cursorShown; }
 
     // GUI coordinates (y from the bottom) to the screen's (y from the top).
     void MoveTo(float x, float y)
@@ -63,11 +45,6 @@ public:
         cursorY = kWindowHeight - 1 - int(y);
     }
     void Left(bool down) { keys[Input::KeyCodeTable::kVkLeftButton] = down; }
-
-    std::array<bool, 256> keys{};
-    int cursorX = 0;
-    int cursorY = 0;
-    bool cursorShown = true;
 };
 
 class App : public Engine::RenderingApplication {

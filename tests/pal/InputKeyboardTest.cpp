@@ -1,4 +1,4 @@
-#include "FakeInputHardware.h"
+#include "TestSupport_FakeInputHardware.h"
 
 #include "input/Input_KeyCodeTable.h"
 #include "input/Input_KeyboardImp.h"
@@ -12,6 +12,9 @@
 
 namespace
 {
+using TestSupport::FakeInputHardware;
+using TestSupport::FakeWindow;
+
 // Engine codes and their virtual keys used below.
 constexpr int kCodeA = 53;        // 'A', virtual key 65
 constexpr int kCodeLeftShift = 131; // virtual key 160

@@ -1,4 +1,4 @@
-#include "FakeInputHardware.h"
+#include "TestSupport_FakeInputHardware.h"
 
 #include "input/Input_MouseImp.h"
 
@@ -10,6 +10,9 @@
 
 namespace
 {
+using TestSupport::FakeInputHardware;
+using TestSupport::FakeWindow;
+
 class MouseTest : public ::testing::Test
 {
 protected:

@@ -113,6 +113,31 @@ TEST(IconFileTest, DecodesThePngEntryAsRgbaTopDown)
                                                          0x323C4650, 0x5A646E78}));
 }
 
+TEST(IconFileTest, EmptyImageDataChunksChangeNothing)
+{
+    // An empty IDAT chunk (length 0, its checksum) before the data, and another after it.
+    const Bytes emptyData = {0x00, 0x00, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54, 0x35, 0xAF, 0x06, 0x1E};
+    const std::size_t afterHeader = 8 + 25;
+    const std::size_t beforeEnd = kPng3x2.size() - 12;
+    Bytes png(kPng3x2.begin(), kPng3x2.begin() + afterHeader);
+    png.insert(png.end(), emptyData.begin(), emptyData.end());
+    png.insert(png.end(), kPng3x2.begin() + afterHeader, kPng3x2.begin() + beforeEnd);
+    png.insert(png.end(), emptyData.begin(), emptyData.end());
+    png.insert(png.end(), kPng3x2.begin() + beforeEnd, kPng3x2.end());
+    const Bytes ico = Ico({{3, 2, 32, png}});
+    PAL::IconImage image;
+    ASSERT_TRUE(PAL::IconFile::DecodeLargest(ico.data(), ico.size(), image));
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(Pixels(image), (std::vector<std::uint32_t>{0xFF0000FF, 0x00FF0080, 0x0000FF00, 0x0A141E28,
+                                                         0x323C4650, 0x5A646E78}));
+
+    // The image ends inside an empty data chunk's checksum: refused, like any cut image.
+    Bytes cut(kPng3x2.begin(), kPng3x2.begin() + afterHeader);
+    cut.insert(cut.end(), emptyData.begin(), emptyData.begin() + 9);
+    const Bytes cutIco = Ico({{3, 2, 32, cut}});
+    EXPECT_FALSE(PAL::IconFile::DecodeLargest(cutIco.data(), cutIco.size(), image));
+}
+
 TEST(IconFileTest, Decodes32BitBmpAndUsesTheMaskOnlyWithoutAlpha)
 {
     // BGRA words: 0xAARRGGBB as stored little-endian gives bytes B, G, R, A.
@@ -152,6 +177,8 @@ TEST(IconFileTest, MalformedFilesAreRefused)
     notIcon[2] = 2; // a cursor file
     Bytes brokenPng = good;
     brokenPng[22 + 20] ^= 0xFF; // inside the PNG header
+    Bytes hugeDataChunk = good;
+    hugeDataChunk[22 + 33] = 0x47; // the image-data chunk claims about 1.2 GB
     Bytes hugeBmp = Ico({{1, 1, 32, Bmp(1, 1, 32, {0xFF000000})}});
     hugeBmp[22 + 4] = 0xFF; // width 255 with 1 pixel of data
     hugeBmp[22 + 5] = 0xFF;
@@ -169,6 +196,7 @@ TEST(IconFileTest, MalformedFilesAreRefused)
         {"count larger than directory", countTooLarge},
         {"not an icon", notIcon},
         {"broken png", brokenPng},
+        {"png chunk longer than the file", hugeDataChunk},
         {"bmp larger than its data", hugeBmp},
     };
     for (const auto& c : cases)

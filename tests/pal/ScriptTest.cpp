@@ -1,4 +1,4 @@
-#include "FakeInputHardware.h"
+#include "TestSupport_FakeInputHardware.h"
 
 #include "input/Input_KeyboardImp.h"
 #include "input/Input_MouseImp.h"
@@ -21,6 +21,9 @@
 
 namespace
 {
+using TestSupport::FakeInputHardware;
+using TestSupport::FakeWindow;
+
 // The value constructors a game's scripts define.
 const char* const kConstructors = R"(
 function CreatePoint() return { className = "Point2D", X = 0, Y = 0 } end

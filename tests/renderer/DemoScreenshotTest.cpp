@@ -2,14 +2,14 @@
 // that a person has looked at. Set VELMORA_UPDATE_GOLDEN=1 to rewrite the golden file.
 #include "renderer/Renderer_Surface.h"
 
+#include "TestSupport_GoldenPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
-#include <stb_image_write.h>
 
 namespace {
 
@@ -33,23 +33,6 @@ std::string RunDemo(const std::string& screenshot, int& status)
     return output;
 }
 
-// Box average of kShrink × kShrink blocks, RGB.
-std::vector<uint8_t> Shrink(const std::vector<uint8_t>& rgba, int w, int h)
-{
-    const int sw = w / kShrink, sh = h / kShrink;
-    std::vector<uint8_t> out(size_t(sw) * sh * 3);
-    for (int y = 0; y < sh; ++y)
-        for (int x = 0; x < sw; ++x)
-            for (int c = 0; c < 3; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < kShrink; ++dy)
-                    for (int dx = 0; dx < kShrink; ++dx)
-                        sum += rgba[((size_t(y) * kShrink + dy) * w + size_t(x) * kShrink + dx) * 4 + c];
-                out[(size_t(y) * sw + x) * 3 + c] = uint8_t(sum / (kShrink * kShrink));
-            }
-    return out;
-}
-
 TEST(Demo, ScreenshotShowsTheTexturedAndBlendedQuads)
 {
     const std::string shot = testing::TempDir() + "velmora_demo_" + std::to_string(getpid()) + ".png";
@@ -65,36 +48,24 @@ TEST(Demo, ScreenshotShowsTheTexturedAndBlendedQuads)
     std::remove(shot.c_str());
     ASSERT_EQ(1024, w);
     ASSERT_EQ(768, h);
-    const std::vector<uint8_t> small = Shrink(rgba, w, h);
-    const int sw = w / kShrink, sh = h / kShrink;
+    const TestSupport::RgbPicture small = TestSupport::Shrink(rgba, w, h, kShrink);
+    const int sw = small.width;
 
-    if (const char* update = std::getenv("VELMORA_UPDATE_GOLDEN"); update && update[0] == '1') {
-        ASSERT_NE(0, stbi_write_png(kGolden, sw, sh, 3, small.data(), sw * 3));
+    if (TestSupport::UpdateGoldenRequested()) {
+        ASSERT_TRUE(TestSupport::WriteGolden(kGolden, small));
         GTEST_SKIP() << "golden picture rewritten: " << kGolden;
     }
 
-    std::vector<uint8_t> golden;
-    int32_t gw = 0, gh = 0;
-    ASSERT_TRUE(Renderer::Surface::ReadImageFile(kGolden, golden, gw, gh));
-    ASSERT_EQ(sw, gw);
-    ASSERT_EQ(sh, gh);
     // Software rasterisers may differ in the last bit of filtering and blending: a small
     // mean difference, and no block far off.
-    long total = 0;
-    int far = 0;
-    for (size_t i = 0, g = 0; i < small.size(); i += 3, g += 4)
-        for (int c = 0; c < 3; ++c) {
-            const int d = std::abs(int(small[i + c]) - int(golden[g + c]));
-            total += d;
-            far += d > 24;
-        }
-    const double mean = double(total) / double(small.size());
-    EXPECT_LT(mean, 2.0);
-    EXPECT_LE(far, 10);
+    const TestSupport::GoldenDifference difference = TestSupport::CompareWithGolden(kGolden, small, 24);
+    ASSERT_EQ("", difference.problem);
+    EXPECT_LT(difference.mean, 2.0);
+    EXPECT_LE(difference.beyond, 10u);
 
     // What the picture must show, whatever the golden says: the background, the grey
     // test pattern, and the orange quad blended over it.
-    auto at = [&](int x, int y) { return &small[(size_t(y) * sw + x) * 3]; }; // top row first
+    auto at = [&](int x, int y) { return &small.rgb[(size_t(y) * sw + x) * 3]; }; // top row first
     EXPECT_NEAR(26, at(4, 4)[0], 3);   // background (0.10, 0.12, 0.20)
     EXPECT_NEAR(51, at(4, 4)[2], 3);
     const uint8_t* grey = at(36, 40);  // the left quad, outside the orange one

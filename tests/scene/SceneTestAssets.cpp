@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 namespace SceneTest {

@@ -1,11 +1,14 @@
 #pragma once
-
+// Input hardware fed by the test instead of the machine: the keyboard and mouse read it
+// through their state seam. Installed for its lifetime. (Link velmora_input.)
 #include "input/Input_Hardware.h"
 
 #include <array>
 #include <cstddef>
 
-// Feeds the input devices from the test instead of the machine; installed for its lifetime.
+namespace TestSupport
+{
+
 class FakeInputHardware : public Input::Hardware
 {
 public:
@@ -63,3 +66,5 @@ inline SDL_Window* FakeWindow()
     static char dummy;
     return reinterpret_cast<SDL_Window*>(&dummy);
 }
+
+} // namespace TestSupport

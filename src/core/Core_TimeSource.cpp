@@ -1,9 +1,9 @@
-#include "pal/PAL_TimeSource.h"
+#include "core/Core_TimeSource.h"
 
 #include <chrono>
 #include <time.h>
 
-namespace PAL {
+namespace Core {
 
 bool TimeSource::IsAvailable()
 {
@@ -27,4 +27,4 @@ double TimeSource::GetFallbackMilliseconds()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace PAL
+} // namespace Core

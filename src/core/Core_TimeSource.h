@@ -1,8 +1,8 @@
-// PAL::TimeSource: the system clock behind Core::GetTime (CLOCK_MONOTONIC).
-#ifndef VELMORA_PAL_TIMESOURCE_H
-#define VELMORA_PAL_TIMESOURCE_H
+// Core::TimeSource: the system clock behind Core::GetTime (CLOCK_MONOTONIC).
+#ifndef VELMORA_CORE_TIMESOURCE_H
+#define VELMORA_CORE_TIMESOURCE_H
 
-namespace PAL {
+namespace Core {
 
 class TimeSource {
 public:
@@ -15,6 +15,6 @@ public:
     static double GetFallbackMilliseconds();
 };
 
-} // namespace PAL
+} // namespace Core
 
 #endif

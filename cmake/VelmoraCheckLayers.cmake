@@ -1,0 +1,103 @@
+# The libraries of src/ stand in layers: a file may include headers of its own library and
+# of the libraries below it, never of one above. An Internal_* header belongs to its own
+# library: no other library includes it.
+#
+#   cmake -DSOURCE_ROOT=<folder holding the libraries, e.g. src> [-DRULES=order|internal|all]
+#         -P cmake/VelmoraCheckLayers.cmake
+#
+# Prints one line per offending include ("file:line: ...") and exits non-zero when there
+# is any. A file in a folder the order below does not name is an offence too, so a new
+# library must take its place in the order first.
+
+# Bottom first. This is the order of the README's layout table; script sits below input
+# because the input classes' script surface includes the script glue.
+set(_layers
+  core
+  pal
+  math
+  script
+  input
+  renderer
+  engine/app
+  engine/scene
+  collision2d
+  physics2d
+  sound
+  network
+  gui
+  framework
+  game
+  game/levels
+  main)
+
+if(DEFINED SOURCE_ROOT)
+  get_filename_component(SOURCE_ROOT "${SOURCE_ROOT}" ABSOLUTE)
+endif()
+if(NOT DEFINED SOURCE_ROOT OR NOT IS_DIRECTORY "${SOURCE_ROOT}")
+  message(FATAL_ERROR "SOURCE_ROOT must name the folder that holds the libraries")
+endif()
+if(NOT DEFINED RULES)
+  set(RULES all)
+endif()
+if(NOT RULES MATCHES "^(order|internal|all)$")
+  message(FATAL_ERROR "RULES must be order, internal or all")
+endif()
+
+# _library_of(<path relative to SOURCE_ROOT> <out var>): the library with the longest
+# matching folder, or "" for none.
+function(_library_of path out)
+  set(found "")
+  set(found_length 0)
+  foreach(layer IN LISTS _layers)
+    string(LENGTH "${layer}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${layer}/" AND length GREATER found_length)
+      set(found "${layer}")
+      set(found_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE _files RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/*.h" "${SOURCE_ROOT}/*.hpp"
+     "${SOURCE_ROOT}/*.c" "${SOURCE_ROOT}/*.cpp")
+list(SORT _files)
+set(_offences 0)
+foreach(file IN LISTS _files)
+  _library_of("${file}" from)
+  if(from STREQUAL "")
+    message("${file}: its folder is not a library of the layer order")
+    math(EXPR _offences "${_offences} + 1")
+    continue()
+  endif()
+  list(FIND _layers "${from}" from_level)
+  file(STRINGS "${SOURCE_ROOT}/${file}" lines)
+  set(line_number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR line_number "${line_number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      continue()
+    endif()
+    set(included "${CMAKE_MATCH_1}")
+    _library_of("${included}" to)
+    if(to STREQUAL "")
+      continue()   # not one of ours (a library header or a file beside this one)
+    endif()
+    list(FIND _layers "${to}" to_level)
+    if(RULES MATCHES "^(order|all)$" AND to_level GREATER from_level)
+      message("${file}:${line_number}: includes ${included}: ${from} is below ${to}")
+      math(EXPR _offences "${_offences} + 1")
+    endif()
+    get_filename_component(included_name "${included}" NAME)
+    if(RULES MATCHES "^(internal|all)$" AND included_name MATCHES "^Internal_" AND NOT to STREQUAL from)
+      message("${file}:${line_number}: includes ${included}: an Internal_ header of ${to}, not of ${from}")
+      math(EXPR _offences "${_offences} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(_offences GREATER 0)
+  message(FATAL_ERROR "${_offences} include(s) break the layers of ${SOURCE_ROOT}")
+endif()
+list(LENGTH _files _count)
+message("${_count} files of ${SOURCE_ROOT} keep their layers (${RULES})")
