@@ -5,7 +5,7 @@
 #include "framework/Orvane_PointEmitter.h"
 #include "framework/Orvane_Random.h"
 #include "math/Math_Vector4D.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 namespace Orvane {
 
@@ -31,7 +31,7 @@ ParticleSystem::ParticleSystem()
 }
 
 ParticleSystem::ParticleSystem(const Core::String& imagePath, uint32_t count, float size, const Math::Vector2D& g)
-    : ParticleSystem(Renderer::TextureOGL::GetTexture(imagePath.c_str(), true), count, size, g)
+    : ParticleSystem(Renderer::LoadTexture(imagePath.c_str(), true), count, size, g)
 {
 }
 

@@ -7,7 +7,7 @@
 #include "framework/Orvane_Viewport.h"
 #include "math/Math_Box3D.h"
 #include "math/Math_Frustum.h"
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 namespace Orvane {
 
@@ -15,7 +15,7 @@ namespace Orvane {
 ParticleSystemBase::ParticleSystemBase() = default;
 
 ParticleSystemBase::ParticleSystemBase(const Core::String& imagePath, uint32_t count, float size)
-    : ParticleSystemBase(Renderer::TextureOGL::GetTexture(imagePath.c_str(), true), count, size)
+    : ParticleSystemBase(Renderer::LoadTexture(imagePath.c_str(), true), count, size)
 {
 }
 
@@ -149,7 +149,7 @@ void ParticleSystemBase::LoadFromFile(Core::File& file)
         file.MarkFailed();
         return;
     }
-    MakeNode(Renderer::TextureOGL::GetTexture(path.c_str(), true), count);
+    MakeNode(Renderer::LoadTexture(path.c_str(), true), count);
     SetVisible(GetVisible());
     Engine::ParticleSystem::Particle* records = GetRenderRecords();
     for (uint32_t i = 0; i < count; ++i) {

@@ -1,13 +1,13 @@
 #include "framework/Orvane_SpriteAnimation.h"
 
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 namespace Orvane {
 
 SpriteAnimation::SpriteAnimation(const Core::String& imagePath, int32_t columns, int32_t rows,
                                  const std::vector<float>& delays)
 {
-    Build(Renderer::TextureOGL::GetTexture(imagePath.c_str(), true), columns, rows, delays);
+    Build(Renderer::LoadTexture(imagePath.c_str(), true), columns, rows, delays);
 }
 
 SpriteAnimation::SpriteAnimation(Core::RefPtr<Renderer::ITexture> texture, int32_t columns, int32_t rows,

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_Texture.h"
 
 namespace Orvane {
 
 TileBank::TileBank(const Core::String& imagePath)
-    : TileBank(Renderer::TextureOGL::GetTexture(imagePath.c_str(), false))
+    : TileBank(Renderer::LoadTexture(imagePath.c_str(), false))
 {
 }
 

@@ -66,7 +66,7 @@ TEST(CameraListener, SavedFieldOfViewReachesTheSceneCamera)
     ListenerReset reset;
     Core::RefPtr<Camera> camera(new Camera(45.0f));
     camera->SetFOV(60.0f);
-    Core::RefPtr<Camera> loaded(dynamic_cast<Camera*>(KindsTest::Load(KindsTest::Save(camera.Get()))));
+    Core::RefPtr<Camera> loaded(dynamic_cast<Camera*>(KindsTest::Load(KindsTest::Save(camera.Get())).Get()));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(60.0f, loaded->GetFOV());
     EXPECT_EQ(60.0f, loaded->GetSceneCamera()->GetFOV());
@@ -226,7 +226,7 @@ TEST(Viewport, ABackgroundNameThatLeavesResourcesFailsTheLoad)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + " " + c.file);
-        Core::RefPtr<Viewport> loaded(dynamic_cast<Viewport*>(KindsTest::Load(record(c.level, c.file))));
+        Core::RefPtr<Viewport> loaded(dynamic_cast<Viewport*>(KindsTest::Load(record(c.level, c.file)).Get()));
         EXPECT_EQ(c.loads, loaded.Get() != nullptr);
         if (loaded) {
             EXPECT_EQ(Core::String("main"), loaded->GetName());
@@ -263,7 +263,7 @@ TEST(CircleAndLine, SavedShapesComeBackWithTheirGeometryAndVisibility)
 {
     Core::RefPtr<Circle> circle(new Circle(10.0f));
     circle->SetVisible(false);
-    Core::RefPtr<Circle> loadedCircle(dynamic_cast<Circle*>(KindsTest::Load(KindsTest::Save(circle.Get()))));
+    Core::RefPtr<Circle> loadedCircle(dynamic_cast<Circle*>(KindsTest::Load(KindsTest::Save(circle.Get())).Get()));
     ASSERT_TRUE(loadedCircle);
     EXPECT_EQ(10.0f, loadedCircle->GetRadius());
     EXPECT_FALSE(loadedCircle->GetVisible());
@@ -271,7 +271,7 @@ TEST(CircleAndLine, SavedShapesComeBackWithTheirGeometryAndVisibility)
     EXPECT_FALSE(loadedCircle->GetSceneCircle()->GetPoints().empty());
 
     Core::RefPtr<Line> line(new Line(Math::Vector2D(1, 2), Math::Vector2D(3, 4)));
-    Core::RefPtr<Line> loadedLine(dynamic_cast<Line*>(KindsTest::Load(KindsTest::Save(line.Get()))));
+    Core::RefPtr<Line> loadedLine(dynamic_cast<Line*>(KindsTest::Load(KindsTest::Save(line.Get())).Get()));
     ASSERT_TRUE(loadedLine);
     EXPECT_EQ(Math::Vector2D(1, 2), loadedLine->GetPointA());
     EXPECT_EQ(Math::Vector2D(3, 4), loadedLine->GetPointB());
@@ -335,7 +335,8 @@ TEST(SavedForms, SaveLoadSaveGivesTheSameBytes)
         SCOPED_TRACE(c.name);
         Core::RefPtr<Core::Object> original(c.make());
         const std::vector<uint8_t> first = KindsTest::Save(original.Get());
-        Core::RefPtr<Core::Object> loaded(KindsTest::Load(first));
+        const std::unique_ptr<KindsTest::LoadedStream> stream = KindsTest::LoadKeepingStream(first);
+        Core::RefPtr<Core::Object> loaded(stream->object);
         ASSERT_TRUE(loaded);
         // Viewports and mounts point at objects without holding them (a level's layers
         // hold them in a game): the test holds what the stream made.

@@ -146,7 +146,7 @@ TEST(EmitterGeometry, ClonesAndSavedFormsKeepTheGeometry)
 {
     Core::RefPtr<CircleEmitter> circle(new CircleEmitter(Math::Vector2D(5, -6), 12.5f));
     const std::vector<uint8_t> bytes = KindsTest::Save(circle.Get());
-    Core::RefPtr<CircleEmitter> loaded(dynamic_cast<CircleEmitter*>(KindsTest::Load(bytes)));
+    Core::RefPtr<CircleEmitter> loaded(dynamic_cast<CircleEmitter*>(KindsTest::Load(bytes).Get()));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(Math::Vector2D(5, -6), loaded->GetCentre());
     EXPECT_EQ(12.5f, loaded->GetRadius());

@@ -192,7 +192,7 @@ TEST_F(JukeBoxTest, SaveLoadSaveKeepsTheBytesThePlaylistsAndTheStoppedState)
     jukebox->SetFadeTime(0.5f);
     jukebox->SetRepeat(true);
     const std::vector<uint8_t> first = KindsTest::Save(jukebox.Get());
-    Core::RefPtr<JukeBox> loaded(dynamic_cast<JukeBox*>(KindsTest::Load(first)));
+    Core::RefPtr<JukeBox> loaded(dynamic_cast<JukeBox*>(KindsTest::Load(first).Get()));
     ASSERT_TRUE(loaded);
     // No fresh "Default" list on top of the saved ones, and still silent.
     EXPECT_EQ(2u, loaded->GetPlaylistsCount());
@@ -210,7 +210,7 @@ TEST_F(JukeBoxTest, APlayingJukeboxComesBackPlaying)
     ASSERT_TRUE(jukebox->PlayMusic(1));
     const std::vector<uint8_t> first = KindsTest::Save(jukebox.Get());
     jukebox->StopMusic();
-    Core::RefPtr<JukeBox> loaded(dynamic_cast<JukeBox*>(KindsTest::Load(first)));
+    Core::RefPtr<JukeBox> loaded(dynamic_cast<JukeBox*>(KindsTest::Load(first).Get()));
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->IsPlaying());
     EXPECT_EQ(1, loaded->GetCurrentTrack());
@@ -242,7 +242,7 @@ TEST_F(JukeBoxTest, SavedTrackPathsStayInsideResources)
         Core::WriteString(out, stored);
         out.WriteInt32(0);
         const std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
-        EXPECT_EQ(nullptr, KindsTest::Load(bytes));
+        EXPECT_EQ(nullptr, KindsTest::Load(bytes).Get());
     }
 }
 
@@ -309,7 +309,7 @@ TEST_F(JukeBoxTest, ASavedPlayingSoundPlaysAgainAfterTheLoad)
     ASSERT_TRUE(sound->Play(false));
     const std::vector<uint8_t> first = KindsTest::Save(sound.Get());
     sound->Stop();
-    Core::RefPtr<Sound> loaded(dynamic_cast<Sound*>(KindsTest::Load(first)));
+    Core::RefPtr<Sound> loaded(dynamic_cast<Sound*>(KindsTest::Load(first).Get()));
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->IsPlaying());
     EXPECT_EQ(0.5f, loaded->GetVolume());
@@ -352,10 +352,10 @@ TEST_F(JukeBoxTest, HugeTrackAndPlaylistCountsFailTheLoad)
             out.WriteByte(0);
         return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
     };
-    EXPECT_EQ(nullptr, KindsTest::Load(record(0x7FFFFFFF, 0)));
-    EXPECT_EQ(nullptr, KindsTest::Load(record(0, 0x7FFFFFFF)));
-    EXPECT_EQ(nullptr, KindsTest::Load(record(0, -1)));
+    EXPECT_EQ(nullptr, KindsTest::Load(record(0x7FFFFFFF, 0)).Get());
+    EXPECT_EQ(nullptr, KindsTest::Load(record(0, 0x7FFFFFFF)).Get());
+    EXPECT_EQ(nullptr, KindsTest::Load(record(0, -1)).Get());
     // The same record with sane counts (no tracks, no playlists) loads.
-    Core::RefPtr<Core::Object> sane(KindsTest::Load(record(0, 0)));
+    Core::RefPtr<Core::Object> sane(KindsTest::Load(record(0, 0)).Get());
     EXPECT_TRUE(sane);
 }

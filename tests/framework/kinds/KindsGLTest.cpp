@@ -236,7 +236,7 @@ TEST_F(GameTest, TexturedKindsSaveLoadSaveToTheSameBytes)
         SCOPED_TRACE(c.name);
         Core::RefPtr<Core::Object> original = c.make();
         const std::vector<uint8_t> first = KindsTest::Save(original.Get());
-        Core::RefPtr<Core::Object> loaded(KindsTest::Load(first));
+        Core::RefPtr<Core::Object> loaded(KindsTest::Load(first).Get());
         ASSERT_TRUE(loaded);
         EXPECT_STREQ(original->GetClassName(), loaded->GetClassName());
         EXPECT_EQ(first, KindsTest::Save(loaded.Get()));
@@ -250,7 +250,7 @@ TEST_F(GameTest, LoadedKindsComeBackAsTheyWere)
     guard->SetCurrentFrameIndex(3);
     guard->SetFlipVertical(true);
     guard->Play(true);
-    Core::RefPtr<Sprite> sprite(dynamic_cast<Sprite*>(KindsTest::Load(KindsTest::Save(guard.Get()))));
+    Core::RefPtr<Sprite> sprite(dynamic_cast<Sprite*>(KindsTest::Load(KindsTest::Save(guard.Get())).Get()));
     ASSERT_TRUE(sprite);
     EXPECT_EQ(2, sprite->GetAnimationsCount());
     EXPECT_EQ(1, sprite->GetCurrentAnimationIndex());
@@ -261,7 +261,7 @@ TEST_F(GameTest, LoadedKindsComeBackAsTheyWere)
     EXPECT_EQ(64, sprite->GetFrameWidth(1));
 
     Core::RefPtr<Text> text(new Text("Hello", Resource("Fonts/DefaultFont/DefaultFont")));
-    Core::RefPtr<Text> loadedText(dynamic_cast<Text*>(KindsTest::Load(KindsTest::Save(text.Get()))));
+    Core::RefPtr<Text> loadedText(dynamic_cast<Text*>(KindsTest::Load(KindsTest::Save(text.Get())).Get()));
     ASSERT_TRUE(loadedText);
     EXPECT_EQ(Core::String("Hello"), loadedText->GetText());
     ASSERT_TRUE(loadedText->GetSceneText()->GetFont());
@@ -286,17 +286,17 @@ TEST_F(GameTest, NamesThatLeaveResourcesFailTheLoad)
     // Same length, so the record stays well formed: "..\..\..\x" in place of the name.
     const std::string hostile = "..\\..\\..x";
     std::copy(hostile.begin(), hostile.end(), bytes.begin() + static_cast<long>(at));
-    EXPECT_EQ(nullptr, KindsTest::Load(bytes));
+    EXPECT_EQ(nullptr, KindsTest::Load(bytes).Get());
 
     // Sheets and tile sets whose names climb out of Resources, or are absolute.
     for (const char* outside : {"../../../outside.png", "/tmp/outside.png"}) {
         SCOPED_TRACE(outside);
         Core::RefPtr<SpriteAnimation> animation(new SpriteAnimation(KindsTest::Texture(64, 64, outside), 1, 1, {0.1f}));
         Core::RefPtr<Sprite> sprite(new Sprite({animation}));
-        EXPECT_EQ(nullptr, KindsTest::Load(KindsTest::Save(sprite.Get())));
+        EXPECT_EQ(nullptr, KindsTest::Load(KindsTest::Save(sprite.Get())).Get());
         Core::RefPtr<TileBank> bank(new TileBank(KindsTest::Texture(256, 256, outside)));
         Core::RefPtr<TileMap> map(new TileMap(2, 2, bank, "/no/such/file.txt"));
-        EXPECT_EQ(nullptr, KindsTest::Load(KindsTest::Save(map.Get())));
+        EXPECT_EQ(nullptr, KindsTest::Load(KindsTest::Save(map.Get())).Get());
     }
 }
 
@@ -536,7 +536,8 @@ TEST_F(GameTest, ViewportBackgroundComesBackFromTheLevelsBackgroundFolder)
     viewport->SetCamera(camera.Get());
     viewport->SetBackground(Resource("Animations/Animation0.png"));
     const std::vector<uint8_t> first = KindsTest::Save(viewport.Get());
-    Core::RefPtr<Viewport> loaded(dynamic_cast<Viewport*>(KindsTest::Load(first)));
+    const std::unique_ptr<KindsTest::LoadedStream> stream = KindsTest::LoadKeepingStream(first);
+    Core::RefPtr<Viewport> loaded(dynamic_cast<Viewport*>(stream->object.Get()));
     ASSERT_TRUE(loaded);
     // The camera came with the layer it is in; in a game the level holds that layer.
     Core::RefPtr<Camera> loadedCamera(loaded->GetCamera());
@@ -550,7 +551,7 @@ TEST_F(GameTest, ViewportBackgroundComesBackFromTheLevelsBackgroundFolder)
     EXPECT_EQ(first, KindsTest::Save(loaded.Get()));
     // Saved without a background: loads without one.
     Core::RefPtr<Viewport> plain(new Viewport(0, 0, 10, 10));
-    Core::RefPtr<Viewport> plainLoaded(dynamic_cast<Viewport*>(KindsTest::Load(KindsTest::Save(plain.Get()))));
+    Core::RefPtr<Viewport> plainLoaded(dynamic_cast<Viewport*>(KindsTest::Load(KindsTest::Save(plain.Get())).Get()));
     ASSERT_TRUE(plainLoaded);
     EXPECT_TRUE(plainLoaded->GetBackground().empty());
     EXPECT_FALSE(plainLoaded->GetSceneViewport()->GetBackground());

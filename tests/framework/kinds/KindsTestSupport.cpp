@@ -23,11 +23,28 @@ std::vector<uint8_t> Save(Core::Object* object)
     return std::vector<uint8_t>(bytes, bytes + static_cast<size_t>(file.GetSize()));
 }
 
-Core::Object* Load(const std::vector<uint8_t>& bytes)
+Core::RefPtr<Core::Object> Load(const std::vector<uint8_t>& bytes)
 {
-    Core::MemoryFile file(bytes.data(), bytes.size());
-    Core::Object* object = file.ReadObject();
-    return file.Failed() ? nullptr : object;
+    // Held before the stream goes: a stream frees whatever it made that nobody holds.
+    Core::RefPtr<Core::Object> object;
+    {
+        Core::MemoryFile file(bytes.data(), bytes.size());
+        object = Core::RefPtr<Core::Object>(file.ReadObject());
+        if (file.Failed())
+            object.Release();
+    }
+    return object;
+}
+
+std::unique_ptr<LoadedStream> LoadKeepingStream(const std::vector<uint8_t>& bytes)
+{
+    std::unique_ptr<LoadedStream> loaded(new LoadedStream());
+    loaded->bytes = bytes;
+    loaded->file.reset(new Core::MemoryFile(loaded->bytes.data(), loaded->bytes.size()));
+    loaded->object = Core::RefPtr<Core::Object>(loaded->file->ReadObject());
+    if (loaded->file->Failed())
+        loaded->object.Release();
+    return loaded;
 }
 
 } // namespace KindsTest

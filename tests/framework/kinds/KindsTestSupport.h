@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace KindsTest {
@@ -39,6 +40,16 @@ std::string ScratchDirectory(const std::string& name);
 // The object stream of one object (its reference record and everything it refers to).
 std::vector<uint8_t> Save(Core::Object* object);
 // Reads one object back from such bytes; null when the stream fails.
-Core::Object* Load(const std::vector<uint8_t>& bytes);
+Core::RefPtr<Core::Object> Load(const std::vector<uint8_t>& bytes);
+
+// The same, with the stream kept open: a stream frees, when it goes, what it made and nobody
+// holds, so objects a loaded one only points at (a viewport's camera, mounted objects) live
+// as long as this does. In a game the level's layers hold them.
+struct LoadedStream {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<Core::MemoryFile> file;
+    Core::RefPtr<Core::Object> object;
+};
+std::unique_ptr<LoadedStream> LoadKeepingStream(const std::vector<uint8_t>& bytes);
 
 } // namespace KindsTest
