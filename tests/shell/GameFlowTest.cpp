@@ -1,6 +1,6 @@
 // The game's flow through its screens, driven as a player would: keys and clicks through the
 // input hardware, on the headless runner's fixed step.
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,13 +16,19 @@ struct Change {
     std::string what;
 };
 
-// "frame F level NAME" lines of the runner's output, in order.
+// "frame F KIND NAME" lines of the runner's output, in order.
 std::vector<Change> Lines(const std::string& output, const std::string& kind)
 {
     std::vector<Change> changes;
-    const std::regex line("frame (\\d+) " + kind + " (\\S+)");
-    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
-        changes.push_back({std::stoll((*it)[1]), (*it)[2]});
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string frameWord, lineKind, what;
+        int64_t frame = 0;
+        if (words >> frameWord >> frame >> lineKind >> what && frameWord == "frame" && lineKind == kind)
+            changes.push_back({frame, what});
+    }
     return changes;
 }
 

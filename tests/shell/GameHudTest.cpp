@@ -1,6 +1,6 @@
 // The HUD of a playing level: its rows, the pause menu, the wings, the veil, and the small
 // effects (life bar, hit puff, queen arrow), driven through the runner's input.
-#include <regex>
+#include <sstream>
 #include <vector>
 
 #include "ShellTestSupport.h"
@@ -113,9 +113,13 @@ TEST_F(GameHudTest, PauseMenuRestartRebuildsTheLevelAndExitLeavesForLevelSelect)
     Tap("Down");   // restart
     Tap("Enter", 2);
     EXPECT_FALSE(Game().paused);
-    const std::regex templateLine("frame \\d+ level Template");
-    const std::string out = output.str();
-    EXPECT_EQ(std::distance(std::sregex_iterator(out.begin(), out.end(), templateLine), std::sregex_iterator()), 2);
+    // The level was built twice: at the start and at the restart.
+    std::istringstream lines(output.str());
+    std::string line;
+    int builds = 0;
+    while (std::getline(lines, line))
+        builds += line.rfind("frame ", 0) == 0 && line.size() > 15 && line.substr(line.size() - 15) == " level Template";
+    EXPECT_EQ(builds, 2);
     // Up from the first entry selects exit; Enter leaves for level select.
     Tap("Escape");
     auto* menu = Find<PauseMenuClass>(Level(), "pausemenu");
