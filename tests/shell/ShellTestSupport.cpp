@@ -5,11 +5,12 @@
 
 void EnsureRuntime()
 {
-    static Core::Runtime* runtime = [] {
-        Core::Runtime* r = new Core::Runtime();
-        r->Initialize();
+    // Once for the whole program, and never shut down: the tests' games come and go on it.
+    static Core::Runtime runtime;
+    static const bool started = [] {
+        runtime.Initialize();
         Math::Box3D::CreateMergeScratch();
-        return r;
+        return true;
     }();
-    (void)runtime;
+    (void)started;
 }
