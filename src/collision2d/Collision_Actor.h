@@ -24,9 +24,6 @@ public:
     ~CollisionFrame() override;  // deletes every shape
     int PushToScript(lua_State* state) override;
     static void RegisterScript(lua_State* state);
-    // Script methods (Collision_ActorScript.cpp).
-    int ScriptAddCollisionData(lua_State* state);
-    int ScriptSetBoundingRectangle(lua_State* state);
     CollisionFrame(const CollisionFrame&) = delete;
     CollisionFrame& operator=(const CollisionFrame&) = delete;
 
@@ -48,7 +45,6 @@ class CollisionAnimation : public Core::Base {
 public:
     int PushToScript(lua_State* state) override;
     static void RegisterScript(lua_State* state);
-    int ScriptAddCollisionFrame(lua_State* state);
 
     void AddCollisionFrame(CollisionFrame* frame) { frames.push_back(frame); }
     std::vector<CollisionFrame*> frames;  // not owned
@@ -58,7 +54,6 @@ class CollisionActor : public Core::Base {
 public:
     int PushToScript(lua_State* state) override;
     static void RegisterScript(lua_State* state);
-    int ScriptAddCollisionAnimation(lua_State* state);
 
     void AddCollisionAnimation(CollisionAnimation* animation) { animations.push_back(animation); }
 

@@ -141,29 +141,6 @@ public:
     // ---- script face (Collision_DynamicObjectScript.cpp) ---------------------------------
     int PushToScript(lua_State* state) override;  // "DynamicObject"
     static void RegisterScript(lua_State* state);
-    int ScriptSetZCollision(lua_State* state);
-    int ScriptSetPosition(lua_State* state);
-    int ScriptSetOldPosition(lua_State* state);
-    int ScriptSetOrientation(lua_State* state);
-    int ScriptSetOldOrientation(lua_State* state);
-    int ScriptSetUpdateOnIdle(lua_State* state);
-    int ScriptAddCollisionData(lua_State* state);
-    int ScriptSetBoundingRectangle(lua_State* state);
-    int ScriptSetCollisionType(lua_State* state);
-    int ScriptSetCanCollid(lua_State* state);
-    int ScriptSetCollisionActor(lua_State* state);
-    int ScriptSetCurrentCollisionFrame(lua_State* state);
-    int ScriptSetCollisionThickness(lua_State* state);
-    int ScriptSetBoundingRectangleCheckingTileMap(lua_State* state);
-    int ScriptGetCurrentHotSpot(lua_State* state);
-    int ScriptGetBoundingRectangle(lua_State* state);
-    int ScriptGetBoundingRectangleCheckingTileMap(lua_State* state);
-    int ScriptGetCanCollid(lua_State* state);
-    int ScriptGetCircles(lua_State* state);
-    int ScriptGetCurrentBoundingRectangle(lua_State* state);
-    int ScriptGetCurrentHotSpots(lua_State* state);
-    int ScriptGetHotSpots(lua_State* state);
-    int ScriptGetLineSegments(lua_State* state);
 
     // ---- fields -------------------------------------------------------------------------
     int32_t index = 0;  // slot in the layer's 1-based array
