@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_IndexBuffer.h"
 #include "renderer/Renderer_Light.h"
 #include "renderer/Renderer_RasterCommand.h"
 #include "renderer/Renderer_RenderingContext.h"
 #include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_VertexStream.h"
-#include "renderer/Renderer_IndexBuffer.h"
 
 namespace Renderer {
 
 // The record handed to one OpenGL light. The default switches a light off.
 struct LightParameters {
     int32_t kind = 2; // 0 point, 1 spot, 2 directional
-    Color ambient{0.0f, 0.0f, 0.0f, 1.0f};
-    Color diffuse{1.0f, 1.0f, 1.0f, 1.0f};
-    Color specular{1.0f, 1.0f, 1.0f, 1.0f};
+    Color ambient {0.0f, 0.0f, 0.0f, 1.0f};
+    Color diffuse {1.0f, 1.0f, 1.0f, 1.0f};
+    Color specular {1.0f, 1.0f, 1.0f, 1.0f};
     float position[3] = {0.0f, 0.0f, 0.0f};
     float direction[3] = {0.0f, 0.0f, -1.0f};
     float spotExponent = 0.0f;
@@ -123,8 +123,7 @@ public:
     void Present() override;
 
     void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, float nearZ, float farZ) override;
-    void GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height, float& nearZ,
-                     float& farZ) const override;
+    void GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height, float& nearZ, float& farZ) const override;
     void SetWorldMatrix(const Math::Matrix4& m) override;
     const Math::Matrix4& GetWorldMatrix() const override { return world; }
     void SetViewMatrix(const Math::Matrix4& m) override;
@@ -201,7 +200,7 @@ private:
     int32_t elementCount = 0, firstElement = 0, lastElement = 0;
     int32_t primitiveKind = PrimitiveTriangles;
 
-    Color currentColor{0.0f, 0.0f, 0.0f, 1.0f};
+    Color currentColor {0.0f, 0.0f, 0.0f, 1.0f};
 
     Material material;
     Core::RefPtr<Light> lights[8];
