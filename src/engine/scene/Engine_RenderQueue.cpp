@@ -34,8 +34,7 @@ EffectPass FirstPass(Renderer::Effect* effect)
     return out;
 }
 
-template <class T>
-bool PointerLess(const T* a, const T* b)
+template <class T> bool PointerLess(const T* a, const T* b)
 {
     return std::less<const T*>()(a, b);
 }
@@ -81,8 +80,9 @@ RenderQueue::RenderQueue()
     particleEffect = Renderer::CreateParticleEffect();
 
     unitQuad = new ("Internal_RenderQueue", 110) Mesh();
-    unitQuad->AddSubset(Mesh::Subset{0, 5, -1, true});
-    const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
+    unitQuad->AddSubset(Mesh::Subset {0, 5, -1, true});
+    const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                 {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, -0.5f}};
     for (const auto& c : corners)
         unitQuad->AddPosition(Math::Vector3D(c[0], c[1], 0));
     for (uint32_t i = 0; i < 6; ++i)
@@ -229,8 +229,8 @@ void RenderQueue::DrawItems(std::vector<RenderItem>& list)
         if ((item.defaultQuad || item.ownBlend) && item.effect)
             item.effect->SetTexture(1, item.texture);
         Renderer::Effect* effect = item.primitiveKind == Renderer::PrimitiveLines ? lineEffect.Get()
-                                   : item.primitiveKind == Renderer::PrimitivePoints ? pointEffect.Get()
-                                                             : item.effect.Get();
+            : item.primitiveKind == Renderer::PrimitivePoints                     ? pointEffect.Get()
+                                                                                  : item.effect.Get();
         // An item without an effect has nothing to draw with.
         if (!effect) {
             if (item.ignoreView)
