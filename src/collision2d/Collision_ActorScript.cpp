@@ -30,9 +30,11 @@ int AddCollisionData(CollisionFrame& frame, lua_State* state)
 int SetBoundingRectangle(CollisionFrame& frame, lua_State* state)
 {
     const int count = lua_gettop(state);
-    if (count < 1 || count > 2) return 0;
+    if (count < 1 || count > 2)
+        return 0;
     const OrvRect* rect = ScriptBinding::ObjectArgument<OrvRect>(state, 1);
-    if (!rect) return 0;
+    if (!rect)
+        return 0;
     frame.SetBoundingRectangle(*rect, count == 1 ? true : lua_toboolean(state, 2) != 0);
     return 0;
 }
@@ -67,7 +69,7 @@ const ScriptFunction<CollisionActor> kActorFunctions[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 void CollisionFrame::RegisterScript(lua_State* state)
 {
@@ -84,4 +86,4 @@ void CollisionActor::RegisterScript(lua_State* state)
     RegisterScriptClass(state, "CollisionActor", kActorFunctions);
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

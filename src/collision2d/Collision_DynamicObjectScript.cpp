@@ -9,17 +9,20 @@ namespace Collision2D {
 
 namespace {
 
-bool Has(lua_State* state, int count) { return lua_gettop(state) >= count; }
+bool Has(lua_State* state, int count)
+{
+    return lua_gettop(state) >= count;
+}
 
 // A new table, keys 1, 2, ..., of the shapes pushed by their own PushToScript; null
 // entries are skipped.
-template <class Shape>
-int PushShapeTable(lua_State* state, const std::vector<Shape*>& shapes)
+template <class Shape> int PushShapeTable(lua_State* state, const std::vector<Shape*>& shapes)
 {
     lua_newtable(state);
     int key = 1;
     for (Shape* s : shapes) {
-        if (!s) continue;
+        if (!s)
+            continue;
         s->PushToScript(state);
         lua_rawseti(state, -2, key++);
     }
@@ -29,46 +32,55 @@ int PushShapeTable(lua_State* state, const std::vector<Shape*>& shapes)
 int SetZCollision(DynamicObject& object, lua_State* state)
 {
     // The script's number becomes a byte first: 300 is stored as 44.
-    if (Has(state, 1)) object.SetZCollision(static_cast<uint8_t>(static_cast<uint32_t>(LuaGetInt32(state, 1)) & 0xFFu));
+    if (Has(state, 1))
+        object.SetZCollision(static_cast<uint8_t>(static_cast<uint32_t>(LuaGetInt32(state, 1)) & 0xFFu));
     return 0;
 }
 
 int SetPosition(DynamicObject& object, lua_State* state)
 {
-    if (Has(state, 1)) object.SetPosition(LuaGetPoint2D(state, lua_gettop(state)));
+    if (Has(state, 1))
+        object.SetPosition(LuaGetPoint2D(state, lua_gettop(state)));
     return 0;
 }
 
 int SetOldPosition(DynamicObject& object, lua_State* state)
 {
-    if (Has(state, 1)) object.SetOldPosition(LuaGetPoint2D(state, lua_gettop(state)));
+    if (Has(state, 1))
+        object.SetOldPosition(LuaGetPoint2D(state, lua_gettop(state)));
     return 0;
 }
 
 int SetOrientation(DynamicObject& object, lua_State* state)
 {
-    if (Has(state, 1)) object.orientation = static_cast<float>(lua_tonumber(state, 1));
+    if (Has(state, 1))
+        object.orientation = static_cast<float>(lua_tonumber(state, 1));
     return 0;
 }
 
 int SetOldOrientation(DynamicObject& object, lua_State* state)
 {
-    if (Has(state, 1)) object.oldOrientation = static_cast<float>(lua_tonumber(state, 1));
+    if (Has(state, 1))
+        object.oldOrientation = static_cast<float>(lua_tonumber(state, 1));
     return 0;
 }
 
 int SetUpdateOnIdle(DynamicObject& object, lua_State* state)
 {
-    if (Has(state, 1)) object.SetUpdateOnIdle(lua_toboolean(state, 1) != 0);
+    if (Has(state, 1))
+        object.SetUpdateOnIdle(lua_toboolean(state, 1) != 0);
     return 0;
 }
 
 int AddCollisionData(DynamicObject& object, lua_State* state)
 {
-    if (!Has(state, 1)) return 0;
+    if (!Has(state, 1))
+        return 0;
     CollisionActor* actor = ScriptBinding::ObjectArgument<CollisionActor>(state, 1);
-    if (!actor) return 0;
-    object.SetCollisionActor(actor, Has(state, 2) ? LuaGetInt32(state, 2) : 0, Has(state, 3) ? LuaGetInt32(state, 3) : 0);
+    if (!actor)
+        return 0;
+    object.SetCollisionActor(actor, Has(state, 2) ? LuaGetInt32(state, 2) : 0,
+                             Has(state, 3) ? LuaGetInt32(state, 3) : 0);
     return 0;
 }
 
@@ -76,28 +88,33 @@ int SetBoundingRectangle(DynamicObject& object, lua_State* state)
 {
     const int count = lua_gettop(state);
     const OrvRect* rect = count >= 1 ? ScriptBinding::ObjectArgument<OrvRect>(state, 1) : nullptr;
-    if (!rect || !object.currentCollisionFrame) return 0;
+    if (!rect || !object.currentCollisionFrame)
+        return 0;
     object.currentCollisionFrame->SetBoundingRectangle(*rect, count == 1 ? true : lua_toboolean(state, 2) != 0);
     return 0;
 }
 
 int SetCollisionType(DynamicObject& object, lua_State* state)
 {
-    if (Has(state, 1)) object.collisionType = lua_toboolean(state, 1) ? 1 : 0;
+    if (Has(state, 1))
+        object.collisionType = lua_toboolean(state, 1) ? 1 : 0;
     return 0;
 }
 
 int SetCanCollid(DynamicObject& object, lua_State* state)
 {
-    if (Has(state, 2)) object.SetCanCollid(LuaGetInt32(state, 1), lua_toboolean(state, 2) != 0);
+    if (Has(state, 2))
+        object.SetCanCollid(LuaGetInt32(state, 1), lua_toboolean(state, 2) != 0);
     return 0;
 }
 
 int SetCollisionActor(DynamicObject& object, lua_State* state)
 {
-    if (!Has(state, 3)) return 0;
+    if (!Has(state, 3))
+        return 0;
     CollisionActor* actor = ScriptBinding::ObjectArgument<CollisionActor>(state, 1);
-    if (actor) object.ReplaceCollisionActor(actor, LuaGetInt32(state, 2), LuaGetInt32(state, 3));
+    if (actor)
+        object.ReplaceCollisionActor(actor, LuaGetInt32(state, 2), LuaGetInt32(state, 3));
     return 0;
 }
 
@@ -105,25 +122,28 @@ int SetCurrentCollisionFrame(DynamicObject& object, lua_State* state)
 {
     if (Has(state, 4))
         object.SetCurrentCollisionFrame(LuaGetInt32(state, 1), LuaGetInt32(state, 2), lua_toboolean(state, 3) != 0,
-                                 lua_toboolean(state, 4) != 0);
+                                        lua_toboolean(state, 4) != 0);
     return 0;
 }
 
 int SetCollisionThickness(DynamicObject& object, lua_State* state)
 {
-    if (Has(state, 1)) object.collisionThickness = static_cast<float>(lua_tonumber(state, 1));
+    if (Has(state, 1))
+        object.collisionThickness = static_cast<float>(lua_tonumber(state, 1));
     return 0;
 }
 
 int SetBoundingRectangleCheckingTileMap(DynamicObject& object, lua_State* state)
 {
-    if (Has(state, 1)) object.SetBoundingRectangleCheckingTileMap(lua_toboolean(state, 1) != 0);
+    if (Has(state, 1))
+        object.SetBoundingRectangleCheckingTileMap(lua_toboolean(state, 1) != 0);
     return 0;
 }
 
 int GetCurrentHotSpot(DynamicObject& object, lua_State* state)
 {
-    if (!Has(state, 1)) return 0;
+    if (!Has(state, 1))
+        return 0;
     const Math::Vector2D p = object.GetCurrentHotSpot(LuaGetInt32(state, 1));
     LuaPushPoint2D(state, p.x, p.y);
     return 1;
@@ -131,7 +151,10 @@ int GetCurrentHotSpot(DynamicObject& object, lua_State* state)
 
 // The rectangle getters hand out the object's own rectangle: the script reads its values
 // (and the userdata holds no copy that would need freeing).
-int GetBoundingRectangle(DynamicObject& object, lua_State* state) { return object.boundingRectangle.PushToScript(state); }
+int GetBoundingRectangle(DynamicObject& object, lua_State* state)
+{
+    return object.boundingRectangle.PushToScript(state);
+}
 
 int GetCurrentBoundingRectangle(DynamicObject& object, lua_State* state)
 {
@@ -146,14 +169,24 @@ int GetBoundingRectangleCheckingTileMap(DynamicObject& object, lua_State* state)
 
 int GetCanCollid(DynamicObject& object, lua_State* state)
 {
-    if (!Has(state, 1)) return 0;
+    if (!Has(state, 1))
+        return 0;
     lua_pushboolean(state, object.GetCanCollid(LuaGetInt32(state, 1)));
     return 1;
 }
 
-int GetCircles(DynamicObject& object, lua_State* state) { return PushShapeTable(state, object.GetCircles()); }
-int GetLineSegments(DynamicObject& object, lua_State* state) { return PushShapeTable(state, object.GetLineSegments()); }
-int GetHotSpots(DynamicObject& object, lua_State* state) { return PushShapeTable(state, object.GetHotSpots()); }
+int GetCircles(DynamicObject& object, lua_State* state)
+{
+    return PushShapeTable(state, object.GetCircles());
+}
+int GetLineSegments(DynamicObject& object, lua_State* state)
+{
+    return PushShapeTable(state, object.GetLineSegments());
+}
+int GetHotSpots(DynamicObject& object, lua_State* state)
+{
+    return PushShapeTable(state, object.GetHotSpots());
+}
 
 int GetCurrentHotSpots(DynamicObject& object, lua_State* state)
 {
@@ -193,11 +226,11 @@ const ScriptFunction<DynamicObject> kFunctions[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 void DynamicObject::RegisterScript(lua_State* state)
 {
     RegisterScriptClass(state, "DynamicObject", kFunctions);
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D
