@@ -120,20 +120,19 @@ int64_t VertexCount(int32_t kind, int32_t n)
     }
 }
 
-void Enable(GLenum capability, bool on)
+// The entry of `capability` in a shadow list, added as unknown-and-different when new.
+bool ShadowDiffers(std::vector<GLCapabilityShadow>& shadow, unsigned capability, bool on)
 {
-    if (on)
-        glEnable(capability);
-    else
-        glDisable(capability);
-}
-
-void EnableClientArray(GLenum array, bool on)
-{
-    if (on)
-        glEnableClientState(array);
-    else
-        glDisableClientState(array);
+    for (auto& entry : shadow) {
+        if (entry.capability == capability) {
+            if (entry.on == on)
+                return false;
+            entry.on = on;
+            return true;
+        }
+    }
+    shadow.push_back({capability, on});
+    return true;
 }
 
 // Shadow copies take a state's settings, never the object: a state's assignment is
@@ -170,6 +169,8 @@ OGLRenderer::OGLRenderer(const RendererSettings& s)
     : settings(s), viewportWidth(s.width), viewportHeight(s.height),
       material(kMaterialAmbient, kMaterialDiffuse, kBlack, kBlack, 0.0f)
 {
+    for (auto& mode : textureEnvironmentShadow)
+        mode = -1;
     if (DiagnosticsEnabled)
         errorLog = std::fopen(DiagnosticsPath("OpenGLErrors.txt").c_str(), "w");
 
@@ -267,6 +268,75 @@ void OGLRenderer::ProbeCapabilities()
     swapControl = SDL_GL_SetSwapInterval(0) == 0;
 }
 
+// Shadowed driver calls ---------------------------------------------------------------
+
+void OGLRenderer::Enable(unsigned capability, bool on)
+{
+    // Texture targets and generation are per texture unit: those go to the driver every time.
+    const bool perUnit = capability == GL_TEXTURE_1D || capability == GL_TEXTURE_2D;
+    if (!perUnit && !ShadowDiffers(capabilityShadow, capability, on))
+        return;
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+void OGLRenderer::EnableClientArray(unsigned array, bool on)
+{
+    // Texture coordinate arrays are per client unit: those go to the driver every time.
+    if (array != GL_TEXTURE_COORD_ARRAY && !ShadowDiffers(clientArrayShadow, array, on))
+        return;
+    if (on)
+        glEnableClientState(array);
+    else
+        glDisableClientState(array);
+}
+
+void OGLRenderer::BlendFunction(unsigned source, unsigned destination)
+{
+    const int64_t key = (int64_t(source) << 32) | int64_t(destination);
+    if (key == blendShadow)
+        return;
+    blendShadow = key;
+    glBlendFunc(source, destination);
+}
+
+void OGLRenderer::DepthWrite(bool on)
+{
+    if (depthWriteShadow == int(on))
+        return;
+    depthWriteShadow = int(on);
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
+void OGLRenderer::DepthFunction(unsigned function)
+{
+    if (depthFunctionShadow == int64_t(function))
+        return;
+    depthFunctionShadow = int64_t(function);
+    glDepthFunc(function);
+}
+
+void OGLRenderer::AlphaFunction(unsigned function, float reference)
+{
+    if (alphaFunctionShadow == function && alphaReferenceShadow == reference)
+        return;
+    alphaFunctionShadow = function;
+    alphaReferenceShadow = reference;
+    glAlphaFunc(function, reference);
+}
+
+void OGLRenderer::TextureEnvironment(int mode)
+{
+    if (activeUnit >= 0 && activeUnit < 32) {
+        if (textureEnvironmentShadow[activeUnit] == mode)
+            return;
+        textureEnvironmentShadow[activeUnit] = mode;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+}
+
 // Render states ----------------------------------------------------------------------
 
 void OGLRenderer::SetMaterial(const Material& s)
@@ -315,7 +385,7 @@ void OGLRenderer::SetTextureUnit(int32_t unit, const TexturingState& s)
     Enable(target, s.enabled);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, MagnificationFilter(s.filter));
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, MinificationFilter(s.filter, texture->HasMipmaps()));
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, EnvironmentMode(s.environmentMode));
+    TextureEnvironment(EnvironmentMode(s.environmentMode));
     glTexParameteri(target, GL_TEXTURE_WRAP_S, WrapMode(s.wrapS));
     if (!oneD)
         glTexParameteri(target, GL_TEXTURE_WRAP_T, WrapMode(s.wrapT));
@@ -386,8 +456,8 @@ void OGLRenderer::SetDepthBuffer(const DepthBufferState& s)
 {
     Copy(depthBuffer, s);
     Enable(GL_DEPTH_TEST, s.testEnabled);
-    glDepthMask(s.writeEnabled ? GL_TRUE : GL_FALSE);
-    glDepthFunc(CompareFunction(s.function));
+    DepthWrite(s.writeEnabled);
+    DepthFunction(CompareFunction(s.function));
 }
 
 void OGLRenderer::SetShading(const ShadingState& s)
@@ -424,14 +494,14 @@ void OGLRenderer::SetAlphaTesting(const AlphaTestingState& s)
 {
     Copy(alphaTesting, s);
     Enable(GL_ALPHA_TEST, s.enabled);
-    glAlphaFunc(CompareFunction(s.function), s.reference);
+    AlphaFunction(CompareFunction(s.function), s.reference);
 }
 
 void OGLRenderer::SetAlphaBlending(const AlphaBlendingState& s)
 {
     Copy(alphaBlending, s);
     Enable(GL_BLEND, s.enabled);
-    glBlendFunc(BlendFactor(s.sourceFactor), BlendFactor(s.destinationFactor));
+    BlendFunction(BlendFactor(s.sourceFactor), BlendFactor(s.destinationFactor));
 }
 
 void OGLRenderer::SetScissor(const ScissorState& s)

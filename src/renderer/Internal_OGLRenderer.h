@@ -31,6 +31,12 @@ struct LightParameters {
 };
 
 // The renderer on OpenGL 1.x with GLU, its context made by SDL on the application window.
+// A capability or client array as the renderer last set it.
+struct GLCapabilityShadow {
+    unsigned capability;
+    bool on;
+};
+
 class OGLRenderer : public IRenderer {
 public:
     explicit OGLRenderer(const RendererSettings& settings);
@@ -173,6 +179,16 @@ private:
     void LoadModelView();
     void RunRasterCommands();
     void ProbeCapabilities();
+    // The shadow of the driver's state: a call that would set a capability, a client array,
+    // the blend or depth functions or a unit's texture environment to the value it already
+    // has is skipped. Only this renderer sets those on its context.
+    void Enable(unsigned capability, bool on);
+    void EnableClientArray(unsigned array, bool on);
+    void BlendFunction(unsigned source, unsigned destination);
+    void DepthWrite(bool on);
+    void DepthFunction(unsigned function);
+    void AlphaFunction(unsigned function, float reference);
+    void TextureEnvironment(int mode);
 
     RendererSettings settings;
     bool multitexture = false;
@@ -233,6 +249,13 @@ private:
     std::vector<std::string> glExtensions, gluExtensions, wglExtensions;
     Core::RefPtr<RenderingContext> context;
     std::FILE* errorLog = nullptr;
+
+    std::vector<GLCapabilityShadow> capabilityShadow, clientArrayShadow;
+    // A negative or out-of-range value: not yet set.
+    int64_t blendShadow = -1, depthFunctionShadow = -1, textureEnvironmentShadow[32];
+    int depthWriteShadow = -1;
+    unsigned alphaFunctionShadow = 0;
+    float alphaReferenceShadow = -1.0f;
 };
 
 // The current renderer as its OpenGL class; null when there is none.
