@@ -230,9 +230,9 @@ void RenderQueue::Clear()
 
 bool RenderQueue::IsBatchable(const RenderItem& item) const
 {
-    return item.defaultQuad && !item.ownBlend && item.effect && item.mesh == unitQuad &&
-        !unitQuad->GetVertexBuffer() && item.primitiveKind == Renderer::PrimitiveTriangles &&
-        IsAffine(item.worldMatrix) && IsAffine(item.textureMatrix);
+    return item.defaultQuad && !item.ownBlend && item.effect && item.mesh == unitQuad && !unitQuad->GetVertexBuffer() &&
+        item.primitiveKind == Renderer::PrimitiveTriangles && IsAffine(item.worldMatrix) &&
+        IsAffine(item.textureMatrix);
 }
 
 // One draw for `count` plain quads: the effect begun and ended once, every corner moved by
@@ -257,7 +257,8 @@ void RenderQueue::DrawQuadRun(const RenderItem* first, size_t count)
             *position++ = p.x;
             *position++ = p.y;
             *position++ = p.z;
-            const Math::Vector4D t = item.textureMatrix.TransformPoint(kQuadTexCoords[v][0], kQuadTexCoords[v][1], 0.0f);
+            const Math::Vector4D t =
+                item.textureMatrix.TransformPoint(kQuadTexCoords[v][0], kQuadTexCoords[v][1], 0.0f);
             *texCoord++ = t.x;
             *texCoord++ = t.y;
             *colour++ = item.color.r;
