@@ -53,13 +53,15 @@ public:
     void LookAround(Orvane::Sprite& self, float angle, float rate, float dt);
 
     void AvoidNamesakes(const Core::String& name);
+    // Swerves from the blocked cells around the character within wallReach.
     void AvoidWalls(GameLevel* level);
 
-    // Whether a viewer whose cone and steering these are sees a target of that radius at
-    // that point: inside the cone, within range + radius, and in line of sight on the
-    // level's grid (tested in that order, cheapest first).
-    static bool Sees(VisionCone& cone, const SteeringMotion& viewer, const Math::Vector2D& viewerPosition,
-                     float range, const Math::Vector2D& target, float targetRadius, const GameLevel& level);
+    // The sight test a guard and an enemy make of one target: the point seen inside the
+    // cone, (range + the target's radius)^2 at least the squared distance between near and
+    // far, and the level's line of sight from the looker to the point seen. Tested in that
+    // order, cheapest first.
+    static bool Sees(VisionCone& cone, const Math::Vector2D& seen, float reach, const Math::Vector2D& near,
+                     const Math::Vector2D& far, const GameLevel& level, const Math::Vector2D& looker);
 
     SteeringMotion steering;
     Math::Vector2D goal;
@@ -70,6 +72,8 @@ public:
     float sweepAngle = 0.0f;
     float step = 3.0f;
     float strafeTimer = 0.0f;
+    // 64 * sqrt 2, in the precision each character states it.
+    float wallReach = 90.5097f;
     PathWaypoint waypoint;
     bool hasWaypoint = false;
     PathWaypointList path;
