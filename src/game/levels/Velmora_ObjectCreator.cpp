@@ -10,9 +10,14 @@
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_SpriteAnimation.h"
 #include "framework/Orvane_Text.h"
+#include "game/Velmora_BoidBee.h"
+#include "game/Velmora_Destroyable.h"
 #include "game/Velmora_GUIClass.h"
 #include "game/Velmora_HudEffects.h"
 #include "game/Velmora_PauseMenuClass.h"
+#include "game/Velmora_Projectile.h"
+#include "game/Velmora_Projectile_Bullet.h"
+#include "game/Velmora_Projectile_FireBall.h"
 
 namespace {
 
@@ -32,6 +37,9 @@ const std::map<std::string, SpriteClassMaker>& SpriteClasses()
         {"GUIClass", &Make<GUIClass>},               {"LifeBarClass", &Make<LifeBarClass>},
         {"OpaqueReduce", &Make<OpaqueReduce>},       {"PauseMenuClass", &Make<PauseMenuClass>},
         {"TransitionClass", &Make<TransitionClass>},
+        {"BoidBee", &Make<BoidBee>},                 {"Destroyable", &Make<Destroyable>},
+        {"Projectile", &Make<Projectile>},           {"Projectile_Bullet", &Make<Projectile_Bullet>},
+        {"Projectile_FireBall", &Make<Projectile_FireBall>},
     };
     return classes;
 }
