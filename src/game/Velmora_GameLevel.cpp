@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Text.h"
 #include "framework/Orvane_TileMap.h"
@@ -33,6 +34,12 @@ int32_t CellNumber(float cell)
 GameLevel::GameLevel() = default;
 
 GameLevel::~GameLevel() = default;
+
+GameLevel* GameLevel::GetCurrent()
+{
+    Orvane::Game* game = Orvane::GetGame();
+    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
+}
 
 void GameLevel::OnStart()
 {

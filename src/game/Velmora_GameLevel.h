@@ -52,6 +52,10 @@ public:
     GameLevel();
     ~GameLevel() override;
 
+    // The running game's current level as a game level; null when there is none or it is a
+    // screen.
+    static GameLevel* GetCurrent();
+
     // ---- the framework's level slots --------------------------------------------------
     // Cell query, pointer, map, mission text, grid fill, respawn points, patrol routes,
     // PopulateLevel, the game's win/loss flags cleared, the sound table.
