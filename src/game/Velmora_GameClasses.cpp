@@ -18,6 +18,20 @@
 #include "game/Velmora_Projectile_Bullet.h"
 #include "game/Velmora_Projectile_FireBall.h"
 #include "game/Velmora_SelectLevel.h"
+#include "game/Velmora_BeeSpawnPoint.h"
+#include "game/Velmora_BeeSpawnPoint_30.h"
+#include "game/Velmora_BeeSpawnPoint_40.h"
+#include "game/Velmora_BeeSpawnPoint_5.h"
+#include "game/Velmora_DestroyablePower.h"
+#include "game/Velmora_Destroyable_Dummy.h"
+#include "game/Velmora_DoorClass.h"
+#include "game/Velmora_DoorClass_Close.h"
+#include "game/Velmora_DoorClass_Open.h"
+#include "game/Velmora_HiveBlock.h"
+#include "game/Velmora_Levels.h"
+#include "game/Velmora_PowerClass.h"
+#include "game/Velmora_QueenBoid.h"
+#include "game/Velmora_RingClass.h"
 
 namespace {
 
@@ -49,6 +63,29 @@ const Core::ClassRegistrar kRegistrations[] = {
     {"Projectile_FireBall", &MakeGameObject<Projectile_FireBall>},
     {"SelectLevel", &MakeGameObject<SelectLevel>},
     {"TransitionClass", &MakeGameObject<TransitionClass>},
+    {"BeeSpawnPoint", &MakeGameObject<BeeSpawnPoint>},
+    {"BeeSpawnPoint_30", &MakeGameObject<BeeSpawnPoint_30>},
+    {"BeeSpawnPoint_40", &MakeGameObject<BeeSpawnPoint_40>},
+    {"BeeSpawnPoint_5", &MakeGameObject<BeeSpawnPoint_5>},
+    {"DestroyablePower", &MakeGameObject<DestroyablePower>},
+    {"Destroyable_Dummy", &MakeGameObject<Destroyable_Dummy>},
+    {"DoorClass", &MakeGameObject<DoorClass>},
+    {"DoorClass_Close", &MakeGameObject<DoorClass_Close>},
+    {"DoorClass_Open", &MakeGameObject<DoorClass_Open>},
+    {"GameLevel_Level01", &MakeGameObject<GameLevel_Level01>},
+    {"GameLevel_Level02", &MakeGameObject<GameLevel_Level02>},
+    {"GameLevel_Level03", &MakeGameObject<GameLevel_Level03>},
+    {"GameLevel_Level04", &MakeGameObject<GameLevel_Level04>},
+    {"GameLevel_Level05", &MakeGameObject<GameLevel_Level05>},
+    {"GameLevel_Level06", &MakeGameObject<GameLevel_Level06>},
+    {"GameLevel_Level07", &MakeGameObject<GameLevel_Level07>},
+    {"GameLevel_Template", &MakeGameObject<GameLevel_Template>},
+    {"GameLevel_Tutorial01", &MakeGameObject<GameLevel_Tutorial01>},
+    {"GameLevel_Tutorial02", &MakeGameObject<GameLevel_Tutorial02>},
+    {"HiveBlock", &MakeGameObject<HiveBlock>},
+    {"PowerClass", &MakeGameObject<PowerClass>},
+    {"QueenBoid", &MakeGameObject<QueenBoid>},
+    {"RingClass", &MakeGameObject<RingClass>},
 };
 
 } // namespace

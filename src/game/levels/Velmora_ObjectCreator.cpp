@@ -18,6 +18,15 @@
 #include "game/Velmora_Projectile.h"
 #include "game/Velmora_Projectile_Bullet.h"
 #include "game/Velmora_Projectile_FireBall.h"
+#include "game/Velmora_BeeSpawnPoint_30.h"
+#include "game/Velmora_BeeSpawnPoint_40.h"
+#include "game/Velmora_BeeSpawnPoint_5.h"
+#include "game/Velmora_DestroyablePower.h"
+#include "game/Velmora_DoorClass_Close.h"
+#include "game/Velmora_DoorClass_Open.h"
+#include "game/Velmora_HiveBlock.h"
+#include "game/Velmora_QueenBoid.h"
+#include "game/Velmora_RingClass.h"
 
 namespace {
 
@@ -40,6 +49,12 @@ const std::map<std::string, SpriteClassMaker>& SpriteClasses()
         {"BoidBee", &Make<BoidBee>},                 {"Destroyable", &Make<Destroyable>},
         {"Projectile", &Make<Projectile>},           {"Projectile_Bullet", &Make<Projectile_Bullet>},
         {"Projectile_FireBall", &Make<Projectile_FireBall>},
+        {"BeeSpawnPoint", &Make<BeeSpawnPoint>},     {"BeeSpawnPoint_5", &Make<BeeSpawnPoint_5>},
+        {"BeeSpawnPoint_30", &Make<BeeSpawnPoint_30>}, {"BeeSpawnPoint_40", &Make<BeeSpawnPoint_40>},
+        {"DestroyablePower", &Make<DestroyablePower>}, {"DoorClass", &Make<DoorClass>},
+        {"DoorClass_Close", &Make<DoorClass_Close>}, {"DoorClass_Open", &Make<DoorClass_Open>},
+        {"HiveBlock", &Make<HiveBlock>},             {"QueenBoid", &Make<QueenBoid>},
+        {"RingClass", &Make<RingClass>},
     };
     return classes;
 }
