@@ -96,12 +96,14 @@ Orvane::Level* PlayLevelFactory::CreateLevel(uint32_t index)
     pointer->SetName(Core::String("pointer"));
     pointer->SetPosition(cameraStart);
     build.Add(pointer, 1);
+    build.pointer = pointer;
 
     Orvane::Camera* camera = gameCamera ? new (kSourceName, __LINE__) CameraClass(45.0f)
                                         : new (kSourceName, __LINE__) Orvane::Camera(45.0f);
     camera->SetName(Core::String("camera01"));
     camera->SetPosition(cameraStart);
     build.Add(camera, 2);
+    build.camera = camera;
     Orvane::Viewport* viewport = new (kSourceName, __LINE__) Orvane::Viewport(0, 0, 1024, 768);
     viewport->SetClearColor(Renderer::Color(0.25f, 0.25f, 0.25f, 1.0f));
     viewport->SetCamera(camera);

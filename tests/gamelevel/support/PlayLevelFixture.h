@@ -52,6 +52,8 @@ struct PlayLevelBuild {
     GameLevel* level = nullptr;
     Orvane::Layer* layers[3] = {};   // HUD, layer1, layer2
     Orvane::TileMap* map = nullptr;  // "map"; null without rows
+    Orvane::GameObject* pointer = nullptr;   // "pointer", a PointerClass
+    Orvane::Camera* camera = nullptr;        // "camera01"
 
     // Into layer 1 unless told; the layer owns it.
     template <class T>
