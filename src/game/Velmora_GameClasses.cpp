@@ -32,6 +32,9 @@
 #include "game/Velmora_PowerClass.h"
 #include "game/Velmora_QueenBoid.h"
 #include "game/Velmora_RingClass.h"
+#include "game/Velmora_DestroyableGuard.h"
+#include "game/Velmora_Destroyable_Turret.h"
+#include "game/Velmora_EnemyClass.h"
 
 namespace {
 
@@ -86,6 +89,9 @@ const Core::ClassRegistrar kRegistrations[] = {
     {"PowerClass", &MakeGameObject<PowerClass>},
     {"QueenBoid", &MakeGameObject<QueenBoid>},
     {"RingClass", &MakeGameObject<RingClass>},
+    {"DestroyableGuard", &MakeGameObject<DestroyableGuard>},
+    {"Destroyable_Turret", &MakeGameObject<Destroyable_Turret>},
+    {"EnemyClass", &MakeGameObject<EnemyClass>},
 };
 
 } // namespace

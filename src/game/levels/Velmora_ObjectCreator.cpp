@@ -27,6 +27,8 @@
 #include "game/Velmora_HiveBlock.h"
 #include "game/Velmora_QueenBoid.h"
 #include "game/Velmora_RingClass.h"
+#include "game/Velmora_DestroyableGuard.h"
+#include "game/Velmora_Destroyable_Turret.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ const std::map<std::string, SpriteClassMaker>& SpriteClasses()
         {"DoorClass_Close", &Make<DoorClass_Close>}, {"DoorClass_Open", &Make<DoorClass_Open>},
         {"HiveBlock", &Make<HiveBlock>},             {"QueenBoid", &Make<QueenBoid>},
         {"RingClass", &Make<RingClass>},
+        {"DestroyableGuard", &Make<DestroyableGuard>}, {"Destroyable_Turret", &Make<Destroyable_Turret>},
     };
     return classes;
 }
