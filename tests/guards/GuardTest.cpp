@@ -275,4 +275,49 @@ TEST_F(GuardTest, ABlockedDestinationIsWalkedToDirectlyNotByWayOfTheWorldOrigin)
     EXPECT_GT(guard->GetMotion().steering.positionX, 750.0f);
 }
 
+TEST_F(GuardTest, ACopyOfTheMasterWalksItsPatrolRingInOrderWhileTheMasterStaysInert)
+{
+    SetMap(OpenFloor());
+    DestroyableGuard* master = nullptr;
+    DestroyableGuard* placed = nullptr;
+    const Math::Vector2D p0(200.0f, 200.0f), p1(600.0f, 200.0f), p2(600.0f, 500.0f);
+    OnBuild([&](PlayLevelBuild& b) {
+        AddGuardMasters(b);
+        master = b.Add(MakeGuard(-500.0f, -500.0f, 0.0f, "MasterEnemy"));
+        placed = b.Add(MakeGuard(1000.0f, 600.0f, 90.0f));
+        // A route whose chain of mounts leads back to its start.
+        Orvane::GameObject* start = b.Add(MakeMarker("patrol", p0.x, p0.y));
+        Orvane::GameObject* second = b.Add(MakeMarker("waypoint", p1.x, p1.y));
+        Orvane::GameObject* third = b.Add(MakeMarker("waypoint", p2.x, p2.y));
+        start->Mount(second);
+        second->Mount(third);
+        third->Mount(start);
+    });
+    Start(3);
+    DestroyableGuard* spawned = nullptr;
+    for (Orvane::GameObject* object : Named("enemy"))
+        if (object != placed)
+            spawned = dynamic_cast<DestroyableGuard*>(object);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->GetPatrolIndex(), 0);
+    EXPECT_EQ(placed->GetPatrolIndex(), -1);   // not numbered by the level: a random route
+    ASSERT_EQ(spawned->GetPatrolPoints().size(), 3u);
+    EXPECT_NE(spawned->GetSign(), nullptr);
+
+    std::vector<Math::Vector2D> reached;
+    RunUntil([&] {
+        const GuardMotion& m = spawned->GetMotion();
+        if (m.IsAtGoal() && (reached.empty() || !(reached.back() == m.goal)))
+            reached.push_back(m.goal);
+        return reached.size() >= 4;
+    }, 3000);
+    const std::vector<Math::Vector2D> want = {p0, p1, p2, p0};
+    EXPECT_EQ(reached, want);
+    // The copy's machines ran on the copy; the master's never started.
+    EXPECT_TRUE(master->GetHumanSM()->IsEntering());
+    EXPECT_TRUE(master->GetStateSM()->IsEntering());
+    EXPECT_EQ(master->GetSign(), nullptr);
+    EXPECT_EQ(master->GetPosition(), Math::Vector2D(-500.0f, -500.0f));
+}
+
 } // namespace
