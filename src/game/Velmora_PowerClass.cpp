@@ -2,17 +2,8 @@
 
 #include "game/Velmora_DoorClass.h"
 #include "game/Velmora_GameLevel.h"
-#include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 
-namespace {
-// The running game's level, when it is a playing level.
-GameLevel* CurrentGameLevel()
-{
-    MyGame* game = MyGame::GetInstance();
-    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
-}
-} // namespace
 
 Core::Object* PowerClass::Clone() { return new ("Velmora_PowerClass", __LINE__) PowerClass(*this); }
 
@@ -21,7 +12,7 @@ void PowerClass::OnStart()
     switchedOff = false;
     doorFlipped = false;
     energy = 250;
-    if (GameLevel* level = CurrentGameLevel())
+    if (GameLevel* level = GameLevel::GetCurrent())
         SetPosition(level->SnapToCellCentre(GetPosition()));
 }
 

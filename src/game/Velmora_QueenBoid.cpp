@@ -11,12 +11,6 @@
 #include "game/Velmora_Projectile.h"
 
 namespace {
-// The running game's level, when it is a playing level.
-GameLevel* CurrentGameLevel()
-{
-    MyGame* game = MyGame::GetInstance();
-    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
-}
 constexpr float kCellSize = 64.0f;
 // 64 * sqrt(2): a blocked cell whose centre is nearer than this is steered around.
 constexpr float kWallReach = 90.50967f;
@@ -43,7 +37,7 @@ void QueenBoid::OnStart()
     steering = SteeringMotion(GetPositionX(), GetPositionY(), kRadius, 1.0f);
     steering.SeekTo(400.0f, 300.0f, 0.09f);
     speed = kSpeed;
-    level = CurrentGameLevel();
+    level = GameLevel::GetCurrent();
     HeadForNearestSpawn();
     waitTimer = 0.0f;
     flashDuration = 0.2f;
