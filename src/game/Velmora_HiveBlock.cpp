@@ -4,7 +4,6 @@
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_Projectile.h"
 
-
 HiveBlock::HiveBlock(const HiveBlock& other)
     : Orvane::Sprite(other), guardedName(other.guardedName), running(true), level(GameLevel::GetCurrent())
 {
