@@ -14,8 +14,14 @@
 #include "pal/PAL_MessagePump.h"
 #include "renderer/Renderer_IRenderer.h"
 
+// The writer's functions stay private to this file, so a program that links the runner
+// next to another copy of the writer (the golden-picture tests) has one definition of each.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
