@@ -93,8 +93,10 @@ const char* SimUsage()
     return "usage: velmora_sim [--frames N] [--seed S] [--level NAME] [--input FILE | --random-input SEED]\n"
            "                   [--shot F FILE]...\n"
            "Runs the game headless on a fixed step of 1/60 s and prints each level change, flow state,\n"
-           "win and loss, then the state at the end. Input script lines: \"F down KEY\", \"F up KEY\",\n"
-           "\"F move X Y\" (X Y from the window centre, y up).\n";
+           "win and loss, then the state at the end: frame, level, flow, paused, levelCleared, gameOver,\n"
+           "swarm (the swarm's count), centre (the mean position of the \"bee\" objects), nan (1 when an\n"
+           "object's position is not finite) and controls (1 while a controls page shows).\n"
+           "Input script lines: \"F down KEY\", \"F up KEY\", \"F move X Y\" (X Y from the window centre, y up).\n";
 }
 
 bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& error)
