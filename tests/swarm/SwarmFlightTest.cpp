@@ -64,6 +64,38 @@ TEST_F(SwarmFlight, FollowsTheHeldPointerAndScattersFromIt)
     }
 }
 
+// Every bee holds still while the game is paused and while the camera pans to a focus point.
+TEST_F(SwarmFlight, BeesHoldStillWhilePausedOrWhileTheCameraPans)
+{
+    SetOpenField(30, 20);
+    UsePlainCamera();   // the game camera owns the panning flag; here the test sets it
+    Start(2);
+    Spawn(8, 0.0f, 0.0f);
+    RunFrames(1);
+    PointAt(250, 120);
+    Hold("MouseLeft");
+    for (int stop = 0; stop < 2; ++stop) {
+        SCOPED_TRACE(stop == 0 ? "paused" : "panning");
+        Game().paused = stop == 0;
+        Level().cameraPanning = stop == 1;
+        std::vector<Math::Vector2D> before;
+        for (const BoidBee* bee : Bees())
+            before.push_back(bee->GetPosition());
+        RunFrames(30);
+        std::vector<BoidBee*> bees = Bees();
+        ASSERT_EQ(bees.size(), before.size());
+        for (size_t i = 0; i < bees.size(); ++i) {
+            EXPECT_EQ(bees[i]->GetPositionX(), before[i].x);
+            EXPECT_EQ(bees[i]->GetPositionY(), before[i].y);
+        }
+        // Released, they fly on.
+        Game().paused = false;
+        Level().cameraPanning = false;
+        RunFrames(2);
+        EXPECT_NE(Bees().front()->GetPositionX(), before.front().x);
+    }
+}
+
 // Bees led to a point behind a wall press against the wall but never enter it.
 TEST_F(SwarmFlight, BeesDoNotFlyThroughWalls)
 {
