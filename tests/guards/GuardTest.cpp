@@ -9,6 +9,7 @@
 
 #include "GuardTestSupport.h"
 #include "PlayLevelFixture.h"
+#include "core/Core_MemoryFile.h"
 #include "framework/Orvane_Sound.h"
 #include "game/Velmora_DestroyableGuard.h"
 #include "game/Velmora_Projectile_FireBall.h"
@@ -318,6 +319,34 @@ TEST_F(GuardTest, ACopyOfTheMasterWalksItsPatrolRingInOrderWhileTheMasterStaysIn
     EXPECT_TRUE(master->GetStateSM()->IsEntering());
     EXPECT_EQ(master->GetSign(), nullptr);
     EXPECT_EQ(master->GetPosition(), Math::Vector2D(-500.0f, -500.0f));
+}
+
+TEST_F(GuardTest, ItsRecordEndsWithItsTwoMachinesWhichLoadIntoAFreshGuard)
+{
+    StartWithGuard();
+    Add(MakeStill("bee", 500.0f, 416.0f));
+    RunFrames(5);
+    ASSERT_EQ(MoodOf(*guard), "Suspicious");
+    Core::MemoryFile whole, objectPart, machines;
+    guard->SaveToFile(whole);
+    guard->Destroyable::SaveToFile(objectPart);
+    guard->GetStateSM()->SaveToFile(machines);
+    guard->GetHumanSM()->SaveToFile(machines);
+    // The object's own record, then stateSM, then humanSM; nothing else of the guard.
+    std::vector<uint8_t> expected(objectPart.GetData(), objectPart.GetData() + objectPart.GetSize());
+    expected.insert(expected.end(), machines.GetData(), machines.GetData() + machines.GetSize());
+    EXPECT_EQ(std::vector<uint8_t>(whole.GetData(), whole.GetData() + whole.GetSize()), expected);
+
+    // A guard built by the same builders takes the machines back where they were.
+    Core::RefPtr<DestroyableGuard> loaded(new ("GuardTest", __LINE__) DestroyableGuard());
+    loaded->GetStateSM()->LoadFromFile(machines);
+    loaded->GetHumanSM()->LoadFromFile(machines);
+    ASSERT_FALSE(machines.Failed());
+    EXPECT_EQ(machines.GetBytesLeft(), 0u);
+    EXPECT_EQ(MoodOf(*loaded), "Suspicious");
+    EXPECT_FALSE(loaded->GetHumanSM()->IsEntering());
+    EXPECT_EQ(loaded->GetHumanSM()->GetTimeInState(), guard->GetHumanSM()->GetTimeInState());
+    EXPECT_EQ(std::string(loaded->GetStateSM()->GetCurrentState()->GetName().c_str()), "HumanAI");
 }
 
 } // namespace
