@@ -134,6 +134,9 @@ TEST_F(GuardTest, FiftyOneStingsHurtItAndOneHundredFiftyKillIt)
     EXPECT_TRUE(Playing("GuardScream"));
     EXPECT_EQ(guard->GetSign()->GetCurrentFrameIndex(), 2);
     EXPECT_EQ(guard->GetLastSeen(), Math::Vector2D(100.0f, 100.0f));
+    // The life bar shows what is left, 64 below the guard.
+    EXPECT_FLOAT_EQ(guard->GetLifeBar()->GetFraction(), 990.0f / 1500.0f);
+    EXPECT_EQ(guard->GetLifeBar()->GetPosition(), guard->GetPosition() + Math::Vector2D(0.0f, -64.0f));
 
     for (int i = 51; i < 150; ++i)
         guard->OnStung(bee);
