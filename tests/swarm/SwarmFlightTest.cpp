@@ -225,6 +225,62 @@ protected:
     std::deque<BoidBeeGroup> groups;
 };
 
+// Spawning stops at the group's maximum and needs a master; every bee lands 16 to 64 units
+// from the point on each axis. The nearest-bee lookup wants a bee strictly inside its radius;
+// the centre needs two bees to move; the count never goes below 0.
+TEST_F(BeeGroups, SpawningAndLookupsAtTheirEdges)
+{
+    StartWithSwarm(0, 0.0f, 0.0f);
+    BoidBeeGroup& group = groups.emplace_back();
+    group.maximum = 3;
+    EXPECT_EQ(group.SpawnBee(&Level(), Core::String("NoSuchMaster"), 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(group.SpawnBee(nullptr, Core::String("MasterBee"), 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(group.count, 0);
+    std::vector<BoidBee*> spawned;
+    for (int i = 0; i < 4; ++i)
+        spawned.push_back(group.SpawnBee(&Level(), Core::String("MasterBee"), 100.0f, -50.0f));
+    EXPECT_EQ(spawned[3], nullptr);   // the fourth meets the maximum of 3
+    EXPECT_EQ(group.count, 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(spawned[i], nullptr);
+        EXPECT_EQ(spawned[i]->GetName(), Core::String("bee"));
+        EXPECT_EQ(spawned[i]->GetSpawnGroup(), &group);
+        EXPECT_TRUE(spawned[i]->IsCounted());
+        EXPECT_GE(spawned[i]->GetPositionX(), 116.0f);
+        EXPECT_LE(spawned[i]->GetPositionX(), 164.0f);
+        EXPECT_GE(spawned[i]->GetPositionY(), -34.0f);
+        EXPECT_LE(spawned[i]->GetPositionY(), 14.0f);
+    }
+    RunFrames(1);   // they join the layer and start (no level of their own: they stay put)
+
+    // One bee: the centre does not move.
+    BoidBeeGroup& lone = groups.emplace_back();
+    lone.beeName = Core::String("lonely");
+    spawned[0]->SetName(Core::String("lonely"));
+    lone.centre = Math::Vector2D(7.0f, 7.0f);
+    lone.UpdateCentre();
+    EXPECT_FLOAT_EQ(lone.centre.x, 7.0f);
+    EXPECT_FLOAT_EQ(lone.centre.y, 7.0f);
+    // Two: the mean of their steering positions.
+    lone.beeName = Core::String("bee");
+    lone.UpdateCentre();
+    EXPECT_FLOAT_EQ(lone.centre.x, (spawned[1]->steering.positionX + spawned[2]->steering.positionX) / 2.0f);
+
+    // Nearest bee: exactly 22 away is outside; just inside is found.
+    const BoidBee* bee = spawned[1];
+    group.SetTarget(bee->GetPositionX() + 22.0f, bee->GetPositionY());
+    spawned[2]->SetPosition(1000.0f, 1000.0f);
+    EXPECT_EQ(group.FindNearestBee(22.0f), nullptr);
+    group.SetTarget(bee->GetPositionX() + 21.9f, bee->GetPositionY());
+    EXPECT_EQ(group.FindNearestBee(22.0f), bee);
+
+    BoidBeeGroup& empty = groups.emplace_back();
+    empty.RemoveBee(spawned[1]);
+    EXPECT_EQ(empty.count, 0);
+    empty.AddBee(nullptr);
+    EXPECT_EQ(empty.count, 0);
+}
+
 // A bee lowers the count only of a group that counted it. A bee that strayed from a destroyed
 // hive points at the swarm without being counted there, so its death leaves the swarm alone.
 TEST_F(BeeGroups, ABeeDyingLowersOnlyTheCountOfTheGroupThatCountedIt)
