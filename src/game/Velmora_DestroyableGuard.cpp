@@ -19,8 +19,7 @@ const Core::String kScream("GuardScream");
 
 // A copy of the master of that name and class, renamed; null when the level has no such
 // master or it cannot be copied.
-template <class T>
-Core::RefPtr<T> CopyMaster(const char* master, const char* name)
+template <class T> Core::RefPtr<T> CopyMaster(const char* master, const char* name)
 {
     T* found = FindObjectByName<T>(Core::String(master));
     if (found == nullptr)
@@ -32,8 +31,7 @@ Core::RefPtr<T> CopyMaster(const char* master, const char* name)
 }
 
 // Adds the attachment to the layer; an attachment the layer refuses is dropped.
-template <class T>
-void Attach(Core::RefPtr<T>& attachment, Orvane::Layer* layer)
+template <class T> void Attach(Core::RefPtr<T>& attachment, Orvane::Layer* layer)
 {
     if (!attachment)
         return;
@@ -74,9 +72,7 @@ DestroyableGuard::DestroyableGuard(const std::vector<Core::RefPtr<Orvane::Sprite
 }
 
 DestroyableGuard::DestroyableGuard(const DestroyableGuard& other)
-    : Destroyable(other),
-      stateSM(DuplicateMachine(other.stateSM, this)),
-      humanSM(DuplicateMachine(other.humanSM, this))
+    : Destroyable(other), stateSM(DuplicateMachine(other.stateSM, this)), humanSM(DuplicateMachine(other.humanSM, this))
 {
 }
 

@@ -35,8 +35,8 @@ void Attach(Core::RefPtr<Orvane::Sprite>& attachment, Orvane::Layer* layer)
         attachment = Core::RefPtr<Orvane::Sprite>();
 }
 
-Core::RefPtr<Orvane::StateMachine<EnemyClass>> DuplicateMachine(const Core::RefPtr<Orvane::StateMachine<EnemyClass>>& source,
-                                                               EnemyClass* owner)
+Core::RefPtr<Orvane::StateMachine<EnemyClass>>
+DuplicateMachine(const Core::RefPtr<Orvane::StateMachine<EnemyClass>>& source, EnemyClass* owner)
 {
     if (!source)
         return Core::RefPtr<Orvane::StateMachine<EnemyClass>>();
@@ -55,8 +55,7 @@ EnemyClass::EnemyClass()
 }
 
 EnemyClass::EnemyClass(const EnemyClass& other)
-    : Orvane::Sprite(other),
-      stateSM(DuplicateMachine(other.stateSM, this)),
+    : Orvane::Sprite(other), stateSM(DuplicateMachine(other.stateSM, this)),
       humanSM(DuplicateMachine(other.humanSM, this))
 {
 }

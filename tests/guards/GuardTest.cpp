@@ -128,7 +128,7 @@ TEST_F(GuardTest, FiftyOneStingsHurtItAndOneHundredFiftyKillIt)
     EXPECT_EQ(guard->GetLife(), 1000);
     EXPECT_EQ(MoodOf(*guard), "Calm");
 
-    guard->OnStung(bee);   // 990: under 1000
+    guard->OnStung(bee); // 990: under 1000
     RunFrames(2);
     EXPECT_EQ(MoodOf(*guard), "Tramatize");
     EXPECT_TRUE(Playing("GuardScream"));
@@ -173,7 +173,7 @@ TEST_F(GuardTest, AnAlertGuardInRangeAimsAndThrowsFireballsAtTheSwarm)
     ASSERT_NE(ball, nullptr);
     EXPECT_TRUE(ball->GetVisible());
     EXPECT_FLOAT_EQ(ball->GetSpeed(), 6.0f);
-    EXPECT_GT(ball->GetFlightDirection().x, 0.99f);   // towards the bee
+    EXPECT_GT(ball->GetFlightDirection().x, 0.99f); // towards the bee
     // One shot a quarter second at most.
     const int32_t first = Count("fireball");
     RunFrames(14);
@@ -188,10 +188,12 @@ TEST_F(GuardTest, AnAlertGuardChasesATargetOutsideThreeQuartersOfItsRangeWithout
     // Always 520 ahead of the guard: seen (within 545.6) but beyond 465.6.
     Orvane::Sprite* bee = Add(MakeStill("bee", 720.0f, 416.0f));
     auto keepAhead = [this, bee] { bee->SetPosition(guard->GetMotion().steering.positionX + 520.0f, 416.0f); };
-    ASSERT_TRUE(RunUntil([this, &keepAhead] {
-        keepAhead();
-        return MoodOf(*guard) == "Alert";
-    }, 60));
+    ASSERT_TRUE(RunUntil(
+        [this, &keepAhead] {
+            keepAhead();
+            return MoodOf(*guard) == "Alert";
+        },
+        60));
     for (int i = 0; i < 20; ++i) {
         const float before = guard->GetMotion().steering.positionX;
         keepAhead();
@@ -259,7 +261,7 @@ TEST_F(GuardTest, AnUnreachableDestinationCostsOneSearchAndHoldsTheMoodTimer)
 TEST_F(GuardTest, ABlockedDestinationIsWalkedToDirectlyNotByWayOfTheWorldOrigin)
 {
     std::vector<std::string> rows = OpenFloor();
-    rows[6][15] = '#';   // the cell at (960..1024, 384..448)
+    rows[6][15] = '#'; // the cell at (960..1024, 384..448)
     SetMap(rows);
     OnBuild([this](PlayLevelBuild& b) { guard = b.Add(MakeGuard(640.0f, 416.0f, 180.0f)); });
     Start();
@@ -267,7 +269,7 @@ TEST_F(GuardTest, ABlockedDestinationIsWalkedToDirectlyNotByWayOfTheWorldOrigin)
     ASSERT_NE(guard, nullptr);
     guard->SetDestination(Math::Vector2D(992.0f, 416.0f));
     RunFrames(1);
-    EXPECT_EQ(guard->GetMotion().searchCount, 0);   // no search for a blocked cell
+    EXPECT_EQ(guard->GetMotion().searchCount, 0); // no search for a blocked cell
     EXPECT_EQ(guard->GetMotion().goal, Math::Vector2D(992.0f, 416.0f));
     float lowestX = guard->GetMotion().steering.positionX;
     for (int i = 0; i < 60; ++i) {
@@ -304,17 +306,19 @@ TEST_F(GuardTest, ACopyOfTheMasterWalksItsPatrolRingInOrderWhileTheMasterStaysIn
             spawned = dynamic_cast<DestroyableGuard*>(object);
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->GetPatrolIndex(), 0);
-    EXPECT_EQ(placed->GetPatrolIndex(), -1);   // not numbered by the level: a random route
+    EXPECT_EQ(placed->GetPatrolIndex(), -1); // not numbered by the level: a random route
     ASSERT_EQ(spawned->GetPatrolPoints().size(), 3u);
     EXPECT_NE(spawned->GetSign(), nullptr);
 
     std::vector<Math::Vector2D> reached;
-    RunUntil([&] {
-        const GuardMotion& m = spawned->GetMotion();
-        if (m.IsAtGoal() && (reached.empty() || !(reached.back() == m.goal)))
-            reached.push_back(m.goal);
-        return reached.size() >= 4;
-    }, 3000);
+    RunUntil(
+        [&] {
+            const GuardMotion& m = spawned->GetMotion();
+            if (m.IsAtGoal() && (reached.empty() || !(reached.back() == m.goal)))
+                reached.push_back(m.goal);
+            return reached.size() >= 4;
+        },
+        3000);
     const std::vector<Math::Vector2D> want = {p0, p1, p2, p0};
     EXPECT_EQ(reached, want);
     // The copy's machines ran on the copy; the master's never started.

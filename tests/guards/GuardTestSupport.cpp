@@ -1,11 +1,11 @@
 #include "GuardTestSupport.h"
 
+#include "framework/Orvane_Game.h"
 #include "game/Velmora_DestroyableGuard.h"
 #include "game/Velmora_Destroyable_Turret.h"
 #include "game/Velmora_EnemyClass.h"
 #include "game/Velmora_HudEffects.h"
 #include "game/Velmora_Projectile_Bullet.h"
-#include "framework/Orvane_Game.h"
 #include "game/Velmora_Projectile_FireBall.h"
 
 namespace {
@@ -65,8 +65,7 @@ Destroyable_Turret* MakeTurret(float x, float y, float degrees)
 
 namespace {
 
-template <class T>
-T* Master(PlayLevelBuild& build, T* master, const char* name)
+template <class T> T* Master(PlayLevelBuild& build, T* master, const char* name)
 {
     master->SetName(Core::String(name));
     master->SetVisible(false);

@@ -15,7 +15,7 @@ class Destroyable_Turret;
 class EnemyClass;
 
 struct Sheet {
-    const char* name;   // the animation's name; the sheet is <name>.png
+    const char* name; // the animation's name; the sheet is <name>.png
     int32_t columns;
     int32_t rows;
     int32_t frames;
