@@ -2,6 +2,7 @@
 // and the keys, following and scattering, walls, and the group changes of bees held by a spawn
 // point or a destroyed hive.
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -46,6 +47,16 @@ TEST_F(SwarmFlight, FollowsTheHeldPointerAndScattersFromIt)
         EXPECT_EQ(Bees().size(), 30u);
         EXPECT_LT(Distance(centre, point), 100.0f) << centre.x << "," << centre.y;
         EXPECT_FALSE(AnyPositionNotFinite());
+        // The runner's closing line tells the same.
+        float lineX = 0.0f, lineY = 0.0f;
+        int count = 0, nan = 1;
+        const std::string line = EndLine();
+        const size_t at = line.find(" swarm=");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + at, " swarm=%d centre=%f,%f nan=%d", &count, &lineX, &lineY, &nan), 4) << line;
+        EXPECT_EQ(count, 30);
+        EXPECT_EQ(nan, 0);
+        EXPECT_LT(Distance(Math::Vector2D(lineX, lineY), point), 100.0f) << line;
         // The pointer stays where the button left it. With Shift the bees flee it in every
         // direction: each goes far, and their centre drifts off.
         Release("MouseLeft");
