@@ -43,6 +43,7 @@ protected:
             guard = b.Add(MakeGuard(x, y, 0.0f));
         });
         Start();
+        LoopSounds(Level());
         RunFrames(10);
         ASSERT_NE(guard, nullptr);
     }
@@ -57,6 +58,7 @@ TEST_F(GuardTest, TwoBeesInViewMakeItSuspiciousAtOnceAndAlertAboutTwentyFramesLa
     StartWithGuard();
     EXPECT_EQ(MoodOf(*guard), "Calm");
     EXPECT_FALSE(guard->GetSign()->GetVisible());
+    EXPECT_FALSE(Playing("GuardSuspect"));
 
     Add(MakeStill("bee", 500.0f, 396.0f));
     Add(MakeStill("bee", 500.0f, 436.0f));
@@ -69,6 +71,7 @@ TEST_F(GuardTest, TwoBeesInViewMakeItSuspiciousAtOnceAndAlertAboutTwentyFramesLa
     // It sets off for the last bee it saw at once.
     EXPECT_EQ(guard->GetMotion().destination, Math::Vector2D(500.0f, 436.0f));
 
+    EXPECT_FALSE(Playing("GuardSurprise"));
     // Three per second (one plus two bees) passes 1 after a third of a second.
     int frames = 0;
     while (MoodOf(*guard) != "Alert" && frames < 60) {
@@ -166,6 +169,7 @@ TEST_F(GuardTest, AnAlertGuardInRangeAimsAndThrowsFireballsAtTheSwarm)
     Add(MakeStill("bee", 500.0f, 416.0f));
     ASSERT_TRUE(RunUntil([this] { return MoodOf(*guard) == "Alert"; }, 60));
     EXPECT_EQ(Count("fireball"), 0);
+    EXPECT_FALSE(Playing("GuardFlameOn"));
     ASSERT_TRUE(RunUntil([this] { return Count("fireball") > 0; }, 30));
     EXPECT_TRUE(Playing("GuardFlameOn"));
     EXPECT_EQ(guard->GetCurrentAnimationName(), "GUARD_ALERT");

@@ -1,6 +1,7 @@
 #include "GuardTestSupport.h"
 
 #include "framework/Orvane_Game.h"
+#include "framework/Orvane_Sound.h"
 #include "game/Velmora_DestroyableGuard.h"
 #include "game/Velmora_Destroyable_Turret.h"
 #include "game/Velmora_EnemyClass.h"
@@ -97,4 +98,11 @@ Orvane::Sprite* MakeStill(const char* name, float x, float y)
     still->SetName(Core::String(name));
     still->SetPosition(x, y);
     return still;
+}
+
+void LoopSounds(GameLevel& level)
+{
+    for (const auto& entry : level.sounds)
+        if (entry.second != nullptr)
+            entry.second->SetLooping(true);
 }

@@ -35,5 +35,9 @@ void AddGuardMasters(PlayLevelBuild& build);
 // "TestLine" and "MasterBullet".
 void AddTurretMasters(PlayLevelBuild& build);
 
+// Every sound of the level's table set looping, so that a test can see afterwards that a
+// short sound was started however long the frames took on a busy machine.
+void LoopSounds(GameLevel& level);
+
 // A plain sprite standing still, as a watched object ("bee", "queen", "hive").
 Orvane::Sprite* MakeStill(const char* name, float x, float y);
