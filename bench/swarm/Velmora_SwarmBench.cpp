@@ -95,9 +95,9 @@ SwarmLevel& LevelWith(int count)
     s.factory->rows = MakeRows();
     s.factory->cameraStart = Math::Vector2D(kTargetX, kTargetY);
     s.factory->buildSteps.push_back([](PlayLevelBuild& b) {
-        BoidBee* master = new ("SwarmBench", __LINE__) BoidBee(
-            {Sheet("Bees", 2, 2, 4, 0.01f), Sheet("Red_Bee", 2, 2, 4, 0.01f), Sheet("BEEDMG", 1, 1, 1, 0.01f),
-             Sheet("DEAD_BEE", 3, 2, 5, 0.1f)});
+        BoidBee* master =
+            new ("SwarmBench", __LINE__) BoidBee({Sheet("Bees", 2, 2, 4, 0.01f), Sheet("Red_Bee", 2, 2, 4, 0.01f),
+                                                  Sheet("BEEDMG", 1, 1, 1, 0.01f), Sheet("DEAD_BEE", 3, 2, 5, 0.1f)});
         master->SetName(Core::String("MasterBee"));
         master->SetPosition(-5000.0f, -5000.0f);
         b.Add(master);

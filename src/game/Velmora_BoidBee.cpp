@@ -75,7 +75,7 @@ void BoidBee::OnStart()
 
 void BoidBee::AddAvoidEntry(const Core::String& name, float radius)
 {
-    avoidList.push_back(AvoidEntry{name, radius});
+    avoidList.push_back(AvoidEntry {name, radius});
 }
 
 void BoidBee::AddEnemyName(const Core::String& name)
@@ -330,8 +330,8 @@ void BoidBee::AvoidListed()
     for (const AvoidEntry& entry : avoidList) {
         CollectObjectsByName<Orvane::GameObject>(entry.name, objects);
         for (const Orvane::GameObject* object : objects)
-            steering.AvoidCircle(object->GetPositionX(), object->GetPositionY(), entry.radius,
-                                 steering.radius + 10.0f, 0.0f, kDodgeWeight);
+            steering.AvoidCircle(object->GetPositionX(), object->GetPositionY(), entry.radius, steering.radius + 10.0f,
+                                 0.0f, kDodgeWeight);
     }
 }
 
@@ -423,7 +423,6 @@ void BoidBee::TryRecall()
 {
     if (swarm == nullptr)
         return;
-    if (swarm->recall ||
-        (swarm->gathering && steering.IsWithinDistance(swarm->targetX, swarm->targetY, kPickUpRadius)))
+    if (swarm->recall || (swarm->gathering && steering.IsWithinDistance(swarm->targetX, swarm->targetY, kPickUpRadius)))
         dispatched = false;
 }

@@ -53,7 +53,8 @@ TEST_F(SwarmFlight, FollowsTheHeldPointerAndScattersFromIt)
         const std::string line = EndLine();
         const size_t at = line.find(" swarm=");
         ASSERT_NE(at, std::string::npos) << line;
-        ASSERT_EQ(std::sscanf(line.c_str() + at, " swarm=%d centre=%f,%f nan=%d", &count, &lineX, &lineY, &nan), 4) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + at, " swarm=%d centre=%f,%f nan=%d", &count, &lineX, &lineY, &nan), 4)
+            << line;
         EXPECT_EQ(count, 30);
         EXPECT_EQ(nan, 0);
         EXPECT_LT(Distance(Math::Vector2D(lineX, lineY), point), 100.0f) << line;
@@ -79,7 +80,7 @@ TEST_F(SwarmFlight, FollowsTheHeldPointerAndScattersFromIt)
 TEST_F(SwarmFlight, BeesHoldStillWhilePausedOrWhileTheCameraPans)
 {
     SetOpenField(30, 20);
-    UsePlainCamera();   // the game camera owns the panning flag; here the test sets it
+    UsePlainCamera(); // the game camera owns the panning flag; here the test sets it
     Start(2);
     Spawn(8, 0.0f, 0.0f);
     RunFrames(1);
@@ -110,13 +111,7 @@ TEST_F(SwarmFlight, BeesHoldStillWhilePausedOrWhileTheCameraPans)
 // Bees led to a point behind a wall press against the wall but never enter it.
 TEST_F(SwarmFlight, BeesDoNotFlyThroughWalls)
 {
-    SetMap({"##########",
-            "#........#",
-            "#....#...#",
-            "#....#...#",
-            "#....#...#",
-            "#....#...#",
-            "#........#",
+    SetMap({"##########", "#........#", "#....#...#", "#....#...#", "#....#...#", "#....#...#", "#........#",
             "##########"},
            Math::Vector2D(-320.0f, -256.0f));
     SetCameraStart(Math::Vector2D(0.0f, 0.0f));
@@ -158,8 +153,8 @@ TEST_F(SwarmFlight, TheHeldControlsDecideWhetherBeesSting)
         {{}, false},
         {{"MouseLeft"}, false},
         {{"MouseRight"}, true},
-        {{"LShift", "MouseRight"}, false},     // scatter wins over attack
-        {{"MouseLeft", "MouseRight"}, false},  // follow wins over attack
+        {{"LShift", "MouseRight"}, false},    // scatter wins over attack
+        {{"MouseLeft", "MouseRight"}, false}, // follow wins over attack
     };
     for (const Case& c : cases) {
         std::string held;
@@ -250,7 +245,7 @@ TEST_F(BeeGroups, SpawningAndLookupsAtTheirEdges)
     std::vector<BoidBee*> spawned;
     for (int i = 0; i < 4; ++i)
         spawned.push_back(group.SpawnBee(&Level(), Core::String("MasterBee"), 100.0f, -50.0f));
-    EXPECT_EQ(spawned[3], nullptr);   // the fourth meets the maximum of 3
+    EXPECT_EQ(spawned[3], nullptr); // the fourth meets the maximum of 3
     EXPECT_EQ(group.count, 3);
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(spawned[i], nullptr);
@@ -262,7 +257,7 @@ TEST_F(BeeGroups, SpawningAndLookupsAtTheirEdges)
         EXPECT_GE(spawned[i]->GetPositionY(), -34.0f);
         EXPECT_LE(spawned[i]->GetPositionY(), 14.0f);
     }
-    RunFrames(1);   // they join the layer and start (no level of their own: they stay put)
+    RunFrames(1); // they join the layer and start (no level of their own: they stay put)
 
     // One bee: the centre does not move.
     BoidBeeGroup& lone = groups.emplace_back();
@@ -302,9 +297,8 @@ TEST_F(BeeGroups, ABeeDyingLowersOnlyTheCountOfTheGroupThatCountedIt)
         Kind kind;
         int32_t swarmAfter, hiveAfter;
     };
-    const Case cases[] = {{"swarm member", Kind::kSwarm, 4, 3},
-                          {"held bee", Kind::kHeld, 5, 2},
-                          {"straying bee", Kind::kStraying, 5, 0}};
+    const Case cases[] = {
+        {"swarm member", Kind::kSwarm, 4, 3}, {"held bee", Kind::kHeld, 5, 2}, {"straying bee", Kind::kStraying, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartWithSwarm(5, 0.0f, 0.0f);

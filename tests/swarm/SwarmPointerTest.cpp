@@ -7,7 +7,7 @@
 
 namespace {
 
-class Pointer : public SwarmLevelTest {};
+class Pointer : public SwarmLevelTest { };
 
 // Whether every particle born in the last `seconds` started in the attack's red.
 bool YoungParticlesAreRed(const PointerClass& pointer, float seconds, int& young)
@@ -36,9 +36,9 @@ TEST_F(Pointer, FollowsTheHeldButtonsAndGlowsRedForAnAttack)
     RunFrames(30);
     struct Step {
         const char* what;
-        const char* held;      // null: nothing held
+        const char* held; // null: nothing held
         bool paused, panning;
-        int32_t x, y;          // the mouse, window pixels
+        int32_t x, y; // the mouse, window pixels
         bool moves, red;
     };
     const Step steps[] = {
