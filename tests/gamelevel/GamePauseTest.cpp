@@ -1,5 +1,6 @@
 // A playing level's HUD at work: the pause menu by keyboard (the controls page, restart), the
-// veil that fades in as the level starts, and the paused level as a player sees it.
+// veil that fades in as the level starts, the paused level as a player sees it, and what the
+// headless runner reports of a playing level.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -150,6 +151,22 @@ TEST_F(GamePauseTest, ThePauseMenuOverALevelMatchesItsGoldenPicture)
     ASSERT_EQ(difference.problem, "");
     EXPECT_LE(difference.worst, 48);
     EXPECT_LE(difference.mean, 3.0);
+}
+
+TEST_F(GamePauseTest, TheRunnerReportsALossOnceAndTheEndLineCarriesIt)
+{
+    StartPlaying();
+    RunFrames(3);
+    EXPECT_EQ(output.str().find(" lost "), std::string::npos);
+    Level().LoseLevel();
+    RunFrames(30);
+    const std::string lines = output.str();
+    const size_t lost = lines.find(" lost PlayLevel\n");
+    ASSERT_NE(lost, std::string::npos) << lines;
+    EXPECT_EQ(lines.find(" lost ", lost + 1), std::string::npos) << lines;
+    const std::string end = EndLine();
+    EXPECT_NE(end.find(" level=PlayLevel "), std::string::npos) << end;
+    EXPECT_NE(end.find(" gameOver=1 swarm=0 centre=0,0 nan=0 controls=0\n"), std::string::npos) << end;
 }
 
 } // namespace

@@ -253,9 +253,12 @@ void SimRunner::Report(bool levelChanged)
         m_out << "frame " << m_frame << " flow " << MyGame::FlowStateName(flow) << "\n";
         m_lastFlow = flow;
     }
-    if (m_game->levelCleared && !m_lastCleared)
+    // Wins and losses are a playing level's: a flag a level left behind while the flow
+    // moved on to a screen is not the screen's.
+    const bool playing = dynamic_cast<const GameLevel*>(level) != nullptr;
+    if (playing && m_game->levelCleared && !m_lastCleared)
         m_out << "frame " << m_frame << " won " << name << "\n";
-    if (m_game->gameOver && !m_lastOver)
+    if (playing && m_game->gameOver && !m_lastOver)
         m_out << "frame " << m_frame << " lost " << name << "\n";
     m_lastCleared = m_game->levelCleared;
     m_lastOver = m_game->gameOver;
