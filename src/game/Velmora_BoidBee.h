@@ -95,6 +95,8 @@ public:
 
 private:
     void Follow(float x, float y);
+    // Seek the point, align, keep apart, dodge, steer clear, one step (slowing near the point).
+    void SeekAndFlock(float x, float y, bool slowing);
     void Scatter(float x, float y);
     void Hunt(float x, float y, bool fullStep);
     void Attack(Destroyable* target);
