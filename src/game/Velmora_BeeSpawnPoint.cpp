@@ -2,7 +2,10 @@
 
 #include "game/Velmora_GameLevel.h"
 
-Core::Object* BeeSpawnPoint::Clone() { return new ("Velmora_BeeSpawnPoint", __LINE__) BeeSpawnPoint(*this); }
+Core::Object* BeeSpawnPoint::Clone()
+{
+    return new ("Velmora_BeeSpawnPoint", __LINE__) BeeSpawnPoint(*this);
+}
 
 void BeeSpawnPoint::OnStart()
 {

@@ -7,7 +7,10 @@
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_QueenBoid.h"
 
-Core::Object* DestroyablePower::Clone() { return new ("Velmora_DestroyablePower", __LINE__) DestroyablePower(*this); }
+Core::Object* DestroyablePower::Clone()
+{
+    return new ("Velmora_DestroyablePower", __LINE__) DestroyablePower(*this);
+}
 
 void DestroyablePower::OnStart()
 {

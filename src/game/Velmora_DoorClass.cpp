@@ -12,7 +12,10 @@ constexpr int32_t kOpenFrame = 6;
 constexpr int32_t kCellsCovered = 3;
 } // namespace
 
-Core::Object* DoorClass::Clone() { return new (kSourceName, __LINE__) DoorClass(*this); }
+Core::Object* DoorClass::Clone()
+{
+    return new (kSourceName, __LINE__) DoorClass(*this);
+}
 
 void DoorClass::Activate()
 {

@@ -9,7 +9,10 @@ HiveBlock::HiveBlock(const HiveBlock& other)
 {
 }
 
-Core::Object* HiveBlock::Clone() { return new ("Velmora_HiveBlock", __LINE__) HiveBlock(*this); }
+Core::Object* HiveBlock::Clone()
+{
+    return new ("Velmora_HiveBlock", __LINE__) HiveBlock(*this);
+}
 
 void HiveBlock::SetSpawnCounts(int32_t amount, int32_t newCapacity)
 {

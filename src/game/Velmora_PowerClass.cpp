@@ -4,7 +4,10 @@
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_ObjectLookup.h"
 
-Core::Object* PowerClass::Clone() { return new ("Velmora_PowerClass", __LINE__) PowerClass(*this); }
+Core::Object* PowerClass::Clone()
+{
+    return new ("Velmora_PowerClass", __LINE__) PowerClass(*this);
+}
 
 void PowerClass::OnStart()
 {

@@ -23,9 +23,12 @@
 namespace {
 using namespace rules_test;
 
-class RulesGeneratorTest : public PlayLevelFixture {};
+class RulesGeneratorTest : public PlayLevelFixture { };
 
-float Distance(const Math::Vector2D& a, const Math::Vector2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float Distance(const Math::Vector2D& a, const Math::Vector2D& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The door's row of cells from column x0 - 1 to x0 + 3 as a picture: '#' blocked.
 std::string DoorRow(const GameLevel& level, int x0, int y)
@@ -54,19 +57,20 @@ TEST_F(RulesGeneratorTest, BlowsAtTheLastHitPointCharsOneStingLaterAndOpensItsDo
     DoorClass* door = nullptr;
     QueenBoid* queen = nullptr;
     OnBuild([&](PlayLevelBuild& b) {
-        generator = b.Add(MakeSprite<DestroyablePower>("power", generatorAt.x, generatorAt.y, {"GENERATOR", "CHARRED"}));
+        generator =
+            b.Add(MakeSprite<DestroyablePower>("power", generatorAt.x, generatorAt.y, {"GENERATOR", "CHARRED"}));
         door = b.Add(MakeDoor<DoorClass_Close>("door1", doorAt.x, doorAt.y));
         generator->Mount(door);
         queen = b.Add(MakeSprite<QueenBoid>("queen", 300.0f, 300.0f, {"Bees", "Red_Bee", "BEEDMG"}));
         b.Add(MakeSprite<Orvane::Sprite>("spawn", 2200.0f, 1600.0f));
     });
     Start(2);
-    PointAt(0, 0);   // the pointer rests at the window's centre: no edge scrolling
+    PointAt(0, 0); // the pointer rests at the window's centre: no edge scrolling
     RunFrames(1);
     GameLevel& level = Level();
     CameraClass* camera = FindObjectByName<CameraClass>(Core::String("camera01"));
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(generator->GetTargetName(), Core::String("door1"));   // the level linked its door
+    EXPECT_EQ(generator->GetTargetName(), Core::String("door1")); // the level linked its door
     EXPECT_EQ(DoorRow(level, 10, 20), ".###.");
     EXPECT_EQ(generator->GetCurrentAnimationName(), Core::String("GENERATOR"));
 
@@ -82,7 +86,7 @@ TEST_F(RulesGeneratorTest, BlowsAtTheLastHitPointCharsOneStingLaterAndOpensItsDo
     Orvane::Sprite* nearSite = Add(MakeSprite<Orvane::Sprite>("spawn", 400.0f, 300.0f));
     RunFrames(1);
     ASSERT_NE(queen->GetTargetSite(), nearSite);
-    generator->TakeSting(bee.Get());   // 250th
+    generator->TakeSting(bee.Get()); // 250th
     EXPECT_EQ(generator->GetHitPoints(), 0);
     EXPECT_EQ(queen->GetTargetSite(), nearSite);
     EXPECT_TRUE(SoundPlaying(level, "PowerBlown"));
@@ -91,7 +95,7 @@ TEST_F(RulesGeneratorTest, BlowsAtTheLastHitPointCharsOneStingLaterAndOpensItsDo
     EXPECT_FALSE(camera->IsPanning());
     EXPECT_EQ(DoorRow(level, 10, 20), ".###.");
 
-    generator->TakeSting(bee.Get());   // 251st: blows again, chars at the next update
+    generator->TakeSting(bee.Get()); // 251st: blows again, chars at the next update
     EXPECT_EQ(generator->GetHitPoints(), -1);
     RunFrames(1);
     EXPECT_TRUE(generator->IsCharred());
@@ -108,7 +112,7 @@ TEST_F(RulesGeneratorTest, BlowsAtTheLastHitPointCharsOneStingLaterAndOpensItsDo
         ++panFrames;
     }
     ASSERT_TRUE(door->IsOpen());
-    EXPECT_GT(panFrames, 200);   // about 1,500 pixels at 5 per frame
+    EXPECT_GT(panFrames, 200); // about 1,500 pixels at 5 per frame
     // The camera rested on the door when it was flipped, and set off back in that frame.
     EXPECT_LE(Distance(cameraBefore, doorAt), 8.0f);
     EXPECT_TRUE(camera->IsPanning());
@@ -146,27 +150,27 @@ TEST_F(RulesGeneratorTest, DoorsWriteTheirCellsOnlyWhileTheyMove)
     DoorClass* shut = nullptr;
     OnBuild([&](PlayLevelBuild& b) {
         open = b.Add(MakeDoor<DoorClass_Open>("openDoor", CellCentre(4) + 10.0f, CellCentre(3)));
-        open->SetRotationAngle(90.0f);   // along +y: cells (4, 3..5)
+        open->SetRotationAngle(90.0f); // along +y: cells (4, 3..5)
         shut = b.Add(MakeDoor<DoorClass>("shutDoor", CellCentre(10), CellCentre(8)));
-        shut->SetRotationAngle(180.0f);  // along -x: cells (8..10, 8)
+        shut->SetRotationAngle(180.0f); // along -x: cells (8..10, 8)
     });
     Start(2);
     GameLevel& level = Level();
-    EXPECT_EQ(open->GetPositionX(), CellCentre(4));   // snapped to its cell's centre
+    EXPECT_EQ(open->GetPositionX(), CellCentre(4)); // snapped to its cell's centre
     EXPECT_EQ(open->GetCurrentFrameIndex(), 6);
     for (int y = 3; y <= 5; ++y)
         EXPECT_EQ(level.grid.GetCell(4, y), 0);
     EXPECT_EQ(DoorRow(level, 8, 8), ".###.");
 
-    open->Flip();   // closes
+    open->Flip(); // closes
     RunFrames(1);
     EXPECT_EQ(open->GetCurrentFrameIndex(), 5);
     for (int y = 3; y <= 5; ++y)
         EXPECT_EQ(level.grid.GetCell(4, y), 1);
 
-    shut->Flip();   // opens
+    shut->Flip(); // opens
     RunFrames(2);
-    shut->Flip();   // still opening: open = closed = true
+    shut->Flip(); // still opening: open = closed = true
     RunFrames(1);
     EXPECT_TRUE(shut->IsOpen());
     EXPECT_EQ(shut->GetCurrentFrameIndex(), 3);
@@ -186,19 +190,19 @@ TEST_F(RulesGeneratorTest, ASpentPowerPointFlipsItsDoorOnceItExists)
     EXPECT_EQ(point->GetPositionX(), CellCentre(2));
     point->SetTargetName(Core::String("late"));
     RunFrames(5);
-    EXPECT_FALSE(point->IsSwitchedOff());   // 250 energy: nothing happens
+    EXPECT_FALSE(point->IsSwitchedOff()); // 250 energy: nothing happens
     point->SetEnergy(-1);
     RunFrames(1);
     EXPECT_TRUE(point->IsSwitchedOff());
     EXPECT_FLOAT_EQ(point->GetOpacity(), 0.25f);
-    EXPECT_FALSE(point->IsDoorFlipped());   // no such door yet
+    EXPECT_FALSE(point->IsDoorFlipped()); // no such door yet
 
     DoorClass* door = Add(MakeDoor<DoorClass>("late", CellCentre(6), CellCentre(6)));
     RunFrames(2);
     EXPECT_TRUE(point->IsDoorFlipped());
     EXPECT_TRUE(door->IsOpen());
     EXPECT_FALSE(SoundPlaying(Level(), "Door"));
-    RunFrames(10);   // at rest open; a second flip would start closing it
+    RunFrames(10); // at rest open; a second flip would start closing it
     EXPECT_TRUE(door->IsOpen());
     EXPECT_FALSE(door->IsClosed());
 }

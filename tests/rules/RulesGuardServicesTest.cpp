@@ -37,11 +37,13 @@ std::vector<Math::Vector2D> Points(const std::deque<Math::Vector2D>& points)
 TEST_F(RulesGuardServicesTest, PatrolGuardsDeadGuardsAndRespawnsShareTheRoutes)
 {
     SetMap(OpenMap(24, 14));
-    const Math::Vector2D a0(CellCentre(3), CellCentre(3)), a1(CellCentre(3), CellCentre(8)), a2(CellCentre(8), CellCentre(8));
+    const Math::Vector2D a0(CellCentre(3), CellCentre(3)), a1(CellCentre(3), CellCentre(8)),
+        a2(CellCentre(8), CellCentre(8));
     const Math::Vector2D b0(CellCentre(15), CellCentre(3)), b1(CellCentre(15), CellCentre(8));
     const Math::Vector2D respawnAt(CellCentre(10), CellCentre(5));
     OnBuild([&](PlayLevelBuild& b) {
-        b.Add(MakeSprite<DestroyableGuard>("MasterEnemy", -500.0f, -500.0f, {"GUARD_IDLE", "GUARD_WALK", "GUARD_DEAD"}));
+        b.Add(
+            MakeSprite<DestroyableGuard>("MasterEnemy", -500.0f, -500.0f, {"GUARD_IDLE", "GUARD_WALK", "GUARD_DEAD"}));
         // Route 0: a0 -> a1 -> a2 (each the first child mounted on the one before); route 1: b0 -> b1.
         Orvane::Sprite* first = b.Add(MakeSprite<Orvane::Sprite>("patrol", a0.x, a0.y));
         Orvane::Sprite* second = b.Add(MakeSprite<Orvane::Sprite>("waypoint", a1.x, a1.y));
@@ -62,8 +64,8 @@ TEST_F(RulesGuardServicesTest, PatrolGuardsDeadGuardsAndRespawnsShareTheRoutes)
     EXPECT_EQ(first->GetPatrolIndex(), 0);
     EXPECT_EQ(second->GetPatrolIndex(), 1);
     EXPECT_EQ(first->GetPosition(), a0);
-    EXPECT_EQ(Points(first->GetPatrolPoints()), (std::vector<Math::Vector2D>{a0, a1, a2}));
-    EXPECT_EQ(Points(second->GetPatrolPoints()), (std::vector<Math::Vector2D>{b0, b1}));
+    EXPECT_EQ(Points(first->GetPatrolPoints()), (std::vector<Math::Vector2D> {a0, a1, a2}));
+    EXPECT_EQ(Points(second->GetPatrolPoints()), (std::vector<Math::Vector2D> {b0, b1}));
     Core::RefPtr<DestroyableGuard> heldFirst(first);
     RunFrames(2);
     EXPECT_EQ(level.enemyCount, 2);
@@ -77,7 +79,7 @@ TEST_F(RulesGuardServicesTest, PatrolGuardsDeadGuardsAndRespawnsShareTheRoutes)
         ++steps;
     }
     EXPECT_NEAR(steps, 101, 1);
-    EXPECT_EQ(level.freePatrolRoutes, (std::deque<int32_t>{0}));
+    EXPECT_EQ(level.freePatrolRoutes, (std::deque<int32_t> {0}));
     RunFrames(1);
     EXPECT_TRUE(first->IsDestroyed());
     EXPECT_EQ(level.enemyCount, 1);
@@ -94,7 +96,7 @@ TEST_F(RulesGuardServicesTest, PatrolGuardsDeadGuardsAndRespawnsShareTheRoutes)
     ASSERT_EQ(Named("enemy").size(), 2u);
     DestroyableGuard* respawned = Guard(1);
     ASSERT_NE(respawned, nullptr);
-    EXPECT_EQ(Points(respawned->GetPatrolPoints()), (std::vector<Math::Vector2D>{a0, a1, a2}));
+    EXPECT_EQ(Points(respawned->GetPatrolPoints()), (std::vector<Math::Vector2D> {a0, a1, a2}));
 
     // With every guard dead the dead ones no longer fade.
     Kill(second);

@@ -64,7 +64,7 @@ struct LoseCase {
     bool lost;
 };
 
-class RulesLoseTest : public RulesLevelTest, public ::testing::WithParamInterface<LoseCase> {};
+class RulesLoseTest : public RulesLevelTest, public ::testing::WithParamInterface<LoseCase> { };
 
 // The destination levels count the swarm; the tutorials count the level's "bee" objects.
 TEST_P(RulesLoseTest, AnEmptySwarmLosesADestinationLevel)
@@ -90,11 +90,11 @@ TEST_P(RulesLoseTest, AnEmptySwarmLosesADestinationLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RulesLoseTest,
-                         ::testing::Values(LoseCase{"level, no bees at all", false, false, false, true},
-                                           LoseCase{"level, a bee object but no swarm", false, false, true, true},
-                                           LoseCase{"level, a swarm", false, true, false, false},
-                                           LoseCase{"tutorial, a bee object but no swarm", true, false, true, false},
-                                           LoseCase{"tutorial, no bees at all", true, false, false, true}));
+                         ::testing::Values(LoseCase {"level, no bees at all", false, false, false, true},
+                                           LoseCase {"level, a bee object but no swarm", false, false, true, true},
+                                           LoseCase {"level, a swarm", false, true, false, false},
+                                           LoseCase {"tutorial, a bee object but no swarm", true, false, true, false},
+                                           LoseCase {"tutorial, no bees at all", true, false, false, true}));
 
 TEST_F(RulesLevelTest, TheQueensDeathLosesAQueenLevel)
 {
@@ -114,7 +114,7 @@ TEST_F(RulesLevelTest, TheQueensDeathLosesAQueenLevel)
     EXPECT_FALSE(Game().gameOver);
     queen->SetHealth(0);
     ASSERT_TRUE(RunUntil([&] { return Game().gameOver; }, 600));
-    EXPECT_TRUE(queen->IsDestroyed());   // the level removed her once the camera showed her
+    EXPECT_TRUE(queen->IsDestroyed()); // the level removed her once the camera showed her
     EXPECT_EQ(Count("queen"), 0);
     EXPECT_FALSE(Game().levelCleared);
     EXPECT_EQ(Named("spawn").size(), 1u);
@@ -166,17 +166,17 @@ TEST_F(RulesLevelTest, Level06IsWonOnceNoGuardAndNoStandingTurretIsLeft)
     for (Orvane::GameObject* guard : Named("enemy"))
         guard->Destroy();
     RunFrames(5);
-    EXPECT_FALSE(Game().levelCleared);   // the turret still stands
+    EXPECT_FALSE(Game().levelCleared); // the turret still stands
 
     Core::RefPtr<BoidBee> bee(new ("RulesTest", __LINE__) BoidBee());
     for (int i = 0; i < 1000 && !turret->IsDestroyedTurret(); ++i)
         turret->TakeSting(bee.Get());
     ASSERT_TRUE(turret->IsDestroyedTurret());
-    EXPECT_EQ(turret->GetName(), Core::String("turret"));   // destroyed turrets keep their name
+    EXPECT_EQ(turret->GetName(), Core::String("turret")); // destroyed turrets keep their name
     RunFrames(2);
     EXPECT_TRUE(Game().levelCleared);
     EXPECT_FALSE(Game().gameOver);
-    EXPECT_EQ(Count("spawn"), 1);    // sites remain
+    EXPECT_EQ(Count("spawn"), 1); // sites remain
     EXPECT_EQ(Count("queen"), 1);
 }
 

@@ -17,23 +17,14 @@
 namespace {
 using namespace rules_test;
 
-class RulesQueenTest : public PlayLevelFixture {};
+class RulesQueenTest : public PlayLevelFixture { };
 
 // A wall down column 8 with one gap at the bottom: the straight line from the queen (3, 3) to
 // the site (14, 3) crosses it. Rows are listed from y = 0 upwards.
 const std::vector<std::string> kWalledMap = {
-    "####################",
-    "#.......#..........#",
-    "#.......#..........#",
-    "#.......#..........#",
-    "#.......#..........#",
-    "#.......#..........#",
-    "#.......#..........#",
-    "#.......#..........#",
-    "#.......#..........#",
-    "#..................#",
-    "#..................#",
-    "####################",
+    "####################", "#.......#..........#", "#.......#..........#", "#.......#..........#",
+    "#.......#..........#", "#.......#..........#", "#.......#..........#", "#.......#..........#",
+    "#.......#..........#", "#..................#", "#..................#", "####################",
 };
 
 QueenBoid* AddQueen(PlayLevelBuild& b, const char* name, float x, float y)
@@ -85,8 +76,8 @@ TEST_F(RulesQueenTest, ReachesASiteAroundAWallFoundsAHiveAndMarksTheSite)
     EXPECT_EQ(hive->GetPosition().y, site->GetPositionY());
     EXPECT_TRUE(hive->IsAlive());
     EXPECT_TRUE(hive->IsRunning());
-    EXPECT_EQ(hive->GetTargetNames().size(), 2u);   // fireball and bullet, from the level
-    EXPECT_FALSE(hive->IsBreeding());                // a plain level lets no hive breed
+    EXPECT_EQ(hive->GetTargetNames().size(), 2u); // fireball and bullet, from the level
+    EXPECT_FALSE(hive->IsBreeding());             // a plain level lets no hive breed
 
     // No site is left: she stays where she is. The template queen never moved or chose one.
     const Math::Vector2D rest = queen->GetPosition();
@@ -117,7 +108,7 @@ TEST_F(RulesQueenTest, FliesStraightAtASiteTheRouteCannotReach)
     });
     Start(3);
     EXPECT_TRUE(queen->GetPath().empty());
-    EXPECT_FALSE(queen->IsOnPath());   // the straight approach
+    EXPECT_FALSE(queen->IsOnPath()); // the straight approach
     const float before = queen->GetPositionX();
     RunFrames(20);
     EXPECT_GT(queen->GetPositionX(), before);
@@ -147,7 +138,7 @@ TEST_F(RulesQueenTest, AHiveShotToPiecesHidesReleasesItsBeesAndBecomesASiteAgain
     EXPECT_TRUE(hive->IsAlive());
     EXPECT_EQ(FindObjectByName<Orvane::Sprite>(Core::String("spawn")), nullptr);
     RunFrames(1);
-    EXPECT_EQ(hive->GetHealth(), 0);   // exactly 0 is the end of a hive
+    EXPECT_EQ(hive->GetHealth(), 0); // exactly 0 is the end of a hive
     EXPECT_FALSE(hive->IsAlive());
     EXPECT_FALSE(hive->GetVisible());
     EXPECT_EQ(hive->GetName(), Core::String("DeadHively"));

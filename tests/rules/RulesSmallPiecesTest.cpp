@@ -20,7 +20,7 @@
 namespace {
 using namespace rules_test;
 
-class RulesSmallPiecesTest : public PlayLevelFixture {};
+class RulesSmallPiecesTest : public PlayLevelFixture { };
 
 TEST_F(RulesSmallPiecesTest, SpawnPointsHoldTheirBeesWhereTheyStand)
 {
@@ -105,7 +105,7 @@ TEST_F(RulesSmallPiecesTest, TheRingTrailsTheQueensRemainingRouteFadingByATenth)
         ring = b.Add(MakeSprite<RingClass>("QueenRing", 0.0f, 0.0f, {"BLUE_INDICATE", "RED_INDICATE"}));
     });
     Start(3);
-    RunFrames(1);   // the markers of the last update have joined
+    RunFrames(1); // the markers of the last update have joined
     std::vector<Orvane::GameObject*> markers = Named("_Path");
     const PathWaypointList& path = queen->GetPath();
     ASSERT_GT(path.size(), 11u);

@@ -8,8 +8,8 @@
 
 #include "core/Core_RefPtr.h"
 #include "core/Core_String.h"
-#include "framework/Orvane_SpriteAnimation.h"
 #include "framework/Orvane_Sprite.h"
+#include "framework/Orvane_SpriteAnimation.h"
 #include "renderer/Renderer_Texture.h"
 
 namespace rules_test {
@@ -51,16 +51,18 @@ T* MakeSprite(const char* name, float x, float y, std::initializer_list<const ch
 }
 
 // A door of class T with a seven-frame opening sequence.
-template <class T>
-T* MakeDoor(const char* name, float x, float y)
+template <class T> T* MakeDoor(const char* name, float x, float y)
 {
-    T* door = new ("RulesTest", __LINE__) T(std::vector<Core::RefPtr<Orvane::SpriteAnimation>>{Anim("DOOR", 7)});
+    T* door = new ("RulesTest", __LINE__) T(std::vector<Core::RefPtr<Orvane::SpriteAnimation>> {Anim("DOOR", 7)});
     door->SetName(Core::String(name));
     door->SetPosition(x, y);
     return door;
 }
 
 // The centre of cell (x, y) with the map at the world origin.
-inline float CellCentre(int cell) { return static_cast<float>(cell * 64 + 32); }
+inline float CellCentre(int cell)
+{
+    return static_cast<float>(cell * 64 + 32);
+}
 
 } // namespace rules_test
