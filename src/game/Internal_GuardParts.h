@@ -45,8 +45,8 @@ Core::RefPtr<Orvane::StateMachine<Owner>> BuildMachine(const char* sourceName, c
             state->AddTransition(t.target, t.condition, 0.0f);
         states.push_back(state);
     }
-    Core::RefPtr<Orvane::StateMachine<Owner>> machine(
-        new (sourceName, __LINE__) Orvane::StateMachine<Owner>(states, initial, 0.0f, owner));
+    Core::RefPtr<Orvane::StateMachine<Owner>> machine(new (sourceName, __LINE__)
+                                                          Orvane::StateMachine<Owner>(states, initial, 0.0f, owner));
     machine->SetName(Core::String(machineName));
     return machine;
 }
