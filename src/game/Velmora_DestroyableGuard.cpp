@@ -76,32 +76,13 @@ void DestroyableGuard::OnStart()
     const Math::Vector2D direction = GetDirection();
     Orvane::Layer* layer = GetLayer();
 
-    fieldOfView = CopyMaster<Orvane::Sprite>("MasterFov", "objectFov");
-    if (fieldOfView) {
-        fieldOfView->SetPosition(position);
-        fieldOfView->SetDirection(direction);
-    }
-    Attach(fieldOfView, layer);
-
-    sign = CopyMaster<Orvane::Sprite>("MasterSign", "_Sign");
-    if (sign) {
-        sign->SetVisible(false);
-        sign->SetPosition(position);
-        sign->Stop();
-        sign->SetCurrentFrameIndex(0, false);
-    }
-    Attach(sign, layer);
+    GuardParts::StartSightMarks(fieldOfView, sign, layer, position, direction);
 
     lifeBar = CopyMaster<LifeBarClass>("MasterBar", "_Bar");
     Attach(lifeBar, layer);
 
     sparkOffset = Math::Vector2D(60.0f, -15.0f);
-    spark = CopyMaster<Orvane::Sprite>("MasterSpark", "_Spark");
-    if (spark) {
-        spark->SetVisible(false);
-        spark->SetPosition(position.x + sparkOffset.x, position.y + sparkOffset.y);
-    }
-    Attach(spark, layer);
+    GuardParts::StartSpark(spark, sparkOffset, layer, position);
 
     mood.Start();
     facing = Math::Vector2D(0.0f, 0.0f);
@@ -324,14 +305,8 @@ void DestroyableGuard::UpdateAttachments()
     const CameraClass* camera = FindObjectByName<CameraClass>(Core::String("camera01"));
     facing = GetDirection();
     const Math::Vector2D position = GetPosition();
-    if (fieldOfView) {
-        fieldOfView->SetPosition(position);
-        fieldOfView->SetDirection(facing);
-    }
-    if (sign)
-        sign->SetVisible(!mood.dead && mood.awareness != kCalm);
-    if (mood.awareness != kAlert)
-        ShowSpark(false);
+    GuardParts::FollowMarks(fieldOfView.Get(), sign.Get(), spark.Get(), position, facing,
+                            !mood.dead && mood.awareness != kCalm, mood.awareness == kAlert);
     if (lifeBar && camera != nullptr) {
         lifeBar->SetPosition(position.x, position.y - 64.0f);
         lifeBar->SetFraction(static_cast<float>(mood.life) / static_cast<float>(kFullLife));

@@ -17,8 +17,6 @@ namespace {
 const char* const kSourceName = "Velmora_EnemyClass";
 const Core::String kMasterName("MasterEnemy");
 
-using GuardParts::Attach;
-using GuardParts::CopyMaster;
 using GuardParts::DuplicateMachine;
 
 } // namespace
@@ -71,29 +69,10 @@ void EnemyClass::OnStart()
     const Math::Vector2D direction = GetDirection();
     Orvane::Layer* layer = GetLayer();
 
-    fieldOfView = CopyMaster<Orvane::Sprite>("MasterFov", "objectFov");
-    if (fieldOfView) {
-        fieldOfView->SetPosition(position);
-        fieldOfView->SetDirection(direction);
-    }
-    Attach(fieldOfView, layer);
-
-    sign = CopyMaster<Orvane::Sprite>("MasterSign", "_Sign");
-    if (sign) {
-        sign->SetVisible(false);
-        sign->SetPosition(position);
-        sign->Stop();
-        sign->SetCurrentFrameIndex(0, false);
-    }
-    Attach(sign, layer);
+    GuardParts::StartSightMarks(fieldOfView, sign, layer, position, direction);
 
     sparkOffset = Math::Vector2D(60.0f, -15.0f);
-    spark = CopyMaster<Orvane::Sprite>("MasterSpark", "_Spark");
-    if (spark) {
-        spark->SetVisible(false);
-        spark->SetPosition(position.x + sparkOffset.x, position.y + sparkOffset.y);
-    }
-    Attach(spark, layer);
+    GuardParts::StartSpark(spark, sparkOffset, layer, position);
 
     mood.Start();
 
@@ -187,14 +166,8 @@ void EnemyClass::UpdateSuspicion(float dt)
 void EnemyClass::UpdateAttachments()
 {
     facing = GetDirection();
-    if (fieldOfView) {
-        fieldOfView->SetPosition(GetPosition());
-        fieldOfView->SetDirection(facing);
-    }
-    if (sign)
-        sign->SetVisible(!mood.dead && mood.awareness != kCalm);
-    if (mood.awareness != kAlert)
-        ShowSpark(false);
+    GuardParts::FollowMarks(fieldOfView.Get(), sign.Get(), spark.Get(), GetPosition(), facing,
+                            !mood.dead && mood.awareness != kCalm, mood.awareness == kAlert);
 }
 
 void EnemyClass::LookAround(float angle, float rate, float dt)
