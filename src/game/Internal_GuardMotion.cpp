@@ -226,6 +226,25 @@ void GuardMood::Start()
     lastSeen = Math::Vector2D(0.0f, 0.0f);
 }
 
+void GuardMood::ResetWatch(GuardMotion& motion)
+{
+    stateTimer = 0.0f;
+    motion.sweepAngle = 0.0f;
+}
+
+void GuardMood::ResetMoves(GuardMotion& motion)
+{
+    stateTimer = 0.0f;
+    motion.strafeTimer = 0.0f;
+}
+
+void GuardMood::BeginSuspicion(GuardMotion& motion)
+{
+    suspicion = 0.0f;
+    stateTimer = 6.0f;
+    motion.sweepAngle = 0.0f;
+}
+
 void GuardMood::BeginLook(VisionCone& cone, const Math::Vector2D& position, const Math::Vector2D& direction)
 {
     cone.apexX = position.x;

@@ -106,6 +106,13 @@ public:
 
     // Full life, calm, nothing seen, the timer and suspicion at 0.
     void Start();
+    // The timer and the gaze sweep back to 0: a watch (calm or suspicious) starts or ends.
+    void ResetWatch(GuardMotion& motion);
+    // The timer and the strafe timer back to 0: an alert or a shock starts or a mood ends.
+    void ResetMoves(GuardMotion& motion);
+    // Suspicion starts from 0 and the timer above 5, so the first suspicious update sets off
+    // towards the last seen point at once.
+    void BeginSuspicion(GuardMotion& motion);
     // Places the cone on the character and forgets what the last look saw.
     void BeginLook(VisionCone& cone, const Math::Vector2D& position, const Math::Vector2D& direction);
     // A target seen at that point: it becomes the last seen point and a calm character

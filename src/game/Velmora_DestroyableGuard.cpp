@@ -317,8 +317,7 @@ void DestroyableGuard::UpdateAttachments()
 
 void DestroyableGuard::OnCalmEnter(float)
 {
-    mood.stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.ResetWatch(motion);
     chasing = false;
     if (level != nullptr)
         level->StopSound(kScream);
@@ -336,18 +335,14 @@ void DestroyableGuard::OnCalmUpdate(float dt)
 
 void DestroyableGuard::OnCalmExit(float)
 {
-    mood.stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.ResetWatch(motion);
 }
 
 void DestroyableGuard::OnSuspiciousEnter(float)
 {
     SetSignFrame(1);
-    mood.suspicion = 0.0f;
-    // Above 5: the first update sets off towards the last seen point at once.
-    mood.stateTimer = 6.0f;
+    mood.BeginSuspicion(motion);
     chasing = false;
-    motion.sweepAngle = 0.0f;
     if (level != nullptr) {
         level->StopSound(kScream);
         level->PlaySound(Core::String("GuardSuspect"), true);
@@ -364,15 +359,13 @@ void DestroyableGuard::OnSuspiciousUpdate(float dt)
 void DestroyableGuard::OnSuspiciousExit(float)
 {
     mood.suspicion = 0.0f;
-    mood.stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.ResetWatch(motion);
 }
 
 void DestroyableGuard::OnAlertEnter(float)
 {
     SetSignFrame(0);
-    mood.stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
     chasing = false;
     if (level != nullptr) {
         level->StopSound(kScream);
@@ -401,15 +394,13 @@ void DestroyableGuard::OnAlertUpdate(float dt)
 
 void DestroyableGuard::OnMoodExit(float)
 {
-    mood.stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
 }
 
 void DestroyableGuard::OnTramatizeEnter(float)
 {
     SetSignFrame(2);
-    mood.stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
     chasing = false;
     if (level != nullptr)
         level->PlaySound(kScream, false);

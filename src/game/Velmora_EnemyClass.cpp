@@ -243,8 +243,7 @@ void EnemyClass::AvoidWalls()
 
 void EnemyClass::OnCalmEnterExit(float)
 {
-    mood.stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.ResetWatch(motion);
 }
 
 void EnemyClass::OnCalmUpdate(float dt)
@@ -259,9 +258,7 @@ void EnemyClass::OnCalmUpdate(float dt)
 void EnemyClass::OnSuspiciousEnter(float)
 {
     SetSignFrame(1);
-    mood.suspicion = 0.0f;
-    mood.stateTimer = 6.0f;
-    motion.sweepAngle = 0.0f;
+    mood.BeginSuspicion(motion);
 }
 
 void EnemyClass::OnSuspiciousUpdate(float dt)
@@ -274,15 +271,13 @@ void EnemyClass::OnSuspiciousUpdate(float dt)
 void EnemyClass::OnSuspiciousExit(float)
 {
     mood.suspicion = 0.0f;
-    mood.stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.ResetWatch(motion);
 }
 
 void EnemyClass::OnAlertEnter(float)
 {
     SetSignFrame(0);
-    mood.stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
 }
 
 void EnemyClass::OnAlertUpdate(float dt)
@@ -306,15 +301,13 @@ void EnemyClass::OnAlertUpdate(float dt)
 
 void EnemyClass::OnMoodExit(float)
 {
-    mood.stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
 }
 
 void EnemyClass::OnTramatizeEnter(float)
 {
     SetSignFrame(2);
-    mood.stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
 }
 
 void EnemyClass::OnTramatizeUpdate(float dt)
