@@ -1,18 +1,27 @@
 #include "Sim_Runner.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "core/Core_Random.h"
+#include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
+#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
 #include "pal/PAL_MessagePump.h"
 #include "renderer/Renderer_IRenderer.h"
 
+// The writer's functions stay private to this file, so a program that links the runner
+// next to another copy of the writer (the golden-picture tests) has one definition of each.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -38,15 +47,57 @@ int32_t FlowStateOf(const std::string& level)
     return MyGame::kInGame;
 }
 
+// What the end line tells of a level being played: the swarm's count (0 outside a game
+// level), the mean position of the objects named "bee" (0,0 without any), whether any
+// object's position is not a finite number, and whether a controls page is showing.
+struct PlayState {
+    int32_t swarm = 0;
+    Math::Vector2D centre{0.0f, 0.0f};
+    int nan = 0;
+    int controls = 0;
+};
+
+PlayState ReadPlayState(const Orvane::Level* level)
+{
+    PlayState state;
+    if (level == nullptr)
+        return state;
+    if (const GameLevel* game = dynamic_cast<const GameLevel*>(level))
+        state.swarm = game->swarm.count;
+    std::vector<Orvane::GameObject*> objects;
+    level->GetGameObjects(objects);
+    double sumX = 0.0, sumY = 0.0;
+    int bees = 0;
+    const Core::String bee("bee"), page("controlscreen");
+    for (const Orvane::GameObject* object : objects) {
+        const Math::Vector2D& p = object->GetPosition();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            state.nan = 1;
+        if (object->GetName() == bee) {
+            sumX += p.x;
+            sumY += p.y;
+            ++bees;
+        }
+        if (object->GetName() == page && object->GetVisible())
+            state.controls = 1;
+    }
+    if (bees > 0)
+        state.centre = Math::Vector2D(static_cast<float>(sumX / bees), static_cast<float>(sumY / bees));
+    return state;
+}
+
 } // namespace
 
 const char* SimUsage()
 {
     return "usage: velmora_sim [--frames N] [--seed S] [--level NAME] [--input FILE | --random-input SEED]\n"
-           "                   [--shot F FILE]...\n"
+           "                   [--shot F FILE]... [--draw]\n"
            "Runs the game headless on a fixed step of 1/60 s and prints each level change, flow state,\n"
-           "win and loss, then the state at the end. Input script lines: \"F down KEY\", \"F up KEY\",\n"
-           "\"F move X Y\" (X Y from the window centre, y up).\n";
+           "win and loss, then the state at the end: frame, level, flow, paused, levelCleared, gameOver,\n"
+           "swarm (the swarm's count), centre (the mean position of the \"bee\" objects), nan (1 when an\n"
+           "object's position is not finite) and controls (1 while a controls page shows).\n"
+           "Input script lines: \"F down KEY\", \"F up KEY\", \"F move X Y\" (X Y from the window centre, y up).\n"
+           "Only the frames of the screenshots are drawn, unless --draw asks for every frame.\n";
 }
 
 bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& error)
@@ -86,6 +137,8 @@ bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& 
             if (!ParseCount(argv[++i], number) || number > 0xFFFFFFFFll) { error = "--random-input takes a seed"; return false; }
             options.randomInput = true;
             options.randomSeed = static_cast<uint32_t>(number);
+        } else if (arg == "--draw") {
+            options.draw = true;
         } else if (arg == "--shot") {
             if (!needs(2)) return false;
             if (!ParseCount(argv[++i], number)) { error = "--shot takes a frame number and a file"; return false; }
@@ -114,7 +167,6 @@ SimRunner::~SimRunner()
 
 bool SimRunner::Start(const SimOptions& options, std::string& error)
 {
-    m_options = options;
     uint32_t start = 4;   // the first splash screen, as the game starts
     if (!options.level.empty()) {
         MyLevelFactory names;
@@ -123,16 +175,38 @@ bool SimRunner::Start(const SimOptions& options, std::string& error)
             return false;
         }
     }
+    const int32_t flow = options.level.empty() ? -1 : FlowStateOf(options.level);
     Core::Random::Seed(options.seed);
+    Begin(options, MyGame::Create("", start), flow == MyGame::kSplash ? -1 : flow);
+    return true;
+}
+
+bool SimRunner::Start(const SimOptions& options, Orvane::LevelFactory* factory, uint32_t startIndex)
+{
+    Core::Random::Seed(options.seed);
+    Engine::ApplicationSettings settings;
+    settings.width = 1024;
+    settings.height = 768;
+    settings.refreshRate = 85;
+    settings.samples = 0;
+    settings.fullScreen = false;
+    settings.verticalSync = true;
+    Begin(options, Core::RefPtr<MyGame>(new ("Sim_Runner", __LINE__) MyGame(factory, settings, startIndex)),
+          MyGame::kInGame);
+    return true;
+}
+
+void SimRunner::Begin(const SimOptions& options, Core::RefPtr<MyGame> game, int32_t flowState)
+{
+    m_options = options;
     m_input.SetEvents(options.events);
     if (options.randomInput)
         m_input.SetRandom(options.randomSeed);
-    m_game = MyGame::Create("", start);
+    m_game = game;
     m_game->SetClock(std::unique_ptr<Orvane::GameClock>(new Orvane::FixedStepClock(1000.0 / 60.0)));
     m_game->LockFrameRate(false);
-    if (!options.level.empty() && FlowStateOf(options.level) != MyGame::kSplash)
-        m_game->ForceFlowState(FlowStateOf(options.level));
-    return true;
+    if (flowState >= 0)
+        m_game->ForceFlowState(flowState);
 }
 
 bool SimRunner::Step()
@@ -148,9 +222,16 @@ bool SimRunner::Step()
     // frame builds the start level). Level objects come from a pool and may reuse the old
     // one's address, so the request, not the pointer, tells a change.
     const bool levelChanges = m_frame == 0 || m_game->IsLevelChangePending();
+    bool draw = m_options.draw || m_drawNext;
+    for (const auto& shot : m_options.shots)
+        draw = draw || shot.first == m_frame;
+    m_drawNext = false;
+    m_game->SetDrawing(draw);
     m_game->BeginFrame();
     m_game->Frame();
-    m_game->EndFrame();
+    // Presenting a frame nobody drew would only show the last one again.
+    if (draw)
+        m_game->EndFrame();
     Report(levelChanges);
     for (const auto& shot : m_options.shots)
         if (shot.first == m_frame && !WriteShot(shot.second)) {
@@ -182,9 +263,12 @@ void SimRunner::Report(bool levelChanged)
         m_out << "frame " << m_frame << " flow " << MyGame::FlowStateName(flow) << "\n";
         m_lastFlow = flow;
     }
-    if (m_game->levelCleared && !m_lastCleared)
+    // Wins and losses are a playing level's: a flag a level left behind while the flow
+    // moved on to a screen is not the screen's.
+    const bool playing = dynamic_cast<const GameLevel*>(level) != nullptr;
+    if (playing && m_game->levelCleared && !m_lastCleared)
         m_out << "frame " << m_frame << " won " << name << "\n";
-    if (m_game->gameOver && !m_lastOver)
+    if (playing && m_game->gameOver && !m_lastOver)
         m_out << "frame " << m_frame << " lost " << name << "\n";
     m_lastCleared = m_game->levelCleared;
     m_lastOver = m_game->gameOver;
@@ -198,7 +282,10 @@ void SimRunner::PrintEnd()
     const Orvane::Level* level = m_game->GetCurrentLevel();
     m_out << "end frame=" << m_frame << " level=" << (level ? level->GetName().c_str() : "none")
           << " flow=" << MyGame::FlowStateName(m_game->GetFlowState()) << " paused=" << m_game->paused
-          << " levelCleared=" << m_game->levelCleared << " gameOver=" << m_game->gameOver << "\n";
+          << " levelCleared=" << m_game->levelCleared << " gameOver=" << m_game->gameOver;
+    const PlayState play = ReadPlayState(level);
+    m_out << " swarm=" << play.swarm << " centre=" << play.centre.x << "," << play.centre.y << " nan=" << play.nan
+          << " controls=" << play.controls << "\n";
     m_out.flush();
 }
 

@@ -13,7 +13,10 @@
 #include "core/Core_RefPtr.h"
 
 class MyGame;
-namespace Orvane { class Level; }
+namespace Orvane {
+class Level;
+class LevelFactory;
+} // namespace Orvane
 
 struct SimOptions {
     int64_t frames = 600;
@@ -23,6 +26,9 @@ struct SimOptions {
     bool randomInput = false;
     uint32_t randomSeed = 1;
     std::vector<std::pair<int64_t, std::string>> shots;   // frame, PNG path
+    // Draw every frame (for a person watching). Otherwise only the frames a screenshot is
+    // taken at are drawn: drawing is most of a frame's time and changes nothing else.
+    bool draw = false;
 };
 
 // Reads the command line into options; false with a message for the user.
@@ -38,6 +44,10 @@ public:
 
     // Builds the game; false with a message (an unknown level name).
     bool Start(const SimOptions& options, std::string& error);
+    // Builds the game on another level factory, starting at its level `startIndex` as a
+    // level being played (the flow in its game state); options.level is not read. For
+    // tests that make a level of their own.
+    bool Start(const SimOptions& options, Orvane::LevelFactory* factory, uint32_t startIndex);
     // One frame: this frame's input, the game's frame, the report lines, any screenshot.
     // False once the game has quit or the frame count is reached.
     bool Step();
@@ -50,8 +60,13 @@ public:
     int64_t GetFrame() const { return m_frame; }
     bool HasQuit() const { return m_quit; }
     void PrintEnd();
+    // The next frame is drawn whatever the options say (for a screenshot after it).
+    void DrawNextFrame() { m_drawNext = true; }
+    // The window as it was last drawn, as a PNG; false when it cannot be read or written.
+    bool Screenshot(const std::string& path) { return WriteShot(path); }
 
 private:
+    void Begin(const SimOptions& options, Core::RefPtr<MyGame> game, int32_t flowState);
     void Report(bool levelChanged);
     bool WriteShot(const std::string& path);
 
@@ -65,4 +80,5 @@ private:
     int32_t m_lastFlow = -1;
     bool m_lastCleared = false;
     bool m_lastOver = false;
+    bool m_drawNext = false;
 };
