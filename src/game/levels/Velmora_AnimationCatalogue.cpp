@@ -80,11 +80,19 @@ const Sheet kSheets[] = {
     {{"WINDOW", 2, 1, 2, 1.0f}, "WINDOW.png"},
 };
 
+// Sheets that only the later levels' rows name (bee spawn points, the queen's help sign).
+const Sheet kLaterSheets[] = {
+    {{"BEESPAWN", 1, 1, 1, 1.0f}, "BEESPAWN.png"},
+    {{"QueenHelp", 1, 1, 1, 1.0f}, "QueenHelp.png"},
+};
+
 const Sheet* FindSheet(const char* name)
 {
     static const std::map<std::string, const Sheet*> byName = [] {
         std::map<std::string, const Sheet*> m;
         for (const Sheet& s : kSheets)
+            m.emplace(s.entry.name, &s);
+        for (const Sheet& s : kLaterSheets)
             m.emplace(s.entry.name, &s);
         return m;
     }();

@@ -14,7 +14,8 @@ struct CatalogueEntry {
     float frameTime;
 };
 
-// The 64 entries in name order.
+// The 64 entries of the first levels, in name order. Anim also knows the few sheets only the
+// later levels name.
 const std::vector<CatalogueEntry>& AnimationCatalogue();
 // The animation of that name; a name missing from the catalogue is a fault of the content
 // (a test reads every row) and yields a 1 x 1 single-frame sheet of that name.
