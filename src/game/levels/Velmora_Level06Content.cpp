@@ -10,10 +10,10 @@ namespace {
 
 ObjectRow Guard(const char* name, float x, float y, float rotation)
 {
-    return ObjectRow::Sprite(name,
-                             {Anim("GUARD_IDLE"), Anim("GUARD_WALK"), Anim("GUARD_ALERT"), Anim("GUARD_SHOCK"),
-                              Anim("GUARD_DEAD")},
-                             65, x, y, 1.7f, 1.7f, 0.5f, "DestroyableGuard")
+    return ObjectRow::Sprite(
+               name,
+               {Anim("GUARD_IDLE"), Anim("GUARD_WALK"), Anim("GUARD_ALERT"), Anim("GUARD_SHOCK"), Anim("GUARD_DEAD")},
+               65, x, y, 1.7f, 1.7f, 0.5f, "DestroyableGuard")
         .Rotation(rotation);
 }
 
@@ -42,7 +42,8 @@ std::vector<ObjectRow> Layer1()
         ObjectRow::TileMap("graphic", "\\Resources\\TileMaps\\Level06\\graphic1383\\", 0, 0),
         ObjectRow::TileMap("map", "\\Resources\\TileMaps\\Level06\\map1465\\", 0, 0).Visible(false),
         ObjectRow::Sprite("itemneed", {Anim("Animation0")}, 48, -409, 1243, 1, 1, -5),
-        ObjectRow::Sprite("QueenRing", {Anim("BLUE_INDICATE"), Anim("RED_INDICATE")}, 50, -318, 1198, 1, 1, 0, "RingClass"),
+        ObjectRow::Sprite("QueenRing", {Anim("BLUE_INDICATE"), Anim("RED_INDICATE")}, 50, -318, 1198, 1, 1, 0,
+                          "RingClass"),
         ObjectRow::Sprite("QueenPath", {Anim("PATHER")}, 51, -272, 1288),
         ObjectRow::Sprite("MasterSpawn", {Anim("HIVEPOINT")}, 53, -716, 1066),
         ObjectRow::Sprite("MasterBullet", {Anim("Bullet")}, 54, -390, 1478, 1, 1, 0, "Projectile_Bullet"),
@@ -87,8 +88,8 @@ std::vector<ObjectRow> Layer1()
         Guard("MasterEnemy", -360, 1022, 0),
         Guard("enemy", 597, 352, 48),
         ObjectRow::Sprite("TestLine", {Anim("LINE")}, 66, -331, 1482, 1, 1, 1).Centre(-32, 0).Visible(false),
-        ObjectRow::Sprite("MasterBee", {Anim("Bees"), Anim("Red_Bee"), Anim("BEEDMG"), Anim("DEAD_BEE")}, 78, -154, 1460,
-                          0.5f, 0.5f, 1, "BoidBee"),
+        ObjectRow::Sprite("MasterBee", {Anim("Bees"), Anim("Red_Bee"), Anim("BEEDMG"), Anim("DEAD_BEE")}, 78, -154,
+                          1460, 0.5f, 0.5f, 1, "BoidBee"),
         ObjectRow::Sprite("MasterSign", {Anim("SIGN")}, 68, -154, 1025, 1, 1, 1).Centre(-15, -25),
         ObjectRow::Sprite("MasterSpark", {Anim("SPARK")}, 69, -144, 994, 1, 1, 1),
         ObjectRow::Sprite("MasterFov", {Anim("FOV")}, 70, -133, 1020, 1, 1, 1).Centre(-32, 0),
@@ -112,8 +113,8 @@ LevelContent Level06Content()
     // The generator carries its door; then the three eastern routes, which all end at p1: a
     // later mount leaves p1 on its earlier parents, so each route keeps it.
     c.mounts = {
-        {1, kPower, 1, kDoor},     {1, kPatrolWest, 1, kP1}, {1, kPatrolMiddle, 1, kP3},
-        {1, kPatrolEast, 1, kP2},  {1, kP2, 1, kP1},         {1, kP3, 1, kP1},
+        {1, kPower, 1, kDoor},    {1, kPatrolWest, 1, kP1}, {1, kPatrolMiddle, 1, kP3},
+        {1, kPatrolEast, 1, kP2}, {1, kP2, 1, kP1},         {1, kP3, 1, kP1},
     };
     return c;
 }

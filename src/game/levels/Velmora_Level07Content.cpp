@@ -9,10 +9,9 @@ namespace {
 
 ObjectRow Guard(const char* name, float x, float y)
 {
-    return ObjectRow::Sprite(name,
-                             {Anim("GUARD_IDLE"), Anim("GUARD_WALK"), Anim("GUARD_ALERT"), Anim("GUARD_SHOCK"),
-                              Anim("GUARD_DEAD")},
-                             65, x, y, 1.7f, 1.7f, 0.5f, "DestroyableGuard");
+    return ObjectRow::Sprite(
+        name, {Anim("GUARD_IDLE"), Anim("GUARD_WALK"), Anim("GUARD_ALERT"), Anim("GUARD_SHOCK"), Anim("GUARD_DEAD")},
+        65, x, y, 1.7f, 1.7f, 0.5f, "DestroyableGuard");
 }
 
 ObjectRow Turret(float x, float y)
@@ -44,7 +43,8 @@ std::vector<ObjectRow> Layer1()
         ObjectRow::TileMap("graphic", "\\Resources\\TileMaps\\Level07\\graphic1431\\", 1, -1),
         ObjectRow::TileMap("map", "\\Resources\\TileMaps\\Level07\\map1466\\", 1, -1).Visible(false),
         ObjectRow::Sprite("itemneed", {Anim("Animation0")}, 48, -414, 1241, 1, 1, -5),
-        ObjectRow::Sprite("QueenRing", {Anim("BLUE_INDICATE"), Anim("RED_INDICATE")}, 50, -318, 1198, 1, 1, 0, "RingClass"),
+        ObjectRow::Sprite("QueenRing", {Anim("BLUE_INDICATE"), Anim("RED_INDICATE")}, 50, -318, 1198, 1, 1, 0,
+                          "RingClass"),
         ObjectRow::Sprite("QueenPath", {Anim("PATHER")}, 51, -272, 1288),
         ObjectRow::Sprite("MasterBullet", {Anim("Bullet")}, 54, -390, 1478, 1, 1, 0, "Projectile_Bullet"),
         Turret(1116, 1057),
@@ -89,8 +89,8 @@ std::vector<ObjectRow> Layer1()
         ObjectRow::Sprite("MasterLife", {Anim("GUARD_LIFE")}, 77, -436, 822, 1, 1, 0.2f).Centre(-64, 0),
         Guard("MasterEnemy", -360, 1023),
         Guard("enemy", 539, 1450),
-        ObjectRow::Sprite("MasterBee", {Anim("Bees"), Anim("Red_Bee"), Anim("BEEDMG"), Anim("DEAD_BEE")}, 78, -154, 1460,
-                          0.5f, 0.5f, 1, "BoidBee"),
+        ObjectRow::Sprite("MasterBee", {Anim("Bees"), Anim("Red_Bee"), Anim("BEEDMG"), Anim("DEAD_BEE")}, 78, -154,
+                          1460, 0.5f, 0.5f, 1, "BoidBee"),
         ObjectRow::Sprite("MasterSign", {Anim("SIGN")}, 68, -154, 1025, 1, 1, 1).Centre(-15, -25),
         ObjectRow::Sprite("MasterSpark", {Anim("SPARK")}, 69, -144, 994, 1, 1, 1),
         ObjectRow::Sprite("MasterFov", {Anim("FOV")}, 70, -133, 1020, 1, 1, 1).Centre(-32, 0),
