@@ -15,9 +15,15 @@ const std::vector<MapCase>& MapCases()
         {"Level03", "beestartingpoint", {"targetDestination", "power", "enemy", "patrol"}},
         {"Level04", "beestartingpoint",
          {"targetDestination", "power", "patrol", "hive", "BeeSpawn1", "BeeSpawn2", "BeeSpawn3", "BeeSpawn4"}},
-        // Level05 twice: the swarm reaches every generator and guard, the queen every site.
-        {"Level05", "beestartingpoint", {"power", "enemy", "spawn"}},
-        {"Level05", "queenSpawn", {"spawn"}},
+        // The queen's start and the swarm's share one region: the queen reaches every site, the
+        // swarm every generator and guard.
+        {"Level05", "queenSpawn", {"spawn", "beestartingpoint", "power", "enemy"}},
+        // The queen's start reaches every site with the west gate's door closed, and the
+        // swarm's start, the generator, every guard, turret and patrol point.
+        {"Level06", "queenSpawn",
+         {"spawn", "beestartingpoint", "power", "enemy", "turret", "patrol", "p1", "p2", "p3"}},
+        // Also the seven respawn points of the barracks.
+        {"Level07", "queenSpawn", {"spawn", "beestartingpoint", "enemy", "turret", "patrol", "spawnpoint"}},
     };
     return cases;
 }
