@@ -1,0 +1,119 @@
+// The levels played by the headless runner in processes of their own: scripted playthroughs
+// that must win (pointer path and keys by frame, steering like a player), and runs of a
+// seeded random player that must neither crash nor produce a NaN.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Core_ClassRegistry.h"
+#include "game/levels/Velmora_MyLevelFactory.h"
+
+namespace {
+
+std::string RunCommand(const std::string& command, int& status)
+{
+    std::string output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    status = pclose(pipe);
+    return output;
+}
+
+// The runner's report lines "frame F <what> <name>", in order, without the frame numbers.
+std::vector<std::string> Events(const std::string& output)
+{
+    std::vector<std::string> events;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string frame, number, what, name;
+        if (words >> frame >> number >> what >> name && frame == "frame" && (what == "won" || what == "lost" || what == "level"))
+            events.push_back(what + " " + name);
+    }
+    return events;
+}
+
+std::string Joined(const std::vector<std::string>& v)
+{
+    std::string all;
+    for (const std::string& s : v)
+        all += s + "\n";
+    return all;
+}
+
+struct Playthrough {
+    const char* name;
+    const char* level;     // where the run starts
+    const char* input;     // under tests/game/playthrough
+    int frames;
+    std::vector<const char*> classes;   // the level classes the run needs
+    std::vector<const char*> expected;  // the won/level lines, in order
+};
+
+const Playthrough kPlaythroughs[] = {
+    {"Tutorial01", "Tutorial01", "Tutorial01.input", 3600, {"GameLevel_Tutorial01", "PointerClass"},
+     {"level Tutorial01", "won Tutorial01", "level Tutorial02"}},
+    {"Tutorial02", "Tutorial02", "Tutorial02.input", 7200, {"GameLevel_Tutorial02", "PointerClass"},
+     {"level Tutorial02", "won Tutorial02", "level Level01"}},
+    {"Level01", "Level01", "Level01.input", 10800, {"GameLevel_Level01", "PointerClass"},
+     {"level Level01", "won Level01", "level Level02"}},
+    {"FromLevelSelect", "LevelScreen", "FromLevelSelect.input", 21600,
+     {"GameLevel_Tutorial01", "GameLevel_Tutorial02", "GameLevel_Level01", "PointerClass"},
+     {"level LevelScreen", "level Tutorial01", "won Tutorial01", "level Tutorial02", "won Tutorial02", "level Level01",
+      "won Level01", "level Level02"}},
+};
+
+class LevelPlaythrough : public ::testing::TestWithParam<Playthrough> {};
+
+TEST_P(LevelPlaythrough, WinsAndGoesOnToTheNextLevel)
+{
+    const Playthrough& p = GetParam();
+    for (const char* c : p.classes)
+        if (!Core::ClassRegistry::GetInstance().IsRegistered(c))
+            GTEST_SKIP() << "the game does not have " << c << " yet";
+    int status = 0;
+    const std::string output =
+        RunCommand("ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(p.level) + " --frames " +
+                       std::to_string(p.frames) + " --input '" VELMORA_SOURCE_DIR "/tests/game/playthrough/" + p.input + "'",
+                   status);
+    ASSERT_EQ(0, status) << output;
+    // Only the lines up to the last expected one count: what the run does afterwards is free.
+    std::vector<std::string> events = Events(output);
+    std::vector<std::string> expected(p.expected.begin(), p.expected.end());
+    if (events.size() > expected.size())
+        events.resize(expected.size());
+    EXPECT_EQ(Joined(events), Joined(expected)) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LevelPlaythrough, ::testing::ValuesIn(kPlaythroughs),
+                         [](const ::testing::TestParamInfo<Playthrough>& info) { return std::string(info.param.name); });
+
+class RandomPlayer : public ::testing::TestWithParam<const char*> {};
+
+// 30 seconds of a seeded random player on each level: the run ends normally, on the level it
+// started on or one it was sent to, and the runner saw no NaN in the game's state.
+TEST_P(RandomPlayer, PlaysThirtySecondsWithoutFault)
+{
+    int status = 0;
+    const std::string output = RunCommand(
+        "ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(GetParam()) + " --frames 1800 --random-input 7", status);
+    ASSERT_EQ(0, status) << output;
+    EXPECT_NE(output.find("end frame=1800"), std::string::npos) << output;
+    EXPECT_EQ(output.find("nan=1"), std::string::npos) << output;
+    EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RandomPlayer, ::testing::Values("Template", "Tutorial01", "Tutorial02", "Level01"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
