@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "TestSupport_GoldenPicture.h"
 #include "core/Core_ClassRegistry.h"
+#include "renderer/Renderer_Surface.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
 
 namespace {
@@ -115,5 +118,54 @@ TEST_P(RandomPlayer, PlaysThirtySecondsWithoutFault)
 
 INSTANTIATE_TEST_SUITE_P(Levels, RandomPlayer, ::testing::Values("Template", "Tutorial01", "Tutorial02", "Level01"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Tutorial01 and Level01 as a player sees them 200 frames in: the map around the swarm's start,
+// the swarm, the guards and the HUD, against golden pictures a person has looked at (both
+// shrunk 4 times, each block within a tolerance). VELMORA_UPDATE_GOLDEN=1 rewrites them.
+struct Picture {
+    const char* level;
+    const char* levelClass;
+    const char* golden;
+};
+
+class LevelPicture : public ::testing::TestWithParam<Picture> {};
+
+TEST_P(LevelPicture, MatchesItsGoldenPicture)
+{
+    constexpr int kShrink = 4;
+    constexpr int kBlockTolerance = 48;   // per channel, for one shrunk block
+    constexpr double kMeanTolerance = 4.0;
+    const Picture& picture = GetParam();
+    for (const char* c : {picture.levelClass, "PointerClass", "BoidBee"})
+        if (!Core::ClassRegistry::GetInstance().IsRegistered(c))
+            GTEST_SKIP() << "the game does not have " << c << " yet";
+    const std::string shot = testing::TempDir() + "velmora_level_" + std::to_string(getpid()) + "_" + picture.level + ".png";
+    int status = 0;
+    const std::string output = RunCommand("ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(picture.level) +
+                                              " --frames 201 --shot 200 '" + shot + "'",
+                                          status);
+    ASSERT_EQ(0, status) << output;
+    std::vector<uint8_t> rgba;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(Renderer::Surface::ReadImageFile(shot.c_str(), rgba, w, h));
+    std::remove(shot.c_str());
+    ASSERT_EQ(1024, w);
+    ASSERT_EQ(768, h);
+    const TestSupport::RgbPicture small = TestSupport::Shrink(rgba, w, h, kShrink);
+    const std::string golden = std::string(VELMORA_SOURCE_DIR "/tests/content/fixtures/") + picture.golden;
+    if (TestSupport::UpdateGoldenRequested()) {
+        ASSERT_TRUE(TestSupport::WriteGolden(golden, small));
+        GTEST_SKIP() << "golden picture rewritten: " << golden;
+    }
+    const TestSupport::GoldenDifference difference = TestSupport::CompareWithGolden(golden, small, kBlockTolerance);
+    ASSERT_EQ("", difference.problem);
+    EXPECT_LE(difference.worst, kBlockTolerance);
+    EXPECT_LE(difference.mean, kMeanTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPicture,
+                         ::testing::Values(Picture{"Tutorial01", "GameLevel_Tutorial01", "Tutorial01Golden.png"},
+                                           Picture{"Level01", "GameLevel_Level01", "Level01Golden.png"}),
+                         [](const ::testing::TestParamInfo<Picture>& info) { return std::string(info.param.level); });
 
 } // namespace
