@@ -56,7 +56,7 @@ std::string Joined(const std::vector<std::string>& v)
 
 struct Playthrough {
     const char* name;
-    const char* level;     // where the run starts
+    const char* level;     // where the run starts; "" for the game's own start (the first splash)
     const char* input;     // under tests/game/playthrough
     int frames;
     std::vector<const char*> classes;   // the level classes the run needs
@@ -86,7 +86,8 @@ TEST_P(LevelPlaythrough, WinsAndGoesOnToTheNextLevel)
             GTEST_SKIP() << "the game does not have " << c << " yet";
     int status = 0;
     const std::string output =
-        RunCommand("ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(p.level) + " --frames " +
+        RunCommand("ALSOFT_DRIVERS=null ./velmora_sim" + (*p.level ? " --level " + std::string(p.level) : std::string()) +
+                       " --frames " +
                        std::to_string(p.frames) + " --input '" VELMORA_SOURCE_DIR "/tests/game/playthrough/" + p.input + "'",
                    status);
     ASSERT_EQ(0, status) << output;
