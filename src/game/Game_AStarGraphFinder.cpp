@@ -149,11 +149,18 @@ SearchState AStarGraphFinder::SearchStep()
 void AStarGraphFinder::BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY,
                                  float lookAhead) const
 {
+    BuildPath(list, cellSize, targetX, targetY, lookAhead, 0.0f, 0.0f);
+}
+
+void AStarGraphFinder::BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY,
+                                 float lookAhead, float originX, float originY) const
+{
     if (m_state != Found)
         return;
     auto waypoint = [&](std::int32_t cx, std::int32_t cy) {
-        return PathWaypoint(cellSize * static_cast<float>(cx) + cellSize / 2.0f,
-                            cellSize * static_cast<float>(cy) + cellSize / 2.0f, cellSize, targetX, targetY, lookAhead);
+        return PathWaypoint(originX + cellSize * static_cast<float>(cx) + cellSize / 2.0f,
+                            originY + cellSize * static_cast<float>(cy) + cellSize / 2.0f, cellSize, targetX, targetY,
+                            lookAhead);
     };
     std::int32_t x = m_current.x;
     std::int32_t y = m_current.y;

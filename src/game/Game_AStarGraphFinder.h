@@ -37,6 +37,10 @@ public:
     // On Found, inserts the route at the front of list, start cell first, goal cell last;
     // otherwise does nothing. The caller passes an empty list.
     void BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY, float lookAhead) const;
+    // The same with cell (0, 0) starting at the origin (the level's map position): each
+    // waypoint sits at origin + cell * size + size / 2.
+    void BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY, float lookAhead,
+                   float originX, float originY) const;
 
     SearchState GetState() const { return m_state; }
     // The node popped by the last step (false before the first).

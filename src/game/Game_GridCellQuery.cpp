@@ -8,12 +8,12 @@
 
 namespace {
 
-// coordinate / cellSize truncated toward zero. Values beyond the grid are pinned just
-// outside it (-1 or the size), which lists the same cells and keeps the conversion
-// defined for any float, including the infinities of a zero cell size.
-int CellOf(float coordinate, float cellSize)
+// floor((coordinate - origin) / cellSize). Values beyond the grid are pinned just outside
+// it (-1 or the size), which lists the same cells and keeps the conversion defined for any
+// float, including the infinities of a zero cell size.
+int CellOf(float coordinate, float origin, float cellSize)
 {
-    const float cell = std::trunc(coordinate / cellSize);
+    const float cell = std::floor((coordinate - origin) / cellSize);
     if (!(cell >= -1.0f))
         return -1;
     if (cell > static_cast<float>(WalkabilityGrid::kSize))
@@ -23,9 +23,17 @@ int CellOf(float coordinate, float cellSize)
 
 } // namespace
 
-GridCellQuery::GridCellQuery() : grid(nullptr), cellSize(0.0f) {}
+GridCellQuery::GridCellQuery() : grid(nullptr), cellSize(0.0f), originX(0.0f), originY(0.0f) {}
 
-GridCellQuery::GridCellQuery(const WalkabilityGrid* grid_, float cellSize_) : grid(grid_), cellSize(cellSize_) {}
+GridCellQuery::GridCellQuery(const WalkabilityGrid* grid_, float cellSize_)
+    : grid(grid_), cellSize(cellSize_), originX(0.0f), originY(0.0f)
+{
+}
+
+GridCellQuery::GridCellQuery(const WalkabilityGrid* grid_, float cellSize_, float originX_, float originY_)
+    : grid(grid_), cellSize(cellSize_), originX(originX_), originY(originY_)
+{
+}
 
 void GridCellQuery::ListCellCentres(int x0, int x1, int y0, int y1, std::vector<Math::Vector2D>& list) const
 {
@@ -36,7 +44,8 @@ void GridCellQuery::ListCellCentres(int x0, int x1, int y0, int y1, std::vector<
     const float half = cellSize / 2.0f;
     for (int y = yFrom; y <= yTo; ++y)
         for (int x = xFrom; x <= xTo; ++x)
-            list.push_back(Math::Vector2D(cellSize * static_cast<float>(x) + half, cellSize * static_cast<float>(y) + half));
+            list.push_back(Math::Vector2D(originX + cellSize * static_cast<float>(x) + half,
+                                          originY + cellSize * static_cast<float>(y) + half));
 }
 
 void GridCellQuery::ListCellsAround(float x, float y, float radius, std::vector<Math::Vector2D>& list) const
@@ -44,5 +53,6 @@ void GridCellQuery::ListCellsAround(float x, float y, float radius, std::vector<
     const OrientedRect square(x, y, radius, radius);
     const OrientedRect::Corner& lo = square.Lowest();
     const OrientedRect::Corner& hi = square.Highest();
-    ListCellCentres(CellOf(lo.x, cellSize), CellOf(hi.x, cellSize), CellOf(lo.y, cellSize), CellOf(hi.y, cellSize), list);
+    ListCellCentres(CellOf(lo.x, originX, cellSize), CellOf(hi.x, originX, cellSize), CellOf(lo.y, originY, cellSize),
+                    CellOf(hi.y, originY, cellSize), list);
 }

@@ -8,11 +8,13 @@
 class WalkabilityGrid;
 
 // Lists the centres of the grid cells around a point, for characters that steer away
-// from blocked cells (they test each centre's cell themselves).
+// from blocked cells (they test each centre's cell themselves). Cell (0, 0) starts at the
+// origin (the level's map position) and a point lies in cell floor((p - origin) / size).
 class GridCellQuery {
 public:
-    GridCellQuery();  // null grid, cell size 0
+    GridCellQuery();  // null grid, cell size 0, origin (0, 0)
     GridCellQuery(const WalkabilityGrid* grid, float cellSize);
+    GridCellQuery(const WalkabilityGrid* grid, float cellSize, float originX, float originY);
 
     // Appends the centre of every cell of rows y0..y1 and columns x0..x1 (inclusive,
     // rows outer) that lies inside the grid.
@@ -22,6 +24,8 @@ public:
 
     const WalkabilityGrid* grid;
     float cellSize;
+    float originX;
+    float originY;
 };
 
 #endif

@@ -6,5 +6,9 @@ void WalkabilityGrid::SetCell(int x, int y, int value)
 {
     if (!IsInside(x, y))
         return;
-    m_cells[y * kSize + x] = value;
+    std::int32_t& cell = m_cells[y * kSize + x];
+    if (cell != value) {
+        cell = value;
+        ++m_revision;
+    }
 }

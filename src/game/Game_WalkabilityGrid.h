@@ -5,7 +5,8 @@
 
 // The level's 128 x 128 map of walls and closed doors, row-major: cell (x, y) is element
 // y * 128 + x. 0 is walkable, anything else blocked (walls write 1, doors their own
-// value). A cell is 64 world units square, cell (0, 0) at the world origin.
+// value). A cell is 64 world units square; the level places cell (0, 0) at its map's origin
+// and converts points with floor((p - origin) / 64).
 class WalkabilityGrid {
 public:
     static constexpr int kSize = 128;
@@ -21,6 +22,9 @@ public:
     // The same for a cell known to lie inside the grid (the path finder's inner loop).
     bool IsBlockedInside(int x, int y) const { return m_cells[y * kSize + x] != 0; }
     int GetSize() const { return kSize; }
+    // Goes up whenever SetCell changes a value (a door opening or closing), so a planner
+    // can tell that a route it could not find may exist now.
+    std::uint32_t GetRevision() const { return m_revision; }
 
     static bool IsInside(int x, int y)
     {
@@ -29,6 +33,7 @@ public:
 
 private:
     std::int32_t m_cells[kSize * kSize];
+    std::uint32_t m_revision = 0;
 };
 
 #endif

@@ -1,6 +1,6 @@
 // The game-flow machine: six states, each with its callbacks and its transitions in
-// priority order. Every minimum time and delay is 0, so a transition fires in the first
-// step in which its condition holds after the entering step.
+// priority order. Every minimum time is 0 and so is every delay but one (a lost level's), so a
+// transition fires in the first step in which its condition holds after the entering step.
 #include <vector>
 
 #include "game/Velmora_MyGame.h"
@@ -13,6 +13,7 @@ using Condition = Orvane::StateBase<MyGame>::Condition;
 struct TransitionRow {
     int32_t target;
     Condition condition;
+    float delay = 0.0f;   // seconds the condition must hold
 };
 
 struct StateRow {
@@ -36,7 +37,10 @@ std::vector<StateRow> FlowTable()
           {MyGame::kLevelSelect, &MyGame::IsGoToLevelSelect}}},
         {"LEVEL", &MyGame::OnEnterLevel, nullptr, nullptr,
          {{MyGame::kMenu, &MyGame::IsGoBack}, {MyGame::kInGame, &MyGame::IsInGame}}},
-        {"GAME", &MyGame::OnEnterGame, &MyGame::OnExitGame, nullptr, {{MyGame::kLevelSelect, &MyGame::IsLeavingGame}}},
+        // A lost level leaves only after its game-over banner has been up for a while.
+        {"GAME", &MyGame::OnEnterGame, &MyGame::OnExitGame, nullptr,
+         {{MyGame::kLevelSelect, &MyGame::IsExitChosen},
+          {MyGame::kLevelSelect, &MyGame::IsGameLost, MyGame::kGameOverHold}}},
         {"SPLASH", nullptr, nullptr, &MyGame::UpdateSplash, {{MyGame::kMenu, &MyGame::IsSplashDone}}},
     };
 }
@@ -53,7 +57,7 @@ Core::RefPtr<Orvane::StateMachine<MyGame>> BuildGameSM(MyGame* owner, int32_t in
         state->SetOnExit(row.onExit);
         state->SetOnUpdate(row.onUpdate);
         for (const TransitionRow& t : row.transitions)
-            state->AddTransition(t.target, t.condition, 0.0f);
+            state->AddTransition(t.target, t.condition, t.delay);
         states.push_back(state);
     }
     if (!Orvane::IsValidStateIndex(initialState, states.size()))

@@ -7,7 +7,7 @@
 // next frame's Update and changes the screen.
 //
 // gameSM: SPLASH -> MENU -> (OPTION | CREDIT | LEVEL); LEVEL -> GAME when a level was chosen;
-// GAME -> LEVEL when the level is lost (or, while paused, when the pause menu's "exit" asks).
+// GAME -> LEVEL when the pause menu's "exit" asks (at once) or about 2 s after the level is lost.
 #include <cstdint>
 
 #include "core/Core_RefPtr.h"
@@ -104,7 +104,11 @@ public:
     bool IsGoToCredits(float) { return goToCredits; }
     bool IsGoToLevelSelect(float) { return goToLevelSelect; }
     bool IsInGame(float) { return inGame; }
-    bool IsLeavingGame(float) { return paused ? goToLevelSelect : gameOver; }
+    // The two ways out of GAME, apart: the pause menu's exit leaves at once; a lost level
+    // leaves once its banner has been up for a while (the flow table's delay).
+    bool IsExitChosen(float) { return paused && goToLevelSelect; }
+    bool IsGameLost(float) { return !paused && gameOver; }
+    static constexpr float kGameOverHold = 2.0f;
     bool IsSplashDone(float) { return splashDone; }
 
 private:

@@ -441,10 +441,16 @@ TEST(GridCellQuery, ListsCellCentresInsideTheGridRowsOuter)
     ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list.front(), Math::Vector2D(32, 32));
     EXPECT_EQ(list.back(), Math::Vector2D(160, 160));
-    // Truncation toward zero: -60 / 64 is cell 0, not -1.
+    // Cells count down from the origin: -60 lies in cell -1, outside the grid, so the
+    // square -60..20 x -30..50 lists only cell (0, 0).
     list.clear();
     query.ListCellsAround(-20.0f, 10.0f, 40.0f, list);
-    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(list, std::vector<Math::Vector2D>({{32, 32}}));
+    // A square just left of and below the origin lists nothing: it is not mirrored into
+    // cell 0 as truncation would.
+    list.clear();
+    query.ListCellsAround(-40.0f, -40.0f, 20.0f, list);
+    EXPECT_TRUE(list.empty());
     // A huge radius lists the whole grid once; a query without a cell size lists nothing.
     list.clear();
     query.ListCellsAround(0.0f, 0.0f, 1e30f, list);
@@ -452,6 +458,66 @@ TEST(GridCellQuery, ListsCellCentresInsideTheGridRowsOuter)
     list.clear();
     GridCellQuery().ListCellsAround(10.0f, 10.0f, 5.0f, list);
     EXPECT_TRUE(list.empty());
+}
+
+TEST(GridCellQuery, CountsCellsFromTheMapOrigin)
+{
+    WalkabilityGrid grid;
+    // A map whose corner sits at (-815, -384): cell (0, 0) spans -815..-751 x -384..-320.
+    const GridCellQuery query(&grid, 64.0f, -815.0f, -384.0f);
+    struct Case {
+        float x, y, radius;
+        std::vector<Math::Vector2D> want;
+    };
+    const Case cases[] = {
+        // Just inside the corner cell.
+        {-810.0f, -380.0f, 1.0f, {{-783, -352}}},
+        // On the boundary between cells 0 and 1 of x: -751 belongs to cell 1.
+        {-751.0f, -352.0f, 0.0f, {{-719, -352}}},
+        // Left of the origin: outside.
+        {-820.0f, -352.0f, 2.0f, {}},
+        // Straddling the origin's x: only the inside column is listed.
+        {-815.0f, -352.0f, 10.0f, {{-783, -352}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Math::Vector2D> list;
+        query.ListCellsAround(c.x, c.y, c.radius, list);
+        EXPECT_EQ(list, c.want) << "around (" << c.x << ", " << c.y << ") radius " << c.radius;
+    }
+}
+
+TEST(AStarGraphFinder, BuildsWaypointsFromTheMapOrigin)
+{
+    WalkabilityGrid grid;
+    AStarGraphFinder finder(&grid);
+    finder.SetStartAndGoal(0, 0, 2, 0);
+    SearchState state;
+    while ((state = finder.SearchStep()) == Searching) {
+    }
+    ASSERT_EQ(state, Found);
+    PathWaypointList path;
+    finder.BuildPath(path, 64.0f, -600.0f, -352.0f, 0.5f, -815.0f, -384.0f);
+    ASSERT_EQ(path.size(), 3u);
+    EXPECT_EQ(path.front().x, -783.0f);
+    EXPECT_EQ(path.front().y, -352.0f);
+    EXPECT_EQ(path.back().x, -655.0f);
+    // The look point is 32 units from the centre towards the target (straight along x).
+    EXPECT_FLOAT_EQ(path.front().lookX, -751.0f);
+    EXPECT_FLOAT_EQ(path.front().lookY, -352.0f);
+}
+
+TEST(WalkabilityGrid, RevisionCountsOnlyRealChanges)
+{
+    WalkabilityGrid grid;
+    const std::uint32_t start = grid.GetRevision();
+    grid.SetCell(3, 4, 0);       // already 0
+    grid.SetCell(200, 3, 1);     // outside
+    EXPECT_EQ(grid.GetRevision(), start);
+    grid.SetCell(3, 4, 1);       // a door closes
+    grid.SetCell(3, 4, 1);
+    EXPECT_EQ(grid.GetRevision(), start + 1);
+    grid.SetCell(3, 4, 0);       // and opens
+    EXPECT_EQ(grid.GetRevision(), start + 2);
 }
 
 } // namespace

@@ -90,10 +90,10 @@ TEST_F(ShellTest, EveryBuilderMakesItsLayersCamerasAndViewports)
         {"SplashScreenTH", "Orvane::Level", 3, "camera0", 1.0f, -973, -602},
         {"SplashScreenQuorvik", "Orvane::Level", 3, "camera0", 1.0f, -801, -602},
         {"SplashScreenOV", "Orvane::Level", 3, "camera0", 1.0f, -512, -384},
-        {"Template", "Orvane::Level", 4, "camera01", grey, -815, -384},
-        {"Tutorial01", "Orvane::Level", 4, "camera01", grey, -814, -384},
-        {"Level01", "Orvane::Level", 4, "camera01", grey, -851, -384},
-        {"Level07", "Orvane::Level", 4, "camera01", grey, -815, -384},
+        {"Template", "GameLevel", 4, "camera01", grey, -815, -384},
+        {"Tutorial01", "GameLevel", 4, "camera01", grey, -814, -384},
+        {"Level01", "GameLevel", 4, "camera01", grey, -851, -384},
+        {"Level07", "GameLevel", 4, "camera01", grey, -815, -384},
     };
     StartAt("MenuScreen");
     for (const SkeletonCase& c : cases) {
@@ -115,6 +115,7 @@ TEST_F(ShellTest, EveryBuilderMakesItsLayersCamerasAndViewports)
         ASSERT_NE(main, nullptr);
         ASSERT_NE(main->GetCamera(), nullptr);
         EXPECT_EQ(main->GetCamera()->GetName(), Core::String(c.camera));
+        EXPECT_STREQ(main->GetCamera()->GetClassName(), c.layers == 4 ? "CameraClass" : "Orvane::Camera");
         EXPECT_FLOAT_EQ(main->GetCamera()->GetFOV(), 45.0f);
         EXPECT_EQ(main->GetWidth(), 1024);
         EXPECT_EQ(main->GetHeight(), 768);

@@ -1,11 +1,14 @@
 #include "Sim_Runner.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "core/Core_Random.h"
+#include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
+#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
 #include "pal/PAL_MessagePump.h"
@@ -36,6 +39,45 @@ int32_t FlowStateOf(const std::string& level)
     if (level == "CreditScreen") return MyGame::kCredit;
     if (level.rfind("SplashScreen", 0) == 0) return MyGame::kSplash;
     return MyGame::kInGame;
+}
+
+// What the end line tells of a level being played: the swarm's count (0 outside a game
+// level), the mean position of the objects named "bee" (0,0 without any), whether any
+// object's position is not a finite number, and whether a controls page is showing.
+struct PlayState {
+    int32_t swarm = 0;
+    Math::Vector2D centre{0.0f, 0.0f};
+    int nan = 0;
+    int controls = 0;
+};
+
+PlayState ReadPlayState(const Orvane::Level* level)
+{
+    PlayState state;
+    if (level == nullptr)
+        return state;
+    if (const GameLevel* game = dynamic_cast<const GameLevel*>(level))
+        state.swarm = game->swarm.count;
+    std::vector<Orvane::GameObject*> objects;
+    level->GetGameObjects(objects);
+    double sumX = 0.0, sumY = 0.0;
+    int bees = 0;
+    const Core::String bee("bee"), page("controlscreen");
+    for (const Orvane::GameObject* object : objects) {
+        const Math::Vector2D& p = object->GetPosition();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            state.nan = 1;
+        if (object->GetName() == bee) {
+            sumX += p.x;
+            sumY += p.y;
+            ++bees;
+        }
+        if (object->GetName() == page && object->GetVisible())
+            state.controls = 1;
+    }
+    if (bees > 0)
+        state.centre = Math::Vector2D(static_cast<float>(sumX / bees), static_cast<float>(sumY / bees));
+    return state;
 }
 
 } // namespace
@@ -114,7 +156,6 @@ SimRunner::~SimRunner()
 
 bool SimRunner::Start(const SimOptions& options, std::string& error)
 {
-    m_options = options;
     uint32_t start = 4;   // the first splash screen, as the game starts
     if (!options.level.empty()) {
         MyLevelFactory names;
@@ -123,16 +164,38 @@ bool SimRunner::Start(const SimOptions& options, std::string& error)
             return false;
         }
     }
+    const int32_t flow = options.level.empty() ? -1 : FlowStateOf(options.level);
     Core::Random::Seed(options.seed);
+    Begin(options, MyGame::Create("", start), flow == MyGame::kSplash ? -1 : flow);
+    return true;
+}
+
+bool SimRunner::Start(const SimOptions& options, Orvane::LevelFactory* factory, uint32_t startIndex)
+{
+    Core::Random::Seed(options.seed);
+    Engine::ApplicationSettings settings;
+    settings.width = 1024;
+    settings.height = 768;
+    settings.refreshRate = 85;
+    settings.samples = 0;
+    settings.fullScreen = false;
+    settings.verticalSync = true;
+    Begin(options, Core::RefPtr<MyGame>(new ("Sim_Runner", __LINE__) MyGame(factory, settings, startIndex)),
+          MyGame::kInGame);
+    return true;
+}
+
+void SimRunner::Begin(const SimOptions& options, Core::RefPtr<MyGame> game, int32_t flowState)
+{
+    m_options = options;
     m_input.SetEvents(options.events);
     if (options.randomInput)
         m_input.SetRandom(options.randomSeed);
-    m_game = MyGame::Create("", start);
+    m_game = game;
     m_game->SetClock(std::unique_ptr<Orvane::GameClock>(new Orvane::FixedStepClock(1000.0 / 60.0)));
     m_game->LockFrameRate(false);
-    if (!options.level.empty() && FlowStateOf(options.level) != MyGame::kSplash)
-        m_game->ForceFlowState(FlowStateOf(options.level));
-    return true;
+    if (flowState >= 0)
+        m_game->ForceFlowState(flowState);
 }
 
 bool SimRunner::Step()
@@ -198,7 +261,10 @@ void SimRunner::PrintEnd()
     const Orvane::Level* level = m_game->GetCurrentLevel();
     m_out << "end frame=" << m_frame << " level=" << (level ? level->GetName().c_str() : "none")
           << " flow=" << MyGame::FlowStateName(m_game->GetFlowState()) << " paused=" << m_game->paused
-          << " levelCleared=" << m_game->levelCleared << " gameOver=" << m_game->gameOver << "\n";
+          << " levelCleared=" << m_game->levelCleared << " gameOver=" << m_game->gameOver;
+    const PlayState play = ReadPlayState(level);
+    m_out << " swarm=" << play.swarm << " centre=" << play.centre.x << "," << play.centre.y << " nan=" << play.nan
+          << " controls=" << play.controls << "\n";
     m_out.flush();
 }
 

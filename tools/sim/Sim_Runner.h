@@ -13,7 +13,10 @@
 #include "core/Core_RefPtr.h"
 
 class MyGame;
-namespace Orvane { class Level; }
+namespace Orvane {
+class Level;
+class LevelFactory;
+} // namespace Orvane
 
 struct SimOptions {
     int64_t frames = 600;
@@ -38,6 +41,10 @@ public:
 
     // Builds the game; false with a message (an unknown level name).
     bool Start(const SimOptions& options, std::string& error);
+    // Builds the game on another level factory, starting at its level `startIndex` as a
+    // level being played (the flow in its game state); options.level is not read. For
+    // tests that make a level of their own.
+    bool Start(const SimOptions& options, Orvane::LevelFactory* factory, uint32_t startIndex);
     // One frame: this frame's input, the game's frame, the report lines, any screenshot.
     // False once the game has quit or the frame count is reached.
     bool Step();
@@ -52,6 +59,7 @@ public:
     void PrintEnd();
 
 private:
+    void Begin(const SimOptions& options, Core::RefPtr<MyGame> game, int32_t flowState);
     void Report(bool levelChanged);
     bool WriteShot(const std::string& path);
 

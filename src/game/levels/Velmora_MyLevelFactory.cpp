@@ -9,7 +9,9 @@
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Viewport.h"
+#include "game/Velmora_CameraClass.h"
 #include "game/Velmora_CreditLevel.h"
+#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_GameClasses.h"
 #include "game/Velmora_MenuLevel.h"
 #include "game/Velmora_OptionLevel.h"
@@ -45,7 +47,7 @@ Orvane::Level* Make()
 constexpr Grid kScreenGrid{-512, -384, 1024, 768};
 constexpr Grid kLayer3Grid{-512, -384, 1552, 1424};
 
-// The playable levels are built as plain levels until their own level classes exist.
+// The playable levels are game levels; each gets its own level class as its rules land.
 const LevelRow kLevels[MyLevelFactory::kLevelCount] = {
     {"MenuScreen", LevelKind::kMenu, &Make<MenuLevel>, {kScreenGrid, {-1000, -563, 2000, 1125}, {-400, -300, 800, 600}, {}}},
     {"LevelScreen", LevelKind::kScreen, &Make<SelectLevel>, {{-1193, -414, 2912, 798}, kScreenGrid, kScreenGrid, {}}},
@@ -54,16 +56,16 @@ const LevelRow kLevels[MyLevelFactory::kLevelCount] = {
     {"SplashScreenTH", LevelKind::kSplash, &Make<Orvane::Level>, {kScreenGrid, {-973, -602, 1946, 1203}, kScreenGrid, {}}},
     {"SplashScreenQuorvik", LevelKind::kSplash, &Make<Orvane::Level>, {kScreenGrid, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
     {"SplashScreenOV", LevelKind::kSplash, &Make<Orvane::Level>, {kScreenGrid, kScreenGrid, kScreenGrid, {}}},
-    {"Template", LevelKind::kPlay, &Make<Orvane::Level>, {{-705, -483, 1369, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Tutorial01", LevelKind::kPlay, &Make<Orvane::Level>, {{-1530, -483, 2172, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Tutorial02", LevelKind::kPlay, &Make<Orvane::Level>, {kScreenGrid, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level01", LevelKind::kPlay, &Make<Orvane::Level>, {{-705, -483, 1217, 1967}, {-851, -384, 2899, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level02", LevelKind::kPlay, &Make<Orvane::Level>, {{-705, -483, 1217, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level03", LevelKind::kPlay, &Make<Orvane::Level>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level04", LevelKind::kPlay, &Make<Orvane::Level>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level05", LevelKind::kPlay, &Make<Orvane::Level>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2434}, kScreenGrid, kLayer3Grid}},
-    {"Level06", LevelKind::kPlay, &Make<Orvane::Level>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level07", LevelKind::kPlay, &Make<Orvane::Level>, {{-705, -483, 1217, 1967}, {-815, -384, 2864, 2431}, kScreenGrid, kLayer3Grid}},
+    {"Template", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1369, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Tutorial01", LevelKind::kPlay, &Make<GameLevel>, {{-1530, -483, 2172, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Tutorial02", LevelKind::kPlay, &Make<GameLevel>, {kScreenGrid, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level01", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-851, -384, 2899, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level02", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level03", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level04", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level05", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2434}, kScreenGrid, kLayer3Grid}},
+    {"Level06", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level07", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-815, -384, 2864, 2431}, kScreenGrid, kLayer3Grid}},
 };
 
 // 384 / tan 22.5 degrees: the depth at which a 45-degree camera shows 768 pixels.
@@ -182,8 +184,9 @@ Orvane::Level* MyLevelFactory::BuildLevel(uint32_t index)
     if (play)
         buildLayers[3] = MakeLayer(Core::String("layer3"), kLayer3Z, row.grids[3], true);
 
-    // The main camera; the playable levels' game camera replaces it when its class exists.
-    Orvane::Camera* camera = new (kSourceName, __LINE__) Orvane::Camera(45.0f);
+    // The main camera; the playable levels see through the game camera (bounds, scrolling, pans).
+    Orvane::Camera* camera = play ? new (kSourceName, __LINE__) CameraClass(45.0f)
+                                  : new (kSourceName, __LINE__) Orvane::Camera(45.0f);
     camera->SetName(Core::String(row.kind == LevelKind::kScreen || row.kind == LevelKind::kSplash ? "camera0" : "camera01"));
     camera->SetPosition(0.0f, 0.0f);
     buildLayers[2]->AddGameObject(camera, false, nullptr);

@@ -17,9 +17,25 @@
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_SpriteAnimation.h"
 #include "framework/Orvane_Text.h"
+#include "game/Velmora_BoidBee.h"
+#include "game/Velmora_Destroyable.h"
 #include "game/Velmora_GUIClass.h"
 #include "game/Velmora_HudEffects.h"
 #include "game/Velmora_PauseMenuClass.h"
+#include "game/Velmora_Projectile.h"
+#include "game/Velmora_Projectile_Bullet.h"
+#include "game/Velmora_Projectile_FireBall.h"
+#include "game/Velmora_BeeSpawnPoint_30.h"
+#include "game/Velmora_BeeSpawnPoint_40.h"
+#include "game/Velmora_BeeSpawnPoint_5.h"
+#include "game/Velmora_DestroyablePower.h"
+#include "game/Velmora_DoorClass_Close.h"
+#include "game/Velmora_DoorClass_Open.h"
+#include "game/Velmora_HiveBlock.h"
+#include "game/Velmora_QueenBoid.h"
+#include "game/Velmora_RingClass.h"
+#include "game/Velmora_DestroyableGuard.h"
+#include "game/Velmora_Destroyable_Turret.h"
 
 namespace {
 
@@ -39,6 +55,16 @@ const std::map<std::string, SpriteClassMaker>& SpriteClasses()
         {"GUIClass", &Make<GUIClass>},               {"LifeBarClass", &Make<LifeBarClass>},
         {"OpaqueReduce", &Make<OpaqueReduce>},       {"PauseMenuClass", &Make<PauseMenuClass>},
         {"TransitionClass", &Make<TransitionClass>},
+        {"BoidBee", &Make<BoidBee>},                 {"Destroyable", &Make<Destroyable>},
+        {"Projectile", &Make<Projectile>},           {"Projectile_Bullet", &Make<Projectile_Bullet>},
+        {"Projectile_FireBall", &Make<Projectile_FireBall>},
+        {"BeeSpawnPoint", &Make<BeeSpawnPoint>},     {"BeeSpawnPoint_5", &Make<BeeSpawnPoint_5>},
+        {"BeeSpawnPoint_30", &Make<BeeSpawnPoint_30>}, {"BeeSpawnPoint_40", &Make<BeeSpawnPoint_40>},
+        {"DestroyablePower", &Make<DestroyablePower>}, {"DoorClass", &Make<DoorClass>},
+        {"DoorClass_Close", &Make<DoorClass_Close>}, {"DoorClass_Open", &Make<DoorClass_Open>},
+        {"HiveBlock", &Make<HiveBlock>},             {"QueenBoid", &Make<QueenBoid>},
+        {"RingClass", &Make<RingClass>},
+        {"DestroyableGuard", &Make<DestroyableGuard>}, {"Destroyable_Turret", &Make<Destroyable_Turret>},
     };
     return classes;
 }

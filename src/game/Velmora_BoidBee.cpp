@@ -1,0 +1,429 @@
+#include "game/Velmora_BoidBee.h"
+
+#include <vector>
+
+#include "game/Game_OrientedRect.h"
+#include "game/Velmora_BoidBeeGroup.h"
+#include "game/Velmora_Destroyable.h"
+#include "game/Velmora_GameLevel.h"
+#include "game/Velmora_MyGame.h"
+#include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_Projectile.h"
+
+namespace {
+const char* const kSourceName = "Velmora_BoidBee";
+
+// Animations of the bee sprite.
+const char* const kSwarmLook = "Bees";
+const char* const kHeldLook = "Red_Bee";
+const char* const kDamageLook = "BEEDMG";
+const char* const kDeadLook = "DEAD_BEE";
+
+// Steering weights: how far one rule turns the heading in one update.
+constexpr float kSeekWeight = 0.12f;
+constexpr float kAlignWeight = 0.12f;
+constexpr float kSeparateWeight = 0.25f;
+constexpr float kAttackSeekWeight = 0.25f;
+constexpr float kStingRecoilWeight = 1.0f;
+constexpr float kHitFleeWeight = 0.65f;
+constexpr float kDodgeWeight = 0.35f;
+constexpr float kWallFleeWeight = 0.65f;
+constexpr float kWallAvoidWeight = 0.22f;
+// An attacking bee flies a quarter faster.
+constexpr float kAttackSpeedFactor = 1.25f;
+// Blocked cells are looked at within one cell diagonal (64 * sqrt 2).
+constexpr float kCellDiagonal = 90.50967f;
+constexpr float kCellSize = 64.0f;
+constexpr float kHalfCell = 32.0f;
+constexpr float kFadeSeconds = 5.0f;
+constexpr float kFadeStep = 0.01f;
+constexpr int32_t kStingDamage = 5;
+
+float SquaredDistance(float ax, float ay, float bx, float by)
+{
+    const float dx = ax - bx;
+    const float dy = ay - by;
+    return dx * dx + dy * dy;
+}
+} // namespace
+
+BoidBee::BoidBee(const BoidBee& other)
+    : Orvane::Sprite(other), level(other.level), straying(other.straying), spawnGroup(other.spawnGroup)
+{
+}
+
+Core::Object* BoidBee::Clone()
+{
+    return new (kSourceName, __LINE__) BoidBee(*this);
+}
+
+void BoidBee::OnStart()
+{
+    steering = SteeringMotion(GetPositionX(), GetPositionY(), kRadius, kSlowingRadius);
+    steering.SeekTo(400.0f, 300.0f, 0.09f);
+    speed = 7.5f;
+    health = 600;
+    attackRange = 150.0f;
+    dispatched = false;
+    dead = false;
+    flashDuration = 0.2f;
+    flashTimer = 0.2f;
+    deathTimer = 0.0f;
+    homeX = GetPositionX();
+    homeY = GetPositionY();
+}
+
+void BoidBee::AddAvoidEntry(const Core::String& name, float radius)
+{
+    avoidList.push_back(AvoidEntry{name, radius});
+}
+
+void BoidBee::AddEnemyName(const Core::String& name)
+{
+    enemyNames.push_back(name);
+}
+
+void BoidBee::AddPowerName(const Core::String& name)
+{
+    powerNames.push_back(name);
+}
+
+void BoidBee::AddProjectileName(const Core::String& name)
+{
+    projectileNames.push_back(name);
+}
+
+void BoidBee::TakeSting(Orvane::GameObject*)
+{
+    health -= kStingDamage;
+    SetCurrentAnimationName(Core::String(kDamageLook));
+}
+
+void BoidBee::SendHome(float x, float y)
+{
+    dispatched = true;
+    homeX = x;
+    homeY = y;
+}
+
+void BoidBee::UpdateScript(float dt)
+{
+    if (spawnGroup == nullptr || level == nullptr)
+        return;
+    MyGame* game = MyGame::GetInstance();
+    if (game == nullptr || !game->IsNotPaused() || level->cameraPanning)
+        return;
+
+    if (dead) {
+        deathTimer += dt;
+        if (deathTimer >= kFadeSeconds)
+            Destroy();
+        else
+            SetOpacity(GetOpacity() - kFadeStep);
+        return;
+    }
+
+    if (spawnGroup->holding) {
+        SetCurrentAnimationName(Core::String(kHeldLook));
+        TrySwitchGroup();
+        // The group may be the swarm now.
+        Follow(spawnGroup->targetX, spawnGroup->targetY);
+        CheckDeath();
+        ShowFlight(dt, kHeldLook);
+    } else if (straying) {
+        SetCurrentAnimationName(Core::String(kHeldLook));
+        TryRejoin();
+        Follow(homeX, homeY);
+        CheckDeath();
+        ShowFlight(dt, kHeldLook);
+    } else if (dispatched) {
+        SetCurrentAnimationName(Core::String(kHeldLook));
+        TryRecall();
+        Hunt(homeX, homeY, true);
+        CheckDeath();
+        ShowFlight(dt, kHeldLook);
+    } else {
+        homeX = spawnGroup->targetX;
+        homeY = spawnGroup->targetY;
+        SetCurrentAnimationName(Core::String(kSwarmLook));
+        if (spawnGroup->scatter) {
+            Scatter(spawnGroup->targetX, spawnGroup->targetY);
+            CheckDeath();
+            ShowFlight(dt, kSwarmLook);
+        } else if (!spawnGroup->follow && spawnGroup->attack) {
+            Hunt(spawnGroup->targetX, spawnGroup->targetY, false);
+            ShowFlight(dt, kSwarmLook);
+            CheckDeath();
+        } else {
+            Follow(spawnGroup->targetX, spawnGroup->targetY);
+            ShowFlight(dt, kSwarmLook);
+            CheckDeath();
+        }
+    }
+}
+
+void BoidBee::ShowFlight(float dt, const char* animation)
+{
+    // A bee that died in this update keeps its dead look.
+    if (dead)
+        return;
+    if (flashTimer < flashDuration) {
+        flashTimer += dt;
+        if (flashTimer > flashDuration)
+            flashTimer = flashDuration;
+        SetCurrentAnimationName(Core::String(kDamageLook));
+    } else {
+        SetCurrentAnimationName(Core::String(animation));
+    }
+}
+
+void BoidBee::Follow(float x, float y)
+{
+    steering.SeekTo(x, y, kSeekWeight);
+    AlignWithGroup(kAlignWeight);
+    Separate();
+    DodgeProjectiles();
+    AvoidListed();
+    AvoidGrid();
+    MoveStep(speed, true);
+}
+
+void BoidBee::Scatter(float x, float y)
+{
+    steering.FleeFrom(x, y, kSeekWeight);
+    Separate();
+    DodgeProjectiles();
+    AvoidListed();
+    AvoidGrid();
+    MoveStep(speed, false);
+}
+
+void BoidBee::Hunt(float x, float y, bool fullStep)
+{
+    ChooseTargets();
+    if (powerTarget != nullptr) {
+        // A generator is attacked only while the pointer lies on it.
+        const float r = powerTarget->GetHitRadius();
+        const float d2 = SquaredDistance(spawnGroup->targetX, spawnGroup->targetY, powerTarget->GetPositionX(),
+                                         powerTarget->GetPositionY());
+        if (r * r > d2) {
+            Attack(powerTarget);
+            return;
+        }
+    }
+    if (enemyTarget != nullptr) {
+        Attack(enemyTarget);
+        return;
+    }
+    steering.SeekTo(x, y, kSeekWeight);
+    AlignWithGroup(kAlignWeight);
+    Separate();
+    DodgeProjectiles();
+    AvoidListed();
+    AvoidGrid();
+    MoveStep(speed, !fullStep);
+}
+
+void BoidBee::Attack(Destroyable* target)
+{
+    const float tx = target->GetPositionX();
+    const float ty = target->GetPositionY();
+    const float reach = target->GetHitRadius() + steering.radius;
+    if (reach * reach >= SquaredDistance(steering.positionX, steering.positionY, tx, ty)) {
+        AlignWithGroup(kAlignWeight);
+        Separate();
+        DodgeProjectiles();
+        // Sting and bounce off, to come back for the next sting.
+        steering.FleeFrom(tx, ty, kStingRecoilWeight);
+        AvoidGrid();
+        target->TakeSting(this);
+    } else {
+        steering.SeekTo(tx, ty, kAttackSeekWeight);
+        Separate();
+        DodgeProjectiles();
+        AvoidGrid();
+    }
+    MoveStep(speed * kAttackSpeedFactor, false);
+}
+
+namespace {
+// The nearest destroyable of these names that may be targeted and lies within its hit radius
+// plus `range` of (x, y); null when none.
+Destroyable* NearestInReach(const std::vector<Core::String>& names, float x, float y, float range)
+{
+    Destroyable* nearest = nullptr;
+    float nearestSquared = 0.0f;
+    std::vector<Destroyable*> found;
+    for (const Core::String& name : names) {
+        CollectObjectsByName<Destroyable>(name, found);
+        for (Destroyable* candidate : found) {
+            if (candidate->IsNotTargetable())
+                continue;
+            const float reach = candidate->GetHitRadius() + range;
+            const float d2 = SquaredDistance(x, y, candidate->GetPositionX(), candidate->GetPositionY());
+            if (d2 > reach * reach)
+                continue;
+            if (nearest == nullptr || d2 < nearestSquared) {
+                nearest = candidate;
+                nearestSquared = d2;
+            }
+        }
+    }
+    return nearest;
+}
+} // namespace
+
+void BoidBee::ChooseTargets()
+{
+    enemyTarget = NearestInReach(enemyNames, steering.positionX, steering.positionY, attackRange);
+    powerTarget = NearestInReach(powerNames, steering.positionX, steering.positionY, attackRange);
+}
+
+void BoidBee::AlignWithGroup(float factor)
+{
+    if (spawnGroup != nullptr)
+        steering.AddForce(spawnGroup->meanHeading.x, spawnGroup->meanHeading.y, factor);
+}
+
+void BoidBee::Separate()
+{
+    std::vector<BoidBee*> bees;
+    CollectObjectsByName<BoidBee>(GetName(), bees);
+    if (bees.size() < 2)
+        return;
+    for (const BoidBee* other : bees) {
+        if (other == this)
+            continue;
+        const float ox = other->steering.positionX;
+        const float oy = other->steering.positionY;
+        // Two bees on the very same spot have no direction to part in.
+        if (ox == steering.positionX && oy == steering.positionY)
+            continue;
+        if (steering.IsWithinDistance(ox, oy, 2.0f * steering.radius + other->steering.radius))
+            steering.FleeFrom(ox, oy, kSeparateWeight);
+    }
+}
+
+void BoidBee::DodgeProjectiles()
+{
+    std::vector<Projectile*> projectiles;
+    for (const Core::String& name : projectileNames) {
+        CollectObjectsByName<Projectile>(name, projectiles);
+        for (Projectile* projectile : projectiles) {
+            const float px = projectile->GetPositionX();
+            const float py = projectile->GetPositionY();
+            if (projectile->HitTest(steering.positionX, steering.positionY, steering.radius)) {
+                health -= projectile->GetDamage();
+                projectile->OnHit(steering.positionX, steering.positionY);
+                flashTimer = 0.0f;
+                steering.FleeFrom(px, py, kHitFleeWeight);
+            } else {
+                steering.AvoidCircle(px, py, projectile->GetRadius(), steering.radius + 10.0f, 0.0f, kDodgeWeight);
+            }
+        }
+    }
+}
+
+void BoidBee::AvoidListed()
+{
+    std::vector<Orvane::GameObject*> objects;
+    for (const AvoidEntry& entry : avoidList) {
+        CollectObjectsByName<Orvane::GameObject>(entry.name, objects);
+        for (const Orvane::GameObject* object : objects)
+            steering.AvoidCircle(object->GetPositionX(), object->GetPositionY(), entry.radius,
+                                 steering.radius + 10.0f, 0.0f, kDodgeWeight);
+    }
+}
+
+void BoidBee::AvoidGrid()
+{
+    if (level == nullptr)
+        return;
+    std::vector<Math::Vector2D> centres;
+    level->cellQuery.ListCellsAround(steering.positionX, steering.positionY, kCellSize, centres);
+    for (const Math::Vector2D& c : centres) {
+        if (level->GetCellAt(c) == 0)
+            continue;
+        if (!steering.IsWithinDistance(c.x, c.y, kCellDiagonal))
+            continue;
+        const OrientedRect square(c.x, c.y, kHalfCell, kHalfCell);
+        if (square.OverlapsCircle(steering.positionX, steering.positionY, steering.radius))
+            steering.FleeFrom(c.x, c.y, kWallFleeWeight);
+        else
+            steering.AvoidCircle(c.x, c.y, kCellDiagonal, 12.0f, 2.0f, kWallAvoidWeight);
+    }
+}
+
+void BoidBee::MoveStep(float step, bool slowing)
+{
+    if (slowing)
+        steering.MoveSlowing(step);
+    else
+        steering.Move(step);
+    SetDirection(steering.positionX - GetPositionX(), steering.positionY - GetPositionY());
+    SetPosition(steering.positionX, steering.positionY);
+}
+
+void BoidBee::CheckDeath()
+{
+    if (!(health < 0) || dead)
+        return;
+    // Only the group that counted the bee loses it: a straying bee was never counted.
+    if (counted && spawnGroup != nullptr)
+        spawnGroup->RemoveBee(this);
+    counted = false;
+    SetName(Core::String("DeadBee"));
+    SetCurrentAnimationName(Core::String(kDeadLook));
+    SetLoop(false);
+    level->OnBeeDied(this);
+    dead = true;
+}
+
+void BoidBee::JoinSwarm()
+{
+    if (counted && spawnGroup != nullptr)
+        spawnGroup->RemoveBee(this);
+    spawnGroup = swarm;
+    swarm->AddBee(this);
+    counted = true;
+    straying = false;
+}
+
+void BoidBee::TrySwitchGroup()
+{
+    BoidBeeGroup* holder = spawnGroup;
+    if (!holder->released || swarm == nullptr) {
+        if (holder->gatherable && swarm != nullptr && swarm->count < swarm->maximum && swarm->gathering &&
+            steering.IsWithinDistance(swarm->targetX, swarm->targetY, kPickUpRadius))
+            JoinSwarm();
+        return;
+    }
+    if (holder->gatherable || swarm->count >= swarm->maximum) {
+        // Left without a hive: hover where the hive held it until the pointer collects it.
+        straying = true;
+        if (counted)
+            holder->RemoveBee(this);
+        counted = false;
+        homeX = holder->targetX;
+        homeY = holder->targetY;
+        spawnGroup = swarm;
+        return;
+    }
+    JoinSwarm();
+}
+
+void BoidBee::TryRejoin()
+{
+    if (swarm != nullptr && steering.IsWithinDistance(swarm->targetX, swarm->targetY, kPickUpRadius) &&
+        swarm->count < swarm->maximum)
+        JoinSwarm();
+}
+
+void BoidBee::TryRecall()
+{
+    if (swarm == nullptr)
+        return;
+    if (swarm->recall ||
+        (swarm->gathering && steering.IsWithinDistance(swarm->targetX, swarm->targetY, kPickUpRadius)))
+        dispatched = false;
+}

@@ -1,0 +1,18 @@
+#include "game/Velmora_Destroyable_Dummy.h"
+
+Core::Object* Destroyable_Dummy::Clone() { return new ("Velmora_Destroyable_Dummy", __LINE__) Destroyable_Dummy(*this); }
+
+void Destroyable_Dummy::OnStart()
+{
+    Destroyable::OnStart();
+    life = 250;
+}
+
+void Destroyable_Dummy::OnStung(Orvane::GameObject*)
+{
+    life -= 5;
+    if (life <= 0) {
+        SetName(Core::String("deadDummy"));
+        Destroy();
+    }
+}

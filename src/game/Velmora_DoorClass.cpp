@@ -1,0 +1,81 @@
+#include "game/Velmora_DoorClass.h"
+
+#include "game/Velmora_GameLevel.h"
+#include "game/Velmora_MyGame.h"
+
+namespace {
+// The running game's level, when it is a playing level.
+GameLevel* CurrentGameLevel()
+{
+    MyGame* game = MyGame::GetInstance();
+    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
+}
+const char* const kSourceName = "Velmora_DoorClass";
+
+// A door that starts open shows this frame of its opening sequence.
+constexpr int32_t kOpenFrame = 6;
+// A door covers its own cell and the next two along its direction.
+constexpr int32_t kCellsCovered = 3;
+} // namespace
+
+Core::Object* DoorClass::Clone() { return new (kSourceName, __LINE__) DoorClass(*this); }
+
+void DoorClass::Activate()
+{
+    if (GameLevel* current = CurrentGameLevel())
+        current->PlaySound(Core::String("Door"), true);
+}
+
+void DoorClass::MarkCells(int32_t value)
+{
+    if (GameLevel* current = CurrentGameLevel())
+        current->SetGridLine(GetPosition(), GetDirection(), kCellsCovered, value);
+}
+
+void DoorClass::OnStart()
+{
+    if (StartsOpen()) {
+        // The grid keeps what the tile map put there until the door first closes.
+        open = true;
+        closed = false;
+        Stop();
+        SetCurrentFrameIndex(kOpenFrame, false);
+    } else {
+        open = false;
+        closed = true;
+        Stop();
+        SetCurrentFrameIndex(0, false);
+        MarkCells(1);
+    }
+    level = CurrentGameLevel();
+    if (level != nullptr)
+        SetPosition(level->SnapToCellCentre(GetPosition()));
+}
+
+void DoorClass::UpdateScript(float)
+{
+    MyGame* game = MyGame::GetInstance();
+    if (level == nullptr || game == nullptr || !game->IsNotPaused())
+        return;
+    level = CurrentGameLevel();
+    if (level != nullptr)
+        SetPosition(level->SnapToCellCentre(GetPosition()));
+    const int32_t lastFrame = GetFramesCount(0) - 1;
+    if (open) {
+        if (!closed)
+            return;
+        if (GetCurrentFrameIndex() < lastFrame)
+            SetCurrentFrameIndex(GetCurrentFrameIndex() + 1, false);
+        else
+            closed = false;
+        MarkCells(0);
+    } else {
+        if (closed)
+            return;
+        if (GetCurrentFrameIndex() > 0)
+            SetCurrentFrameIndex(GetCurrentFrameIndex() - 1, false);
+        else
+            closed = true;
+        MarkCells(1);
+    }
+}

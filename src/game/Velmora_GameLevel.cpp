@@ -1,0 +1,284 @@
+#include "game/Velmora_GameLevel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Text.h"
+#include "framework/Orvane_TileMap.h"
+#include "game/Velmora_MyGame.h"
+#include "game/Velmora_ObjectLookup.h"
+
+namespace {
+
+constexpr float kInverseCell = 0.015625f;   // 1 / 64, exact in binary
+
+// Cell numbers far beyond the grid are pinned here: any such cell reads as free, and the
+// line-of-sight walk between pinned cells stays short enough to end.
+constexpr float kFarCell = 1048576.0f;
+
+int32_t CellNumber(float cell)
+{
+    if (!(cell >= -kFarCell))   // NaN lands here too: a point nowhere lies outside
+        return -static_cast<int32_t>(kFarCell);
+    if (cell > kFarCell)
+        return static_cast<int32_t>(kFarCell);
+    return static_cast<int32_t>(cell);
+}
+
+} // namespace
+
+GameLevel::GameLevel() = default;
+
+GameLevel::~GameLevel() = default;
+
+GameLevel* GameLevel::GetCurrent()
+{
+    Orvane::Game* game = Orvane::GetGame();
+    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
+}
+
+void GameLevel::OnStart()
+{
+    pointer = FindObjectByName<Orvane::GameObject>(Core::String("pointer"));
+    cameraPanning = false;
+    tileMap = FindObjectByName<Orvane::TileMap>(Core::String("map"));
+    const Math::Vector2D origin = GetGridOrigin();
+    cellQuery = GridCellQuery(&grid, kCellSize, origin.x, origin.y);
+    missionText = FindObjectByName<Orvane::Text>(Core::String("missionText"));
+    if (missionText != nullptr)
+        missionText->SetText(GetMissionText());
+    FillGrid();
+    CollectRespawnPoints();
+    CollectPatrolRoutes();
+    respawnTimer = 0.0f;
+    enemyCount = 0;
+    PopulateLevel();
+    if (MyGame* game = MyGame::GetInstance()) {
+        game->levelCleared = false;
+        game->gameOver = false;
+    }
+    LoadSounds();
+}
+
+void GameLevel::FillGrid()
+{
+    if (tileMap == nullptr)
+        return;
+    const uint32_t columns = tileMap->GetColumnsCount();
+    const uint32_t rows = tileMap->GetRowsCount();
+    // The grid holds 128 x 128 cells; SetCell ignores the rest of a larger map.
+    for (uint32_t x = 0; x < columns && x < static_cast<uint32_t>(WalkabilityGrid::kSize); ++x)
+        for (uint32_t y = 0; y < rows && y < static_cast<uint32_t>(WalkabilityGrid::kSize); ++y) {
+            // Tile banks are 16 tiles wide: the bank's second row (tiles 16..31) are walls.
+            const int32_t bankRow = tileMap->GetTile(x, y).GetTileIndex() / 16;
+            grid.SetCell(static_cast<int>(x), static_cast<int>(y), bankRow == 1 ? 1 : 0);
+        }
+}
+
+void GameLevel::CollectRespawnPoints()
+{
+    std::vector<Orvane::GameObject*> found;
+    GetGameObjectsByName(Core::String("spawnpoint"), found);
+    for (Orvane::GameObject* object : found)
+        respawnPoints.push_back(object->GetPosition());
+    respawnPointCount = static_cast<int32_t>(respawnPoints.size());
+}
+
+void GameLevel::CollectPatrolRoutes()
+{
+    std::vector<Orvane::GameObject*> found;
+    GetGameObjectsByName(Core::String("patrol"), found);
+    if (found.empty())
+        return;
+    patrolRouteCount = 0;
+    for (Orvane::GameObject* object : found) {
+        const int32_t route = patrolRouteCount;
+        // A chain of first mounts that leads back into itself ends at the first repeat.
+        std::set<const Orvane::GameObject*> visited;
+        for (Orvane::GameObject* point = object; point != nullptr && visited.insert(point).second;
+             point = point->GetMountsCount() > 0 ? point->GetMount(0) : nullptr) {
+            patrolPoints.push_back(point->GetPosition());
+            patrolPointRoutes.push_back(route);
+        }
+        patrolRouteCount += 1;
+    }
+}
+
+// ---- hooks ------------------------------------------------------------------------------
+
+void GameLevel::GetCameraMargins(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom)
+{
+    left = top = right = bottom = 1;
+}
+
+void GameLevel::OnBeeDied(Orvane::GameObject* bee)
+{
+    if (bee == nullptr)
+        return;
+    bee->SetOpacity(bee->GetOpacity() - 0.01f);
+    if (bee->GetOpacity() <= 0.0f)
+        bee->Destroy();
+}
+
+void GameLevel::PopulateLevel()
+{
+    SpawnPatrolGuards();
+    LinkPowerTargets();
+}
+
+void GameLevel::CheckObjectives(float)
+{
+    UpdateEnemies();
+}
+
+void GameLevel::UpdatePaused(float) {}
+
+void GameLevel::WinLevel()
+{
+    if (MyGame* game = MyGame::GetInstance())
+        game->levelCleared = true;
+}
+
+void GameLevel::LoseLevel()
+{
+    if (MyGame* game = MyGame::GetInstance())
+        game->gameOver = true;
+}
+
+void GameLevel::SpareHook(int32_t, int32_t) {}
+
+Core::String GameLevel::GetMissionText()
+{
+    return Core::String();
+}
+
+void GameLevel::HandleQueen(QueenBoid* queen)
+{
+    RemoveQueen(queen);
+}
+
+// ---- cells ------------------------------------------------------------------------------
+
+Math::Vector2D GameLevel::GetGridOrigin() const
+{
+    return tileMap != nullptr ? tileMap->GetPosition() : Math::Vector2D(0.0f, 0.0f);
+}
+
+Math::Vector2D GameLevel::WorldToCell(const Math::Vector2D& p) const
+{
+    const Math::Vector2D origin = GetGridOrigin();
+    return Math::Vector2D(std::floor((p.x - origin.x) * kInverseCell), std::floor((p.y - origin.y) * kInverseCell));
+}
+
+bool GameLevel::WorldToCellIndex(const Math::Vector2D& p, int32_t& x, int32_t& y) const
+{
+    const Math::Vector2D cell = WorldToCell(p);
+    x = CellNumber(cell.x);
+    y = CellNumber(cell.y);
+    return WalkabilityGrid::IsInside(x, y);
+}
+
+Math::Vector2D GameLevel::CellToWorld(const Math::Vector2D& c) const
+{
+    const Math::Vector2D origin = GetGridOrigin();
+    return Math::Vector2D(std::trunc(c.x * kCellSize + origin.x + 32.0f), std::trunc(c.y * kCellSize + origin.y + 32.0f));
+}
+
+Math::Vector2D GameLevel::SnapToCellCentre(const Math::Vector2D& p) const
+{
+    return CellToWorld(WorldToCell(p));
+}
+
+int32_t GameLevel::GetCellAt(const Math::Vector2D& p) const
+{
+    int32_t x = 0, y = 0;
+    return WorldToCellIndex(p, x, y) ? grid.GetCell(x, y) : 0;
+}
+
+bool GameLevel::HasLineOfSight(const Math::Vector2D& a, const Math::Vector2D& b) const
+{
+    int32_t endX = 0, endY = 0, x = 0, y = 0;
+    WorldToCellIndex(a, endX, endY);
+    WorldToCellIndex(b, x, y);
+    const int64_t dx = static_cast<int64_t>(endX) - x;
+    const int64_t dy = static_cast<int64_t>(endY) - y;
+    const int32_t sx = dx < 0 ? -1 : 1;
+    const int32_t sy = dy < 0 ? -1 : 1;
+    const int64_t ax = std::llabs(2 * dx);
+    const int64_t ay = std::llabs(2 * dy);
+    int64_t e = 2 * std::min(ax, ay) - std::max(ax, ay);
+    // Lines no steeper than 45 degrees step along x and move in y when the error allows;
+    // steeper ones are the same walk with the axes swapped, so they end in the end cell
+    // instead of running past its column.
+    const bool steep = ay > ax;
+    auto wall = [this](int32_t cx, int32_t cy) { return grid.GetCell(cx, cy) == 1; };
+    if (wall(x, y))
+        return false;
+    // Every walk ends within |dx| + |dy| steps; the bound is a guard, not a rule.
+    const int64_t limit = 2 * (std::llabs(dx) + std::llabs(dy)) + 4;
+    bool reached = false;
+    for (int64_t step = 0; step <= limit; ++step) {
+        if (!steep) {
+            if (x != endX) {
+                if (e >= 0) { y += sy; e -= ax; }
+                x += sx;
+                e += ay;
+            } else if (y != endY) {
+                if (e >= 0) { x += sx; e -= ay; }
+                y += sy;
+                e += ax;
+            } else {
+                reached = true;
+            }
+        } else {
+            if (y != endY) {
+                if (e >= 0) { x += sx; e -= ay; }
+                y += sy;
+                e += ax;
+            } else if (x != endX) {
+                if (e >= 0) { y += sy; e -= ax; }
+                x += sx;
+                e += ay;
+            } else {
+                reached = true;
+            }
+        }
+        // A wall met on the step into the end cell answers false: reached is set only on
+        // the step after arriving.
+        if (wall(x, y))
+            return reached;
+        if (reached)
+            return true;
+    }
+    return false;
+}
+
+void GameLevel::SetGridLine(const Math::Vector2D& p, const Math::Vector2D& d, int32_t n, int32_t v)
+{
+    int32_t x0 = 0, y0 = 0;
+    WorldToCellIndex(p, x0, y0);
+    int32_t stepX = 0, stepY = 0;
+    if (d.x > 0.1f)
+        stepX = 1;
+    else if (d.x < -0.1f)
+        stepX = -1;
+    else if (d.y > 0.1f)
+        stepY = 1;
+    else if (d.y < -0.1f)
+        stepY = -1;
+    else
+        return;
+    // Cells past the grid's far side are ignored by the grid; the walk stops there.
+    const int64_t size = WalkabilityGrid::kSize;
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t cx = x0 + stepX * i;
+        const int64_t cy = y0 + stepY * i;
+        if ((stepX > 0 && cx >= size) || (stepX < 0 && cx < 0) || (stepY > 0 && cy >= size) || (stepY < 0 && cy < 0))
+            break;
+        grid.SetCell(static_cast<int>(cx), static_cast<int>(cy), v);
+    }
+}

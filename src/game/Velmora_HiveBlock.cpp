@@ -1,0 +1,87 @@
+#include "game/Velmora_HiveBlock.h"
+
+#include "game/Velmora_GameLevel.h"
+#include "game/Velmora_MyGame.h"
+#include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_Projectile.h"
+
+namespace {
+// The running game's level, when it is a playing level.
+GameLevel* CurrentGameLevel()
+{
+    MyGame* game = MyGame::GetInstance();
+    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
+}
+} // namespace
+
+HiveBlock::HiveBlock(const HiveBlock& other)
+    : Orvane::Sprite(other), guardedName(other.guardedName), running(true), level(CurrentGameLevel())
+{
+}
+
+Core::Object* HiveBlock::Clone() { return new ("Velmora_HiveBlock", __LINE__) HiveBlock(*this); }
+
+void HiveBlock::SetSpawnCounts(int32_t amount, int32_t newCapacity)
+{
+    spawnAmount = amount;
+    capacity = newCapacity;
+    group.maximum = newCapacity;
+}
+
+void HiveBlock::OnStart()
+{
+    radius = kRadius;
+    health = kHealth;
+    level = CurrentGameLevel();
+    spawnTimer = 0.0f;
+    group.maximum = capacity;
+    group.holding = true;
+    group.released = false;
+    group.gatherable = true;
+    group.SetTarget(GetPositionX(), GetPositionY());
+}
+
+void HiveBlock::UpdateScript(float dt)
+{
+    if (!running)
+        return;
+    if (!alive) {
+        // Dead (or never founded): gone once its last bee has strayed or died.
+        if (group.count <= 0)
+            Destroy();
+        return;
+    }
+    spawnTimer += dt;
+    if (spawnTimer >= spawnInterval) {
+        // The breeding always clones "MasterBee", whatever master name the level set; the
+        // group's maximum caps the hive.
+        if (breeding && level != nullptr)
+            level->SpawnBees(&group, spawnAmount, Core::String("MasterBee"), GetPositionX(), GetPositionY());
+        spawnTimer = 0.0f;
+    }
+    if (!projectileNames.empty())
+        TakeProjectileHits();
+}
+
+void HiveBlock::TakeProjectileHits()
+{
+    std::vector<Projectile*> projectiles;
+    for (const Core::String& name : projectileNames) {
+        CollectObjectsByName<Projectile>(name, projectiles);
+        for (Projectile* projectile : projectiles) {
+            if (!projectile->HitTest(GetPositionX(), GetPositionY(), kRadius))
+                continue;
+            health -= projectile->GetDamage();
+            projectile->OnHit(GetPositionX(), GetPositionY());
+        }
+    }
+    if (health > 0)
+        return;
+    level = CurrentGameLevel();
+    if (level != nullptr)
+        level->OnHiveDestroyed(this);
+    alive = false;
+    SetVisible(false);
+    SetName(Core::String("DeadHively"));
+    group.released = true;
+}

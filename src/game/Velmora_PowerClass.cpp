@@ -1,0 +1,44 @@
+#include "game/Velmora_PowerClass.h"
+
+#include "game/Velmora_DoorClass.h"
+#include "game/Velmora_GameLevel.h"
+#include "game/Velmora_MyGame.h"
+#include "game/Velmora_ObjectLookup.h"
+
+namespace {
+// The running game's level, when it is a playing level.
+GameLevel* CurrentGameLevel()
+{
+    MyGame* game = MyGame::GetInstance();
+    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
+}
+} // namespace
+
+Core::Object* PowerClass::Clone() { return new ("Velmora_PowerClass", __LINE__) PowerClass(*this); }
+
+void PowerClass::OnStart()
+{
+    switchedOff = false;
+    doorFlipped = false;
+    energy = 250;
+    if (GameLevel* level = CurrentGameLevel())
+        SetPosition(level->SnapToCellCentre(GetPosition()));
+}
+
+void PowerClass::UpdateScript(float)
+{
+    if (energy < 0)
+        switchedOff = true;
+    FlipTargetDoor(targetName);
+    if (switchedOff)
+        SetOpacity(0.25f);
+}
+
+void PowerClass::FlipTargetDoor(const Core::String& name)
+{
+    DoorClass* door = FindObjectByName<DoorClass>(name);
+    if (door == nullptr || !switchedOff || doorFlipped)
+        return;
+    door->Flip();
+    doorFlipped = true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// RuledLevel: a playable level whose rules come from one row of the level table: how many bees
+// the swarm starts with and where, whether a queen is spawned, what bees, hives and the queen
+// watch for, the mission text, when the level is won or lost and which level follows a win.
+// The ten concrete level classes (Velmora_Levels.h) are this class with their own row.
+//
+// Two kinds of rule, told to the player by the mission text:
+//   "Find the destination point": the swarm must reach "targetDestination"; lost when the
+//     swarm (or, in the tutorials, the level) has no bee left;
+//   "Protect the Queen": the queen founds a hive on every "spawn" site; won when no site is
+//     left (Level06 also when no guard and no standing turret is left), lost when the queen
+//     is gone or the swarm is empty.
+// The first result stands: once won a level keeps winning, once lost it keeps losing. A win
+// asks for the next level once, after the level-clear banner has shown for kWinHold seconds.
+#include <cstdint>
+
+#include "game/Velmora_GameLevel.h"
+
+class RuledLevel : public GameLevel {
+    CORE_OBJECT_CLASS(RuledLevel, "RuledLevel")
+public:
+    // Name lists a bee or the queen is given, in order (the Part's sets A to E, P and Q).
+    enum class Watch : uint8_t { kAvoid, kEnemy, kPower, kProjectile };
+    struct WatchStep {
+        Watch kind;
+        const char* name;
+        float radius;
+    };
+    struct WatchSet {
+        const WatchStep* steps;
+        int32_t count;
+    };
+    enum class Check : uint8_t { kNone, kDestination, kDestinationBeeObjects, kQueen, kTemplate };
+
+    struct Rules {
+        const char* missionText;
+        WatchSet beeSet;
+        int32_t startBees;          // 0: the swarm is not filled
+        bool hideBeeMarker;
+        bool spawnsQueen;
+        bool hideQueenMarker;
+        int32_t hiveCapacity;       // 0: hives keep their defaults (no breeding)
+        WatchSet queenSet;
+        Check check;
+        bool wonWithoutOpposition;  // no "enemy" and no standing "turret" wins
+        bool respawnsGuards;
+        bool sensesQueenAndHive;    // destroyables set up by the level watch the queen and hives
+        bool pauseStopsMusic;
+        const char* nextLevel;      // null: the game stays in the level after a win
+    };
+
+    static constexpr float kWinHold = 2.0f;
+    static constexpr float kDestinationReach = 89.6f;
+    static constexpr int32_t kGuardsWanted = 15;
+    static constexpr float kRespawnInterval = 5.0f;
+
+    const Rules& GetRules() const { return rules; }
+    bool IsGoalReached() const { return goalReached; }
+    bool IsNextLevelRequested() const { return nextLevelRequested; }
+
+    void OnStart() override;
+    void SetUpBee(BoidBee* bee) override;
+    void PopulateLevel() override;
+    void SetUpHive(HiveBlock* hive) override;
+    void SetUpQueen(QueenBoid* queen) override;
+    void SetUpDestroyable(Destroyable* destroyable) override;
+    void CheckObjectives(float dt) override;
+    void UpdatePaused(float dt) override;
+    void WinLevel() override;
+    void LoseLevel() override;
+    Core::String GetMissionText() override;
+
+protected:
+    explicit RuledLevel(const Rules& levelRules) : rules(levelRules) {}
+
+    bool goalReached = false;
+
+private:
+    enum class Outcome : uint8_t { kOpen, kWon, kLost };
+
+    void CheckDestination(bool countBeeObjects);
+    void CheckQueen(float dt);
+    void CheckTemplate();
+    // Whether one of the level's "bee" objects lies within reach of "targetDestination".
+    bool BeeReachedDestination(bool hideTarget);
+
+    const Rules& rules;
+    Outcome outcome = Outcome::kOpen;
+    float frameTime = 0.0f;
+    float winHoldTimer = 0.0f;
+    bool nextLevelRequested = false;
+};
