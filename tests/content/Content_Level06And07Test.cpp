@@ -123,14 +123,15 @@ TEST_F(QueenLevels, TheBuildMakesEveryRowIntoItsLayer)
             }
             EXPECT_EQ(Factory().GetMasterObject(layer, static_cast<int32_t>(rows.size() + 1)), nullptr);
         }
-        // Built and not yet taken in: each layer waits with exactly its rows (and the two
-        // cameras). The two levels' HUDs differ only where the mission text and the pause
-        // menu's "restart" entry are made.
-        const uint32_t pending[4] = {22, static_cast<uint32_t>(c.layer1), 1, 1};
-        for (uint32_t layer = 0; layer < 4; ++layer) {
+        // Built and not yet taken in: the HUD waits with exactly its rows, "layer2" and
+        // "layer3" with their cameras ("layer1" also holds what the level's start has copied
+        // from its masters). The two levels' HUDs differ only where the mission text and the
+        // pause menu's "restart" entry are made.
+        const uint32_t pending[4] = {22, 0, 1, 1};
+        for (uint32_t layer : {0u, 2u, 3u})
             EXPECT_EQ(Level().GetLayer(layer)->GetPendingAdditionsCount(), pending[layer]) << "layer " << layer;
+        for (uint32_t layer = 0; layer < 4; ++layer)
             EXPECT_EQ(Level().GetLayer(layer)->GetGameObjectsCount(), 0u) << "layer " << layer;
-        }
         const std::vector<ObjectRow>& hud = content.layers[0];
         const std::vector<ObjectRow>& other = GetLevelContent(IndexOf("Level06")).layers[0];
         for (size_t r = 0; r < hud.size(); ++r) {
