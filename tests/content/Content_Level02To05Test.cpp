@@ -12,11 +12,15 @@
 
 #include "Content_MapValidator.h"
 #include "Sim_Runner.h"
+#include "core/Core_ClassRegistry.h"
 #include "core/Core_Runtime.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_DestroyablePower.h"
+#include "game/Velmora_GameClasses.h"
+#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/levels/Velmora_AnimationCatalogue.h"
 #include "game/levels/Velmora_LevelContent.h"
@@ -405,6 +409,164 @@ TEST_F(Level02To05Build, ACaptiveSwarmOnTwoDoorsFollowsTheLaterOne)
     door->SetPosition(door->GetPosition().x + 10.0f, door->GetPosition().y);
     EXPECT_EQ(captives->GetPosition().x, before.x + 10.0f);
     level->Cleanup();
+}
+
+// ---- The levels once started: what the level's start makes of the rows. ----
+
+class Level02To05Start : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureRuntime();
+        EnsureGameClassesRegistered();
+    }
+    void TearDown() override { runner.reset(); }
+    // Runs the game on `level` for `frames` frames; false (with a reason) when the game cannot
+    // play it yet, as long as its level class or the classes its rows name are missing.
+    bool StartAt(const char* level, const char* levelClass, int64_t frames, std::string& why)
+    {
+        for (const char* c : {levelClass, "PointerClass"})
+            if (!Core::ClassRegistry::GetInstance().IsRegistered(c)) {
+                why = std::string("the game does not have ") + c + " yet";
+                return false;
+            }
+        SimOptions options;
+        options.level = level;
+        options.frames = 1000000;
+        runner.reset();   // one game, and one input, at a time
+        runner.reset(new SimRunner(output));
+        std::string error;
+        EXPECT_TRUE(runner->Start(options, error)) << error;
+        for (int64_t i = 0; i < frames; ++i)
+            EXPECT_TRUE(runner->Step());
+        if (std::strcmp(runner->GetGame()->GetCurrentLevel()->GetClassName(), levelClass) != 0) {
+            why = std::string("the factory does not build ") + level + " as " + levelClass + " yet";
+            return false;
+        }
+        return true;
+    }
+    std::vector<Orvane::GameObject*> Named(const char* name)
+    {
+        std::vector<Orvane::GameObject*> objects;
+        runner->GetGame()->GetCurrentLevel()->GetGameObjectsByName(Core::String(name), objects);
+        return objects;
+    }
+
+    std::ostringstream output;
+    std::unique_ptr<SimRunner> runner;
+};
+
+struct Point {
+    float x, y;
+};
+
+struct StartCase {
+    const char* level;
+    const char* levelClass;
+    int32_t swarm;
+    size_t captives;                        // "bee" objects held at spawn points
+    std::vector<Point> guards;              // every "enemy" right after the start
+    size_t standing;                        // "enemyStatic"
+    std::vector<std::pair<Point, const char*>> generators;   // created place, door it switches
+};
+
+const StartCase kStarts[] = {
+    {"Level02", "GameLevel_Level02", 20, 70, {{1549, 510}, {1378, 675}}, 2,
+     {{{974, 127}, "door2"}, {{1373, 1923}, "door1"}, {{803, 1247}, "door"}}},
+    {"Level03", "GameLevel_Level03", 33, 0,
+     {{903, 508}, {764, 505}, {1183, 608}, {1181, 1115}, {478, 1379}, {482, 862}}, 0,
+     {{{1434, 1115}, "door4"}, {{219, 1374}, "door2"}, {{1435, 603}, "door3"}, {{227, 874}, "door1"},
+      {{836, 984}, "door5"}}},
+    {"Level04", "GameLevel_Level04", 45, 40,
+     {{605, 993}, {1377, 1052}, {1509, 1186}, {1763, 1188}, {1892, 1058}, {1507, 1373}, {1760, 1375},
+      {1890, 1503}, {1375, 1507}},
+     0,
+     {{{669, 1503}, "door5"}, {{537, 1505}, "door3"}, {{676, 1617}, "door4"}, {{536, 1622}, "door2"},
+      {{1634, 1274}, "door1"}}},
+    {"Level05", "GameLevel_Level05", 30, 0, {{1478, 873}, {737, 731}, {1806, 1284}, {1899, 1459}, {-338, 685}}, 0,
+     {{{926, 923}, "door1"}, {{1123, 927}, "door2"}, {{925, 680}, "door3"}, {{1122, 675}, "door4"}}},
+};
+
+bool Near(const Orvane::GameObject* o, const Point& p, float reach)
+{
+    const float dx = o->GetPositionX() - p.x;
+    const float dy = o->GetPositionY() - p.y;
+    return dx * dx + dy * dy <= reach * reach;
+}
+
+// Two frames in: the swarm, the captive bees, every guard on its post or patrol point, and
+// each generator holding the name of the door it switches (generators have moved to the
+// middle of their cells, so they are matched within a cell).
+TEST_F(Level02To05Start, TheStartSpawnsTheSwarmGuardsAndDoorNames)
+{
+    std::string skipped;
+    for (const StartCase& c : kStarts) {
+        SCOPED_TRACE(c.level);
+        std::string why;
+        if (!StartAt(c.level, c.levelClass, 2, why)) {
+            skipped += std::string(" ") + c.level + ": " + why + ";";
+            continue;
+        }
+        GameLevel* level = GameLevel::GetCurrent();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->swarm.count, c.swarm);
+        EXPECT_EQ(Named("bee").size(), static_cast<size_t>(c.swarm) + c.captives);
+
+        const std::vector<Orvane::GameObject*> guards = Named("enemy");
+        EXPECT_EQ(guards.size(), c.guards.size());
+        for (const Point& p : c.guards) {
+            bool found = false;
+            for (const Orvane::GameObject* g : guards)
+                found = found || Near(g, p, 16.0f);
+            EXPECT_TRUE(found) << "no guard at (" << p.x << ", " << p.y << ")";
+        }
+        EXPECT_EQ(Named("enemyStatic").size(), c.standing);
+
+        std::vector<DestroyablePower*> generators;
+        for (Orvane::GameObject* o : Named("power"))
+            if (auto* power = dynamic_cast<DestroyablePower*>(o))
+                generators.push_back(power);
+        EXPECT_EQ(generators.size(), c.generators.size());
+        for (const auto& g : c.generators) {
+            const DestroyablePower* match = nullptr;
+            for (const DestroyablePower* power : generators)
+                if (Near(power, g.first, 64.0f))
+                    match = power;
+            ASSERT_NE(match, nullptr) << "no generator near (" << g.first.x << ", " << g.first.y << ")";
+            EXPECT_EQ(match->GetTargetName(), Core::String(g.second)) << g.first.x << ", " << g.first.y;
+        }
+        runner.reset();
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+}
+
+// Level05: the queen is cloned onto "queenSpawn" and travels to her sites; "MasterQueen", her
+// template in the store area, is a queen too but has no way off its island and stays put.
+TEST_F(Level02To05Start, TheTemplateQueenStaysWhileTheQueenTravels)
+{
+    std::string why;
+    if (!StartAt("Level05", "GameLevel_Level05", 2, why))
+        GTEST_SKIP() << why;
+    std::vector<Orvane::GameObject*> queens = Named("queen");
+    ASSERT_EQ(queens.size(), 1u);
+    EXPECT_TRUE(Near(queens[0], {799, 1112}, 16.0f))
+        << queens[0]->GetPositionX() << ", " << queens[0]->GetPositionY();
+    std::vector<Orvane::GameObject*> masters = Named("MasterQueen");
+    ASSERT_EQ(masters.size(), 1u);
+    const Math::Vector2D masterStart = masters[0]->GetPosition();
+    EXPECT_EQ(masterStart.x, -379.0f);
+    EXPECT_EQ(masterStart.y, 1287.0f);
+
+    for (int i = 0; i < 600; ++i)
+        ASSERT_TRUE(runner->Step());
+    queens = Named("queen");
+    ASSERT_EQ(queens.size(), 1u);
+    EXPECT_FALSE(Near(queens[0], {799, 1112}, 64.0f)) << "the queen has not left her spawn";
+    masters = Named("MasterQueen");
+    ASSERT_EQ(masters.size(), 1u);
+    EXPECT_EQ(masters[0]->GetPositionX(), masterStart.x);
+    EXPECT_EQ(masters[0]->GetPositionY(), masterStart.y);
 }
 
 } // namespace
