@@ -74,7 +74,7 @@ protected:
 };
 
 // Right after the build every row has made its object into its layer, in order, under its
-// name and class (a class the game does not have yet is made as its base).
+// name and class.
 TEST_F(ContentBuild, EveryRowBecomesItsObjectInItsLayer)
 {
     struct Case {
@@ -95,9 +95,7 @@ TEST_F(ContentBuild, EveryRowBecomesItsObjectInItsLayer)
                 ASSERT_NE(made, nullptr) << "layer " << layer << " row " << r + 1;
                 EXPECT_STREQ(made->GetName().c_str(), rows[r].name);
                 EXPECT_EQ(made->GetLayer(), Level().GetLayer(static_cast<uint32_t>(layer))) << rows[r].name;
-                if (Core::ClassRegistry::GetInstance().IsRegistered(rows[r].className)) {
-                    EXPECT_STREQ(made->GetClassName(), rows[r].className) << rows[r].name;
-                }
+                EXPECT_STREQ(made->GetClassName(), rows[r].className) << rows[r].name;
             }
             EXPECT_EQ(Factory().GetMasterObject(layer, static_cast<int32_t>(rows.size() + 1)), nullptr);
         }

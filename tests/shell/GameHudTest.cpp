@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
-#include "core/Core_ClassRegistry.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Text.h"
@@ -70,10 +69,7 @@ TEST_F(GameHudTest, EveryContentRowNamesAKnownClass)
     for (uint32_t index = 0; index < MyLevelFactory::kLevelCount; ++index) {
         for (const std::vector<ObjectRow>& layer : GetLevelContent(index).layers) {
             for (const ObjectRow& row : layer) {
-                // A class the game has not registered at all is still being written; the
-                // content tests list those. A registered one must be makeable from its rows.
-                if (row.kind == ObjectRow::Kind::kSprite &&
-                    Core::ClassRegistry::GetInstance().IsRegistered(row.className)) {
+                if (row.kind == ObjectRow::Kind::kSprite) {
                     EXPECT_TRUE(IsKnownSpriteClass(row.className)) << index << " " << row.name << " " << row.className;
                 }
             }

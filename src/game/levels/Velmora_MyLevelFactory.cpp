@@ -12,6 +12,7 @@
 #include "game/Velmora_CameraClass.h"
 #include "game/Velmora_CreditLevel.h"
 #include "game/Velmora_GameLevel.h"
+#include "game/Velmora_Levels.h"
 #include "game/Velmora_GameClasses.h"
 #include "game/Velmora_MenuLevel.h"
 #include "game/Velmora_OptionLevel.h"
@@ -47,7 +48,8 @@ Orvane::Level* Make()
 constexpr Grid kScreenGrid{-512, -384, 1024, 768};
 constexpr Grid kLayer3Grid{-512, -384, 1552, 1424};
 
-// The playable levels are game levels; each gets its own level class as its rules land.
+// The playable levels are game levels of their own class (their rules); the template is a
+// plain game level, so it runs with the game level's own hooks.
 const LevelRow kLevels[MyLevelFactory::kLevelCount] = {
     {"MenuScreen", LevelKind::kMenu, &Make<MenuLevel>, {kScreenGrid, {-1000, -563, 2000, 1125}, {-400, -300, 800, 600}, {}}},
     {"LevelScreen", LevelKind::kScreen, &Make<SelectLevel>, {{-1193, -414, 2912, 798}, kScreenGrid, kScreenGrid, {}}},
@@ -57,15 +59,15 @@ const LevelRow kLevels[MyLevelFactory::kLevelCount] = {
     {"SplashScreenQuorvik", LevelKind::kSplash, &Make<Orvane::Level>, {kScreenGrid, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
     {"SplashScreenOV", LevelKind::kSplash, &Make<Orvane::Level>, {kScreenGrid, kScreenGrid, kScreenGrid, {}}},
     {"Template", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1369, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Tutorial01", LevelKind::kPlay, &Make<GameLevel>, {{-1530, -483, 2172, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Tutorial02", LevelKind::kPlay, &Make<GameLevel>, {kScreenGrid, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level01", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-851, -384, 2899, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level02", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level03", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level04", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level05", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2434}, kScreenGrid, kLayer3Grid}},
-    {"Level06", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level07", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1217, 1967}, {-815, -384, 2864, 2431}, kScreenGrid, kLayer3Grid}},
+    {"Tutorial01", LevelKind::kPlay, &Make<GameLevel_Tutorial01>, {{-1530, -483, 2172, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Tutorial02", LevelKind::kPlay, &Make<GameLevel_Tutorial02>, {kScreenGrid, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level01", LevelKind::kPlay, &Make<GameLevel_Level01>, {{-705, -483, 1217, 1967}, {-851, -384, 2899, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level02", LevelKind::kPlay, &Make<GameLevel_Level02>, {{-705, -483, 1217, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level03", LevelKind::kPlay, &Make<GameLevel_Level03>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level04", LevelKind::kPlay, &Make<GameLevel_Level04>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level05", LevelKind::kPlay, &Make<GameLevel_Level05>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2434}, kScreenGrid, kLayer3Grid}},
+    {"Level06", LevelKind::kPlay, &Make<GameLevel_Level06>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level07", LevelKind::kPlay, &Make<GameLevel_Level07>, {{-705, -483, 1217, 1967}, {-815, -384, 2864, 2431}, kScreenGrid, kLayer3Grid}},
 };
 
 // 384 / tan 22.5 degrees: the depth at which a 45-degree camera shows 768 pixels.

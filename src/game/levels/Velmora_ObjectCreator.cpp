@@ -13,6 +13,7 @@
 #include "framework/Orvane_Sound.h"
 #include "framework/Orvane_TileBank.h"
 #include "framework/Orvane_TileMap.h"
+#include "game/Velmora_PointerClass.h"
 #include "pal/PAL_FileSystem.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_SpriteAnimation.h"
@@ -75,10 +76,9 @@ Orvane::Sprite* MakeSprite(const char* className, const std::vector<Core::RefPtr
     if (found != SpriteClasses().end())
         return found->second(animations);
     // The content tables name only known classes (a test checks every row); should one
-    // slip through, the object still appears, as a plain sprite, and says so.
-    std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; a plain sprite stands in\n",
-                 className);
-    return Make<Orvane::Sprite>(animations);
+    // slip through, the row makes no object and says so.
+    std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; no object is made\n", className);
+    return nullptr;
 }
 
 template <class T>
@@ -93,6 +93,7 @@ const std::map<std::string, ParticleClassMaker>& ParticleClasses()
 {
     static const std::map<std::string, ParticleClassMaker> classes = {
         {"Orvane::ParticleSystem", &MakeParticles<Orvane::ParticleSystem>},
+        {"PointerClass", &MakeParticles<PointerClass>},
     };
     return classes;
 }
@@ -103,9 +104,8 @@ Orvane::ParticleSystem* MakeParticleSystem(const char* className, const Core::St
     auto found = ParticleClasses().find(className);
     if (found != ParticleClasses().end())
         return found->second(image, count, size, gravity);
-    std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; a plain particle system stands in\n",
-                 className);
-    return MakeParticles<Orvane::ParticleSystem>(image, count, size, gravity);
+    std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; no object is made\n", className);
+    return nullptr;
 }
 
 bool IsNetworkClient()
@@ -135,6 +135,8 @@ Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int
         animations.push_back(animation);
     }
     Core::RefPtr<Orvane::Sprite> sprite(MakeSprite(row.className, animations));
+    if (!sprite)
+        return nullptr;
 
     if (!IsNetworkClient()) {
         Collision2D::DynamicObject* proxy = new Collision2D::DynamicObject();
@@ -236,6 +238,8 @@ Orvane::GameObject* CreatePointer(const ObjectRow& row, Orvane::Layer* layer)
     Core::RefPtr<Orvane::PointEmitter> emitter(new (kSourceName, __LINE__) Orvane::PointEmitter());
     Core::RefPtr<Orvane::ParticleSystem> pointer(
         MakeParticleSystem(row.className, Orvane::GetDirectory() + row.file, 200, 256.0f, Math::Vector2D(0.0f, 0.0f)));
+    if (!pointer)
+        return nullptr;
     pointer->SetEmitter(Core::RefPtr<Orvane::ParticleEmitter>(emitter.Get()));
     pointer->SetName(Core::String(row.name));
     pointer->SetLifeTime(0.0f);
