@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "TestSupport_GoldenPicture.h"
 #include "core/Core_ClassRegistry.h"
+#include "game/Velmora_GameClasses.h"
 #include "renderer/Renderer_Surface.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
 
@@ -64,7 +66,7 @@ struct Playthrough {
 };
 
 const Playthrough kPlaythroughs[] = {
-    {"Tutorial01", "Tutorial01", "Tutorial01.input", 3600, {"GameLevel_Tutorial01", "PointerClass"},
+    {"Tutorial01", "Tutorial01", "Tutorial01.input", 1900, {"GameLevel_Tutorial01", "PointerClass"},
      {"level Tutorial01", "won Tutorial01", "level Tutorial02"}},
     {"Tutorial02", "Tutorial02", "Tutorial02.input", 7200, {"GameLevel_Tutorial02", "PointerClass"},
      {"level Tutorial02", "won Tutorial02", "level Level01"}},
@@ -81,9 +83,13 @@ class LevelPlaythrough : public ::testing::TestWithParam<Playthrough> {};
 TEST_P(LevelPlaythrough, WinsAndGoesOnToTheNextLevel)
 {
     const Playthrough& p = GetParam();
+    EnsureGameClassesRegistered();
     for (const char* c : p.classes)
         if (!Core::ClassRegistry::GetInstance().IsRegistered(c))
             GTEST_SKIP() << "the game does not have " << c << " yet";
+    const std::string script = VELMORA_SOURCE_DIR "/tests/game/playthrough/" + std::string(p.input);
+    if (!std::ifstream(script))
+        GTEST_SKIP() << "no playthrough script " << script << " yet";
     int status = 0;
     const std::string output =
         RunCommand("ALSOFT_DRIVERS=null ./velmora_sim" + (*p.level ? " --level " + std::string(p.level) : std::string()) +
@@ -118,7 +124,7 @@ TEST_P(RandomPlayer, PlaysThirtySecondsWithoutFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RandomPlayer, ::testing::Values("Template", "Tutorial01", "Tutorial02", "Level01", "Level02", "Level03",
-                                                         "Level04", "Level05"),
+                                                         "Level04", "Level05", "Level06", "Level07"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Tutorial01 and Level01 as a player sees them 200 frames in: the map around the swarm's start,
@@ -138,6 +144,7 @@ TEST_P(LevelPicture, MatchesItsGoldenPicture)
     constexpr int kBlockTolerance = 48;   // per channel, for one shrunk block
     constexpr double kMeanTolerance = 4.0;
     const Picture& picture = GetParam();
+    EnsureGameClassesRegistered();
     for (const char* c : {picture.levelClass, "PointerClass", "BoidBee"})
         if (!Core::ClassRegistry::GetInstance().IsRegistered(c))
             GTEST_SKIP() << "the game does not have " << c << " yet";
