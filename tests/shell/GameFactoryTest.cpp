@@ -91,9 +91,9 @@ TEST_F(ShellTest, EveryBuilderMakesItsLayersCamerasAndViewports)
         {"SplashScreenQuorvik", "Orvane::Level", 3, "camera0", 1.0f, -801, -602},
         {"SplashScreenOV", "Orvane::Level", 3, "camera0", 1.0f, -512, -384},
         {"Template", "GameLevel", 4, "camera01", grey, -815, -384},
-        {"Tutorial01", "GameLevel", 4, "camera01", grey, -814, -384},
-        {"Level01", "GameLevel", 4, "camera01", grey, -851, -384},
-        {"Level07", "GameLevel", 4, "camera01", grey, -815, -384},
+        {"Tutorial01", "GameLevel_Tutorial01", 4, "camera01", grey, -814, -384},
+        {"Level01", "GameLevel_Level01", 4, "camera01", grey, -851, -384},
+        {"Level07", "GameLevel_Level07", 4, "camera01", grey, -815, -384},
     };
     StartAt("MenuScreen");
     for (const SkeletonCase& c : cases) {

@@ -214,10 +214,15 @@ public:
 TEST_F(GameHudTest, ArrowPointsAtAnUnseenQueenAndBlinksWhileSheIsHurt)
 {
     StartAt("Template", 2);
+    // The level's map may hold the camera off the origin: the queen is placed from it.
+    auto* camera = Find<Orvane::Camera>(Level(), "camera01");
+    ASSERT_NE(camera, nullptr);
+    const float cx = camera->GetPositionX();
+    const float cy = camera->GetPositionY();
     std::vector<Core::RefPtr<Orvane::SpriteAnimation>> none;
     Core::RefPtr<TestQueen> queen(new ("Test", __LINE__) TestQueen(none));
     queen->SetName(Core::String("queen"));
-    queen->SetPosition(3000.0f, 0.0f);
+    queen->SetPosition(cx + 3000.0f, cy);
     ASSERT_TRUE(Level().GetLayer(1u)->AddGameObject(queen.Get()));
     auto* arrow = Find<ArrowClass>(Level(), "MasterArrow");
     ASSERT_NE(arrow, nullptr);
@@ -237,7 +242,7 @@ TEST_F(GameHudTest, ArrowPointsAtAnUnseenQueenAndBlinksWhileSheIsHurt)
     EXPECT_TRUE(arrow->IsBlinking());
     EXPECT_GE(toggles, 7);   // about every 0.1 s
     // In view: the arrow goes and stops blinking.
-    queen->SetPosition(100.0f, 100.0f);
+    queen->SetPosition(cx + 100.0f, cy + 100.0f);
     RunFrames(2);
     EXPECT_FALSE(arrow->GetVisible());
     EXPECT_FALSE(arrow->IsBlinking());
