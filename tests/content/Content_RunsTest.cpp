@@ -178,7 +178,11 @@ TEST_P(LevelPicture, MatchesItsGoldenPicture)
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPicture,
                          ::testing::Values(Picture{"Tutorial01", "GameLevel_Tutorial01", "Tutorial01Golden.png"},
-                                           Picture{"Level01", "GameLevel_Level01", "Level01Golden.png"}),
+                                           Picture{"Level01", "GameLevel_Level01", "Level01Golden.png"},
+                                           Picture{"Level04", "GameLevel_Level04", "Level04Golden.png"},
+                                           Picture{"Level05", "GameLevel_Level05", "Level05Golden.png"},
+                                           Picture{"Level06", "GameLevel_Level06", "Level06Golden.png"},
+                                           Picture{"Level07", "GameLevel_Level07", "Level07Golden.png"}),
                          [](const ::testing::TestParamInfo<Picture>& info) { return std::string(info.param.level); });
 
 } // namespace
