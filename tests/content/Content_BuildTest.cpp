@@ -138,6 +138,22 @@ TEST_F(ContentBuild, MountsJoinTheBuiltObjects)
     }
 }
 
+// A child mounted on a second parent stays in the first parent's list as well: the first
+// generator still switches its door.
+TEST_F(ContentBuild, AMountLeavesTheChildWithItsEarlierParent)
+{
+    StartAt("Level01", 1);
+    Orvane::GameObject* first = Factory().GetMasterObject(1, 4);    // "power", holding "door3"
+    Orvane::GameObject* second = Factory().GetMasterObject(1, 10);  // "power", holding "door1"
+    Orvane::GameObject* door3 = Factory().GetMasterObject(1, 7);
+    ASSERT_TRUE(first != nullptr && second != nullptr && door3 != nullptr);
+    second->Mount(door3);
+    ASSERT_EQ(first->GetMountsCount(), 1u);
+    EXPECT_EQ(first->GetMount(0), door3);
+    ASSERT_EQ(second->GetMountsCount(), 2u);
+    EXPECT_EQ(second->GetMount(1), door3);
+}
+
 // What the recipes set beyond the defaults, on the objects themselves.
 TEST_F(ContentBuild, RecipesSetWhatTheRowsSay)
 {
