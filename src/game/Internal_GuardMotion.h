@@ -12,15 +12,17 @@
 #include "math/Math_Vector2D.h"
 
 class GameLevel;
-namespace Orvane { class Sprite; }
+namespace Orvane {
+class Sprite;
+}
 
 class GuardMotion {
 public:
     enum class PlanResult {
-        kUnchanged,  // the destination is the goal: nothing to plan
-        kPlanned,    // a path was found and the first waypoint taken
-        kNoPath,     // the own cell or the destination's cell is blocked: seek the goal directly
-        kFailed      // A* found no route (now, or for this same destination before)
+        kUnchanged, // the destination is the goal: nothing to plan
+        kPlanned,   // a path was found and the first waypoint taken
+        kNoPath,    // the own cell or the destination's cell is blocked: seek the goal directly
+        kFailed     // A* found no route (now, or for this same destination before)
     };
     // What a failed search leaves behind: the guard takes its old goal back, the enemy keeps
     // the new one.

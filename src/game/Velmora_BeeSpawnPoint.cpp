@@ -1,24 +1,17 @@
 #include "game/Velmora_BeeSpawnPoint.h"
 
 #include "game/Velmora_GameLevel.h"
-#include "game/Velmora_MyGame.h"
 
-namespace {
-// The running game's level, when it is a playing level.
-GameLevel* CurrentGameLevel()
+Core::Object* BeeSpawnPoint::Clone()
 {
-    MyGame* game = MyGame::GetInstance();
-    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
+    return new ("Velmora_BeeSpawnPoint", __LINE__) BeeSpawnPoint(*this);
 }
-} // namespace
-
-Core::Object* BeeSpawnPoint::Clone() { return new ("Velmora_BeeSpawnPoint", __LINE__) BeeSpawnPoint(*this); }
 
 void BeeSpawnPoint::OnStart()
 {
     group.holding = true;
     group.SetTarget(GetPositionX(), GetPositionY());
-    level = CurrentGameLevel();
+    level = GameLevel::GetCurrent();
     if (level != nullptr)
         level->SpawnBees(&group, GetBeeCount(), Core::String("bee"), GetPositionX(), GetPositionY());
 }

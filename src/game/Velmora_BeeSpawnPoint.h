@@ -20,13 +20,15 @@ class BeeSpawnPoint : public Orvane::Sprite {
 public:
     BeeSpawnPoint() = default;
     explicit BeeSpawnPoint(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
+        : Orvane::Sprite(animations)
+    {
+    }
     // The sprite part and a fresh group: a copy spawns its own bees.
-    BeeSpawnPoint(const BeeSpawnPoint& other) : Orvane::Sprite(other) {}
+    BeeSpawnPoint(const BeeSpawnPoint& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     virtual int32_t GetBeeCount() const { return 0; }

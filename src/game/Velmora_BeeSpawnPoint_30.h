@@ -7,8 +7,10 @@ class BeeSpawnPoint_30 : public BeeSpawnPoint {
 public:
     BeeSpawnPoint_30() = default;
     explicit BeeSpawnPoint_30(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : BeeSpawnPoint(animations) {}
-    BeeSpawnPoint_30(const BeeSpawnPoint_30& other) : BeeSpawnPoint(other) {}
+        : BeeSpawnPoint(animations)
+    {
+    }
+    BeeSpawnPoint_30(const BeeSpawnPoint_30& other) : BeeSpawnPoint(other) { }
     Core::Object* Clone() override;
 
     int32_t GetBeeCount() const override { return 30; }

@@ -7,8 +7,10 @@ class BeeSpawnPoint_40 : public BeeSpawnPoint {
 public:
     BeeSpawnPoint_40() = default;
     explicit BeeSpawnPoint_40(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : BeeSpawnPoint(animations) {}
-    BeeSpawnPoint_40(const BeeSpawnPoint_40& other) : BeeSpawnPoint(other) {}
+        : BeeSpawnPoint(animations)
+    {
+    }
+    BeeSpawnPoint_40(const BeeSpawnPoint_40& other) : BeeSpawnPoint(other) { }
     Core::Object* Clone() override;
 
     int32_t GetBeeCount() const override { return 40; }

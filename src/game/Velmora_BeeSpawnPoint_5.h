@@ -7,8 +7,10 @@ class BeeSpawnPoint_5 : public BeeSpawnPoint {
 public:
     BeeSpawnPoint_5() = default;
     explicit BeeSpawnPoint_5(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : BeeSpawnPoint(animations) {}
-    BeeSpawnPoint_5(const BeeSpawnPoint_5& other) : BeeSpawnPoint(other) {}
+        : BeeSpawnPoint(animations)
+    {
+    }
+    BeeSpawnPoint_5(const BeeSpawnPoint_5& other) : BeeSpawnPoint(other) { }
     Core::Object* Clone() override;
 
     int32_t GetBeeCount() const override { return 10; }

@@ -2,13 +2,12 @@
 
 #include <vector>
 
-#include "game/Game_OrientedRect.h"
+#include "game/Internal_SteerClear.h"
 #include "game/Velmora_BoidBeeGroup.h"
 #include "game/Velmora_Destroyable.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
-#include "game/Velmora_Projectile.h"
 
 namespace {
 const char* const kSourceName = "Velmora_BoidBee";
@@ -25,7 +24,6 @@ constexpr float kAlignWeight = 0.12f;
 constexpr float kSeparateWeight = 0.25f;
 constexpr float kAttackSeekWeight = 0.25f;
 constexpr float kStingRecoilWeight = 1.0f;
-constexpr float kHitFleeWeight = 0.65f;
 constexpr float kDodgeWeight = 0.35f;
 constexpr float kWallFleeWeight = 0.65f;
 constexpr float kWallAvoidWeight = 0.22f;
@@ -33,8 +31,6 @@ constexpr float kWallAvoidWeight = 0.22f;
 constexpr float kAttackSpeedFactor = 1.25f;
 // Blocked cells are looked at within one cell diagonal (64 * sqrt 2).
 constexpr float kCellDiagonal = 90.50967f;
-constexpr float kCellSize = 64.0f;
-constexpr float kHalfCell = 32.0f;
 constexpr float kFadeSeconds = 5.0f;
 constexpr float kFadeStep = 0.01f;
 constexpr int32_t kStingDamage = 5;
@@ -75,7 +71,7 @@ void BoidBee::OnStart()
 
 void BoidBee::AddAvoidEntry(const Core::String& name, float radius)
 {
-    avoidList.push_back(AvoidEntry{name, radius});
+    avoidList.push_back(AvoidEntry {name, radius});
 }
 
 void BoidBee::AddEnemyName(const Core::String& name)
@@ -179,13 +175,18 @@ void BoidBee::ShowFlight(float dt, const char* animation)
 
 void BoidBee::Follow(float x, float y)
 {
+    SeekAndFlock(x, y, true);
+}
+
+void BoidBee::SeekAndFlock(float x, float y, bool slowing)
+{
     steering.SeekTo(x, y, kSeekWeight);
     AlignWithGroup(kAlignWeight);
     Separate();
     DodgeProjectiles();
     AvoidListed();
     AvoidGrid();
-    MoveStep(speed, true);
+    MoveStep(speed, slowing);
 }
 
 void BoidBee::Scatter(float x, float y)
@@ -215,13 +216,7 @@ void BoidBee::Hunt(float x, float y, bool fullStep)
         Attack(enemyTarget);
         return;
     }
-    steering.SeekTo(x, y, kSeekWeight);
-    AlignWithGroup(kAlignWeight);
-    Separate();
-    DodgeProjectiles();
-    AvoidListed();
-    AvoidGrid();
-    MoveStep(speed, !fullStep);
+    SeekAndFlock(x, y, !fullStep);
 }
 
 void BoidBee::Attack(Destroyable* target)
@@ -306,52 +301,24 @@ void BoidBee::Separate()
 
 void BoidBee::DodgeProjectiles()
 {
-    std::vector<Projectile*> projectiles;
-    for (const Core::String& name : projectileNames) {
-        CollectObjectsByName<Projectile>(name, projectiles);
-        for (Projectile* projectile : projectiles) {
-            const float px = projectile->GetPositionX();
-            const float py = projectile->GetPositionY();
-            if (projectile->HitTest(steering.positionX, steering.positionY, steering.radius)) {
-                health -= projectile->GetDamage();
-                projectile->OnHit(steering.positionX, steering.positionY);
-                flashTimer = 0.0f;
-                steering.FleeFrom(px, py, kHitFleeWeight);
-            } else {
-                steering.AvoidCircle(px, py, projectile->GetRadius(), steering.radius + 10.0f, 0.0f, kDodgeWeight);
-            }
-        }
-    }
+    int32_t hits = 0;
+    health -= TakeProjectiles(steering, steering.positionX, steering.positionY, projectileNames, hits);
+    if (hits > 0)
+        flashTimer = 0.0f;
 }
 
 void BoidBee::AvoidListed()
 {
     std::vector<Orvane::GameObject*> objects;
-    for (const AvoidEntry& entry : avoidList) {
-        CollectObjectsByName<Orvane::GameObject>(entry.name, objects);
-        for (const Orvane::GameObject* object : objects)
-            steering.AvoidCircle(object->GetPositionX(), object->GetPositionY(), entry.radius,
-                                 steering.radius + 10.0f, 0.0f, kDodgeWeight);
-    }
+    for (const AvoidEntry& entry : avoidList)
+        SteerAroundObjects(steering, entry.name, entry.radius, kDodgeWeight, objects);
 }
 
 void BoidBee::AvoidGrid()
 {
-    if (level == nullptr)
-        return;
-    std::vector<Math::Vector2D> centres;
-    level->cellQuery.ListCellsAround(steering.positionX, steering.positionY, kCellSize, centres);
-    for (const Math::Vector2D& c : centres) {
-        if (level->GetCellAt(c) == 0)
-            continue;
-        if (!steering.IsWithinDistance(c.x, c.y, kCellDiagonal))
-            continue;
-        const OrientedRect square(c.x, c.y, kHalfCell, kHalfCell);
-        if (square.OverlapsCircle(steering.positionX, steering.positionY, steering.radius))
-            steering.FleeFrom(c.x, c.y, kWallFleeWeight);
-        else
-            steering.AvoidCircle(c.x, c.y, kCellDiagonal, 12.0f, 2.0f, kWallAvoidWeight);
-    }
+    if (level != nullptr)
+        SteerClearOfWalls(*level, steering,
+                          WallSteering {kCellDiagonal, kWallFleeWeight, 12.0f, 2.0f, kWallAvoidWeight});
 }
 
 void BoidBee::MoveStep(float step, bool slowing)
@@ -423,7 +390,6 @@ void BoidBee::TryRecall()
 {
     if (swarm == nullptr)
         return;
-    if (swarm->recall ||
-        (swarm->gathering && steering.IsWithinDistance(swarm->targetX, swarm->targetY, kPickUpRadius)))
+    if (swarm->recall || (swarm->gathering && steering.IsWithinDistance(swarm->targetX, swarm->targetY, kPickUpRadius)))
         dispatched = false;
 }

@@ -27,20 +27,25 @@ class BoidBee : public Orvane::Sprite {
     CORE_OBJECT_CLASS(BoidBee, "BoidBee")
 public:
     BoidBee() = default;
-    explicit BoidBee(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
+    explicit BoidBee(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations) : Orvane::Sprite(animations)
+    {
+    }
     // Copies the sprite, the spawn group, the level and the straying flag; the name lists
     // start empty and the copy is not counted in any group until one counts it.
     BoidBee(const BoidBee& other);
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     void SetLevel(GameLevel* value) { level = value; }
     void SetSpawnGroup(BoidBeeGroup* group) { spawnGroup = group; }
-    void SetSwarm(BoidBeeGroup* group) { if (group != nullptr) swarm = group; }
+    void SetSwarm(BoidBeeGroup* group)
+    {
+        if (group != nullptr)
+            swarm = group;
+    }
     GameLevel* GetLevel() const { return level; }
     BoidBeeGroup* GetSpawnGroup() const { return spawnGroup; }
     BoidBeeGroup* GetSwarm() const { return swarm; }
@@ -77,7 +82,7 @@ public:
         float radius;
     };
 
-    SteeringMotion steering;   // the bee's true position and heading
+    SteeringMotion steering; // the bee's true position and heading
     float speed = 7.5f;
     float attackRange = 150.0f;
     bool dispatched = false;
@@ -90,6 +95,8 @@ public:
 
 private:
     void Follow(float x, float y);
+    // Seek the point, align, keep apart, dodge, steer clear, one step (slowing near the point).
+    void SeekAndFlock(float x, float y, bool slowing);
     void Scatter(float x, float y);
     void Hunt(float x, float y, bool fullStep);
     void Attack(Destroyable* target);

@@ -16,7 +16,7 @@ constexpr float kSpawnOffsetLow = 16.0f;
 constexpr float kSpawnOffsetHigh = 64.0f;
 } // namespace
 
-BoidBeeGroup::BoidBeeGroup() : beeName("bee") {}
+BoidBeeGroup::BoidBeeGroup() : beeName("bee") { }
 
 BoidBeeGroup::~BoidBeeGroup() = default;
 

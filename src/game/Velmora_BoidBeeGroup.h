@@ -41,18 +41,18 @@ public:
     BoidBee* FindNearestBee(float radius) const;
 
     Math::Vector2D centre;
-    Math::Vector3D meanHeading;   // x, y: the mean of the bees' headings; z not kept
+    Math::Vector3D meanHeading; // x, y: the mean of the bees' headings; z not kept
     float targetX = 0.0f;
     float targetY = 0.0f;
-    bool scatter = false;     // bees flee the target
-    bool follow = true;       // bees follow the target and flock
-    bool attack = false;      // bees follow the target and attack what comes in reach
-    int32_t count = 0;        // bees counted as members
-    bool holding = false;     // a spawn point's or hive's group: keeps its bees at its place
-    bool released = false;    // a holding group lets its bees go (its hive was destroyed)
-    bool recall = false;      // bees on an errand come back
-    bool gathering = false;   // the pointer picks bees up
-    int32_t maximum = 100;    // spawning and joining stop here
-    bool gatherable = false;  // the swarm's pointer may pick up this holding group's bees
+    bool scatter = false;    // bees flee the target
+    bool follow = true;      // bees follow the target and flock
+    bool attack = false;     // bees follow the target and attack what comes in reach
+    int32_t count = 0;       // bees counted as members
+    bool holding = false;    // a spawn point's or hive's group: keeps its bees at its place
+    bool released = false;   // a holding group lets its bees go (its hive was destroyed)
+    bool recall = false;     // bees on an errand come back
+    bool gathering = false;  // the pointer picks bees up
+    int32_t maximum = 100;   // spawning and joining stop here
+    bool gatherable = false; // the swarm's pointer may pick up this holding group's bees
     Core::String beeName;
 };

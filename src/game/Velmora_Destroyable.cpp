@@ -27,12 +27,12 @@ void Destroyable::OnStart()
 
 void Destroyable::AddSenseEntry(const Core::String& name, float radius)
 {
-    senseList.push_back(WatchEntry{name, radius});
+    senseList.push_back(WatchEntry {name, radius});
 }
 
 void Destroyable::AddContactEntry(const Core::String& name, float radius)
 {
-    contactList.push_back(WatchEntry{name, radius});
+    contactList.push_back(WatchEntry {name, radius});
 }
 
 void Destroyable::TakeSting(BoidBee* bee)

@@ -24,15 +24,17 @@ class Destroyable : public Orvane::Sprite {
 public:
     Destroyable() = default;
     explicit Destroyable(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
+        : Orvane::Sprite(animations)
+    {
+    }
     // The sprite part only: a copy starts with empty watch lists and takes its level at start.
-    Destroyable(const Destroyable& other) : Orvane::Sprite(other) {}
+    Destroyable(const Destroyable& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     // Takes the running game's current level. Every kind calls it first from its own start.
     void OnStart() override;
-    void OnEnd() override {}
-    void UpdateScript(float) override {}
+    void OnEnd() override { }
+    void UpdateScript(float) override { }
 
     // The radius bees use for their contact test.
     virtual float GetHitRadius() const { return 0.0f; }
@@ -55,5 +57,5 @@ public:
 protected:
     std::vector<WatchEntry> senseList;
     std::vector<WatchEntry> contactList;
-    GameLevel* level = nullptr;   // null until the object starts, or outside a playing level
+    GameLevel* level = nullptr; // null until the object starts, or outside a playing level
 };

@@ -5,6 +5,7 @@
 
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
+#include "game/Internal_GuardParts.h"
 #include "game/Velmora_CameraClass.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
@@ -17,39 +18,9 @@ const char* const kSourceName = "Velmora_DestroyableGuard";
 const Core::String kMasterName("MasterEnemy");
 const Core::String kScream("GuardScream");
 
-// A copy of the master of that name and class, renamed; null when the level has no such
-// master or it cannot be copied.
-template <class T>
-Core::RefPtr<T> CopyMaster(const char* master, const char* name)
-{
-    T* found = FindObjectByName<T>(Core::String(master));
-    if (found == nullptr)
-        return Core::RefPtr<T>();
-    Core::RefPtr<T> copy(dynamic_cast<T*>(found->Clone()));
-    if (copy)
-        copy->SetName(Core::String(name));
-    return copy;
-}
-
-// Adds the attachment to the layer; an attachment the layer refuses is dropped.
-template <class T>
-void Attach(Core::RefPtr<T>& attachment, Orvane::Layer* layer)
-{
-    if (!attachment)
-        return;
-    if (layer == nullptr || !layer->AddGameObject(attachment.Get(), false, nullptr))
-        attachment = Core::RefPtr<T>();
-}
-
-template <class T>
-Core::RefPtr<Orvane::StateMachine<T>> DuplicateMachine(const Core::RefPtr<Orvane::StateMachine<T>>& source, T* owner)
-{
-    if (!source)
-        return Core::RefPtr<Orvane::StateMachine<T>>();
-    Core::RefPtr<Orvane::StateMachine<T>> copy(static_cast<Orvane::StateMachine<T>*>(source->Duplicate()));
-    copy->SetOwner(owner);
-    return copy;
-}
+using GuardParts::Attach;
+using GuardParts::CopyMaster;
+using GuardParts::DuplicateMachine;
 
 float SquaredDistance(const Math::Vector2D& a, float bx, float by)
 {
@@ -74,9 +45,7 @@ DestroyableGuard::DestroyableGuard(const std::vector<Core::RefPtr<Orvane::Sprite
 }
 
 DestroyableGuard::DestroyableGuard(const DestroyableGuard& other)
-    : Destroyable(other),
-      stateSM(DuplicateMachine(other.stateSM, this)),
-      humanSM(DuplicateMachine(other.humanSM, this))
+    : Destroyable(other), stateSM(DuplicateMachine(other.stateSM, this)), humanSM(DuplicateMachine(other.humanSM, this))
 {
 }
 

@@ -122,7 +122,7 @@ private:
 
     GuardMotion motion;
     Core::RefPtr<Orvane::Sprite> sign;
-    Math::Vector2D sparkOffset{60.0f, -15.0f};
+    Math::Vector2D sparkOffset {60.0f, -15.0f};
     float fireTimer = 0.0f;
     std::deque<Math::Vector2D> patrolPoints;
     float stateTimer = 0.0f;

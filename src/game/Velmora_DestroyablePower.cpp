@@ -7,16 +7,10 @@
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_QueenBoid.h"
 
-namespace {
-// The running game's level, when it is a playing level.
-GameLevel* CurrentGameLevel()
+Core::Object* DestroyablePower::Clone()
 {
-    MyGame* game = MyGame::GetInstance();
-    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
+    return new ("Velmora_DestroyablePower", __LINE__) DestroyablePower(*this);
 }
-} // namespace
-
-Core::Object* DestroyablePower::Clone() { return new ("Velmora_DestroyablePower", __LINE__) DestroyablePower(*this); }
 
 void DestroyablePower::OnStart()
 {
@@ -24,7 +18,7 @@ void DestroyablePower::OnStart()
     charred = false;
     switched = false;
     hitPoints = kHitPoints;
-    level = CurrentGameLevel();
+    level = GameLevel::GetCurrent();
     if (level != nullptr)
         SetPosition(level->SnapToCellCentre(GetPosition()));
     SetCurrentAnimationName(Core::String("GENERATOR"), false);

@@ -19,9 +19,11 @@ public:
 
     DestroyablePower() = default;
     explicit DestroyablePower(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Destroyable(animations) {}
+        : Destroyable(animations)
+    {
+    }
     // The door name is not copied: the level sets it on the copy.
-    DestroyablePower(const DestroyablePower& other) : Destroyable(other) {}
+    DestroyablePower(const DestroyablePower& other) : Destroyable(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;

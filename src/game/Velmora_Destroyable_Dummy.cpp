@@ -1,6 +1,9 @@
 #include "game/Velmora_Destroyable_Dummy.h"
 
-Core::Object* Destroyable_Dummy::Clone() { return new ("Velmora_Destroyable_Dummy", __LINE__) Destroyable_Dummy(*this); }
+Core::Object* Destroyable_Dummy::Clone()
+{
+    return new ("Velmora_Destroyable_Dummy", __LINE__) Destroyable_Dummy(*this);
+}
 
 void Destroyable_Dummy::OnStart()
 {

@@ -9,7 +9,7 @@ class Destroyable_Dummy : public Destroyable {
     CORE_OBJECT_CLASS(Destroyable_Dummy, "Destroyable_Dummy")
 public:
     Destroyable_Dummy() = default;
-    Destroyable_Dummy(const Destroyable_Dummy& other) : Destroyable(other) {}
+    Destroyable_Dummy(const Destroyable_Dummy& other) : Destroyable(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;

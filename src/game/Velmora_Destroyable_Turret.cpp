@@ -101,7 +101,7 @@ void Destroyable_Turret::PlaceLines()
 
 void Destroyable_Turret::AddTargetEntry(const Core::String& name, float radius)
 {
-    targets.push_back(WatchEntry{name, radius});
+    targets.push_back(WatchEntry {name, radius});
 }
 
 void Destroyable_Turret::Detect(const Core::String& name, float radius)

@@ -16,9 +16,11 @@ class Destroyable_Turret : public Destroyable {
 public:
     Destroyable_Turret() = default;
     explicit Destroyable_Turret(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Destroyable(animations) {}
+        : Destroyable(animations)
+    {
+    }
     // The sprite part; the turret's values are set at start.
-    Destroyable_Turret(const Destroyable_Turret& other) : Destroyable(other) {}
+    Destroyable_Turret(const Destroyable_Turret& other) : Destroyable(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;

@@ -4,12 +4,6 @@
 #include "game/Velmora_MyGame.h"
 
 namespace {
-// The running game's level, when it is a playing level.
-GameLevel* CurrentGameLevel()
-{
-    MyGame* game = MyGame::GetInstance();
-    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
-}
 const char* const kSourceName = "Velmora_DoorClass";
 
 // A door that starts open shows this frame of its opening sequence.
@@ -18,17 +12,20 @@ constexpr int32_t kOpenFrame = 6;
 constexpr int32_t kCellsCovered = 3;
 } // namespace
 
-Core::Object* DoorClass::Clone() { return new (kSourceName, __LINE__) DoorClass(*this); }
+Core::Object* DoorClass::Clone()
+{
+    return new (kSourceName, __LINE__) DoorClass(*this);
+}
 
 void DoorClass::Activate()
 {
-    if (GameLevel* current = CurrentGameLevel())
+    if (GameLevel* current = GameLevel::GetCurrent())
         current->PlaySound(Core::String("Door"), true);
 }
 
 void DoorClass::MarkCells(int32_t value)
 {
-    if (GameLevel* current = CurrentGameLevel())
+    if (GameLevel* current = GameLevel::GetCurrent())
         current->SetGridLine(GetPosition(), GetDirection(), kCellsCovered, value);
 }
 
@@ -47,7 +44,7 @@ void DoorClass::OnStart()
         SetCurrentFrameIndex(0, false);
         MarkCells(1);
     }
-    level = CurrentGameLevel();
+    level = GameLevel::GetCurrent();
     if (level != nullptr)
         SetPosition(level->SnapToCellCentre(GetPosition()));
 }
@@ -57,7 +54,7 @@ void DoorClass::UpdateScript(float)
     MyGame* game = MyGame::GetInstance();
     if (level == nullptr || game == nullptr || !game->IsNotPaused())
         return;
-    level = CurrentGameLevel();
+    level = GameLevel::GetCurrent();
     if (level != nullptr)
         SetPosition(level->SnapToCellCentre(GetPosition()));
     const int32_t lastFrame = GetFramesCount(0) - 1;

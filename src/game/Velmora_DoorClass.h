@@ -23,12 +23,14 @@ class DoorClass : public Orvane::Sprite {
 public:
     DoorClass() = default;
     explicit DoorClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
-    DoorClass(const DoorClass& other) : Orvane::Sprite(other) {}
+        : Orvane::Sprite(animations)
+    {
+    }
+    DoorClass(const DoorClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     virtual bool StartsOpen() const { return false; }

@@ -8,7 +8,9 @@ class DoorClass_Close : public DoorClass {
 public:
     DoorClass_Close() = default;
     explicit DoorClass_Close(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : DoorClass(animations) {}
-    DoorClass_Close(const DoorClass_Close& other) : DoorClass(other) {}
+        : DoorClass(animations)
+    {
+    }
+    DoorClass_Close(const DoorClass_Close& other) : DoorClass(other) { }
     Core::Object* Clone() override;
 };

@@ -8,8 +8,10 @@ class DoorClass_Open : public DoorClass {
 public:
     DoorClass_Open() = default;
     explicit DoorClass_Open(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : DoorClass(animations) {}
-    DoorClass_Open(const DoorClass_Open& other) : DoorClass(other) {}
+        : DoorClass(animations)
+    {
+    }
+    DoorClass_Open(const DoorClass_Open& other) : DoorClass(other) { }
     Core::Object* Clone() override;
 
     bool StartsOpen() const override { return true; }

@@ -6,6 +6,7 @@
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
+#include "game/Internal_GuardParts.h"
 #include "game/Velmora_BoidBee.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_ObjectLookup.h"
@@ -16,35 +17,9 @@ namespace {
 const char* const kSourceName = "Velmora_EnemyClass";
 const Core::String kMasterName("MasterEnemy");
 
-Core::RefPtr<Orvane::Sprite> CopyMaster(const char* master, const char* name)
-{
-    Orvane::Sprite* found = FindObjectByName<Orvane::Sprite>(Core::String(master));
-    if (found == nullptr)
-        return Core::RefPtr<Orvane::Sprite>();
-    Core::RefPtr<Orvane::Sprite> copy(dynamic_cast<Orvane::Sprite*>(found->Clone()));
-    if (copy)
-        copy->SetName(Core::String(name));
-    return copy;
-}
-
-void Attach(Core::RefPtr<Orvane::Sprite>& attachment, Orvane::Layer* layer)
-{
-    if (!attachment)
-        return;
-    if (layer == nullptr || !layer->AddGameObject(attachment.Get(), false, nullptr))
-        attachment = Core::RefPtr<Orvane::Sprite>();
-}
-
-Core::RefPtr<Orvane::StateMachine<EnemyClass>> DuplicateMachine(const Core::RefPtr<Orvane::StateMachine<EnemyClass>>& source,
-                                                               EnemyClass* owner)
-{
-    if (!source)
-        return Core::RefPtr<Orvane::StateMachine<EnemyClass>>();
-    Core::RefPtr<Orvane::StateMachine<EnemyClass>> copy(
-        static_cast<Orvane::StateMachine<EnemyClass>*>(source->Duplicate()));
-    copy->SetOwner(owner);
-    return copy;
-}
+using GuardParts::Attach;
+using GuardParts::CopyMaster;
+using GuardParts::DuplicateMachine;
 
 } // namespace
 
@@ -55,8 +30,7 @@ EnemyClass::EnemyClass()
 }
 
 EnemyClass::EnemyClass(const EnemyClass& other)
-    : Orvane::Sprite(other),
-      stateSM(DuplicateMachine(other.stateSM, this)),
+    : Orvane::Sprite(other), stateSM(DuplicateMachine(other.stateSM, this)),
       humanSM(DuplicateMachine(other.humanSM, this))
 {
 }
@@ -97,14 +71,14 @@ void EnemyClass::OnStart()
     const Math::Vector2D direction = GetDirection();
     Orvane::Layer* layer = GetLayer();
 
-    fieldOfView = CopyMaster("MasterFov", "objectFov");
+    fieldOfView = CopyMaster<Orvane::Sprite>("MasterFov", "objectFov");
     if (fieldOfView) {
         fieldOfView->SetPosition(position);
         fieldOfView->SetDirection(direction);
     }
     Attach(fieldOfView, layer);
 
-    sign = CopyMaster("MasterSign", "_Sign");
+    sign = CopyMaster<Orvane::Sprite>("MasterSign", "_Sign");
     if (sign) {
         sign->SetVisible(false);
         sign->SetPosition(position);
@@ -114,7 +88,7 @@ void EnemyClass::OnStart()
     Attach(sign, layer);
 
     sparkOffset = Math::Vector2D(60.0f, -15.0f);
-    spark = CopyMaster("MasterSpark", "_Spark");
+    spark = CopyMaster<Orvane::Sprite>("MasterSpark", "_Spark");
     if (spark) {
         spark->SetVisible(false);
         spark->SetPosition(position.x + sparkOffset.x, position.y + sparkOffset.y);

@@ -38,7 +38,7 @@ public:
     void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     // ---- building blocks ----------------------------------------------------------------
@@ -109,7 +109,7 @@ private:
     Core::RefPtr<Orvane::Sprite> sign;
     Math::Vector2D facing;
     Core::RefPtr<Orvane::Sprite> spark;
-    Math::Vector2D sparkOffset{60.0f, -15.0f};
+    Math::Vector2D sparkOffset {60.0f, -15.0f};
     float sparkTimer = 0.0f;
     std::deque<Math::Vector2D> patrolPoints;
     float stateTimer = 0.0f;

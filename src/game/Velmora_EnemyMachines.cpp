@@ -2,46 +2,13 @@
 // a table of states (in index order) with their callbacks and transitions in priority order.
 #include <vector>
 
+#include "game/Internal_GuardParts.h"
 #include "game/Velmora_EnemyClass.h"
 
 namespace {
 
 using Enemy = EnemyClass;
-using Callback = Orvane::StateBase<Enemy>::Callback;
-using Condition = Orvane::StateBase<Enemy>::Condition;
-
-struct TransitionRow {
-    int32_t target;
-    Condition condition;
-};
-
-struct StateRow {
-    const char* name;
-    Callback onEnter;
-    Callback onUpdate;
-    Callback onExit;
-    std::vector<TransitionRow> transitions;
-};
-
-Core::RefPtr<Orvane::StateMachine<Enemy>> Build(const char* sourceName, const char* machineName,
-                                                const std::vector<StateRow>& rows, int32_t initial, Enemy* owner)
-{
-    std::vector<Core::RefPtr<Orvane::StateBase<Enemy>>> states;
-    for (const StateRow& row : rows) {
-        Core::RefPtr<Orvane::State<Enemy>> state(new (sourceName, __LINE__) Orvane::State<Enemy>(0.0f));
-        state->SetName(Core::String(row.name));
-        state->SetOnEnter(row.onEnter);
-        state->SetOnUpdate(row.onUpdate);
-        state->SetOnExit(row.onExit);
-        for (const TransitionRow& t : row.transitions)
-            state->AddTransition(t.target, t.condition, 0.0f);
-        states.push_back(state);
-    }
-    Core::RefPtr<Orvane::StateMachine<Enemy>> machine(new (sourceName, __LINE__)
-                                                          Orvane::StateMachine<Enemy>(states, initial, 0.0f, owner));
-    machine->SetName(Core::String(machineName));
-    return machine;
-}
+using StateRow = GuardParts::StateRow<Enemy>;
 
 // humanSM: 0 Command (never entered), 1 Suspicious, 2 Tramatize, 3 Alert, 4 Calm.
 enum HumanState : int32_t { kCommand = 0, kSuspicious = 1, kTramatize = 2, kAlert = 3, kCalm = 4 };
@@ -54,16 +21,28 @@ Core::RefPtr<Orvane::StateMachine<EnemyClass>> BuildEnemyHumanSM(EnemyClass* own
 {
     const std::vector<StateRow> rows = {
         {"Command", nullptr, nullptr, nullptr, {}},
-        {"Suspicious", &Enemy::OnSuspiciousEnter, &Enemy::OnSuspiciousUpdate, &Enemy::OnSuspiciousExit,
+        {"Suspicious",
+         &Enemy::OnSuspiciousEnter,
+         &Enemy::OnSuspiciousUpdate,
+         &Enemy::OnSuspiciousExit,
          {{kAlert, &Enemy::IsAlert}, {kCalm, &Enemy::IsCalm}, {kTramatize, &Enemy::IsHurt}}},
-        {"Tramatize", &Enemy::OnTramatizeEnter, &Enemy::OnTramatizeUpdate, &Enemy::OnMoodExit,
+        {"Tramatize",
+         &Enemy::OnTramatizeEnter,
+         &Enemy::OnTramatizeUpdate,
+         &Enemy::OnMoodExit,
          {{kAlert, &Enemy::IsAlert}}},
-        {"Alert", &Enemy::OnAlertEnter, &Enemy::OnAlertUpdate, &Enemy::OnMoodExit,
+        {"Alert",
+         &Enemy::OnAlertEnter,
+         &Enemy::OnAlertUpdate,
+         &Enemy::OnMoodExit,
          {{kSuspicious, &Enemy::IsSuspicious}, {kTramatize, &Enemy::IsHurt}}},
-        {"Calm", &Enemy::OnCalmEnterExit, &Enemy::OnCalmUpdate, &Enemy::OnCalmEnterExit,
+        {"Calm",
+         &Enemy::OnCalmEnterExit,
+         &Enemy::OnCalmUpdate,
+         &Enemy::OnCalmEnterExit,
          {{kSuspicious, &Enemy::IsSuspicious}, {kTramatize, &Enemy::IsHurt}}},
     };
-    return Build("Velmora_EnemyClass_humanSM_StateMachine", "humanSM", rows, kCalm, owner);
+    return GuardParts::BuildMachine("Velmora_EnemyClass_humanSM_StateMachine", "humanSM", rows, kCalm, owner);
 }
 
 Core::RefPtr<Orvane::StateMachine<EnemyClass>> BuildEnemyStateSM(EnemyClass* owner)
@@ -73,5 +52,5 @@ Core::RefPtr<Orvane::StateMachine<EnemyClass>> BuildEnemyStateSM(EnemyClass* own
         {"Dead", &Enemy::OnDeadEnter, &Enemy::OnDeadUpdate, nullptr, {}},
         {"HumanAI", nullptr, &Enemy::OnHumanAIUpdate, nullptr, {{kDead, &Enemy::IsDead}}},
     };
-    return Build("Velmora_EnemyClass_stateSM_StateMachine", "stateSM", rows, kHumanAI, owner);
+    return GuardParts::BuildMachine("Velmora_EnemyClass_stateSM_StateMachine", "stateSM", rows, kHumanAI, owner);
 }

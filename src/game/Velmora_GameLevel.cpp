@@ -16,9 +16,10 @@ namespace {
 
 constexpr float kInverseCell = 0.015625f;   // 1 / 64, exact in binary
 
-// Cell numbers far beyond the grid are pinned here: any such cell reads as free, and the
-// line-of-sight walk between pinned cells stays short enough to end.
-constexpr float kFarCell = 1048576.0f;
+// Cell numbers far beyond the grid (a quarter of a million units and more from the map)
+// are pinned here: any such cell reads as free, and a line-of-sight walk from a point gone
+// astray (or not a number) stays a few thousand steps long.
+constexpr float kFarCell = 4096.0f;
 
 int32_t CellNumber(float cell)
 {

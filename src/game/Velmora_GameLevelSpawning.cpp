@@ -18,8 +18,7 @@
 
 namespace {
 // A copy of the master, or null when there is no master or it cannot be copied.
-template <class T>
-Core::RefPtr<T> CopyOf(T* master)
+template <class T> Core::RefPtr<T> CopyOf(T* master)
 {
     if (master == nullptr)
         return Core::RefPtr<T>();
@@ -79,7 +78,7 @@ void GameLevel::SetUpDestroyable(Destroyable* destroyable)
         destroyable->AddContactEntry(Core::String("bee"), 8.0f);
 }
 
-void GameLevel::SetUpQueen(QueenBoid*) {}
+void GameLevel::SetUpQueen(QueenBoid*) { }
 
 void GameLevel::RemoveQueen(QueenBoid* queen)
 {

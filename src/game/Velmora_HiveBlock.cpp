@@ -1,25 +1,18 @@
 #include "game/Velmora_HiveBlock.h"
 
 #include "game/Velmora_GameLevel.h"
-#include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_Projectile.h"
 
-namespace {
-// The running game's level, when it is a playing level.
-GameLevel* CurrentGameLevel()
-{
-    MyGame* game = MyGame::GetInstance();
-    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
-}
-} // namespace
-
 HiveBlock::HiveBlock(const HiveBlock& other)
-    : Orvane::Sprite(other), guardedName(other.guardedName), running(true), level(CurrentGameLevel())
+    : Orvane::Sprite(other), guardedName(other.guardedName), running(true), level(GameLevel::GetCurrent())
 {
 }
 
-Core::Object* HiveBlock::Clone() { return new ("Velmora_HiveBlock", __LINE__) HiveBlock(*this); }
+Core::Object* HiveBlock::Clone()
+{
+    return new ("Velmora_HiveBlock", __LINE__) HiveBlock(*this);
+}
 
 void HiveBlock::SetSpawnCounts(int32_t amount, int32_t newCapacity)
 {
@@ -32,7 +25,7 @@ void HiveBlock::OnStart()
 {
     radius = kRadius;
     health = kHealth;
-    level = CurrentGameLevel();
+    level = GameLevel::GetCurrent();
     spawnTimer = 0.0f;
     group.maximum = capacity;
     group.holding = true;
@@ -77,7 +70,7 @@ void HiveBlock::TakeProjectileHits()
     }
     if (health > 0)
         return;
-    level = CurrentGameLevel();
+    level = GameLevel::GetCurrent();
     if (level != nullptr)
         level->OnHiveDestroyed(this);
     alive = false;

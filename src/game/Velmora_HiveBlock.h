@@ -23,14 +23,16 @@ public:
     // The registry's object carries the same settings as a master built from animations.
     HiveBlock() = default;
     explicit HiveBlock(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
+        : Orvane::Sprite(animations)
+    {
+    }
     // A copy is a live hive (running) with the default breeding settings; only the guarded
     // name comes from the source.
     HiveBlock(const HiveBlock& other);
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     void SetSpawnCounts(int32_t amount, int32_t capacity);
@@ -64,7 +66,7 @@ private:
     bool alive = false;
     BoidBeeGroup group;
     int32_t capacity = 3;
-    bool running = false;   // only copies act: the master stays inert
+    bool running = false; // only copies act: the master stays inert
     std::vector<Core::String> projectileNames;
     GameLevel* level = nullptr;
 };

@@ -6,7 +6,9 @@
 
 #include "framework/Orvane_ParticleSystem.h"
 
-namespace Orvane { class Level; }
+namespace Orvane {
+class Level;
+}
 
 class PointerClass : public Orvane::ParticleSystem {
     CORE_OBJECT_CLASS(PointerClass, "PointerClass")
@@ -14,12 +16,14 @@ public:
     PointerClass() = default;
     // Handed to the particle system's constructor as they are.
     PointerClass(const Core::String& texturePath, uint32_t count, float size, const Math::Vector2D& vector)
-        : Orvane::ParticleSystem(texturePath, count, size, vector) {}
-    PointerClass(const PointerClass& other) : Orvane::ParticleSystem(other) {}
+        : Orvane::ParticleSystem(texturePath, count, size, vector)
+    {
+    }
+    PointerClass(const PointerClass& other) : Orvane::ParticleSystem(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
 private:

@@ -2,26 +2,19 @@
 
 #include "game/Velmora_DoorClass.h"
 #include "game/Velmora_GameLevel.h"
-#include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 
-namespace {
-// The running game's level, when it is a playing level.
-GameLevel* CurrentGameLevel()
+Core::Object* PowerClass::Clone()
 {
-    MyGame* game = MyGame::GetInstance();
-    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
+    return new ("Velmora_PowerClass", __LINE__) PowerClass(*this);
 }
-} // namespace
-
-Core::Object* PowerClass::Clone() { return new ("Velmora_PowerClass", __LINE__) PowerClass(*this); }
 
 void PowerClass::OnStart()
 {
     switchedOff = false;
     doorFlipped = false;
     energy = 250;
-    if (GameLevel* level = CurrentGameLevel())
+    if (GameLevel* level = GameLevel::GetCurrent())
         SetPosition(level->SnapToCellCentre(GetPosition()));
 }
 

@@ -14,11 +14,11 @@ class PowerClass : public Orvane::Sprite {
 public:
     PowerClass() = default;
     // The sprite part; the target name starts empty and the rest is set at start.
-    PowerClass(const PowerClass& other) : Orvane::Sprite(other) {}
+    PowerClass(const PowerClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     void FlipTargetDoor(const Core::String& name);

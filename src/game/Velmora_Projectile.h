@@ -17,20 +17,26 @@ class Projectile : public Orvane::Sprite {
 public:
     Projectile() = default;
     explicit Projectile(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
+        : Orvane::Sprite(animations)
+    {
+    }
     // The sprite part; the flight starts from the constructor's values until Launch.
-    Projectile(const Projectile& other) : Orvane::Sprite(other) {}
+    Projectile(const Projectile& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     virtual int32_t GetDamage() const { return 0; }
     virtual float GetRadius() const { return GetScaleX() * radiusScale; }
-    virtual void OnHit(float x, float y) { (void)x; (void)y; }
+    virtual void OnHit(float x, float y)
+    {
+        (void)x;
+        (void)y;
+    }
     virtual void OnFlight(float dt) { (void)dt; }
-    virtual void OnHitWall() {}
+    virtual void OnHitWall() { }
 
     // Called once the projectile is placed: flies from here towards (targetX, targetY).
     void Launch(float lifeTime, float radiusScale, float targetX, float targetY, float speed);

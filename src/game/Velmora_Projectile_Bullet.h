@@ -8,8 +8,10 @@ class Projectile_Bullet : public Projectile {
 public:
     Projectile_Bullet() = default;
     explicit Projectile_Bullet(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Projectile(animations) {}
-    Projectile_Bullet(const Projectile_Bullet& other) : Projectile(other) {}
+        : Projectile(animations)
+    {
+    }
+    Projectile_Bullet(const Projectile_Bullet& other) : Projectile(other) { }
     Core::Object* Clone() override;
 
     void UpdateScript(float dt) override;

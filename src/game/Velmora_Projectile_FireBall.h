@@ -8,8 +8,10 @@ class Projectile_FireBall : public Projectile {
 public:
     Projectile_FireBall() = default;
     explicit Projectile_FireBall(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Projectile(animations) {}
-    Projectile_FireBall(const Projectile_FireBall& other) : Projectile(other) {}
+        : Projectile(animations)
+    {
+    }
+    Projectile_FireBall(const Projectile_FireBall& other) : Projectile(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;

@@ -11,20 +11,26 @@
 #include "game/Velmora_Projectile.h"
 
 namespace {
-// The running game's level, when it is a playing level.
-GameLevel* CurrentGameLevel()
-{
-    MyGame* game = MyGame::GetInstance();
-    return game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
-}
 constexpr float kCellSize = 64.0f;
 // 64 * sqrt(2): a blocked cell whose centre is nearer than this is steered around.
 constexpr float kWallReach = 90.50967f;
 constexpr float kWaitAtSite = 1.0f;
 
-const Core::String& AnimationFlying() { static const Core::String name("Bees"); return name; }
-const Core::String& AnimationApproach() { static const Core::String name("Red_Bee"); return name; }
-const Core::String& AnimationHurt() { static const Core::String name("BEEDMG"); return name; }
+const Core::String& AnimationFlying()
+{
+    static const Core::String name("Bees");
+    return name;
+}
+const Core::String& AnimationApproach()
+{
+    static const Core::String name("Red_Bee");
+    return name;
+}
+const Core::String& AnimationHurt()
+{
+    static const Core::String name("BEEDMG");
+    return name;
+}
 
 float SquaredDistance(float ax, float ay, float bx, float by)
 {
@@ -34,16 +40,22 @@ float SquaredDistance(float ax, float ay, float bx, float by)
 }
 } // namespace
 
-Core::Object* QueenBoid::Clone() { return new ("Velmora_QueenBoid", __LINE__) QueenBoid(*this); }
+Core::Object* QueenBoid::Clone()
+{
+    return new ("Velmora_QueenBoid", __LINE__) QueenBoid(*this);
+}
 
-bool QueenBoid::IsTemplate() const { return GetName() == Core::String("MasterQueen"); }
+bool QueenBoid::IsTemplate() const
+{
+    return GetName() == Core::String("MasterQueen");
+}
 
 void QueenBoid::OnStart()
 {
     steering = SteeringMotion(GetPositionX(), GetPositionY(), kRadius, 1.0f);
     steering.SeekTo(400.0f, 300.0f, 0.09f);
     speed = kSpeed;
-    level = CurrentGameLevel();
+    level = GameLevel::GetCurrent();
     HeadForNearestSpawn();
     waitTimer = 0.0f;
     flashDuration = 0.2f;
@@ -242,8 +254,8 @@ void QueenBoid::AvoidObstacles()
     for (const auto& entry : avoidList) {
         Orvane::FindGameObjectsByName(entry.first, objects);
         for (Orvane::GameObject* object : objects)
-            steering.AvoidCircle(object->GetPositionX(), object->GetPositionY(), entry.second,
-                                 steering.radius + 10.0f, 0.0f, 0.35f);
+            steering.AvoidCircle(object->GetPositionX(), object->GetPositionY(), entry.second, steering.radius + 10.0f,
+                                 0.0f, 0.35f);
     }
 }
 
@@ -258,7 +270,8 @@ void QueenBoid::AvoidWalls()
             continue;
         if (SquaredDistance(steering.positionX, steering.positionY, centre.x, centre.y) > kWallReach * kWallReach)
             continue;
-        if (OrientedRect(centre.x, centre.y, 32.0f, 32.0f).OverlapsCircle(steering.positionX, steering.positionY, steering.radius))
+        if (OrientedRect(centre.x, centre.y, 32.0f, 32.0f)
+                .OverlapsCircle(steering.positionX, steering.positionY, steering.radius))
             steering.FleeFrom(centre.x, centre.y, 1.0f);
         else
             steering.AvoidCircle(centre.x, centre.y, kWallReach, 16.0f, 2.0f, 0.25f);

@@ -30,13 +30,15 @@ public:
 
     QueenBoid() = default;
     explicit QueenBoid(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
+        : Orvane::Sprite(animations)
+    {
+    }
     // The sprite part; the lists start empty and the rest is set at start.
-    QueenBoid(const QueenBoid& other) : Orvane::Sprite(other) {}
+    QueenBoid(const QueenBoid& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     void AddAvoidEntry(const Core::String& name, float radius) { avoidList.emplace_back(name, radius); }
@@ -61,7 +63,7 @@ public:
     Orvane::GameObject* GetTargetSite() const { return targetSite.Get(); }
     bool IsTemplate() const;
 
-    SteeringMotion steering;   // her true position and heading (radius 16)
+    SteeringMotion steering; // her true position and heading (radius 16)
 
 private:
     void Separate();

@@ -5,11 +5,22 @@
 #include "game/Velmora_QueenBoid.h"
 
 namespace {
-const Core::String& QueenName() { static const Core::String name("queen"); return name; }
-const Core::String& MarkerName() { static const Core::String name("_Path"); return name; }
+const Core::String& QueenName()
+{
+    static const Core::String name("queen");
+    return name;
+}
+const Core::String& MarkerName()
+{
+    static const Core::String name("_Path");
+    return name;
+}
 } // namespace
 
-Core::Object* RingClass::Clone() { return new ("Velmora_RingClass", __LINE__) RingClass(*this); }
+Core::Object* RingClass::Clone()
+{
+    return new ("Velmora_RingClass", __LINE__) RingClass(*this);
+}
 
 void RingClass::OnStart()
 {

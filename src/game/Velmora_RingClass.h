@@ -14,12 +14,14 @@ class RingClass : public Orvane::Sprite {
 public:
     RingClass() = default;
     explicit RingClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
-    RingClass(const RingClass& other) : Orvane::Sprite(other) {}
+        : Orvane::Sprite(animations)
+    {
+    }
+    RingClass(const RingClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
 private:

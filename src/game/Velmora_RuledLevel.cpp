@@ -58,10 +58,18 @@ void RuledLevel::SetUpBee(BoidBee* bee)
         const WatchStep& step = rules.beeSet.steps[i];
         const Core::String name(step.name);
         switch (step.kind) {
-        case Watch::kAvoid: bee->AddAvoidEntry(name, step.radius); break;
-        case Watch::kEnemy: bee->AddEnemyName(name); break;
-        case Watch::kPower: bee->AddPowerName(name); break;
-        case Watch::kProjectile: bee->AddProjectileName(name); break;
+        case Watch::kAvoid:
+            bee->AddAvoidEntry(name, step.radius);
+            break;
+        case Watch::kEnemy:
+            bee->AddEnemyName(name);
+            break;
+        case Watch::kPower:
+            bee->AddPowerName(name);
+            break;
+        case Watch::kProjectile:
+            bee->AddProjectileName(name);
+            break;
         }
     }
 }
@@ -80,7 +88,8 @@ void RuledLevel::PopulateLevel()
         if (Orvane::Sprite* marker = FindObjectByName<Orvane::Sprite>(Core::String("beestartingpoint"))) {
             if (rules.hideBeeMarker)
                 marker->SetVisible(false);
-            SpawnBees(&swarm, rules.startBees, Core::String("MasterBee"), marker->GetPositionX(), marker->GetPositionY());
+            SpawnBees(&swarm, rules.startBees, Core::String("MasterBee"), marker->GetPositionX(),
+                      marker->GetPositionY());
         }
     }
 }
@@ -141,11 +150,20 @@ void RuledLevel::CheckObjectives(float dt)
         return;
     }
     switch (rules.check) {
-    case Check::kNone: break;
-    case Check::kDestination: CheckDestination(false); break;
-    case Check::kDestinationBeeObjects: CheckDestination(true); break;
-    case Check::kQueen: CheckQueen(dt); break;
-    case Check::kTemplate: CheckTemplate(); break;
+    case Check::kNone:
+        break;
+    case Check::kDestination:
+        CheckDestination(false);
+        break;
+    case Check::kDestinationBeeObjects:
+        CheckDestination(true);
+        break;
+    case Check::kQueen:
+        CheckQueen(dt);
+        break;
+    case Check::kTemplate:
+        CheckTemplate();
+        break;
     }
 }
 
@@ -234,7 +252,8 @@ bool RuledLevel::BeeReachedDestination(bool hideTarget)
     ListObjects(*this, kBee, bees);
     for (Orvane::GameObject* object : bees) {
         const BoidBee* bee = dynamic_cast<const BoidBee*>(object);
-        if (bee != nullptr && bee->steering.IsWithinDistance(target->GetPositionX(), target->GetPositionY(), kDestinationReach))
+        if (bee != nullptr &&
+            bee->steering.IsWithinDistance(target->GetPositionX(), target->GetPositionY(), kDestinationReach))
             return true;
     }
     return false;
@@ -262,4 +281,7 @@ void RuledLevel::LoseLevel()
     GameLevel::LoseLevel();
 }
 
-Core::String RuledLevel::GetMissionText() { return Core::String(rules.missionText); }
+Core::String RuledLevel::GetMissionText()
+{
+    return Core::String(rules.missionText);
+}

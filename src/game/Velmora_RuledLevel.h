@@ -35,18 +35,18 @@ public:
     struct Rules {
         const char* missionText;
         WatchSet beeSet;
-        int32_t startBees;          // 0: the swarm is not filled
+        int32_t startBees; // 0: the swarm is not filled
         bool hideBeeMarker;
         bool spawnsQueen;
         bool hideQueenMarker;
-        int32_t hiveCapacity;       // 0: hives keep their defaults (no breeding)
+        int32_t hiveCapacity; // 0: hives keep their defaults (no breeding)
         WatchSet queenSet;
         Check check;
-        bool wonWithoutOpposition;  // no "enemy" and no standing "turret" wins
+        bool wonWithoutOpposition; // no "enemy" and no standing "turret" wins
         bool respawnsGuards;
-        bool sensesQueenAndHive;    // destroyables set up by the level watch the queen and hives
+        bool sensesQueenAndHive; // destroyables set up by the level watch the queen and hives
         bool pauseStopsMusic;
-        const char* nextLevel;      // null: the game stays in the level after a win
+        const char* nextLevel; // null: the game stays in the level after a win
     };
 
     static constexpr float kWinHold = 2.0f;
@@ -71,7 +71,7 @@ public:
     Core::String GetMissionText() override;
 
 protected:
-    explicit RuledLevel(const Rules& levelRules) : rules(levelRules) {}
+    explicit RuledLevel(const Rules& levelRules) : rules(levelRules) { }
 
     bool goalReached = false;
 

@@ -207,6 +207,51 @@ TEST_F(GameLevelOrdersTest, TheDebugTextShowsTheSwarmsCountRunningOrPaused)
     EXPECT_EQ(debug->GetText(), Core::String("6"));
 }
 
+// A level that counts the bees handed to its set-up hook.
+class CountingLevel : public GameLevel {
+public:
+    int32_t setUps = 0;
+    void SetUpBee(BoidBee* bee) override
+    {
+        GameLevel::SetUpBee(bee);
+        ++setUps;
+    }
+};
+
+TEST_F(GameLevelOrdersTest, SpawnedBeesAreSetUpForTheSwarmUpToItsMaximum)
+{
+    UseLevelClass<CountingLevel>();
+    SetMap(kRoom);
+    OnBuild([](PlayLevelBuild& b) {
+        BoidBee* master = b.Add(new ("GameLevelOrdersTest", __LINE__) BoidBee());
+        master->SetName(Core::String("MasterBee"));
+        master->SetVisible(false);
+    });
+    Start(2);
+    CountingLevel& level = static_cast<CountingLevel&>(Level());
+    level.SpawnBees(&level.swarm, 0, Core::String("MasterBee"), 100.0f, 100.0f);
+    level.SpawnBees(&level.swarm, -4, Core::String("MasterBee"), 100.0f, 100.0f);
+    level.SpawnBees(&level.swarm, 3, Core::String("NoSuchMaster"), 100.0f, 100.0f);
+    level.SpawnBees(nullptr, 3, Core::String("MasterBee"), 100.0f, 100.0f);
+    EXPECT_EQ(level.setUps, 0);
+    EXPECT_EQ(level.swarm.count, 0);
+    // The swarm holds 100: the five beyond are never made.
+    level.SpawnBees(&level.swarm, 105, Core::String("MasterBee"), 100.0f, 100.0f);
+    EXPECT_EQ(level.setUps, 100);
+    EXPECT_EQ(level.swarm.count, 100);
+    RunFrames(1);
+    const std::vector<Orvane::GameObject*> bees = Named("bee");
+    ASSERT_EQ(bees.size(), 100u);
+    for (Orvane::GameObject* object : bees) {
+        const BoidBee* bee = dynamic_cast<const BoidBee*>(object);
+        ASSERT_NE(bee, nullptr);
+        EXPECT_EQ(bee->GetLevel(), &level);
+        EXPECT_EQ(bee->GetSwarm(), &level.swarm);
+        EXPECT_EQ(bee->GetSpawnGroup(), &level.swarm);
+        EXPECT_EQ(bee->GetLayer(), level.GetLayer(1u));
+    }
+}
+
 // A scripted minute with the sounds spied by name every frame: the swarm hums with its
 // louder loop while it has more than two bees and with the quieter one otherwise; the other
 // loop is paused, and the middle loop never plays.

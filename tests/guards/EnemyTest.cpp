@@ -27,7 +27,7 @@ std::string MoodOf(const EnemyClass& enemy)
     return std::string(enemy.GetHumanSM()->GetCurrentState()->GetName().c_str());
 }
 
-class EnemyTest : public PlayLevelFixture {};
+class EnemyTest : public PlayLevelFixture { };
 
 TEST_F(EnemyTest, StartsHeadingAlongTheCompassDirectionNearestItsOwn)
 {
@@ -36,9 +36,9 @@ TEST_F(EnemyTest, StartsHeadingAlongTheCompassDirectionNearestItsOwn)
         float headingX, headingY;
     };
     const Case cases[] = {
-        {90.0f, std::cos(1.57075f), std::sin(1.57075f)},    // about (0.00005, 1)
-        {180.0f, std::cos(3.1415f), std::sin(3.1415f)},     // about (-1, 0.00009)
-        {53.13f, 1.0f, 0.0f},                               // (0.6, 0.8): x is tested first
+        {90.0f, std::cos(1.57075f), std::sin(1.57075f)}, // about (0.00005, 1)
+        {180.0f, std::cos(3.1415f), std::sin(3.1415f)},  // about (-1, 0.00009)
+        {53.13f, 1.0f, 0.0f},                            // (0.6, 0.8): x is tested first
         {-90.0f, std::cos(4.71225f), std::sin(4.71225f)},
     };
     std::vector<EnemyClass*> enemies;
@@ -47,7 +47,8 @@ TEST_F(EnemyTest, StartsHeadingAlongTheCompassDirectionNearestItsOwn)
         int i = 0;
         for (const Case& c : cases) {
             const std::string name = "enemy" + std::to_string(i);
-            enemies.push_back(b.Add(MakeEnemy(200.0f + 200.0f * static_cast<float>(i++), 400.0f, c.degrees, name.c_str())));
+            enemies.push_back(
+                b.Add(MakeEnemy(200.0f + 200.0f * static_cast<float>(i++), 400.0f, c.degrees, name.c_str())));
         }
     });
     Start(2);
@@ -147,7 +148,7 @@ protected:
 
 TEST_F(EnemySightTest, DoesNotSeeABeeBeyondItsShorterRange)
 {
-    StartWith(300.0f);   // within a guard's 545.6, beyond the enemy's 276.8
+    StartWith(300.0f); // within a guard's 545.6, beyond the enemy's 276.8
     RunFrames(60);
     EXPECT_EQ(MoodOf(*enemy), "Calm");
     EXPECT_FALSE(enemy->IsTargetSeen());

@@ -9,6 +9,7 @@
 
 #include "GuardTestSupport.h"
 #include "PlayLevelFixture.h"
+#include "core/Core_MemoryFile.h"
 #include "framework/Orvane_Sound.h"
 #include "game/Velmora_DestroyableGuard.h"
 #include "game/Velmora_Projectile_FireBall.h"
@@ -42,6 +43,7 @@ protected:
             guard = b.Add(MakeGuard(x, y, 0.0f));
         });
         Start();
+        LoopSounds(Level());
         RunFrames(10);
         ASSERT_NE(guard, nullptr);
     }
@@ -56,6 +58,7 @@ TEST_F(GuardTest, TwoBeesInViewMakeItSuspiciousAtOnceAndAlertAboutTwentyFramesLa
     StartWithGuard();
     EXPECT_EQ(MoodOf(*guard), "Calm");
     EXPECT_FALSE(guard->GetSign()->GetVisible());
+    EXPECT_FALSE(Playing("GuardSuspect"));
 
     Add(MakeStill("bee", 500.0f, 396.0f));
     Add(MakeStill("bee", 500.0f, 436.0f));
@@ -68,6 +71,7 @@ TEST_F(GuardTest, TwoBeesInViewMakeItSuspiciousAtOnceAndAlertAboutTwentyFramesLa
     // It sets off for the last bee it saw at once.
     EXPECT_EQ(guard->GetMotion().destination, Math::Vector2D(500.0f, 436.0f));
 
+    EXPECT_FALSE(Playing("GuardSurprise"));
     // Three per second (one plus two bees) passes 1 after a third of a second.
     int frames = 0;
     while (MoodOf(*guard) != "Alert" && frames < 60) {
@@ -127,12 +131,15 @@ TEST_F(GuardTest, FiftyOneStingsHurtItAndOneHundredFiftyKillIt)
     EXPECT_EQ(guard->GetLife(), 1000);
     EXPECT_EQ(MoodOf(*guard), "Calm");
 
-    guard->OnStung(bee);   // 990: under 1000
+    guard->OnStung(bee); // 990: under 1000
     RunFrames(2);
     EXPECT_EQ(MoodOf(*guard), "Tramatize");
     EXPECT_TRUE(Playing("GuardScream"));
     EXPECT_EQ(guard->GetSign()->GetCurrentFrameIndex(), 2);
     EXPECT_EQ(guard->GetLastSeen(), Math::Vector2D(100.0f, 100.0f));
+    // The life bar shows what is left, 64 below the guard.
+    EXPECT_FLOAT_EQ(guard->GetLifeBar()->GetFraction(), 990.0f / 1500.0f);
+    EXPECT_EQ(guard->GetLifeBar()->GetPosition(), guard->GetPosition() + Math::Vector2D(0.0f, -64.0f));
 
     for (int i = 51; i < 150; ++i)
         guard->OnStung(bee);
@@ -162,6 +169,7 @@ TEST_F(GuardTest, AnAlertGuardInRangeAimsAndThrowsFireballsAtTheSwarm)
     Add(MakeStill("bee", 500.0f, 416.0f));
     ASSERT_TRUE(RunUntil([this] { return MoodOf(*guard) == "Alert"; }, 60));
     EXPECT_EQ(Count("fireball"), 0);
+    EXPECT_FALSE(Playing("GuardFlameOn"));
     ASSERT_TRUE(RunUntil([this] { return Count("fireball") > 0; }, 30));
     EXPECT_TRUE(Playing("GuardFlameOn"));
     EXPECT_EQ(guard->GetCurrentAnimationName(), "GUARD_ALERT");
@@ -169,7 +177,7 @@ TEST_F(GuardTest, AnAlertGuardInRangeAimsAndThrowsFireballsAtTheSwarm)
     ASSERT_NE(ball, nullptr);
     EXPECT_TRUE(ball->GetVisible());
     EXPECT_FLOAT_EQ(ball->GetSpeed(), 6.0f);
-    EXPECT_GT(ball->GetFlightDirection().x, 0.99f);   // towards the bee
+    EXPECT_GT(ball->GetFlightDirection().x, 0.99f); // towards the bee
     // One shot a quarter second at most.
     const int32_t first = Count("fireball");
     RunFrames(14);
@@ -184,10 +192,12 @@ TEST_F(GuardTest, AnAlertGuardChasesATargetOutsideThreeQuartersOfItsRangeWithout
     // Always 520 ahead of the guard: seen (within 545.6) but beyond 465.6.
     Orvane::Sprite* bee = Add(MakeStill("bee", 720.0f, 416.0f));
     auto keepAhead = [this, bee] { bee->SetPosition(guard->GetMotion().steering.positionX + 520.0f, 416.0f); };
-    ASSERT_TRUE(RunUntil([this, &keepAhead] {
-        keepAhead();
-        return MoodOf(*guard) == "Alert";
-    }, 60));
+    ASSERT_TRUE(RunUntil(
+        [this, &keepAhead] {
+            keepAhead();
+            return MoodOf(*guard) == "Alert";
+        },
+        60));
     for (int i = 0; i < 20; ++i) {
         const float before = guard->GetMotion().steering.positionX;
         keepAhead();
@@ -255,7 +265,7 @@ TEST_F(GuardTest, AnUnreachableDestinationCostsOneSearchAndHoldsTheMoodTimer)
 TEST_F(GuardTest, ABlockedDestinationIsWalkedToDirectlyNotByWayOfTheWorldOrigin)
 {
     std::vector<std::string> rows = OpenFloor();
-    rows[6][15] = '#';   // the cell at (960..1024, 384..448)
+    rows[6][15] = '#'; // the cell at (960..1024, 384..448)
     SetMap(rows);
     OnBuild([this](PlayLevelBuild& b) { guard = b.Add(MakeGuard(640.0f, 416.0f, 180.0f)); });
     Start();
@@ -263,7 +273,7 @@ TEST_F(GuardTest, ABlockedDestinationIsWalkedToDirectlyNotByWayOfTheWorldOrigin)
     ASSERT_NE(guard, nullptr);
     guard->SetDestination(Math::Vector2D(992.0f, 416.0f));
     RunFrames(1);
-    EXPECT_EQ(guard->GetMotion().searchCount, 0);   // no search for a blocked cell
+    EXPECT_EQ(guard->GetMotion().searchCount, 0); // no search for a blocked cell
     EXPECT_EQ(guard->GetMotion().goal, Math::Vector2D(992.0f, 416.0f));
     float lowestX = guard->GetMotion().steering.positionX;
     for (int i = 0; i < 60; ++i) {
@@ -273,6 +283,81 @@ TEST_F(GuardTest, ABlockedDestinationIsWalkedToDirectlyNotByWayOfTheWorldOrigin)
     // It turned round (it faced the origin) and went right, towards its goal.
     EXPECT_GT(lowestX, 600.0f);
     EXPECT_GT(guard->GetMotion().steering.positionX, 750.0f);
+}
+
+TEST_F(GuardTest, ACopyOfTheMasterWalksItsPatrolRingInOrderWhileTheMasterStaysInert)
+{
+    SetMap(OpenFloor());
+    DestroyableGuard* master = nullptr;
+    DestroyableGuard* placed = nullptr;
+    const Math::Vector2D p0(200.0f, 200.0f), p1(600.0f, 200.0f), p2(600.0f, 500.0f);
+    OnBuild([&](PlayLevelBuild& b) {
+        AddGuardMasters(b);
+        master = b.Add(MakeGuard(-500.0f, -500.0f, 0.0f, "MasterEnemy"));
+        placed = b.Add(MakeGuard(1000.0f, 600.0f, 90.0f));
+        // A route whose chain of mounts leads back to its start.
+        Orvane::GameObject* start = b.Add(MakeMarker("patrol", p0.x, p0.y));
+        Orvane::GameObject* second = b.Add(MakeMarker("waypoint", p1.x, p1.y));
+        Orvane::GameObject* third = b.Add(MakeMarker("waypoint", p2.x, p2.y));
+        start->Mount(second);
+        second->Mount(third);
+        third->Mount(start);
+    });
+    Start(3);
+    DestroyableGuard* spawned = nullptr;
+    for (Orvane::GameObject* object : Named("enemy"))
+        if (object != placed)
+            spawned = dynamic_cast<DestroyableGuard*>(object);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->GetPatrolIndex(), 0);
+    EXPECT_EQ(placed->GetPatrolIndex(), -1); // not numbered by the level: a random route
+    ASSERT_EQ(spawned->GetPatrolPoints().size(), 3u);
+    EXPECT_NE(spawned->GetSign(), nullptr);
+
+    std::vector<Math::Vector2D> reached;
+    RunUntil(
+        [&] {
+            const GuardMotion& m = spawned->GetMotion();
+            if (m.IsAtGoal() && (reached.empty() || !(reached.back() == m.goal)))
+                reached.push_back(m.goal);
+            return reached.size() >= 4;
+        },
+        3000);
+    const std::vector<Math::Vector2D> want = {p0, p1, p2, p0};
+    EXPECT_EQ(reached, want);
+    // The copy's machines ran on the copy; the master's never started.
+    EXPECT_TRUE(master->GetHumanSM()->IsEntering());
+    EXPECT_TRUE(master->GetStateSM()->IsEntering());
+    EXPECT_EQ(master->GetSign(), nullptr);
+    EXPECT_EQ(master->GetPosition(), Math::Vector2D(-500.0f, -500.0f));
+}
+
+TEST_F(GuardTest, ItsRecordEndsWithItsTwoMachinesWhichLoadIntoAFreshGuard)
+{
+    StartWithGuard();
+    Add(MakeStill("bee", 500.0f, 416.0f));
+    RunFrames(5);
+    ASSERT_EQ(MoodOf(*guard), "Suspicious");
+    Core::MemoryFile whole, objectPart, machines;
+    guard->SaveToFile(whole);
+    guard->Destroyable::SaveToFile(objectPart);
+    guard->GetStateSM()->SaveToFile(machines);
+    guard->GetHumanSM()->SaveToFile(machines);
+    // The object's own record, then stateSM, then humanSM; nothing else of the guard.
+    std::vector<uint8_t> expected(objectPart.GetData(), objectPart.GetData() + objectPart.GetSize());
+    expected.insert(expected.end(), machines.GetData(), machines.GetData() + machines.GetSize());
+    EXPECT_EQ(std::vector<uint8_t>(whole.GetData(), whole.GetData() + whole.GetSize()), expected);
+
+    // A guard built by the same builders takes the machines back where they were.
+    Core::RefPtr<DestroyableGuard> loaded(new ("GuardTest", __LINE__) DestroyableGuard());
+    loaded->GetStateSM()->LoadFromFile(machines);
+    loaded->GetHumanSM()->LoadFromFile(machines);
+    ASSERT_FALSE(machines.Failed());
+    EXPECT_EQ(machines.GetBytesLeft(), 0u);
+    EXPECT_EQ(MoodOf(*loaded), "Suspicious");
+    EXPECT_FALSE(loaded->GetHumanSM()->IsEntering());
+    EXPECT_EQ(loaded->GetHumanSM()->GetTimeInState(), guard->GetHumanSM()->GetTimeInState());
+    EXPECT_EQ(std::string(loaded->GetStateSM()->GetCurrentState()->GetName().c_str()), "HumanAI");
 }
 
 } // namespace

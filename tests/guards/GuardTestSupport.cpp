@@ -1,11 +1,12 @@
 #include "GuardTestSupport.h"
 
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_Sound.h"
 #include "game/Velmora_DestroyableGuard.h"
 #include "game/Velmora_Destroyable_Turret.h"
 #include "game/Velmora_EnemyClass.h"
 #include "game/Velmora_HudEffects.h"
 #include "game/Velmora_Projectile_Bullet.h"
-#include "framework/Orvane_Game.h"
 #include "game/Velmora_Projectile_FireBall.h"
 
 namespace {
@@ -65,8 +66,7 @@ Destroyable_Turret* MakeTurret(float x, float y, float degrees)
 
 namespace {
 
-template <class T>
-T* Master(PlayLevelBuild& build, T* master, const char* name)
+template <class T> T* Master(PlayLevelBuild& build, T* master, const char* name)
 {
     master->SetName(Core::String(name));
     master->SetVisible(false);
@@ -98,4 +98,11 @@ Orvane::Sprite* MakeStill(const char* name, float x, float y)
     still->SetName(Core::String(name));
     still->SetPosition(x, y);
     return still;
+}
+
+void LoopSounds(GameLevel& level)
+{
+    for (const auto& entry : level.sounds)
+        if (entry.second != nullptr)
+            entry.second->SetLooping(true);
 }

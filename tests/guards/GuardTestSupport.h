@@ -15,7 +15,7 @@ class Destroyable_Turret;
 class EnemyClass;
 
 struct Sheet {
-    const char* name;   // the animation's name; the sheet is <name>.png
+    const char* name; // the animation's name; the sheet is <name>.png
     int32_t columns;
     int32_t rows;
     int32_t frames;
@@ -34,6 +34,10 @@ Destroyable_Turret* MakeTurret(float x, float y, float degrees);
 void AddGuardMasters(PlayLevelBuild& build);
 // "TestLine" and "MasterBullet".
 void AddTurretMasters(PlayLevelBuild& build);
+
+// Every sound of the level's table set looping, so that a test can see afterwards that a
+// short sound was started however long the frames took on a busy machine.
+void LoopSounds(GameLevel& level);
 
 // A plain sprite standing still, as a watched object ("bee", "queen", "hive").
 Orvane::Sprite* MakeStill(const char* name, float x, float y);

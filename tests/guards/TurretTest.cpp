@@ -41,7 +41,9 @@ protected:
                     b.Add(MakeStill("bee", beeAt.x, beeAt.y));
             });
         }
-        Start(2);
+        Start(1);
+        LoopSounds(Level());
+        RunFrames(1);
         ASSERT_NE(turret, nullptr);
     }
     // A point `distance` from the turret along its cone's facing after the first update

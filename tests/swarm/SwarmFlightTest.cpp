@@ -2,6 +2,7 @@
 // and the keys, following and scattering, walls, and the group changes of bees held by a spawn
 // point or a destroyed hive.
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -46,6 +47,17 @@ TEST_F(SwarmFlight, FollowsTheHeldPointerAndScattersFromIt)
         EXPECT_EQ(Bees().size(), 30u);
         EXPECT_LT(Distance(centre, point), 100.0f) << centre.x << "," << centre.y;
         EXPECT_FALSE(AnyPositionNotFinite());
+        // The runner's closing line tells the same.
+        float lineX = 0.0f, lineY = 0.0f;
+        int count = 0, nan = 1;
+        const std::string line = EndLine();
+        const size_t at = line.find(" swarm=");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + at, " swarm=%d centre=%f,%f nan=%d", &count, &lineX, &lineY, &nan), 4)
+            << line;
+        EXPECT_EQ(count, 30);
+        EXPECT_EQ(nan, 0);
+        EXPECT_LT(Distance(Math::Vector2D(lineX, lineY), point), 100.0f) << line;
         // The pointer stays where the button left it. With Shift the bees flee it in every
         // direction: each goes far, and their centre drifts off.
         Release("MouseLeft");
@@ -64,16 +76,42 @@ TEST_F(SwarmFlight, FollowsTheHeldPointerAndScattersFromIt)
     }
 }
 
+// Every bee holds still while the game is paused and while the camera pans to a focus point.
+TEST_F(SwarmFlight, BeesHoldStillWhilePausedOrWhileTheCameraPans)
+{
+    SetOpenField(30, 20);
+    UsePlainCamera(); // the game camera owns the panning flag; here the test sets it
+    Start(2);
+    Spawn(8, 0.0f, 0.0f);
+    RunFrames(1);
+    PointAt(250, 120);
+    Hold("MouseLeft");
+    for (int stop = 0; stop < 2; ++stop) {
+        SCOPED_TRACE(stop == 0 ? "paused" : "panning");
+        Game().paused = stop == 0;
+        Level().cameraPanning = stop == 1;
+        std::vector<Math::Vector2D> before;
+        for (const BoidBee* bee : Bees())
+            before.push_back(bee->GetPosition());
+        RunFrames(30);
+        std::vector<BoidBee*> bees = Bees();
+        ASSERT_EQ(bees.size(), before.size());
+        for (size_t i = 0; i < bees.size(); ++i) {
+            EXPECT_EQ(bees[i]->GetPositionX(), before[i].x);
+            EXPECT_EQ(bees[i]->GetPositionY(), before[i].y);
+        }
+        // Released, they fly on.
+        Game().paused = false;
+        Level().cameraPanning = false;
+        RunFrames(2);
+        EXPECT_NE(Bees().front()->GetPositionX(), before.front().x);
+    }
+}
+
 // Bees led to a point behind a wall press against the wall but never enter it.
 TEST_F(SwarmFlight, BeesDoNotFlyThroughWalls)
 {
-    SetMap({"##########",
-            "#........#",
-            "#....#...#",
-            "#....#...#",
-            "#....#...#",
-            "#....#...#",
-            "#........#",
+    SetMap({"##########", "#........#", "#....#...#", "#....#...#", "#....#...#", "#....#...#", "#........#",
             "##########"},
            Math::Vector2D(-320.0f, -256.0f));
     SetCameraStart(Math::Vector2D(0.0f, 0.0f));
@@ -115,8 +153,8 @@ TEST_F(SwarmFlight, TheHeldControlsDecideWhetherBeesSting)
         {{}, false},
         {{"MouseLeft"}, false},
         {{"MouseRight"}, true},
-        {{"LShift", "MouseRight"}, false},     // scatter wins over attack
-        {{"MouseLeft", "MouseRight"}, false},  // follow wins over attack
+        {{"LShift", "MouseRight"}, false},    // scatter wins over attack
+        {{"MouseLeft", "MouseRight"}, false}, // follow wins over attack
     };
     for (const Case& c : cases) {
         std::string held;
@@ -193,6 +231,62 @@ protected:
     std::deque<BoidBeeGroup> groups;
 };
 
+// Spawning stops at the group's maximum and needs a master; every bee lands 16 to 64 units
+// from the point on each axis. The nearest-bee lookup wants a bee strictly inside its radius;
+// the centre needs two bees to move; the count never goes below 0.
+TEST_F(BeeGroups, SpawningAndLookupsAtTheirEdges)
+{
+    StartWithSwarm(0, 0.0f, 0.0f);
+    BoidBeeGroup& group = groups.emplace_back();
+    group.maximum = 3;
+    EXPECT_EQ(group.SpawnBee(&Level(), Core::String("NoSuchMaster"), 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(group.SpawnBee(nullptr, Core::String("MasterBee"), 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(group.count, 0);
+    std::vector<BoidBee*> spawned;
+    for (int i = 0; i < 4; ++i)
+        spawned.push_back(group.SpawnBee(&Level(), Core::String("MasterBee"), 100.0f, -50.0f));
+    EXPECT_EQ(spawned[3], nullptr); // the fourth meets the maximum of 3
+    EXPECT_EQ(group.count, 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(spawned[i], nullptr);
+        EXPECT_EQ(spawned[i]->GetName(), Core::String("bee"));
+        EXPECT_EQ(spawned[i]->GetSpawnGroup(), &group);
+        EXPECT_TRUE(spawned[i]->IsCounted());
+        EXPECT_GE(spawned[i]->GetPositionX(), 116.0f);
+        EXPECT_LE(spawned[i]->GetPositionX(), 164.0f);
+        EXPECT_GE(spawned[i]->GetPositionY(), -34.0f);
+        EXPECT_LE(spawned[i]->GetPositionY(), 14.0f);
+    }
+    RunFrames(1); // they join the layer and start (no level of their own: they stay put)
+
+    // One bee: the centre does not move.
+    BoidBeeGroup& lone = groups.emplace_back();
+    lone.beeName = Core::String("lonely");
+    spawned[0]->SetName(Core::String("lonely"));
+    lone.centre = Math::Vector2D(7.0f, 7.0f);
+    lone.UpdateCentre();
+    EXPECT_FLOAT_EQ(lone.centre.x, 7.0f);
+    EXPECT_FLOAT_EQ(lone.centre.y, 7.0f);
+    // Two: the mean of their steering positions.
+    lone.beeName = Core::String("bee");
+    lone.UpdateCentre();
+    EXPECT_FLOAT_EQ(lone.centre.x, (spawned[1]->steering.positionX + spawned[2]->steering.positionX) / 2.0f);
+
+    // Nearest bee: exactly 22 away is outside; just inside is found.
+    const BoidBee* bee = spawned[1];
+    group.SetTarget(bee->GetPositionX() + 22.0f, bee->GetPositionY());
+    spawned[2]->SetPosition(1000.0f, 1000.0f);
+    EXPECT_EQ(group.FindNearestBee(22.0f), nullptr);
+    group.SetTarget(bee->GetPositionX() + 21.9f, bee->GetPositionY());
+    EXPECT_EQ(group.FindNearestBee(22.0f), bee);
+
+    BoidBeeGroup& empty = groups.emplace_back();
+    empty.RemoveBee(spawned[1]);
+    EXPECT_EQ(empty.count, 0);
+    empty.AddBee(nullptr);
+    EXPECT_EQ(empty.count, 0);
+}
+
 // A bee lowers the count only of a group that counted it. A bee that strayed from a destroyed
 // hive points at the swarm without being counted there, so its death leaves the swarm alone.
 TEST_F(BeeGroups, ABeeDyingLowersOnlyTheCountOfTheGroupThatCountedIt)
@@ -203,9 +297,8 @@ TEST_F(BeeGroups, ABeeDyingLowersOnlyTheCountOfTheGroupThatCountedIt)
         Kind kind;
         int32_t swarmAfter, hiveAfter;
     };
-    const Case cases[] = {{"swarm member", Kind::kSwarm, 4, 3},
-                          {"held bee", Kind::kHeld, 5, 2},
-                          {"straying bee", Kind::kStraying, 5, 0}};
+    const Case cases[] = {
+        {"swarm member", Kind::kSwarm, 4, 3}, {"held bee", Kind::kHeld, 5, 2}, {"straying bee", Kind::kStraying, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartWithSwarm(5, 0.0f, 0.0f);

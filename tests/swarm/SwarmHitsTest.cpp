@@ -106,7 +106,7 @@ TEST_F(SwarmHits, AttackingBeesChooseTheirTargets)
     struct Case {
         const char* what;
         bool enemy, power, wreck;
-        int32_t pointerX;            // window pixels from the centre
+        int32_t pointerX; // window pixels from the centre
         bool enemyStung, powerStung;
     };
     // The enemy stands 100 right of the bees, the generator 120 left of them.
@@ -156,7 +156,8 @@ TEST_F(SwarmHits, BulletsFlyStraightAndEndAtWalls)
     StartPlaying();
     const Math::Vector2D origin = Level().GetGridOrigin();
     Core::RefPtr<Projectile_Bullet> bullet = Place<Projectile_Bullet>("bullet", origin.x + 96.0f, origin.y + 96.0f);
-    Core::RefPtr<Projectile_Bullet> hidden = Place<Projectile_Bullet>("MasterBullet", origin.x + 96.0f, origin.y + 160.0f);
+    Core::RefPtr<Projectile_Bullet> hidden =
+        Place<Projectile_Bullet>("MasterBullet", origin.x + 96.0f, origin.y + 160.0f);
     hidden->SetVisible(false);
     bullet->Launch(1.5f, 8.0f, origin.x + 196.0f, origin.y + 96.0f, 10.0f);
     hidden->Launch(1.5f, 8.0f, origin.x + 196.0f, origin.y + 160.0f, 10.0f);
@@ -214,7 +215,7 @@ TEST_F(SwarmHits, ProjectilesHurtTheBeesTheyOverlap)
     // A still bullet under the bee (speed 0), with a large contact circle.
     Core::RefPtr<Projectile_Bullet> bullet = Place<Projectile_Bullet>("bullet", x, y);
     bullet->Launch(10.0f, 40.0f, x + 1.0f, y, 0.0f);
-    RunFrames(1);   // the bullet joins its layer; the bee is hit in this update
+    RunFrames(1); // the bullet joins its layer; the bee is hit in this update
     EXPECT_EQ(bee->GetHealth(), 500);
     EXPECT_EQ(bee->GetCurrentAnimationName(), Core::String("BEEDMG"));
     EXPECT_LT(bee->GetFlashTimer(), 0.2f);
@@ -237,7 +238,8 @@ TEST_F(SwarmHits, TheDamageLookLastsAFifthOfASecond)
     BoidBee* bee = SpawnOne(0.0f, 0.0f);
     ASSERT_NE(bee, nullptr);
     bee->AddProjectileName(Core::String("bullet"));
-    Core::RefPtr<Projectile_Bullet> bullet = Place<Projectile_Bullet>("bullet", bee->GetPositionX(), bee->GetPositionY());
+    Core::RefPtr<Projectile_Bullet> bullet =
+        Place<Projectile_Bullet>("bullet", bee->GetPositionX(), bee->GetPositionY());
     bullet->Launch(10.0f, 1.0f, bee->GetPositionX() + 1.0f, bee->GetPositionY(), 0.0f);
     RunFrames(1);
     EXPECT_EQ(bee->GetHealth(), 500);

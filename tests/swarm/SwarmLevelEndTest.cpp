@@ -6,11 +6,11 @@
 
 namespace {
 
-class LevelEnd : public HudLevelTest {};
+class LevelEnd : public HudLevelTest { };
 
 TEST_F(LevelEnd, ALostLevelShowsItsBannerForTwoSecondsBeforeLevelSelect)
 {
-    Start(120);   // past the veil's fade-in
+    Start(120); // past the veil's fade-in
     Level().LoseLevel();
     Run(1);
     Orvane::GameObject* banner = nullptr;

@@ -29,9 +29,9 @@ float Distance(const Math::Vector2D& a, const Math::Vector2D& b)
 BoidBee* MakeMasterBee(float x, float y)
 {
     const std::vector<float> fast(4, 0.01f);
-    BoidBee* bee = new ("SwarmTest", __LINE__) BoidBee({Sheet("Bees", 2, 2, fast), Sheet("Red_Bee", 2, 2, fast),
-                                                         Sheet("BEEDMG", 1, 1, {0.01f}),
-                                                         Sheet("DEAD_BEE", 3, 2, std::vector<float>(5, 0.1f))});
+    BoidBee* bee = new ("SwarmTest", __LINE__)
+        BoidBee({Sheet("Bees", 2, 2, fast), Sheet("Red_Bee", 2, 2, fast), Sheet("BEEDMG", 1, 1, {0.01f}),
+                 Sheet("DEAD_BEE", 3, 2, std::vector<float>(5, 0.1f))});
     bee->SetName(Core::String("MasterBee"));
     bee->SetPosition(x, y);
     bee->SetScale(0.5f, 0.5f);

@@ -43,8 +43,7 @@ protected:
     std::vector<BoidBee*> Bees();
     BoidBee* FirstBeeOf(const BoidBeeGroup& group);
     // A test object without animations, named and placed, into the running level's layer 1.
-    template <class T>
-    Core::RefPtr<T> Place(const char* name, float x, float y)
+    template <class T> Core::RefPtr<T> Place(const char* name, float x, float y)
     {
         std::vector<Core::RefPtr<Orvane::SpriteAnimation>> none;
         Core::RefPtr<T> object(new ("SwarmTest", __LINE__) T(none));

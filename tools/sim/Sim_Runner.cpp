@@ -14,8 +14,14 @@
 #include "pal/PAL_MessagePump.h"
 #include "renderer/Renderer_IRenderer.h"
 
+// The writer's functions stay private to this file, so a program that links the runner
+// next to another copy of the writer (the golden-picture tests) has one definition of each.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -87,8 +93,10 @@ const char* SimUsage()
     return "usage: velmora_sim [--frames N] [--seed S] [--level NAME] [--input FILE | --random-input SEED]\n"
            "                   [--shot F FILE]...\n"
            "Runs the game headless on a fixed step of 1/60 s and prints each level change, flow state,\n"
-           "win and loss, then the state at the end. Input script lines: \"F down KEY\", \"F up KEY\",\n"
-           "\"F move X Y\" (X Y from the window centre, y up).\n";
+           "win and loss, then the state at the end: frame, level, flow, paused, levelCleared, gameOver,\n"
+           "swarm (the swarm's count), centre (the mean position of the \"bee\" objects), nan (1 when an\n"
+           "object's position is not finite) and controls (1 while a controls page shows).\n"
+           "Input script lines: \"F down KEY\", \"F up KEY\", \"F move X Y\" (X Y from the window centre, y up).\n";
 }
 
 bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& error)
@@ -245,9 +253,12 @@ void SimRunner::Report(bool levelChanged)
         m_out << "frame " << m_frame << " flow " << MyGame::FlowStateName(flow) << "\n";
         m_lastFlow = flow;
     }
-    if (m_game->levelCleared && !m_lastCleared)
+    // Wins and losses are a playing level's: a flag a level left behind while the flow
+    // moved on to a screen is not the screen's.
+    const bool playing = dynamic_cast<const GameLevel*>(level) != nullptr;
+    if (playing && m_game->levelCleared && !m_lastCleared)
         m_out << "frame " << m_frame << " won " << name << "\n";
-    if (m_game->gameOver && !m_lastOver)
+    if (playing && m_game->gameOver && !m_lastOver)
         m_out << "frame " << m_frame << " lost " << name << "\n";
     m_lastCleared = m_game->levelCleared;
     m_lastOver = m_game->gameOver;

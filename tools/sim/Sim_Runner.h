@@ -57,6 +57,8 @@ public:
     int64_t GetFrame() const { return m_frame; }
     bool HasQuit() const { return m_quit; }
     void PrintEnd();
+    // The window as it was last drawn, as a PNG; false when it cannot be read or written.
+    bool Screenshot(const std::string& path) { return WriteShot(path); }
 
 private:
     void Begin(const SimOptions& options, Core::RefPtr<MyGame> game, int32_t flowState);

@@ -12,6 +12,8 @@
 #include "game/Velmora_CameraClass.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_PointerClass.h"
+#include "game/levels/Velmora_ObjectCreator.h"
+#include "game/levels/Velmora_PlayHudContent.h"
 #include "math/Math_Box3D.h"
 
 namespace {
@@ -108,6 +110,10 @@ Orvane::Level* PlayLevelFactory::CreateLevel(uint32_t index)
     viewport->SetClearColor(Renderer::Color(0.25f, 0.25f, 0.25f, 1.0f));
     viewport->SetCamera(camera);
     level->AddViewport(viewport);
+
+    if (playHud)
+        for (const ObjectRow& row : PlayHudRows(350.0f, 350.0f))
+            CreateContentObject(row, build.layers[0], 0, nullptr);
 
     for (const auto& step : buildSteps)
         step(build);
@@ -236,6 +242,13 @@ bool PlayLevelFixture::AnyPositionNotFinite()
         if (!std::isfinite(object->GetPositionX()) || !std::isfinite(object->GetPositionY()))
             return true;
     return false;
+}
+
+std::string PlayLevelFixture::EndLine()
+{
+    const size_t before = output.str().size();
+    m_runner->PrintEnd();
+    return output.str().substr(before);
 }
 
 Orvane::GameObject* PlayLevelFixture::MakeMarker(const std::string& name, float x, float y)

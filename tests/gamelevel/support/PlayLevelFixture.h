@@ -74,6 +74,7 @@ public:
     std::function<GameLevel*()> makeLevel;
     std::vector<std::function<void(PlayLevelBuild&)>> buildSteps;
     bool gameCamera = true;
+    bool playHud = false;
     Math::Vector2D cameraStart{0.0f, 0.0f};
     int32_t builds = 0;
 
@@ -102,6 +103,9 @@ protected:
     void OnBuild(std::function<void(PlayLevelBuild&)> step) { m_factory->buildSteps.push_back(std::move(step)); }
     // A plain camera in place of the game camera (no bounds, no scrolling).
     void UsePlainCamera() { m_factory->gameCamera = false; }
+    // The HUD layer of a playing level (texts, bee panel, veil and banners, pause menu with
+    // its controls page, bee cursor), as every level of the game has it.
+    void UsePlayHud() { m_factory->playHud = true; }
     // Where "camera01" starts (the game camera then keeps it inside the map).
     void SetCameraStart(const Math::Vector2D& p) { m_factory->cameraStart = p; }
 
@@ -145,6 +149,11 @@ protected:
     // Whether any object's position is not a finite number.
     bool AnyPositionNotFinite();
 
+    // The runner's closing line ("end frame=... swarm=N centre=X,Y nan=0|1 controls=0|1") for
+    // the game as it stands; it is also appended to `output`.
+    std::string EndLine();
+    // The window as last drawn, to a PNG.
+    bool Screenshot(const std::string& path) { return m_runner->Screenshot(path); }
     // A plain object with a name and a position, as the level content's markers are.
     static Orvane::GameObject* MakeMarker(const std::string& name, float x, float y);
 
