@@ -127,8 +127,9 @@ TEST_P(RandomPlayer, PlaysThirtySecondsWithoutFault)
     EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RandomPlayer, ::testing::Values("Template", "Tutorial01", "Tutorial02", "Level01", "Level02", "Level03",
-                                                         "Level04", "Level05", "Level06", "Level07"),
+INSTANTIATE_TEST_SUITE_P(Levels, RandomPlayer,
+                         ::testing::Values("Template", "Tutorial01", "Tutorial02", "Level01", "Level02", "Level03",
+                                           "Level04", "Level05", "Level06", "Level07"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Tutorial01 and Level01 as a player sees them 200 frames in: the map around the swarm's start,
