@@ -5,8 +5,16 @@
 #include <string>
 
 #include "collision2d/Collision_DynamicObject.h"
+#include "collision2d/Collision_TileMap.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_Layer.h"
+#include "framework/Orvane_ParticleSystem.h"
+#include "framework/Orvane_PointEmitter.h"
+#include "framework/Orvane_Sound.h"
+#include "framework/Orvane_TileBank.h"
+#include "framework/Orvane_TileMap.h"
+#include "game/Velmora_PointerClass.h"
+#include "pal/PAL_FileSystem.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_SpriteAnimation.h"
 #include "framework/Orvane_Text.h"
@@ -68,10 +76,36 @@ Orvane::Sprite* MakeSprite(const char* className, const std::vector<Core::RefPtr
     if (found != SpriteClasses().end())
         return found->second(animations);
     // The content tables name only known classes (a test checks every row); should one
-    // slip through, the object still appears, as a plain sprite, and says so.
-    std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; a plain sprite stands in\n",
-                 className);
-    return Make<Orvane::Sprite>(animations);
+    // slip through, the row makes no object and says so.
+    std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; no object is made\n", className);
+    return nullptr;
+}
+
+template <class T>
+Orvane::ParticleSystem* MakeParticles(const Core::String& image, uint32_t count, float size, const Math::Vector2D& gravity)
+{
+    return new (kSourceName, __LINE__) T(image, count, size, gravity);
+}
+
+// The particle-system classes a content row may name (the pointer), each made from its
+// particle image, particle count, particle size and gravity.
+const std::map<std::string, ParticleClassMaker>& ParticleClasses()
+{
+    static const std::map<std::string, ParticleClassMaker> classes = {
+        {"Orvane::ParticleSystem", &MakeParticles<Orvane::ParticleSystem>},
+        {"PointerClass", &MakeParticles<PointerClass>},
+    };
+    return classes;
+}
+
+Orvane::ParticleSystem* MakeParticleSystem(const char* className, const Core::String& image, uint32_t count, float size,
+                                           const Math::Vector2D& gravity)
+{
+    auto found = ParticleClasses().find(className);
+    if (found != ParticleClasses().end())
+        return found->second(image, count, size, gravity);
+    std::fprintf(stderr, "Velmora: level content names the unknown class \"%s\"; no object is made\n", className);
+    return nullptr;
 }
 
 bool IsNetworkClient()
@@ -101,6 +135,8 @@ Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int
         animations.push_back(animation);
     }
     Core::RefPtr<Orvane::Sprite> sprite(MakeSprite(row.className, animations));
+    if (!sprite)
+        return nullptr;
 
     if (!IsNetworkClient()) {
         Collision2D::DynamicObject* proxy = new Collision2D::DynamicObject();
@@ -153,7 +189,90 @@ Orvane::GameObject* CreateText(const ObjectRow& row, Orvane::Layer* layer, int32
     return layer->AddGameObject(text.Get(), false, nullptr) ? text.Get() : nullptr;
 }
 
+// A sound of the HUD layer: loaded (whole or streamed, by its size), never positioned and
+// never played by anyone.
+Orvane::GameObject* CreateSound(const ObjectRow& row, Orvane::Layer* layer)
+{
+    Core::RefPtr<Orvane::Sound> sound(new (kSourceName, __LINE__)
+                                          Orvane::Sound(Orvane::GetDirectory() + row.file, 0, 10.0f, false, 0.0f, false));
+    sound->SetName(Core::String(row.name));
+    sound->SetPosition(0.0f, 0.0f);
+    sound->SetVolume(1.0f);
+    sound->SetPitch(1.0f);
+    sound->SetLifeTime(0.0f);
+    return layer->AddGameObject(sound.Get(), false, nullptr) ? sound.Get() : nullptr;
+}
+
+// A 32 x 32 tile map over its bank, with its collision map. The collision map is made on
+// every machine, network client or not: it is the level's walls.
+Orvane::GameObject* CreateTileMap(const ObjectRow& row, Orvane::Layer* layer)
+{
+    const Core::String folder = Orvane::GetDirectory() + row.file;
+    const Core::String name(row.name);
+    Core::RefPtr<Orvane::TileBank> bank(new (kSourceName, __LINE__)
+                                            Orvane::TileBank(folder + "tileBank_" + name + ".png"));
+    Core::RefPtr<Orvane::TileMap> map(new (kSourceName, __LINE__)
+                                          Orvane::TileMap(32, 32, bank, folder + "rendering_" + name + ".txt"));
+    map->SetPosition(row.x, row.y);
+    map->SetName(name);
+    map->SetLifeTime(0.0f);
+    map->SetVisible(row.visible);
+    map->SetRotationAngle(0.0f);
+    map->SetScale(1.0f, 1.0f);
+    map->SetCenter(Math::Vector2D(0.0f, 0.0f));
+    map->SetOpacity(1.0f);
+    map->SetZOrder(row.z);
+
+    Collision2D::TileMap* collision = new Collision2D::TileMap();
+    collision->ReadInformation(PAL::NativePath(folder + "collision_" + name + ".txt"));
+    collision->SetBoundingRectangle(2048.0f, 0.0f, 2048.0f, 0.0f);
+    collision->SetPosition(Math::Vector2D(row.x, row.y));
+    collision->SetZCollision(0);
+    map->AttachCollisionTileMap(collision, layer->GetCollisionId());
+    return layer->AddGameObject(map.Get(), false, nullptr) ? map.Get() : nullptr;
+}
+
+// The mouse pointer: a glow that leaves a short trail of additive sparks where it goes.
+Orvane::GameObject* CreatePointer(const ObjectRow& row, Orvane::Layer* layer)
+{
+    Core::RefPtr<Orvane::PointEmitter> emitter(new (kSourceName, __LINE__) Orvane::PointEmitter());
+    Core::RefPtr<Orvane::ParticleSystem> pointer(
+        MakeParticleSystem(row.className, Orvane::GetDirectory() + row.file, 200, 256.0f, Math::Vector2D(0.0f, 0.0f)));
+    if (!pointer)
+        return nullptr;
+    pointer->SetEmitter(Core::RefPtr<Orvane::ParticleEmitter>(emitter.Get()));
+    pointer->SetName(Core::String(row.name));
+    pointer->SetLifeTime(0.0f);
+    pointer->SetZOrder(0.0f);
+    pointer->SetPosition(row.x, row.y);
+    pointer->SetRotationAngle(0.0f);
+    pointer->SetScale(1.0f, 1.0f);
+    pointer->SetCenter(Math::Vector2D(0.0f, 0.0f));
+    pointer->SetVisible(true);
+    pointer->SetRecycleParticles(true);
+    pointer->SetEmissionRate(256.0f, 256.0f);
+    pointer->SetSrcBlendFactor(6);   // source alpha
+    pointer->SetDstBlendFactor(1);   // one: the sparks add up
+    pointer->SetParticleStartingColor(Renderer::Color(1.0f, 1.0f, 0.8f, 1.0f), Renderer::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    pointer->SetParticleEndingColor(Renderer::Color(0.8f, 1.0f, 0.8f, 0.0f), Renderer::Color(0.8f, 1.0f, 1.0f, 0.0f));
+    pointer->SetParticleLifeTime(0.1f, 0.4f);
+    pointer->SetParticleSpeed(20.0f, 30.0f);
+    pointer->SetParticleDirection(0);
+    pointer->SetParticleStartingScale(Math::Vector2D(0.01f, 0.01f), Math::Vector2D(0.01f, 0.01f));
+    pointer->SetParticleEndingScale(Math::Vector2D(0.05f, 0.05f), Math::Vector2D(0.1f, 0.1f));
+    pointer->SetUseLocalCoordinates(false);
+    pointer->WarmUp(0.0f);
+    return layer->AddGameObject(pointer.Get(), false, nullptr) ? pointer.Get() : nullptr;
+}
+
 } // namespace
+
+bool IsKnownContentClass(const char* className)
+{
+    const std::string name(className);
+    return SpriteClasses().count(name) != 0 || ParticleClasses().count(name) != 0 || name == "Orvane::Text" ||
+           name == "Orvane::Sound" || name == "Orvane::TileMap";
+}
 
 bool IsKnownSpriteClass(const char* className)
 {
@@ -165,7 +284,12 @@ Orvane::GameObject* CreateContentObject(const ObjectRow& row, Orvane::Layer* lay
 {
     if (layer == nullptr)
         return nullptr;
-    if (row.kind == ObjectRow::Kind::kText)
-        return CreateText(row, layer, layerNumber);
+    switch (row.kind) {
+    case ObjectRow::Kind::kText: return CreateText(row, layer, layerNumber);
+    case ObjectRow::Kind::kSound: return CreateSound(row, layer);
+    case ObjectRow::Kind::kTileMap: return CreateTileMap(row, layer);
+    case ObjectRow::Kind::kPointer: return CreatePointer(row, layer);
+    case ObjectRow::Kind::kSprite: break;
+    }
     return CreateSprite(row, layer, layerNumber, actor);
 }

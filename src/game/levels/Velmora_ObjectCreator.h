@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "core/Core_RefPtr.h"
+#include "core/Core_String.h"
+#include "math/Math_Vector2D.h"
 #include "game/levels/Velmora_LevelContent.h"
 
 namespace Collision2D { class CollisionActor; }
 namespace Orvane {
 class GameObject;
 class Layer;
+class ParticleSystem;
 class Sprite;
 class SpriteAnimation;
 } // namespace Orvane
@@ -20,6 +23,11 @@ class SpriteAnimation;
 using SpriteClassMaker = Orvane::Sprite* (*)(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations);
 // Whether a content row may name the class.
 bool IsKnownSpriteClass(const char* className);
+// A particle-system class made from its image, particle count, particle size and gravity.
+using ParticleClassMaker = Orvane::ParticleSystem* (*)(const Core::String& image, uint32_t count, float size,
+                                                       const Math::Vector2D& gravity);
+// Whether the creator can make the class a row names, of any kind.
+bool IsKnownContentClass(const char* className);
 
 // Creates the row's object into `layer` (layer number `layerNumber`: 0 is the HUD layer,
 // whose objects are HUD objects). `actor` is the row's collision actor. Answers the object

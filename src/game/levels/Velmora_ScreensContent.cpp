@@ -2,8 +2,6 @@
 // splash screens. Positions in a HUD layer are pixels from the middle of the 1024 x 768
 // screen, x right and y up; z-order puts larger values in front.
 #include "game/levels/Velmora_LevelContent.h"
-#include "game/levels/Velmora_MyLevelFactory.h"
-#include "game/levels/Velmora_PlayHudContent.h"
 
 namespace {
 
@@ -133,36 +131,25 @@ LevelContent Splash(std::vector<ObjectRow> logos)
     return c;
 }
 
-std::vector<LevelContent> AllContent()
-{
-    std::vector<LevelContent> all(MyLevelFactory::kLevelCount);
-    all[0] = MenuScreen();
-    all[1] = LevelScreen();
-    all[2] = OptionScreen();
-    all[3] = CreditScreen();
-    all[4] = Splash({ObjectRow::Sprite("sprite0", {Still("THANDRIL.png")}, 32, 0, 0, 0.5f, 0.5f, 0)});
-    all[5] = Splash({ObjectRow::Sprite("sprite0", {Still("QUORVIK_STUDIO.png")}, 29, 0, 0, 0.4f, 0.4f, 0),
-                     ObjectRow::Sprite("sprite1", {Still("GAMESTUDIO.png")}, 33, 0, -250)});
-    all[6] = Splash({ObjectRow::Sprite("sprite0", {Still("ORVNAE.png")}, 34, 0, 0)});
-    // The playing levels' HUD layers; their play layers, and Tutorial01's own HUD order,
-    // come with the level content.
-    struct Hud {
-        uint32_t index;
-        float restartX, restartY, missionTextY;
-    };
-    const Hud huds[] = {{7, 585, -80, 350},  {9, 538, -90, 350},  {10, 565, -117, 350}, {11, 606, -72, 350},
-                        {12, 552, -109, 350}, {13, 551, -125, 350}, {14, 554, -112, 350}, {15, 517, -108, 350},
-                        {16, 566, -152, 250}};
-    for (const Hud& h : huds)
-        all[h.index].layers = {PlayHudRows(h.restartX, h.restartY, h.missionTextY), {}, {}, {}};
-    return all;
-}
-
 } // namespace
 
-const LevelContent& GetLevelContent(uint32_t index)
+LevelContent MenuScreenContent() { return MenuScreen(); }
+LevelContent LevelScreenContent() { return LevelScreen(); }
+LevelContent OptionScreenContent() { return OptionScreen(); }
+LevelContent CreditScreenContent() { return CreditScreen(); }
+
+LevelContent SplashScreenTHContent()
 {
-    static const std::vector<LevelContent> content = AllContent();
-    static const LevelContent empty;
-    return index < content.size() ? content[index] : empty;
+    return Splash({ObjectRow::Sprite("sprite0", {Still("THANDRIL.png")}, 32, 0, 0, 0.5f, 0.5f, 0)});
+}
+
+LevelContent SplashScreenQuorvikContent()
+{
+    return Splash({ObjectRow::Sprite("sprite0", {Still("QUORVIK_STUDIO.png")}, 29, 0, 0, 0.4f, 0.4f, 0),
+                   ObjectRow::Sprite("sprite1", {Still("GAMESTUDIO.png")}, 33, 0, -250)});
+}
+
+LevelContent SplashScreenOVContent()
+{
+    return Splash({ObjectRow::Sprite("sprite0", {Still("ORVNAE.png")}, 34, 0, 0)});
 }

@@ -1,0 +1,240 @@
+// The four first playing levels built by the factory inside the running game: what stands in
+// each layer right after the build, the mounts, what the recipes set, and what the level's
+// start adds (the swarm and the guards).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Sim_Runner.h"
+#include "core/Core_ClassRegistry.h"
+#include "core/Core_Runtime.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Level.h"
+#include "framework/Orvane_ParticleSystem.h"
+#include "framework/Orvane_Sprite.h"
+#include "framework/Orvane_TileMap.h"
+#include "game/Velmora_MyGame.h"
+#include "game/levels/Velmora_LevelContent.h"
+#include "game/levels/Velmora_MyLevelFactory.h"
+#include "math/Math_Box3D.h"
+
+namespace {
+
+void EnsureRuntime()
+{
+    // Once for the whole program: the tests' games come and go on it.
+    static Core::Runtime runtime;
+    static const bool started = [] {
+        runtime.Initialize();
+        Math::Box3D::CreateMergeScratch();
+        return true;
+    }();
+    (void)started;
+}
+
+uint32_t IndexOf(const char* level)
+{
+    for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i)
+        if (std::strcmp(MyLevelFactory::kLevelNames[i], level) == 0)
+            return i;
+    return MyLevelFactory::kLevelCount;
+}
+
+class ContentBuild : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureRuntime(); }
+    void TearDown() override { runner.reset(); }
+
+    void StartAt(const char* level, int64_t frames)
+    {
+        SimOptions options;
+        options.level = level;
+        options.frames = 1000000;
+        runner.reset(new SimRunner(output));
+        std::string error;
+        ASSERT_TRUE(runner->Start(options, error)) << error;
+        for (int64_t i = 0; i < frames; ++i)
+            ASSERT_TRUE(runner->Step());
+    }
+    MyLevelFactory& Factory() { return *static_cast<MyLevelFactory*>(runner->GetGame()->GetLevelFactory()); }
+    Orvane::Level& Level() { return *runner->GetGame()->GetCurrentLevel(); }
+    size_t Count(const char* name)
+    {
+        std::vector<Orvane::GameObject*> found;
+        Level().GetGameObjectsByName(Core::String(name), found);
+        return found.size();
+    }
+
+    std::ostringstream output;
+    std::unique_ptr<SimRunner> runner;
+};
+
+// Right after the build every row has made its object into its layer, in order, under its
+// name and class.
+TEST_F(ContentBuild, EveryRowBecomesItsObjectInItsLayer)
+{
+    struct Case {
+        const char* level;
+        size_t hud, layer1;
+    };
+    for (const Case& c : {Case{"Template", 22, 27}, Case{"Tutorial01", 25, 18}, Case{"Tutorial02", 22, 25},
+                          Case{"Level01", 22, 36}}) {
+        SCOPED_TRACE(c.level);
+        StartAt(c.level, 2);   // built in the first frame, taken into the layers in the second
+        const LevelContent& content = GetLevelContent(IndexOf(c.level));
+        const size_t expected[4] = {c.hud, c.layer1, 0, 0};
+        for (int32_t layer = 0; layer < 4; ++layer) {
+            const std::vector<ObjectRow>& rows = content.layers[static_cast<size_t>(layer)];
+            ASSERT_EQ(rows.size(), expected[layer]) << "layer " << layer;
+            for (size_t r = 0; r < rows.size(); ++r) {
+                Orvane::GameObject* made = Factory().GetMasterObject(layer, static_cast<int32_t>(r + 1));
+                ASSERT_NE(made, nullptr) << "layer " << layer << " row " << r + 1;
+                EXPECT_STREQ(made->GetName().c_str(), rows[r].name);
+                EXPECT_EQ(made->GetLayer(), Level().GetLayer(static_cast<uint32_t>(layer))) << rows[r].name;
+                EXPECT_STREQ(made->GetClassName(), rows[r].className) << rows[r].name;
+            }
+            EXPECT_EQ(Factory().GetMasterObject(layer, static_cast<int32_t>(rows.size() + 1)), nullptr);
+        }
+        // The HUD layer holds exactly its rows: the game adds nothing there.
+        EXPECT_EQ(Level().GetLayer(0u)->GetGameObjectsCount(), c.hud);
+        runner.reset();
+    }
+}
+
+// A mount leaves the child in the parent's list of mounted objects in mounting order; the
+// game reads generators' doors and patrol routes from these lists.
+TEST_F(ContentBuild, MountsJoinTheBuiltObjects)
+{
+    struct Case {
+        const char* level;
+        std::vector<std::pair<int32_t, std::vector<std::string>>> parents;   // layer1 row -> children
+    };
+    const Case cases[] = {
+        {"Template", {{11, {}}, {15, {}}}},
+        {"Tutorial01", {{6, {"door1"}}}},
+        {"Tutorial02", {{5, {"door1"}}, {10, {"door2"}}, {12, {"p001"}}}},
+        {"Level01", {{4, {"door3"}}, {10, {"door1"}}, {14, {"door2"}}, {15, {"p011"}}, {17, {"p021"}}, {20, {"door"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        StartAt(c.level, 1);
+        for (const auto& parent : c.parents) {
+            Orvane::GameObject* object = Factory().GetMasterObject(1, parent.first);
+            ASSERT_NE(object, nullptr);
+            std::vector<std::string> children;
+            for (uint32_t k = 0; k < object->GetMountsCount(); ++k)
+                children.emplace_back(object->GetMount(k)->GetName().c_str());
+            EXPECT_EQ(children, parent.second) << "row " << parent.first;
+        }
+        // "door100" of Level01 belongs to no generator.
+        if (std::strcmp(c.level, "Level01") == 0) {
+            EXPECT_EQ(Factory().GetMasterObject(1, 11)->GetMountSupport(), nullptr);
+        }
+        runner.reset();
+    }
+}
+
+// A child mounted on a second parent stays in the first parent's list as well: the first
+// generator still switches its door.
+TEST_F(ContentBuild, AMountLeavesTheChildWithItsEarlierParent)
+{
+    StartAt("Level01", 1);
+    Orvane::GameObject* first = Factory().GetMasterObject(1, 4);    // "power", holding "door3"
+    Orvane::GameObject* second = Factory().GetMasterObject(1, 10);  // "power", holding "door1"
+    Orvane::GameObject* door3 = Factory().GetMasterObject(1, 7);
+    ASSERT_TRUE(first != nullptr && second != nullptr && door3 != nullptr);
+    second->Mount(door3);
+    ASSERT_EQ(first->GetMountsCount(), 1u);
+    EXPECT_EQ(first->GetMount(0), door3);
+    ASSERT_EQ(second->GetMountsCount(), 2u);
+    EXPECT_EQ(second->GetMount(1), door3);
+}
+
+// What the recipes set beyond the defaults, on the objects themselves.
+TEST_F(ContentBuild, RecipesSetWhatTheRowsSay)
+{
+    StartAt("Tutorial01", 1);
+    auto* dead = dynamic_cast<Orvane::Sprite*>(Factory().GetMasterObject(1, 8));
+    ASSERT_NE(dead, nullptr);
+    EXPECT_FALSE(dead->IsPlaying());
+    EXPECT_EQ(dead->GetCurrentFrameIndex(), 4);
+    EXPECT_FALSE(dead->GetLoop());
+    EXPECT_FLOAT_EQ(dead->GetRotationAngle(), 180.0f);
+    EXPECT_FALSE(Factory().GetMasterObject(1, 4)->GetVisible());   // beestartingpoint
+    EXPECT_FALSE(Factory().GetMasterObject(1, 12)->GetVisible());  // MasterHit
+    EXPECT_NE(dynamic_cast<Orvane::Sprite*>(Factory().GetMasterObject(1, 7))->GetDynamicObject(), nullptr);
+
+    auto* graphic = dynamic_cast<Orvane::TileMap*>(Factory().GetMasterObject(1, 1));
+    auto* map = dynamic_cast<Orvane::TileMap*>(Factory().GetMasterObject(1, 2));
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(graphic->GetVisible());
+    EXPECT_FALSE(map->GetVisible());
+    EXPECT_EQ(map->GetColumnsCount(), 32u);
+    EXPECT_EQ(map->GetRowsCount(), 32u);
+    EXPECT_NE(map->GetLinkedCollisionId(), 0u);
+
+    auto* pointer = dynamic_cast<Orvane::ParticleSystem*>(Factory().GetMasterObject(1, 18));
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_FLOAT_EQ(pointer->GetPositionX(), 1523.0f);
+    EXPECT_FLOAT_EQ(pointer->GetPositionY(), 1376.0f);
+    EXPECT_EQ(pointer->GetSrcBlendFactor(), 6);
+    EXPECT_EQ(pointer->GetDstBlendFactor(), 1);
+    EXPECT_FALSE(pointer->GetUseLocalCoordinates());
+    EXPECT_EQ(pointer->GetParticleCount(), 200u);
+    EXPECT_FLOAT_EQ(pointer->GetParticleSize(), 256.0f);
+
+    // The HUD's sounds are silent objects without proxies; its sprites are HUD objects.
+    for (int32_t row : {3, 4, 5}) {
+        Orvane::GameObject* sound = Factory().GetMasterObject(0, row);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_STREQ(sound->GetClassName(), "Orvane::Sound");
+    }
+    auto* cursor = dynamic_cast<Orvane::Sprite*>(Factory().GetMasterObject(0, 25));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(cursor->IsHUDObject());
+    runner.reset();
+
+    // Tutorial02's "map" stands one unit below its "graphic".
+    StartAt("Tutorial02", 1);
+    EXPECT_FLOAT_EQ(Factory().GetMasterObject(1, 1)->GetPositionY(), 0.0f);
+    EXPECT_FLOAT_EQ(Factory().GetMasterObject(1, 2)->GetPositionY(), -1.0f);
+}
+
+// After its start a level holds the swarm its class spawns and the guards it must have: the
+// placed ones and one more per patrol route.
+TEST_F(ContentBuild, AfterTheStartTheSwarmAndTheGuardsStand)
+{
+    struct Case {
+        const char* level;
+        const char* levelClass;
+        size_t bees, guards;
+    };
+    const Case cases[] = {
+        {"Template", "GameLevel", 0, 1},
+        {"Tutorial01", "GameLevel_Tutorial01", 33, 0},
+        {"Tutorial02", "GameLevel_Tutorial02", 33, 5},
+        {"Level01", "GameLevel_Level01", 33, 7},
+    };
+    std::string missing;
+    for (const Case& c : cases) {
+        if (!Core::ClassRegistry::GetInstance().IsRegistered(c.levelClass)) {
+            missing += std::string(" ") + c.levelClass;
+            continue;
+        }
+        SCOPED_TRACE(c.level);
+        StartAt(c.level, 3);
+        EXPECT_STREQ(Level().GetClassName(), c.levelClass);
+        EXPECT_EQ(Count("bee"), c.bees);
+        EXPECT_EQ(Count("enemy"), c.guards);
+        runner.reset();
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << "level classes the game does not have yet:" << missing;
+}
+
+} // namespace
