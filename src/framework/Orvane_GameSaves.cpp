@@ -172,7 +172,7 @@ void Game::Load(const Core::String& name)
 void Game::ReplayRecordingStart(const Core::String& name)
 {
     // The name must also make a valid file name with the longer suffix.
-    if (m_playing || !IsValidSaveName(name + kReplayDataSuffix))
+    if (m_playing || !IsValidSaveName(name) || !IsValidSaveName(name + kReplayDataSuffix))
         return;
     m_recording = true;
     m_replay.Clear();
@@ -193,7 +193,7 @@ void Game::ReplayRecordingStop()
 
 void Game::ReplayStart(const Core::String& name)
 {
-    if (m_network->IsNetworkGame() || !IsValidSaveName(name + kReplayDataSuffix))
+    if (m_network->IsNetworkGame() || !IsValidSaveName(name) || !IsValidSaveName(name + kReplayDataSuffix))
         return;
     m_playing = true;
     m_replay.Clear();
