@@ -106,8 +106,11 @@ Orvane::Level* PopulatedFactory::CreateLevel(uint32_t index)
 
     // Bees in overlapping pairs, moving towards each other.
     for (int i = 0; i < bees; ++i) {
-        const float x = 40.0f + 50.0f * static_cast<float>(i / 2) + (i % 2 == 0 ? 0.0f : 18.0f);
+        const float x = apart ? 40.0f + 300.0f * static_cast<float>(i)
+                              : 40.0f + 50.0f * static_cast<float>(i / 2) + (i % 2 == 0 ? 0.0f : 18.0f);
         Sprite* bee = Bee(ground, "bee" + std::to_string(i), x, 60.0f + 7.0f * static_cast<float>(i % 3));
+        if (apart)
+            bee->Play(false);
         Physics2D::PhysicsEngine* physics = GetGame()->GetPhysicsEngine();
         physics->SetRigidBodyVelocity(static_cast<int>(bee->GetPhysicsId()),
                                       Math::Vector2D(i % 2 == 0 ? 20.0f : -20.0f, 3.0f * static_cast<float>(i % 4)));

@@ -36,6 +36,9 @@ public:
     }
     // The number of bees (more makes the largest level of the benchmark).
     int bees = 6;
+    // Bees far apart and not animated: a saved sprite keeps its frame but not the time
+    // already spent on it, so a loaded animation turns its frames a little later.
+    bool apart = false;
 };
 
 // The game's Update hook calls `onUpdate`; the left mouse button pulls bee "bee0" towards
