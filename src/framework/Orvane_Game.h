@@ -207,7 +207,8 @@ public:
     void LoadFromFile(Core::File& file) override;
     // Puts the game in the stream in place of the running one. A damaged or hostile stream
     // is reported once on stderr and leaves the running game as it was (it is kept in
-    // memory and read back); answers whether the stream's game now runs.
+    // memory and read back); answers whether the stream's game now runs. Nothing is
+    // loaded before the first frame has built a level.
     bool LoadSavedGame(Core::File& file);
     // The same; the report names the source.
     bool LoadSavedGame(Core::File& file, const Core::String& source);

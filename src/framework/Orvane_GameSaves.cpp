@@ -281,6 +281,9 @@ bool Game::LoadSavedGame(Core::File& file)
 
 bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
 {
+    // Before the first frame there is no game to fall back on.
+    if (!m_currentLevel)
+        return false;
     Core::MemoryFile running;
     SaveToFile(running);
 

@@ -87,6 +87,15 @@ TEST(Replay, PlayedBackTwiceTheGameEndsTheSame)
     const std::string name = UniqueName("determinism");
     Record(world, name, 600);
     ASSERT_EQ(599u, ReadReplay(name).GetCount());
+    {
+        std::FILE* f = std::fopen(ReplayData(name).c_str(), "rb");
+        ASSERT_NE(nullptr, f);
+        Bytes file;
+        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
+            file.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+        WriteSeed("replay_600", file);
+    }
 
     Bytes capture;
     bool armed = false;

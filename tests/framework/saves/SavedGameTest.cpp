@@ -2,6 +2,7 @@
 // leave the running game as it was, the requests and the Saves folder's listings.
 #include "SavesTestSupport.h"
 
+#include "collision2d/Collision_Results.h"
 #include "core/Core_File.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_GameObject.h"
@@ -78,7 +79,7 @@ void ExpectBodiesLinked(Orvane::Game& game)
         EXPECT_EQ(&Orvane::GameObject::OnRigidBodyOldPose, body->GetOldPoseCallback()) << object->GetName();
         ++linked;
     }
-    EXPECT_EQ(7, linked);   // six bees and the queued one
+    EXPECT_EQ(9, linked);   // six bees, two boxes and the queued one
 }
 
 // The populated level after 30 frames (bees in contact, particles flying) with one bee
@@ -92,8 +93,14 @@ TEST(SavedGame, APopulatedLevelReadBackHasItsLinks)
     Orvane::GameObject* late = QueueLateBee(*world.game);
     const uint32_t lateId = late->GetID();
     const Bytes saved = SaveBytes(*world.game);
+    Orvane::GameObject* box0 = Named(*world.game, "box0");
+    ASSERT_EQ(1, box0->GetNumberOfCollidedSprites(false)) << "the boxes should touch";
     ASSERT_TRUE(LoadBytes(*world.game, saved));
     ExpectBodiesLinked(*world.game);
+    box0 = Named(*world.game, "box0");
+    ASSERT_EQ(1, box0->GetNumberOfCollidedSprites(false));
+    EXPECT_EQ(Named(*world.game, "box1")->AsOwner(), box0->GetCollisionResults()->rectangleResults[0].partnerOwner)
+        << "a rectangle partner came back";
     EXPECT_EQ(world->GetCurrentLevel()->GetLayer(0)->GetPendingAdditionsCount(), 1u);
     Orvane::GameObject* rider = Named(*world.game, "rider");
     ASSERT_NE(nullptr, rider);
@@ -325,6 +332,9 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
     }
     ASSERT_EQ(good, SaveBytes(*world.game));
 
+    WriteSeed("populated", good);
+    WriteSeed("mount_loop", rows[rows.size() - 5].bytes);
+    WriteSeed("cut_inside_level", rows[5].bytes);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         testing::internal::CaptureStderr();

@@ -26,6 +26,8 @@
 #include "physics2d/Physics_MassProperties.h"
 #include "physics2d/Physics_PhysicsEngine.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace SavesTest {
@@ -114,6 +116,16 @@ Orvane::Level* PopulatedFactory::CreateLevel(uint32_t index)
         Physics2D::PhysicsEngine* physics = GetGame()->GetPhysicsEngine();
         physics->SetRigidBodyVelocity(static_cast<int>(bee->GetPhysicsId()),
                                       Math::Vector2D(i % 2 == 0 ? 20.0f : -20.0f, 3.0f * static_cast<float>(i % 4)));
+    }
+    // Two slow boxes tested by their rectangles, overlapping: their results name each
+    // other through the rectangle list.
+    for (int i = 0; i < 2; ++i) {
+        Sprite* box = Bee(ground, "box" + std::to_string(i), 40.0f + 10.0f * static_cast<float>(i), 220.0f);
+        box->Play(false);
+        box->GetDynamicObject()->SetCollisionType(0);
+        // Idle proxies are not tested: the boxes creep.
+        GetGame()->GetPhysicsEngine()->SetRigidBodyVelocity(static_cast<int>(box->GetPhysicsId()),
+                                                            Math::Vector2D(0.0f, i == 0 ? 0.5f : -0.5f));
     }
     // A rider mounted on the first bee.
     Sprite* rider = new Sprite();
@@ -268,6 +280,17 @@ std::vector<std::size_t> SectionStarts(Orvane::Game& game, const Bytes& bytes)
     for (std::size_t v : {title, listener, counter, flags, physics, random, end})
         s.push_back(v);
     return s;
+}
+
+void WriteSeed(const std::string& name, const Bytes& bytes)
+{
+    const char* folder = std::getenv("VELMORA_WRITE_SEEDS");
+    if (folder == nullptr || *folder == 0)
+        return;
+    if (std::FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
 }
 
 std::string UniqueName(const std::string& stem)

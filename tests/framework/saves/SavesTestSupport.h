@@ -72,6 +72,10 @@ bool LoadBytes(Orvane::Game& game, const Bytes& bytes);
 // counter, the two flags, physics engine, random state, end.
 std::vector<std::size_t> SectionStarts(Orvane::Game& game, const Bytes& bytes);
 
+// With VELMORA_WRITE_SEEDS=<dir> set, writes the bytes there under the name (the fuzz
+// targets' seeds come from these); otherwise nothing.
+void WriteSeed(const std::string& name, const Bytes& bytes);
+
 // A name no other test process uses.
 std::string UniqueName(const std::string& stem);
 std::string SavesFolder();
