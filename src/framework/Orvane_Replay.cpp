@@ -80,8 +80,11 @@ bool Replay::Read(Core::File& file)
         file.MarkFailed();
         return false;
     }
-    std::vector<ReplayFrame> frames(count);
-    for (ReplayFrame& frame : frames) {
+    // Grown as records arrive, so memory follows what the file holds, not what it claims.
+    std::vector<ReplayFrame> frames;
+    for (uint32_t i = 0; i < count; ++i) {
+        frames.emplace_back();
+        ReplayFrame& frame = frames.back();
         bool ok = ReadFlag(file, frame.keyboardChanged);
         if (ok && frame.keyboardChanged)
             ok = ReadChanges(file, kKeyTableSize, frame.keyboard);

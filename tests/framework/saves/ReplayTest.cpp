@@ -31,8 +31,15 @@ void ScriptedInput(TestSupport::FakeInputHardware& input, int frame)
     input.keys[39] = frame % 150 >= 100 && frame % 150 < 120;
 }
 
-void Record(World& world, const std::string& name, int frames)
+// Records `frames` frames of scripted input; `atRecord`, when given, gets the game's play
+// sections in the frame that records that record (counted from 0).
+void Record(World& world, const std::string& name, int frames, std::size_t atRecord = SIZE_MAX,
+            Bytes* played = nullptr)
 {
+    world->onUpdate = [&](SavesGame& game) {
+        if (played != nullptr && game.IsRecording() && game.GetReplay().GetCount() == atRecord + 1)
+            *played = PlaySections(game, SaveBytes(game));
+    };
     world->ReplayRecordingStart(name.c_str());
     ASSERT_TRUE(world->IsRecording());
     for (int i = 0; i < frames; ++i) {
@@ -42,6 +49,7 @@ void Record(World& world, const std::string& name, int frames)
     world->ReplayRecordingStop();
     world.input.keys = {};
     world.Frames(1);   // writes the file
+    world->onUpdate = nullptr;
 }
 
 Orvane::Replay ReadReplay(const std::string& name)
@@ -83,9 +91,14 @@ TEST(Replay, AHundredRecordedFramesStoreNinetyNineRecords)
 TEST(Replay, PlayedBackTwiceTheGameEndsTheSame)
 {
     World world;
+    // Sprites not animated: a loaded sprite starts its frame's time afresh (see the saves
+    // tests), and a playback starts from a loaded game.
+    world.factory->apart = true;
     world.Frames(2);
     const std::string name = UniqueName("determinism");
-    Record(world, name, 600);
+    Bytes recorded;
+    Record(world, name, 600, 598, &recorded);
+    ASSERT_FALSE(recorded.empty());
     ASSERT_EQ(599u, ReadReplay(name).GetCount());
     {
         std::FILE* f = std::fopen(ReplayData(name).c_str(), "rb");
@@ -98,11 +111,13 @@ TEST(Replay, PlayedBackTwiceTheGameEndsTheSame)
     }
 
     Bytes capture;
+    Bytes capturedPlay;
     bool armed = false;
     world->onUpdate = [&](SavesGame& game) {
         if (armed && !game.IsPlaying() && game.GetReplay().GetCount() > 0 &&
             static_cast<std::size_t>(game.GetPlaybackFrameIndex()) == game.GetReplay().GetCount()) {
             capture = SaveBytes(game);
+            capturedPlay = PlaySections(game, capture);
             armed = false;
         }
     };
@@ -130,6 +145,8 @@ TEST(Replay, PlayedBackTwiceTheGameEndsTheSame)
     }
     EXPECT_EQ(captures[0], captures[1]);
     EXPECT_NE(start, captures[0]);
+    // And the playback is the play it recorded: the same game in the frame of the last record.
+    EXPECT_TRUE(recorded == capturedPlay) << "the replay played another game";
     Forget(name);
 }
 

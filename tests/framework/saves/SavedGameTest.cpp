@@ -112,19 +112,6 @@ TEST(SavedGame, APopulatedLevelReadBackHasItsLinks)
     EXPECT_TRUE(once == twice) << FirstDifference(once, twice);
 }
 
-// The sections a game's play lives in: collision engine, level, physics engine, the
-// identifier counter, the random state. (The elapsed time depends on when the fixed clock
-// was read, the HUD on the mouse a load resets.)
-Bytes PlaySections(Orvane::Game& game, const Bytes& bytes)
-{
-    const std::vector<std::size_t> s = SectionStarts(game, bytes);
-    Bytes out;
-    for (std::size_t i : {1, 2, 9, 11, 12})
-        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(s[i]),
-                   bytes.begin() + static_cast<std::ptrdiff_t>(s[i + 1]));
-    return out;
-}
-
 // Saved, read back and saved again gives the same bytes; and with the bees apart and not
 // animated, 60 frames from the loaded game end where 60 frames of the running game ended,
 // so positions, proxies, bodies and their pose callbacks, particles and the random

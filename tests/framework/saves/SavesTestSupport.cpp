@@ -282,6 +282,16 @@ std::vector<std::size_t> SectionStarts(Orvane::Game& game, const Bytes& bytes)
     return s;
 }
 
+Bytes PlaySections(Orvane::Game& game, const Bytes& bytes)
+{
+    const std::vector<std::size_t> s = SectionStarts(game, bytes);
+    Bytes out;
+    for (std::size_t i : {1, 2, 9, 11, 12})
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(s[i]),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(s[i + 1]));
+    return out;
+}
+
 void WriteSeed(const std::string& name, const Bytes& bytes)
 {
     const char* folder = std::getenv("VELMORA_WRITE_SEEDS");

@@ -72,6 +72,11 @@ bool LoadBytes(Orvane::Game& game, const Bytes& bytes);
 // counter, the two flags, physics engine, random state, end.
 std::vector<std::size_t> SectionStarts(Orvane::Game& game, const Bytes& bytes);
 
+// The sections a game's play lives in, one after another: collision engine, level,
+// identifier counter, physics engine, random state. (The elapsed time depends on when the
+// fixed clock was read, the HUD on the mouse a load resets, the flags on replays.)
+Bytes PlaySections(Orvane::Game& game, const Bytes& bytes);
+
 // With VELMORA_WRITE_SEEDS=<dir> set, writes the bytes there under the name (the fuzz
 // targets' seeds come from these); otherwise nothing.
 void WriteSeed(const std::string& name, const Bytes& bytes);
