@@ -1,8 +1,6 @@
 // Alpha-blended sprites through the render queue on a real window (run under Xvfb):
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bin/bench_scene_sprites
-// Each iteration is one whole frame: scene update, one viewport rendered through the
-// queue (submit, depth sort of the blended list, draw) and the buffer swap. Reported:
-// time per frame (ms), OpenGL calls per frame and per sprite.
+// Sprites through the render queue against the floor of this driver (see BM_BlendedSprites).
 #include "Scene_GLCallCounter.h"
 
 #include "engine/scene/Engine_Camera.h"
@@ -14,9 +12,12 @@
 #include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_Adapter.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_Pass.h"
+#include "renderer/Renderer_Technique.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -48,9 +49,41 @@ std::string WriteSpriteImage()
     return path;
 }
 
+// Technique 0 and pass 0 of the effect, begun and applied; the matching end in EndEffect.
+void BeginEffect(Renderer::Effect* effect)
+{
+    if (effect->GetTechniqueCount() == 0)
+        return;
+    Core::RefPtr<Renderer::Technique> technique = effect->GetTechnique(0);
+    technique->Begin();
+    if (technique->GetPassCount() > 0)
+        technique->GetPass(0)->Apply();
+}
+
+void EndEffect(Renderer::Effect* effect)
+{
+    if (effect->GetTechniqueCount() == 0)
+        return;
+    Core::RefPtr<Renderer::Technique> technique = effect->GetTechnique(0);
+    if (technique->GetPassCount() > 0)
+        technique->GetPass(0)->End();
+    technique->End();
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// One whole frame per iteration (scene update, one viewport through the queue, swap) of
+// `count` rotated alpha-blended sprites `size` pixels wide; then, in the same run and on the
+// same window, as many frames of the floor: the same quads already in one vertex array, one
+// draw with the queue's own sprite effect and the same mipmapped texture. Reported: both
+// times per frame, their ratio, OpenGL calls per frame and per sprite.
 void BM_BlendedSprites(benchmark::State& state)
 {
     const int count = int(state.range(0));
+    const float size = float(state.range(1));
     Core::RefPtr<Renderer::Adapter> adapter = Renderer::Adapter::GetInstance();
     auto window = std::make_unique<PAL::Window>(kWidth, kHeight);
     window->SetVisible(true);
@@ -62,8 +95,8 @@ void BM_BlendedSprites(benchmark::State& state)
         Engine::SceneGraph scene(renderer.Get());
         const std::string image = WriteSpriteImage();
         std::vector<Engine::SpriteFrame> frames{{0, 0, 0.1f}};
-        Core::RefPtr<Engine::SpriteAnimation> animation(new Engine::SpriteAnimation(
-            Renderer::LoadTexture(image.c_str(), true), 32, 32, frames));
+        Core::RefPtr<Renderer::ITexture> texture = Renderer::LoadTexture(image.c_str(), true);
+        Core::RefPtr<Engine::SpriteAnimation> animation(new Engine::SpriteAnimation(texture, 32, 32, frames));
         std::remove(image.c_str());
 
         const float d = float(kHeight) / (2.0f * std::tan(3.14159265358979f / 8.0f));
@@ -74,20 +107,32 @@ void BM_BlendedSprites(benchmark::State& state)
         scene.AddChild(eye);
         Core::RefPtr<Engine::Viewport> viewport(new Engine::Viewport(0, 0, kWidth, kHeight, 0));
 
-        // Sprites spread over the window at different depths (a fixed pseudo-random walk).
+        // Sprites spread over the window at different depths and angles (a fixed
+        // pseudo-random walk); the floor gets the same quads.
         uint32_t seed = 12345;
         auto next = [&seed]() {
             seed = seed * 1103515245u + 12345u;
             return float((seed >> 16) & 0x7FFF) / 32767.0f;
         };
+        std::vector<float> positions, texCoords, colours;
+        const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                     {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, -0.5f}};
         for (int i = 0; i < count; ++i) {
+            const Math::Matrix4 matrix = Math::Matrix4::Translation((next() - 0.5f) * 900.0f, (next() - 0.5f) * 650.0f,
+                                                                    -next() * 50.0f) *
+                Math::Matrix4::RotationZ(360.0f * next());
             Core::RefPtr<Engine::TransformationGroup> place(new Engine::TransformationGroup());
-            place->SetMatrix(Math::Matrix4::Translation((next() - 0.5f) * 900.0f, (next() - 0.5f) * 650.0f,
-                                                        -next() * 50.0f));
+            place->SetMatrix(matrix * Math::Matrix4::Scale(size / 32.0f, size / 32.0f, 1.0f));
             Core::RefPtr<Engine::Sprite> sprite(new Engine::Sprite({animation}));
             sprite->SetOpacity(0.7f);
             place->AddChild(sprite);
             scene.AddChild(place);
+            for (const auto& c : corners) {
+                const Math::Vector4D p = matrix.TransformPoint(c[0] * size, c[1] * size, 0.0f);
+                positions.insert(positions.end(), {p.x, p.y, p.z});
+                texCoords.insert(texCoords.end(), {c[0] + 0.5f, c[1] + 0.5f});
+                colours.insert(colours.end(), {1.0f, 1.0f, 1.0f, 0.7f});
+            }
         }
 
         scene.viewportCount = 1;
@@ -99,24 +144,67 @@ void BM_BlendedSprites(benchmark::State& state)
         };
         frame(); // first frame uploads and warms up
         unsigned long long calls = 0;
-        int64_t frames_ = 0;
+        int64_t frameCount = 0;
+        const auto queueStart = std::chrono::steady_clock::now();
         for (auto _ : state) {
             const unsigned long long before = SceneBench::g_glCalls;
             frame();
             calls += SceneBench::g_glCalls - before;
-            ++frames_;
+            ++frameCount;
         }
-        const double perFrame = frames_ ? double(calls) / double(frames_) : 0.0;
+        const double queueMs = Milliseconds(std::chrono::steady_clock::now() - queueStart) / double(frameCount);
+
+        // The floor, seen as the camera sees the scene: one unit of the z = 0 plane a pixel.
+        renderer->SetViewport(0, 0, kWidth, kHeight, 0.0f, 1.0f);
+        renderer->SetProjectionMatrix(Math::Matrix4::Perspective(45.0f, float(kWidth) / float(kHeight), 1.0f, 10000.0f));
+        renderer->SetViewMatrix(Math::Matrix4::Translation(0, 0, -d));
+        Renderer::Effect* effect = scene.GetRenderQueue().GetQuadEffect().Get();
+        effect->SetTexture(1, texture);
+        auto floorFrame = [&]() {
+            renderer->Clear(Renderer::Color(0, 0, 0, 1), 1.0f, 0);
+            renderer->SetTexture(0, texture);
+            BeginEffect(effect);
+            renderer->SetWorldMatrix(Math::Matrix4());
+            renderer->SetTextureMatrix(0, Math::Matrix4());
+            renderer->SetPrimitiveType(Renderer::PrimitiveTriangles);
+            renderer->SetVertexArray(positions.data());
+            renderer->SetTexCoordArray(0, texCoords.data());
+            renderer->SetColorArray(colours.data());
+            renderer->Draw(int32_t(positions.size() / 3));
+            renderer->SetColorArray(nullptr);
+            renderer->SetTexCoordArray(0, nullptr);
+            renderer->SetVertexArray(nullptr);
+            EndEffect(effect);
+            renderer->Present();
+        };
+        floorFrame();
+        const auto floorStart = std::chrono::steady_clock::now();
+        for (int64_t i = 0; i < frameCount; ++i)
+            floorFrame();
+        const double floorMs = Milliseconds(std::chrono::steady_clock::now() - floorStart) / double(frameCount);
+
+        const double perFrame = frameCount ? double(calls) / double(frameCount) : 0.0;
         state.counters["gl_calls_per_frame"] = perFrame;
         state.counters["gl_calls_per_sprite"] = perFrame / double(count);
         state.counters["sprites"] = count;
+        state.counters["queue_ms"] = queueMs;
+        state.counters["floor_ms"] = floorMs;
+        state.counters["ratio"] = floorMs > 0 ? queueMs / floorMs : 0.0;
     }
     renderer.Release();
     window.reset();
     Renderer::Adapter::Release(adapter);
 }
 
-BENCHMARK(BM_BlendedSprites)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlendedSprites)
+    ->ArgNames({"sprites", "px"})
+    ->Args({100, 64})
+    ->Args({1000, 64})
+    ->Args({5000, 64})
+    ->Args({1000, 4})
+    ->Args({5000, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

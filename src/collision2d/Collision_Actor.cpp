@@ -13,36 +13,41 @@ using RS = RecordStream;
 OrvRect MirrorRect(const OrvRect& r, int variant)
 {
     switch (variant) {
-    case HVFlip: return OrvRect(-r.bottom, -r.right, -r.left, -r.top);
-    case HFlip: return OrvRect(r.top, -r.right, -r.left, r.bottom);
-    case VFlip: return OrvRect(-r.bottom, r.left, r.right, -r.top);
-    default: return r;
+    case HVFlip:
+        return OrvRect(-r.bottom, -r.right, -r.left, -r.top);
+    case HFlip:
+        return OrvRect(r.top, -r.right, -r.left, r.bottom);
+    case VFlip:
+        return OrvRect(-r.bottom, r.left, r.right, -r.top);
+    default:
+        return r;
     }
 }
 
-template <class Shape>
-bool LoadShapes(Core::File& file, std::vector<Shape*>& list)
+template <class Shape> bool LoadShapes(Core::File& file, std::vector<Shape*>& list)
 {
     int32_t count = 0;
-    if (!RS::ReadCount(file, count, kMaxFrameShapes, Shape::kStreamBytes)) return false;
+    if (!RS::ReadCount(file, count, kMaxFrameShapes, Shape::kStreamBytes))
+        return false;
     list.reserve(list.size() + static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         std::unique_ptr<Shape> shape(new Shape());
         const bool ok = shape->Load(file);
-        list.push_back(shape.release());  // owned by the frame from here on
-        if (!ok) return false;
+        list.push_back(shape.release()); // owned by the frame from here on
+        if (!ok)
+            return false;
     }
     return true;
 }
 
-template <class Shape>
-void SaveShapes(Core::File& file, const std::vector<Shape*>& list)
+template <class Shape> void SaveShapes(Core::File& file, const std::vector<Shape*>& list)
 {
     RS::WriteInt32(file, static_cast<int32_t>(list.size()));
-    for (const Shape* s : list) s->Save(file);
+    for (const Shape* s : list)
+        s->Save(file);
 }
 
-}  // namespace
+} // namespace
 
 int CollisionFrame::PushToScript(lua_State* state)
 {
@@ -61,18 +66,22 @@ int CollisionActor::PushToScript(lua_State* state)
 
 CollisionFrame::~CollisionFrame()
 {
-    for (auto* s : lineSegments) delete s;
-    for (auto* s : circles) delete s;
-    for (auto* s : hotSpots) delete s;
+    for (auto* s : lineSegments)
+        delete s;
+    for (auto* s : circles)
+        delete s;
+    for (auto* s : hotSpots)
+        delete s;
 }
 
 void CollisionFrame::SetBoundingRectangle(const OrvRect& rect, bool flip)
 {
-    for (int v = 0; v < kFlipVariantCount; ++v) rectangles[v] = flip ? MirrorRect(rect, v) : rect;
+    for (int v = 0; v < kFlipVariantCount; ++v)
+        rectangles[v] = flip ? MirrorRect(rect, v) : rect;
 }
 
-void CollisionFrame::AddLineSegment(const Math::Vector2D& pointA, const Math::Vector2D& pointB,
-                                    int32_t userValue, bool flip)
+void CollisionFrame::AddLineSegment(const Math::Vector2D& pointA, const Math::Vector2D& pointB, int32_t userValue,
+                                    bool flip)
 {
     std::unique_ptr<DynamicCollisionLineSegment> s(new DynamicCollisionLineSegment());
     s->Build(pointA, pointB, flip);
@@ -100,9 +109,11 @@ void CollisionFrame::AddHotSpot(const Math::Vector2D& point, bool flip)
 
 CollisionFrame* CollisionActor::FindFrame(int32_t animationIndex, int32_t frameIndex) const
 {
-    if (animationIndex < 0 || static_cast<size_t>(animationIndex) >= animations.size()) return nullptr;
+    if (animationIndex < 0 || static_cast<size_t>(animationIndex) >= animations.size())
+        return nullptr;
     const CollisionAnimation* a = animations[static_cast<size_t>(animationIndex)];
-    if (!a || frameIndex < 0 || static_cast<size_t>(frameIndex) >= a->frames.size()) return nullptr;
+    if (!a || frameIndex < 0 || static_cast<size_t>(frameIndex) >= a->frames.size())
+        return nullptr;
     return a->frames[static_cast<size_t>(frameIndex)];
 }
 
@@ -112,7 +123,8 @@ void CollisionActor::Save(Core::File& file) const
     for (const CollisionAnimation* a : animations) {
         RS::WriteInt32(file, static_cast<int32_t>(a->frames.size()));
         for (const CollisionFrame* f : a->frames) {
-            for (const OrvRect& r : f->rectangles) r.Save(file);
+            for (const OrvRect& r : f->rectangles)
+                r.Save(file);
             SaveShapes(file, f->lineSegments);
             SaveShapes(file, f->circles);
             SaveShapes(file, f->hotSpots);
@@ -127,8 +139,10 @@ bool CollisionActor::Load(Core::File& file)
     bool ok = true;
     int32_t animationCount = 0;
     // An animation takes at least its 4-byte frame count.
-    if (!RS::ReadCount(file, animationCount, kMaxActorAnimations, 4)) return false;
-    for (int32_t a = 0; ok && a < animationCount; ++a) loaded.animations.push_back(new CollisionAnimation());
+    if (!RS::ReadCount(file, animationCount, kMaxActorAnimations, 4))
+        return false;
+    for (int32_t a = 0; ok && a < animationCount; ++a)
+        loaded.animations.push_back(new CollisionAnimation());
     for (int32_t a = 0; ok && a < animationCount; ++a) {
         CollisionAnimation* animation = loaded.animations[static_cast<size_t>(a)];
         int32_t frameCount = 0;
@@ -137,12 +151,14 @@ bool CollisionActor::Load(Core::File& file)
             ok = false;
             break;
         }
-        for (int32_t f = 0; f < frameCount; ++f) animation->frames.push_back(new CollisionFrame());
+        for (int32_t f = 0; f < frameCount; ++f)
+            animation->frames.push_back(new CollisionFrame());
         for (int32_t f = 0; ok && f < frameCount; ++f) {
             CollisionFrame* frame = animation->frames[static_cast<size_t>(f)];
-            for (OrvRect& r : frame->rectangles) ok = ok && r.Load(file);
+            for (OrvRect& r : frame->rectangles)
+                ok = ok && r.Load(file);
             ok = ok && LoadShapes(file, frame->lineSegments) && LoadShapes(file, frame->circles) &&
-                 LoadShapes(file, frame->hotSpots);
+                LoadShapes(file, frame->hotSpots);
         }
     }
     if (!ok) {
@@ -157,11 +173,13 @@ bool CollisionActor::Load(Core::File& file)
 void CollisionActor::DeleteContents()
 {
     for (CollisionAnimation* a : animations) {
-        if (!a) continue;
-        for (CollisionFrame* f : a->frames) delete f;
+        if (!a)
+            continue;
+        for (CollisionFrame* f : a->frames)
+            delete f;
         delete a;
     }
     animations.clear();
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

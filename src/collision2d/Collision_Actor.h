@@ -14,27 +14,25 @@
 #include "collision2d/Collision_Rect.h"
 #include "collision2d/Collision_Shape.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
 class CollisionFrame : public Core::Base {
 public:
     CollisionFrame() = default;
-    ~CollisionFrame() override;  // deletes every shape
+    ~CollisionFrame() override; // deletes every shape
     int PushToScript(lua_State* state) override;
     static void RegisterScript(lua_State* state);
-    // Script methods (Collision_ActorScript.cpp).
-    int ScriptAddCollisionData(lua_State* state);
-    int ScriptSetBoundingRectangle(lua_State* state);
     CollisionFrame(const CollisionFrame&) = delete;
     CollisionFrame& operator=(const CollisionFrame&) = delete;
 
     // rectangles[NoFlip] = rect; with flip set the other variants are mirrored,
     // otherwise copies.
     void SetBoundingRectangle(const OrvRect& rect, bool flip);
-    void AddLineSegment(const Math::Vector2D& pointA, const Math::Vector2D& pointB,
-                        int32_t userValue, bool flip);
+    void AddLineSegment(const Math::Vector2D& pointA, const Math::Vector2D& pointB, int32_t userValue, bool flip);
     void AddCircle(const Math::Vector2D& centre, float radius, int32_t userValue, bool flip);
     void AddHotSpot(const Math::Vector2D& point, bool flip);
 
@@ -48,17 +46,15 @@ class CollisionAnimation : public Core::Base {
 public:
     int PushToScript(lua_State* state) override;
     static void RegisterScript(lua_State* state);
-    int ScriptAddCollisionFrame(lua_State* state);
 
     void AddCollisionFrame(CollisionFrame* frame) { frames.push_back(frame); }
-    std::vector<CollisionFrame*> frames;  // not owned
+    std::vector<CollisionFrame*> frames; // not owned
 };
 
 class CollisionActor : public Core::Base {
 public:
     int PushToScript(lua_State* state) override;
     static void RegisterScript(lua_State* state);
-    int ScriptAddCollisionAnimation(lua_State* state);
 
     void AddCollisionAnimation(CollisionAnimation* animation) { animations.push_back(animation); }
 
@@ -78,7 +74,7 @@ public:
     // what the game's list does when it clears its actors.
     void DeleteContents();
 
-    std::vector<CollisionAnimation*> animations;  // not owned
+    std::vector<CollisionAnimation*> animations; // not owned
 };
 
 // Bounds applied when an actor is read from a stream.
@@ -86,4 +82,4 @@ constexpr int32_t kMaxActorAnimations = 4096;
 constexpr int32_t kMaxAnimationFrames = 4096;
 constexpr int32_t kMaxFrameShapes = 4096;
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -8,69 +8,82 @@
 
 namespace Collision2D {
 
-int CollisionFrame::ScriptAddCollisionData(lua_State* state)
+namespace {
+
+// Two arguments add a hot spot; four add a line segment when the second is a point table,
+// a circle otherwise.
+int AddCollisionData(CollisionFrame& frame, lua_State* state)
 {
     const int count = lua_gettop(state);
     if (count == 2) {
-        AddHotSpot(LuaGetPoint2D(state, 1), lua_toboolean(state, 2) != 0);
+        frame.AddHotSpot(LuaGetPoint2D(state, 1), lua_toboolean(state, 2) != 0);
     } else if (count == 4 && lua_istable(state, 2)) {
-        AddLineSegment(LuaGetPoint2D(state, 1), LuaGetPoint2D(state, 2),
-                       LuaGetInt32(state, 3), lua_toboolean(state, 4) != 0);
+        frame.AddLineSegment(LuaGetPoint2D(state, 1), LuaGetPoint2D(state, 2), LuaGetInt32(state, 3),
+                             lua_toboolean(state, 4) != 0);
     } else if (count == 4) {
-        AddCircle(LuaGetPoint2D(state, 1), static_cast<float>(lua_tonumber(state, 2)),
-                  LuaGetInt32(state, 3), lua_toboolean(state, 4) != 0);
+        frame.AddCircle(LuaGetPoint2D(state, 1), static_cast<float>(lua_tonumber(state, 2)), LuaGetInt32(state, 3),
+                        lua_toboolean(state, 4) != 0);
     }
     return 0;
 }
 
-int CollisionFrame::ScriptSetBoundingRectangle(lua_State* state)
+int SetBoundingRectangle(CollisionFrame& frame, lua_State* state)
 {
     const int count = lua_gettop(state);
-    if (count < 1 || count > 2) return 0;
+    if (count < 1 || count > 2)
+        return 0;
     const OrvRect* rect = ScriptBinding::ObjectArgument<OrvRect>(state, 1);
-    if (!rect) return 0;
-    SetBoundingRectangle(*rect, count == 1 ? true : lua_toboolean(state, 2) != 0);
+    if (!rect)
+        return 0;
+    frame.SetBoundingRectangle(*rect, count == 1 ? true : lua_toboolean(state, 2) != 0);
     return 0;
 }
 
-int CollisionAnimation::ScriptAddCollisionFrame(lua_State* state)
+int AddCollisionFrame(CollisionAnimation& animation, lua_State* state)
 {
-    if (CollisionFrame* frame = ScriptBinding::ObjectArgument<CollisionFrame>(state, 1)) AddCollisionFrame(frame);
+    if (CollisionFrame* frame = ScriptBinding::ObjectArgument<CollisionFrame>(state, 1))
+        animation.AddCollisionFrame(frame);
     return 0;
 }
 
-int CollisionActor::ScriptAddCollisionAnimation(lua_State* state)
+int AddCollisionAnimation(CollisionActor& actor, lua_State* state)
 {
-    if (CollisionAnimation* animation = ScriptBinding::ObjectArgument<CollisionAnimation>(state, 1)) AddCollisionAnimation(animation);
+    if (CollisionAnimation* animation = ScriptBinding::ObjectArgument<CollisionAnimation>(state, 1))
+        actor.AddCollisionAnimation(animation);
     return 0;
 }
+
+const ScriptFunction<CollisionFrame> kFrameFunctions[] = {
+    {"AddCollisionData", &AddCollisionData},
+    {"SetBoundingRectangle", &SetBoundingRectangle},
+    {nullptr, nullptr},
+};
+
+const ScriptFunction<CollisionAnimation> kAnimationFunctions[] = {
+    {"AddCollisionFrame", &AddCollisionFrame},
+    {nullptr, nullptr},
+};
+
+const ScriptFunction<CollisionActor> kActorFunctions[] = {
+    {"AddCollisionAnimation", &AddCollisionAnimation},
+    {nullptr, nullptr},
+};
+
+} // namespace
 
 void CollisionFrame::RegisterScript(lua_State* state)
 {
-    static const ScriptMethod<CollisionFrame> kMethods[] = {
-        {"AddCollisionData", &CollisionFrame::ScriptAddCollisionData},
-        {"SetBoundingRectangle", &CollisionFrame::ScriptSetBoundingRectangle},
-        {nullptr, nullptr},
-    };
-    RegisterScriptClass(state, "CollisionFrame", kMethods);
+    RegisterScriptClass(state, "CollisionFrame", kFrameFunctions);
 }
 
 void CollisionAnimation::RegisterScript(lua_State* state)
 {
-    static const ScriptMethod<CollisionAnimation> kMethods[] = {
-        {"AddCollisionFrame", &CollisionAnimation::ScriptAddCollisionFrame},
-        {nullptr, nullptr},
-    };
-    RegisterScriptClass(state, "CollisionAnimation", kMethods);
+    RegisterScriptClass(state, "CollisionAnimation", kAnimationFunctions);
 }
 
 void CollisionActor::RegisterScript(lua_State* state)
 {
-    static const ScriptMethod<CollisionActor> kMethods[] = {
-        {"AddCollisionAnimation", &CollisionActor::ScriptAddCollisionAnimation},
-        {nullptr, nullptr},
-    };
-    RegisterScriptClass(state, "CollisionActor", kMethods);
+    RegisterScriptClass(state, "CollisionActor", kActorFunctions);
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -22,19 +22,20 @@ const std::vector<DynamicCollisionHotSpot*> kNoHotSpots;
 Math::Matrix3 PoseMatrix(const Math::Vector2D& p, float degrees, const Math::Vector2D& offset)
 {
     return Math::Matrix3::TranslationFromVector(p + offset) * Math::Matrix3::Rotation(degrees) *
-           Math::Matrix3::TranslationFromVector(-offset);
+        Math::Matrix3::TranslationFromVector(-offset);
 }
 
 // Integer part of a non-negative float, clamped into [1, maximum] before the conversion
 // so that an enormous or non-finite motion cannot overflow it.
 int32_t StepsFor(float value, int32_t maximum)
 {
-    if (!(value < static_cast<float>(maximum))) return maximum;
+    if (!(value < static_cast<float>(maximum)))
+        return maximum;
     const int32_t steps = static_cast<int32_t>(value);
     return steps < 1 ? 1 : steps;
 }
 
-}  // namespace
+} // namespace
 
 DynamicObject::DynamicObject() : candidates(5)
 {
@@ -50,12 +51,12 @@ DynamicObject::DynamicObject(LoadingTag)
     boundingRectangleCheckingTileMap = 0;
 }
 
-DynamicObject::DynamicObject(const DynamicObject& s)
-    : MainCollisionObject(s)
+DynamicObject::DynamicObject(const DynamicObject& s) : MainCollisionObject(s)
 {
     kind = KindDynamicObject;
     index = 0;
-    for (int g = 0; g < 255; ++g) canCollid[g] = s.canCollid[g];
+    for (int g = 0; g < 255; ++g)
+        canCollid[g] = s.canCollid[g];
     candidateCapacity = s.candidateCapacity;
     candidateCount = s.candidateCount;
     candidates.assign(static_cast<size_t>(candidateCapacity), 0);
@@ -83,21 +84,28 @@ DynamicObject::DynamicObject(const DynamicObject& s)
     collisionType = s.collisionType;
     collisionThickness = s.collisionThickness;
     boundingRectangleCheckingTileMap = s.boundingRectangleCheckingTileMap;
-    if (s.collisionActor) SetCollisionActor(s.collisionActor, 0, 0);
+    if (s.collisionActor)
+        SetCollisionActor(s.collisionActor, 0, 0);
     animationIndex = s.animationIndex;
     frameIndex = s.frameIndex;
     horizontalFlip = s.horizontalFlip;
     verticalFlip = s.verticalFlip;
 }
 
-DynamicObject::~DynamicObject() { ReleaseWorldShapes(); }
+DynamicObject::~DynamicObject()
+{
+    ReleaseWorldShapes();
+}
 
 int DynamicObject::PushToScript(lua_State* state)
 {
     return PushUserdata(state, static_cast<Core::Base*>(this), "DynamicObject");
 }
 
-DynamicObject* DynamicObject::Clone() const { return new DynamicObject(*this); }
+DynamicObject* DynamicObject::Clone() const
+{
+    return new DynamicObject(*this);
+}
 
 void DynamicObject::ReleaseWorldShapes()
 {
@@ -124,7 +132,8 @@ void DynamicObject::SetCollisionActor(CollisionActor* actor, int32_t animation, 
     // The indices select the frame of this attach only; the ones the geometry update
     // selects by are set with SetCurrentCollisionFrame and stay as they were.
     collisionActor = actor;
-    if (!actor) return;
+    if (!actor)
+        return;
     currentCollisionFrame = actor->FindFrame(animation, frame);
     if (currentCollisionFrame) {
         const OrvRect& r = currentCollisionFrame->rectangles[NoFlip];
@@ -136,10 +145,13 @@ void DynamicObject::SetCollisionActor(CollisionActor* actor, int32_t animation, 
     const CollisionFrame* mostCircles = nullptr;
     const CollisionFrame* mostHotSpots = nullptr;
     for (const CollisionAnimation* a : actor->animations) {
-        if (!a) continue;
+        if (!a)
+            continue;
         for (const CollisionFrame* f : a->frames) {
-            if (!f) continue;
-            if (!f->lineSegments.empty() && (!mostSegments || f->lineSegments.size() > mostSegments->lineSegments.size()))
+            if (!f)
+                continue;
+            if (!f->lineSegments.empty() &&
+                (!mostSegments || f->lineSegments.size() > mostSegments->lineSegments.size()))
                 mostSegments = f;
             if (!f->circles.empty() && (!mostCircles || f->circles.size() > mostCircles->circles.size()))
                 mostCircles = f;
@@ -217,7 +229,8 @@ int32_t DynamicObject::FrameHotSpotCount() const
 Math::Vector2D DynamicObject::GetCurrentHotSpot(int32_t i) const
 {
     const uint32_t k = static_cast<uint32_t>(i) % 256u;
-    if (k >= currentHotSpots.size()) return Math::Vector2D();
+    if (k >= currentHotSpots.size())
+        return Math::Vector2D();
     return currentHotSpots[k];
 }
 
@@ -247,7 +260,7 @@ void DynamicObject::CommitPose()
 void DynamicObject::PointAtTime(Math::Vector2D& out, const Math::Vector2D& p, float t) const
 {
     const Math::Matrix3 m = Math::Matrix3::TranslationFromVector(oldPosition + motionDelta * t) *
-                            Math::Matrix3::Rotation(oldOrientation + orientationDelta * t);
+        Math::Matrix3::Rotation(oldOrientation + orientationDelta * t);
     out = m.TransformPoint(p);
 }
 
@@ -260,8 +273,8 @@ void DynamicObject::AdvanceByTime(Math::Vector2D& out, const Math::Vector2D& p, 
 
 void DynamicObject::RewindByTime(Math::Vector2D& out, const Math::Vector2D& p, float t) const
 {
-    const Math::Matrix3 m = Math::Matrix3::TranslationFromVector(-(motionDelta * t)) *
-                            Math::Matrix3::Rotation(-(orientationDelta * t));
+    const Math::Matrix3 m =
+        Math::Matrix3::TranslationFromVector(-(motionDelta * t)) * Math::Matrix3::Rotation(-(orientationDelta * t));
     out = m.TransformPoint(p);
 }
 
@@ -275,13 +288,17 @@ void DynamicObject::SetCanCollid(int32_t group, bool flag)
     canCollid[static_cast<uint32_t>(group) % 256u] = flag ? 1 : 0;
 }
 
-bool DynamicObject::GetCanCollid(int32_t group) const { return canCollid[static_cast<uint32_t>(group) % 256u] != 0; }
+bool DynamicObject::GetCanCollid(int32_t group) const
+{
+    return canCollid[static_cast<uint32_t>(group) % 256u] != 0;
+}
 
 void DynamicObject::AddCandidate(int32_t slot)
 {
     for (int32_t i = 0; i < candidateCount; ++i)
-        if (candidates[static_cast<size_t>(i)] == slot) return;
-    if (static_cast<size_t>(candidateCount) >= candidates.size()) {  // an object never given room
+        if (candidates[static_cast<size_t>(i)] == slot)
+            return;
+    if (static_cast<size_t>(candidateCount) >= candidates.size()) { // an object never given room
         candidateCapacity = candidateCount + 5;
         candidates.resize(static_cast<size_t>(candidateCapacity));
     }
@@ -297,7 +314,8 @@ void DynamicObject::AddCandidate(int32_t slot)
 bool DynamicObject::UpdateGeometry(const EngineSettings& settings)
 {
     currentCollisionFrame = collisionActor ? collisionActor->FindFrame(animationIndex, frameIndex) : nullptr;
-    if (!currentCollisionFrame) return false;
+    if (!currentCollisionFrame)
+        return false;
     const CollisionFrame& frame = *currentCollisionFrame;
 
     results.Reset();
@@ -314,9 +332,12 @@ bool DynamicObject::UpdateGeometry(const EngineSettings& settings)
     // Working lists: lengthened to this frame's counts, never shortened; their first
     // entries point at the chosen variant.
     const int variant = SelectFlipVariant(horizontalFlip != 0, verticalFlip != 0);
-    if (frameLineSegments.size() < frame.lineSegments.size()) frameLineSegments.resize(frame.lineSegments.size(), nullptr);
-    if (frameCircles.size() < frame.circles.size()) frameCircles.resize(frame.circles.size(), nullptr);
-    if (frameHotSpots.size() < frame.hotSpots.size()) frameHotSpots.resize(frame.hotSpots.size(), nullptr);
+    if (frameLineSegments.size() < frame.lineSegments.size())
+        frameLineSegments.resize(frame.lineSegments.size(), nullptr);
+    if (frameCircles.size() < frame.circles.size())
+        frameCircles.resize(frame.circles.size(), nullptr);
+    if (frameHotSpots.size() < frame.hotSpots.size())
+        frameHotSpots.resize(frame.hotSpots.size(), nullptr);
     for (size_t k = 0; k < frame.lineSegments.size(); ++k)
         frameLineSegments[k] = frame.lineSegments[k] ? frame.lineSegments[k]->variants[variant] : nullptr;
     for (size_t k = 0; k < frame.circles.size(); ++k)
@@ -334,7 +355,8 @@ bool DynamicObject::UpdateGeometry(const EngineSettings& settings)
     const size_t segments = std::min(frameLineSegments.size(), oldLineSegments.size());
     for (size_t k = 0; k < segments; ++k) {
         const Math::LineSegment2D* s = frameLineSegments[k];
-        if (!s) continue;
+        if (!s)
+            continue;
         oldLineSegments[k].pointA = oldPose.TransformPoint(s->pointA);
         oldLineSegments[k].pointB = oldPose.TransformPoint(s->pointB);
         currentLineSegments[k].pointA = currentPose.TransformPoint(s->pointA);
@@ -343,18 +365,19 @@ bool DynamicObject::UpdateGeometry(const EngineSettings& settings)
     const size_t circles = std::min(frameCircles.size(), oldCircles.size());
     for (size_t k = 0; k < circles; ++k) {
         const Math::Circle2D* c = frameCircles[k];
-        if (!c) continue;
+        if (!c)
+            continue;
         oldCircles[k].center = oldPose.TransformPoint(c->center);
         oldCircles[k].radius = c->radius;
         currentCircles[k].center = currentPose.TransformPoint(c->center);
         currentCircles[k].radius = c->radius;
     }
-    const Math::Matrix3 hotSpotPose =
-        PoseMatrix(oldPosition + motionDelta, oldOrientation + orientationDelta, offset);
+    const Math::Matrix3 hotSpotPose = PoseMatrix(oldPosition + motionDelta, oldOrientation + orientationDelta, offset);
     const size_t hotSpots = std::min(frameHotSpots.size(), oldHotSpots.size());
     for (size_t k = 0; k < hotSpots; ++k) {
         const Math::Vector2D* h = frameHotSpots[k];
-        if (!h) continue;
+        if (!h)
+            continue;
         oldHotSpots[k] = oldPose.TransformPoint(*h);
         currentHotSpots[k] = hotSpotPose.TransformPoint(*h);
     }
@@ -390,14 +413,16 @@ void DynamicObject::Save(Core::File& file, const EngineSettings& settings) const
     RS::WriteByte(file, verticalFlip);
     RS::WriteByte(file, moved);
     RS::WriteInt32(file, interpolationSteps);
-    for (int g = 0; g < 255; ++g) RS::WriteByte(file, canCollid[g]);
+    for (int g = 0; g < 255; ++g)
+        RS::WriteByte(file, canCollid[g]);
     RS::WriteInt32(file, cellMinX);
     RS::WriteInt32(file, cellMaxX);
     RS::WriteInt32(file, cellMinY);
     RS::WriteInt32(file, cellMaxY);
     RS::WriteInt32(file, candidateCapacity);
     RS::WriteInt32(file, candidateCount);
-    for (int32_t i = 0; i < candidateCount; ++i) RS::WriteInt32(file, candidates[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < candidateCount; ++i)
+        RS::WriteInt32(file, candidates[static_cast<size_t>(i)]);
     RS::WriteByte(file, collisionType);
     RS::WriteFloat(file, collisionThickness);
     results.Save(file);
@@ -406,7 +431,8 @@ void DynamicObject::Save(Core::File& file, const EngineSettings& settings) const
 
 bool DynamicObject::Load(Core::File& file, EngineSettings& settings)
 {
-    if (!LoadBase(file) || kind != KindDynamicObject) return false;
+    if (!LoadBase(file) || kind != KindDynamicObject)
+        return false;
     int32_t maximum = 0;
     if (!RS::ReadInt32(file, animationIndex) || !RS::ReadInt32(file, frameIndex) || !RS::ReadInt32(file, maximum) ||
         !RS::ReadInt32(file, index) || !RS::ReadByte(file, zCollision) || !RS::ReadVector(file, oldPosition) ||
@@ -421,7 +447,8 @@ bool DynamicObject::Load(Core::File& file, EngineSettings& settings)
     // The working lists get as many empty entries as were saved; they are filled by the
     // first geometry update after an actor is attached.
     int32_t segments = 0, circles = 0, hotSpots = 0;
-    if (!RS::ReadInt32(file, segments) || !RS::ReadInt32(file, circles) || !RS::ReadInt32(file, hotSpots)) return false;
+    if (!RS::ReadInt32(file, segments) || !RS::ReadInt32(file, circles) || !RS::ReadInt32(file, hotSpots))
+        return false;
     if (segments < 0 || segments > kMaxFrameShapes || circles < 0 || circles > kMaxFrameShapes || hotSpots < 0 ||
         hotSpots > kMaxFrameShapes)
         return false;
@@ -432,26 +459,33 @@ bool DynamicObject::Load(Core::File& file, EngineSettings& settings)
         !RS::ReadByte(file, moved) || !RS::ReadInt32(file, interpolationSteps))
         return false;
     for (int g = 0; g < 255; ++g)
-        if (!RS::ReadByte(file, canCollid[g])) return false;
+        if (!RS::ReadByte(file, canCollid[g]))
+            return false;
     if (!RS::ReadInt32(file, cellMinX) || !RS::ReadInt32(file, cellMaxX) || !RS::ReadInt32(file, cellMinY) ||
         !RS::ReadInt32(file, cellMaxY))
         return false;
     int32_t capacity = 0, count = 0;
-    if (!RS::ReadInt32(file, capacity) || capacity < 1 || capacity > kMaxCandidateCapacity) return false;
+    if (!RS::ReadInt32(file, capacity) || capacity < 1 || capacity > kMaxCandidateCapacity)
+        return false;
     // The candidate array always keeps a free entry.
-    if (!RS::ReadInt32(file, count) || count < 0 || count >= capacity) return false;
-    if (!RS::HasBytes(file, static_cast<size_t>(count) * 4u)) return false;
+    if (!RS::ReadInt32(file, count) || count < 0 || count >= capacity)
+        return false;
+    if (!RS::HasBytes(file, static_cast<size_t>(count) * 4u))
+        return false;
     candidates.assign(static_cast<size_t>(capacity), 0);
     candidateCapacity = capacity;
     candidateCount = count;
     for (int32_t i = 0; i < count; ++i)
-        if (!RS::ReadInt32(file, candidates[static_cast<size_t>(i)])) return false;
-    if (!RS::ReadByte(file, collisionType) || !RS::ReadFloat(file, collisionThickness)) return false;
-    if (!results.Load(file)) return false;
+        if (!RS::ReadInt32(file, candidates[static_cast<size_t>(i)]))
+            return false;
+    if (!RS::ReadByte(file, collisionType) || !RS::ReadFloat(file, collisionThickness))
+        return false;
+    if (!results.Load(file))
+        return false;
     owner = nullptr;
     collisionActor = nullptr;
     currentCollisionFrame = nullptr;
     return RS::ReadByte(file, boundingRectangleCheckingTileMap);
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

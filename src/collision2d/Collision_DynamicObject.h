@@ -35,13 +35,15 @@
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
 class DynamicObject : public MainCollisionObject, public Core::Base {
 public:
-    struct LoadingTag {};
+    struct LoadingTag { };
 
     DynamicObject();
     // Builds the members only, for DynamicObject::Load; kind -1, no defaults.
@@ -64,8 +66,7 @@ public:
         SetCollisionActor(actor, animationIndex, frameIndex);
     }
     // Stored; the frame is selected by the next UpdateGeometry.
-    void SetCurrentCollisionFrame(int32_t animationIndex, int32_t frameIndex,
-                                  bool horizontalFlip, bool verticalFlip);
+    void SetCurrentCollisionFrame(int32_t animationIndex, int32_t frameIndex, bool horizontalFlip, bool verticalFlip);
     CollisionFrame* GetCurrentCollisionFrame() const { return currentCollisionFrame; }
     CollisionActor* GetCollisionActor() const { return collisionActor; }
 
@@ -102,7 +103,7 @@ public:
     void RewindByTime(Math::Vector2D& out, const Math::Vector2D& p, float t) const;
 
     // ---- properties ---------------------------------------------------------------------
-    void SetZCollision(int32_t group);  // above 254 is stored as 254
+    void SetZCollision(int32_t group); // above 254 is stored as 254
     uint8_t GetZCollision() const { return zCollision; }
     void SetUpdateOnIdle(bool flag) { updateOnIdle = flag ? 1 : 0; }
     bool GetUpdateOnIdle() const { return updateOnIdle != 0; }
@@ -110,7 +111,7 @@ public:
     uint8_t GetCollisionType() const { return collisionType; }
     void SetCollisionThickness(float t) { collisionThickness = t; }
     float GetCollisionThickness() const { return collisionThickness; }
-    void SetCanCollid(int32_t group, bool flag);  // group taken modulo 256
+    void SetCanCollid(int32_t group, bool flag); // group taken modulo 256
     bool GetCanCollid(int32_t group) const;
     void SetBoundingRectangleCheckingTileMap(bool flag) { boundingRectangleCheckingTileMap = flag ? 1 : 0; }
     bool GetBoundingRectangleCheckingTileMap() const { return boundingRectangleCheckingTileMap != 0; }
@@ -125,7 +126,7 @@ public:
     }
 
     // ---- layer support ------------------------------------------------------------------
-    void AddCandidate(int32_t slot);  // no repeats; grows by 5
+    void AddCandidate(int32_t slot); // no repeats; grows by 5
     // The per-frame geometry update; false when the object has no current frame (it then
     // takes no part in this frame).
     // The settings give the bound of the interpolation steps.
@@ -139,63 +140,40 @@ public:
     bool Load(Core::File& file, EngineSettings& settings);
 
     // ---- script face (Collision_DynamicObjectScript.cpp) ---------------------------------
-    int PushToScript(lua_State* state) override;  // "DynamicObject"
+    int PushToScript(lua_State* state) override; // "DynamicObject"
     static void RegisterScript(lua_State* state);
-    int ScriptSetZCollision(lua_State* state);
-    int ScriptSetPosition(lua_State* state);
-    int ScriptSetOldPosition(lua_State* state);
-    int ScriptSetOrientation(lua_State* state);
-    int ScriptSetOldOrientation(lua_State* state);
-    int ScriptSetUpdateOnIdle(lua_State* state);
-    int ScriptAddCollisionData(lua_State* state);
-    int ScriptSetBoundingRectangle(lua_State* state);
-    int ScriptSetCollisionType(lua_State* state);
-    int ScriptSetCanCollid(lua_State* state);
-    int ScriptSetCollisionActor(lua_State* state);
-    int ScriptSetCurrentCollisionFrame(lua_State* state);
-    int ScriptSetCollisionThickness(lua_State* state);
-    int ScriptSetBoundingRectangleCheckingTileMap(lua_State* state);
-    int ScriptGetCurrentHotSpot(lua_State* state);
-    int ScriptGetBoundingRectangle(lua_State* state);
-    int ScriptGetBoundingRectangleCheckingTileMap(lua_State* state);
-    int ScriptGetCanCollid(lua_State* state);
-    int ScriptGetCircles(lua_State* state);
-    int ScriptGetCurrentBoundingRectangle(lua_State* state);
-    int ScriptGetCurrentHotSpots(lua_State* state);
-    int ScriptGetHotSpots(lua_State* state);
-    int ScriptGetLineSegments(lua_State* state);
 
     // ---- fields -------------------------------------------------------------------------
-    int32_t index = 0;  // slot in the layer's 1-based array
+    int32_t index = 0; // slot in the layer's 1-based array
     uint8_t zCollision = 0;
     Math::Vector2D oldPosition;
     Math::Vector2D position;
-    Math::Vector2D interpolatedPosition;  // scratch of the rectangle test
-    Math::Vector2D offset;                // pivot in local coordinates
+    Math::Vector2D interpolatedPosition; // scratch of the rectangle test
+    Math::Vector2D offset;               // pivot in local coordinates
     float oldOrientation = 0.0f;
     float orientation = 0.0f;
-    Math::Vector2D reservedPosition;      // kept and saved only
-    float reservedOrientation = 0.0f;     // kept and saved only
+    Math::Vector2D reservedPosition;  // kept and saved only
+    float reservedOrientation = 0.0f; // kept and saved only
     Math::Vector2D motionDelta;
     float orientationDelta = 0.0f;
     Math::Vector2D stepDelta;
     float stepOrientationDelta = 0.0f;
     uint8_t updateOnIdle = 0;
-    CollisionActor* collisionActor = nullptr;          // not owned
-    CollisionFrame* currentCollisionFrame = nullptr;   // not owned
+    CollisionActor* collisionActor = nullptr;        // not owned
+    CollisionFrame* currentCollisionFrame = nullptr; // not owned
     // Chosen flip variant of the current frame's shapes, local coordinates; not owned.
     std::vector<Math::LineSegment2D*> frameLineSegments;
     std::vector<Math::Circle2D*> frameCircles;
     std::vector<Math::Vector2D*> frameHotSpots;
-    OrvRect boundingRectangle;  // chosen flip variant of the frame's rectangle, local
+    OrvRect boundingRectangle; // chosen flip variant of the frame's rectangle, local
     int32_t animationIndex = 0;
     int32_t frameIndex = 0;
     uint8_t horizontalFlip = 0;
     uint8_t verticalFlip = 0;
-    OrvRect oldBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
-    OrvRect currentBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
-    OrvRect sweptBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
-    OrvRect interpolatedBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
+    OrvRect oldBoundingRectangle {0.0f, 0.0f, 1.0f, 1.0f};
+    OrvRect currentBoundingRectangle {0.0f, 0.0f, 1.0f, 1.0f};
+    OrvRect sweptBoundingRectangle {0.0f, 0.0f, 1.0f, 1.0f};
+    OrvRect interpolatedBoundingRectangle {0.0f, 0.0f, 1.0f, 1.0f};
     std::vector<Math::LineSegment2D> oldLineSegments, currentLineSegments, interpolatedLineSegments;
     std::vector<Math::Circle2D> oldCircles, currentCircles, interpolatedCircles;
     std::vector<Math::Vector2D> oldHotSpots, currentHotSpots, interpolatedHotSpots;
@@ -203,19 +181,19 @@ public:
     int32_t interpolationSteps = 10;
     uint8_t canCollid[256] = {};
     int32_t cellMinX = 0, cellMaxX = 0, cellMinY = 0, cellMaxY = 0;
-    std::vector<int32_t> candidates;  // candidates.size() == candidateCapacity
+    std::vector<int32_t> candidates; // candidates.size() == candidateCapacity
     int32_t candidateCapacity = 5;
     int32_t candidateCount = 0;
-    uint8_t collisionType = 0;  // 0 bounding rectangles, 1 geometry
+    uint8_t collisionType = 0; // 0 bounding rectangles, 1 geometry
     float collisionThickness = 0.0f;
     CollisionResults results;
     uint8_t boundingRectangleCheckingTileMap = 1;
 
 private:
-    DynamicObject(const DynamicObject& source);  // through Clone
+    DynamicObject(const DynamicObject& source); // through Clone
     void ReleaseWorldShapes();
 };
 
 constexpr int32_t kMaxCandidateCapacity = 1 << 16;
 
-}  // namespace Collision2D
+} // namespace Collision2D

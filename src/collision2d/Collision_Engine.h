@@ -21,7 +21,9 @@
 #include "core/Core_Object.h"
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -33,7 +35,7 @@ class CollisionEngine : public Core::Base {
 public:
     CollisionEngine() = default;
     ~CollisionEngine() override;
-    int PushToScript(lua_State* state) override;  // "CollisionEngine"
+    int PushToScript(lua_State* state) override; // "CollisionEngine"
     CollisionEngine(const CollisionEngine&) = delete;
     CollisionEngine& operator=(const CollisionEngine&) = delete;
 
@@ -41,8 +43,7 @@ public:
     int32_t GetLayerCount() const { return static_cast<int32_t>(layers.size()); }
     CollisionLayer* GetLayer(int32_t number) const;
     // cellSize below 50 becomes 50; columns = width / cellSize + 1, rows likewise.
-    void SetGrid(int32_t layer, const Math::Vector2D& origin, int32_t width, int32_t height,
-                 int32_t cellSize);
+    void SetGrid(int32_t layer, const Math::Vector2D& origin, int32_t width, int32_t height, int32_t cellSize);
 
     // Takes ownership unless it answers 0.
     CollisionId AddObject(MainCollisionObject* object, int32_t layer, const Math::Vector2D& position);
@@ -63,8 +64,8 @@ public:
     // like an id but without the kind base; 0 for an id naming nothing.
     int32_t SetObjectZCollision(CollisionId id, uint8_t group);
     void SetObjectBoundingRectangle(CollisionId id, const OrvRect& rect);
-    OrvRect GetObjectBoundingRectangle(CollisionId id) const;         // all sides 0 for other ids
-    OrvRect GetCurrentObjectBoundingRectangle(CollisionId id) const;  // all sides 0 for other ids
+    OrvRect GetObjectBoundingRectangle(CollisionId id) const;        // all sides 0 for other ids
+    OrvRect GetCurrentObjectBoundingRectangle(CollisionId id) const; // all sides 0 for other ids
 
     void Update(float dt);
     // Deletes every layer and restarts this engine's counters.
@@ -89,4 +90,4 @@ private:
 
 constexpr int32_t kMaxLayers = 256;
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -4,7 +4,8 @@ namespace Collision2D {
 
 void EngineSettings::SetMaximumInterpolationValue(int32_t value)
 {
-    if (value > 1 && value <= kMaxInterpolationValue) maximumInterpolationValue = value;
+    if (value > 1 && value <= kMaxInterpolationValue)
+        maximumInterpolationValue = value;
 }
 
 void EngineSettings::ResetCounters()
@@ -15,4 +16,4 @@ void EngineSettings::ResetCounters()
     tileMapCounter = 1;
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -28,4 +28,4 @@ struct EngineSettings {
     void ResetCounters();
 };
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -15,11 +15,13 @@ using RS = RecordStream;
 int32_t FloorIndex(float relative, float cellSize)
 {
     const float q = std::floor(relative / cellSize);
-    if (!(q > -1.0e9f)) return -1000000000;  // also NaN
-    if (q > 1.0e9f) return 1000000000;
+    if (!(q > -1.0e9f))
+        return -1000000000; // also NaN
+    if (q > 1.0e9f)
+        return 1000000000;
     return static_cast<int32_t>(q);
 }
-}  // namespace
+} // namespace
 
 // ---- SlotList -----------------------------------------------------------------------------
 
@@ -40,27 +42,33 @@ bool SlotList::Contains(int32_t slot) const
 
 void SlotList::AppendUnique(int32_t slot)
 {
-    if (!Contains(slot)) Append(slot);
+    if (!Contains(slot))
+        Append(slot);
 }
 
 void SlotList::Save(Core::File& file) const
 {
     RS::WriteInt32(file, capacity);
     RS::WriteInt32(file, count);
-    for (int32_t i = 0; i < count; ++i) RS::WriteInt32(file, entries[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < count; ++i)
+        RS::WriteInt32(file, entries[static_cast<size_t>(i)]);
 }
 
 bool SlotList::Load(Core::File& file)
 {
     int32_t cap = 0, n = 0;
-    if (!RS::ReadInt32(file, cap) || cap < 0 || cap > kMaxSlotListCapacity) return false;
-    if (!RS::ReadInt32(file, n) || n < 0 || n > cap) return false;
-    if (!RS::HasBytes(file, static_cast<size_t>(n) * 4u)) return false;
+    if (!RS::ReadInt32(file, cap) || cap < 0 || cap > kMaxSlotListCapacity)
+        return false;
+    if (!RS::ReadInt32(file, n) || n < 0 || n > cap)
+        return false;
+    if (!RS::HasBytes(file, static_cast<size_t>(n) * 4u))
+        return false;
     entries.assign(static_cast<size_t>(cap), 0);
     capacity = cap;
     count = n;
     for (int32_t i = 0; i < n; ++i)
-        if (!RS::ReadInt32(file, entries[static_cast<size_t>(i)])) return false;
+        if (!RS::ReadInt32(file, entries[static_cast<size_t>(i)]))
+            return false;
     return true;
 }
 
@@ -76,7 +84,8 @@ void CollisionGrid::SetUp(const Math::Vector2D& origin_, int32_t width_, int32_t
     rowCount = std::max(rowCount_, 0);
     columnCount = std::max(columnCount_, 0);
     cellSize = static_cast<float>(cellSize_);
-    if (static_cast<int64_t>(rowCount) * columnCount > kMaxGridCells) rowCount = columnCount = 0;
+    if (static_cast<int64_t>(rowCount) * columnCount > kMaxGridCells)
+        rowCount = columnCount = 0;
     cells.resize(static_cast<size_t>(rowCount) * static_cast<size_t>(columnCount));
     const float s = cellSize;
     for (int32_t c = 0; c < columnCount; ++c) {
@@ -84,10 +93,10 @@ void CollisionGrid::SetUp(const Math::Vector2D& origin_, int32_t width_, int32_t
             GridCell& cell = Cell(c, r);
             const float x0 = static_cast<float>(c) * s, x1 = static_cast<float>(c + 1) * s;
             const float y0 = static_cast<float>(r) * s, y1 = static_cast<float>(r + 1) * s;
-            cell.borders[0] = Math::LineSegment2D(Math::Vector2D(x0, y1), Math::Vector2D(x1, y1));  // top
-            cell.borders[1] = Math::LineSegment2D(Math::Vector2D(x0, y0), Math::Vector2D(x0, y1));  // left
-            cell.borders[2] = Math::LineSegment2D(Math::Vector2D(x1, y1), Math::Vector2D(x1, y0));  // right
-            cell.borders[3] = Math::LineSegment2D(Math::Vector2D(x1, y0), Math::Vector2D(x0, y0));  // bottom
+            cell.borders[0] = Math::LineSegment2D(Math::Vector2D(x0, y1), Math::Vector2D(x1, y1)); // top
+            cell.borders[1] = Math::LineSegment2D(Math::Vector2D(x0, y0), Math::Vector2D(x0, y1)); // left
+            cell.borders[2] = Math::LineSegment2D(Math::Vector2D(x1, y1), Math::Vector2D(x1, y0)); // right
+            cell.borders[3] = Math::LineSegment2D(Math::Vector2D(x1, y0), Math::Vector2D(x0, y0)); // bottom
         }
     }
 }
@@ -97,8 +106,14 @@ void CollisionGrid::FreeCells()
     std::vector<GridCell>().swap(cells);
 }
 
-int32_t CollisionGrid::ColumnIndex(float relativeX) const { return FloorIndex(relativeX, cellSize); }
-int32_t CollisionGrid::RowIndex(float relativeY) const { return FloorIndex(relativeY, cellSize); }
+int32_t CollisionGrid::ColumnIndex(float relativeX) const
+{
+    return FloorIndex(relativeX, cellSize);
+}
+int32_t CollisionGrid::RowIndex(float relativeY) const
+{
+    return FloorIndex(relativeY, cellSize);
+}
 
 void CollisionGrid::CellOf(float x, float y, int32_t& column, int32_t& row) const
 {
@@ -108,12 +123,14 @@ void CollisionGrid::CellOf(float x, float y, int32_t& column, int32_t& row) cons
 
 void CollisionGrid::ClearAllDynamicObjects()
 {
-    for (GridCell& cell : cells) cell.dynamicObjects.Clear();
+    for (GridCell& cell : cells)
+        cell.dynamicObjects.Clear();
 }
 
 void CollisionGrid::AddStaticCircle(int32_t column, int32_t row, int32_t slot)
 {
-    if (cells.empty()) return;
+    if (cells.empty())
+        return;
     column = std::min(std::max(column, 0), columnCount - 1);
     row = std::min(std::max(row, 0), rowCount - 1);
     Cell(column, row).staticCircles.AppendUnique(slot);
@@ -121,7 +138,8 @@ void CollisionGrid::AddStaticCircle(int32_t column, int32_t row, int32_t slot)
 
 void CollisionGrid::AddStaticSegment(int32_t column, int32_t row, int32_t slot)
 {
-    if (cells.empty()) return;
+    if (cells.empty())
+        return;
     column = std::min(std::max(column, 0), columnCount - 1);
     row = std::min(std::max(row, 0), rowCount - 1);
     Cell(column, row).staticSegments.AppendUnique(slot);
@@ -159,10 +177,13 @@ bool CollisionGrid::Load(Core::File& file)
         return false;
     // A cell's smallest stream form: three empty lists (24 bytes) and four borders (64).
     constexpr size_t kMinCellBytes = 88;
-    if (rows < 0 || columns < 0 || static_cast<int64_t>(rows) * columns > kMaxGridCells) return false;
-    if (!RS::HasBytes(file, static_cast<size_t>(rows) * static_cast<size_t>(columns) * kMinCellBytes)) return false;
+    if (rows < 0 || columns < 0 || static_cast<int64_t>(rows) * columns > kMaxGridCells)
+        return false;
+    if (!RS::HasBytes(file, static_cast<size_t>(rows) * static_cast<size_t>(columns) * kMinCellBytes))
+        return false;
     // Cells are found by dividing by the size: it must be a positive, finite number.
-    if ((rows > 0 || columns > 0) && !(size > 0.0f && size < 1.0e30f)) return false;
+    if ((rows > 0 || columns > 0) && !(size > 0.0f && size < 1.0e30f))
+        return false;
     rowCount = rows;
     columnCount = columns;
     cellSize = size;
@@ -173,10 +194,11 @@ bool CollisionGrid::Load(Core::File& file)
             if (!cell.dynamicObjects.Load(file) || !cell.staticCircles.Load(file) || !cell.staticSegments.Load(file))
                 return false;
             for (Math::LineSegment2D& b : cell.borders)
-                if (!RS::ReadVector(file, b.pointA) || !RS::ReadVector(file, b.pointB)) return false;
+                if (!RS::ReadVector(file, b.pointA) || !RS::ReadVector(file, b.pointB))
+                    return false;
         }
     }
     return true;
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

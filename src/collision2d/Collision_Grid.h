@@ -14,7 +14,9 @@
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -23,7 +25,7 @@ namespace Collision2D {
 class SlotList {
 public:
     void Append(int32_t slot);
-    void AppendUnique(int32_t slot);  // nothing when already listed
+    void AppendUnique(int32_t slot); // nothing when already listed
     void Clear() { count = 0; }
     bool Contains(int32_t slot) const;
     int32_t Count() const { return count; }
@@ -38,7 +40,7 @@ public:
     static constexpr int32_t kGrowth = 10;
 
 private:
-    std::vector<int32_t> entries;  // size == capacity
+    std::vector<int32_t> entries; // size == capacity
     int32_t capacity = 0;
     int32_t count = 0;
 };
@@ -55,8 +57,8 @@ class CollisionGrid {
 public:
     CollisionGrid() = default;
 
-    void SetUp(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t rowCount,
-               int32_t columnCount, int32_t cellSize);
+    void SetUp(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t rowCount, int32_t columnCount,
+               int32_t cellSize);
     void FreeCells();
     bool HasCells() const { return !cells.empty(); }
 
@@ -93,10 +95,10 @@ private:
     {
         return static_cast<size_t>(column) * static_cast<size_t>(rowCount) + static_cast<size_t>(row);
     }
-    std::vector<GridCell> cells;  // column-major
+    std::vector<GridCell> cells; // column-major
 };
 
 constexpr int32_t kMaxGridCells = 1 << 20;
 constexpr int32_t kMaxSlotListCapacity = 1 << 20;
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -37,17 +37,16 @@ enum IdBase : int32_t {
 // its range spills into the next kind's range exactly as the id table says.
 inline CollisionId EncodeCollisionId(int32_t code, uint8_t layer, uint8_t group)
 {
-    return static_cast<CollisionId>(static_cast<uint32_t>(code) |
-                                     (static_cast<uint32_t>(group) << 16) |
-                                     (static_cast<uint32_t>(layer) << 24));
+    return static_cast<CollisionId>(static_cast<uint32_t>(code) | (static_cast<uint32_t>(group) << 16) |
+                                    (static_cast<uint32_t>(layer) << 24));
 }
 
 struct DecodedCollisionId {
-    int32_t value;   // low 16 bits
-    uint8_t layer;   // bits 24-31
-    uint8_t group;   // bits 16-23
-    int32_t kind;    // ObjectKind, or KindUnset when the value names nothing
-    int32_t slot;    // value minus the kind's base; 0 names nothing
+    int32_t value; // low 16 bits
+    uint8_t layer; // bits 24-31
+    uint8_t group; // bits 16-23
+    int32_t kind;  // ObjectKind, or KindUnset when the value names nothing
+    int32_t slot;  // value minus the kind's base; 0 names nothing
 };
 
 inline DecodedCollisionId DecodeCollisionId(CollisionId id)
@@ -68,7 +67,7 @@ inline DecodedCollisionId DecodeCollisionId(CollisionId id)
         d.kind = KindStaticLineSegment;
         d.slot = d.value - StaticLineSegmentIdBase;
     } else if (d.value < TileMapIdBase) {
-        return d;  // reserved ranges hold no objects
+        return d; // reserved ranges hold no objects
     } else if (d.value < DynamicObjectIdBase) {
         d.kind = KindTileMap;
         d.slot = d.value - TileMapIdBase;
@@ -76,8 +75,9 @@ inline DecodedCollisionId DecodeCollisionId(CollisionId id)
         d.kind = KindDynamicObject;
         d.slot = d.value - DynamicObjectIdBase;
     }
-    if (d.slot == 0) d.kind = KindUnset;
+    if (d.slot == 0)
+        d.kind = KindUnset;
     return d;
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -22,19 +22,18 @@
 
 #include <cstdint>
 
-namespace Collision2D
-{
-    class DynamicObject;
-    class StaticCollisionCircle;
-    class StaticCollisionLineSegment;
+namespace Collision2D {
+class DynamicObject;
+class StaticCollisionCircle;
+class StaticCollisionLineSegment;
 
-    bool IdleSegmentsSegments(DynamicObject& a, DynamicObject& b, const uint8_t* layer);
-    bool IdleSegmentsCircles(DynamicObject& a, DynamicObject& b, const uint8_t* layer);
-    bool IdleCirclesSegments(DynamicObject& a, DynamicObject& b, const uint8_t* layer);
-    bool IdleCirclesCircles(DynamicObject& a, DynamicObject& b, const uint8_t* layer);
+bool IdleSegmentsSegments(DynamicObject& a, DynamicObject& b, const uint8_t* layer);
+bool IdleSegmentsCircles(DynamicObject& a, DynamicObject& b, const uint8_t* layer);
+bool IdleCirclesSegments(DynamicObject& a, DynamicObject& b, const uint8_t* layer);
+bool IdleCirclesCircles(DynamicObject& a, DynamicObject& b, const uint8_t* layer);
 
-    bool IdleStaticLineSegment(DynamicObject& a, const StaticCollisionLineSegment& segment, const uint8_t* layer);
-    bool IdleStaticCircle(DynamicObject& a, const StaticCollisionCircle& circle, const uint8_t* layer);
-}
+bool IdleStaticLineSegment(DynamicObject& a, const StaticCollisionLineSegment& segment, const uint8_t* layer);
+bool IdleStaticCircle(DynamicObject& a, const StaticCollisionCircle& circle, const uint8_t* layer);
+} // namespace Collision2D
 
 #endif

@@ -6,12 +6,12 @@
 
 #include "collision2d/Collision_DynamicObject.h"
 #include "collision2d/Collision_Engine.h"
-#include "collision2d/Collision_RecordStream.h"
-#include "collision2d/Collision_StaticShape.h"
-#include "collision2d/Collision_TileMap.h"
 #include "collision2d/Collision_IdleTests.h"
 #include "collision2d/Collision_PairTests.h"
+#include "collision2d/Collision_RecordStream.h"
+#include "collision2d/Collision_StaticShape.h"
 #include "collision2d/Collision_StaticTests.h"
+#include "collision2d/Collision_TileMap.h"
 
 namespace Collision2D {
 
@@ -19,10 +19,10 @@ namespace {
 
 using RS = RecordStream;
 
-template <class T>
-T* SlotAt(const std::vector<T*>& array, int32_t next, int32_t slot)
+template <class T> T* SlotAt(const std::vector<T*>& array, int32_t next, int32_t slot)
 {
-    if (slot < 1 || slot >= next || static_cast<size_t>(slot) >= array.size()) return nullptr;
+    if (slot < 1 || slot >= next || static_cast<size_t>(slot) >= array.size())
+        return nullptr;
     return array[static_cast<size_t>(slot)];
 }
 
@@ -31,7 +31,8 @@ T* SlotAt(const std::vector<T*>& array, int32_t next, int32_t slot)
 template <class T>
 int32_t TakeNextSlot(std::vector<T*>& array, int32_t& next, int32_t& capacity, int32_t growth, int32_t maxSlot)
 {
-    if (next > maxSlot) return 0;
+    if (next > maxSlot)
+        return 0;
     const int32_t slot = next++;
     if (next >= capacity) {
         capacity += growth;
@@ -43,16 +44,19 @@ int32_t TakeNextSlot(std::vector<T*>& array, int32_t& next, int32_t& capacity, i
 void SaveFreeList(Core::File& file, const std::vector<int32_t>& list)
 {
     RS::WriteInt32(file, static_cast<int32_t>(list.size()));
-    for (int32_t s : list) RS::WriteInt32(file, s);
+    for (int32_t s : list)
+        RS::WriteInt32(file, s);
 }
 
 bool LoadFreeList(Core::File& file, std::vector<int32_t>& list)
 {
     int32_t count = 0;
-    if (!RS::ReadCount(file, count, kMaxDynamicSlot, 4)) return false;
+    if (!RS::ReadCount(file, count, kMaxDynamicSlot, 4))
+        return false;
     list.assign(static_cast<size_t>(count), 0);
     for (int32_t& s : list)
-        if (!RS::ReadInt32(file, s)) return false;
+        if (!RS::ReadInt32(file, s))
+            return false;
     return true;
 }
 
@@ -61,7 +65,8 @@ bool LoadFreeList(Core::File& file, std::vector<int32_t>& list)
 bool LoadSlotHeader(Core::File& file, int32_t& capacity, int32_t& next, int32_t maxSlot, int32_t growth,
                     const std::vector<int32_t>& freeList)
 {
-    if (!RS::ReadInt32(file, capacity) || !RS::ReadInt32(file, next)) return false;
+    if (!RS::ReadInt32(file, capacity) || !RS::ReadInt32(file, next))
+        return false;
     if (capacity < 2 || capacity > maxSlot + 1 + growth || next < 1 || next >= capacity || next > maxSlot + 1) {
         RS::Fail(file);
         return false;
@@ -80,7 +85,7 @@ bool IsFree(const std::vector<int32_t>& freeList, int32_t slot)
     return std::find(freeList.begin(), freeList.end(), slot) != freeList.end();
 }
 
-}  // namespace
+} // namespace
 
 int CollisionLayer::PushToScript(lua_State* state)
 {
@@ -95,27 +100,41 @@ CollisionLayer::CollisionLayer(EngineSettings& engineSettings)
     grid.SetUp(Math::Vector2D(0.0f, 0.0f), 640, 480, 4, 6, 100);
 }
 
-CollisionLayer::CollisionLayer(EngineSettings& engineSettings, LoadingTag) : settings(&engineSettings) {}
+CollisionLayer::CollisionLayer(EngineSettings& engineSettings, LoadingTag) : settings(&engineSettings) { }
 
 CollisionLayer::~CollisionLayer()
 {
-    for (DynamicObject* o : dynamicObjects) delete o;
-    for (StaticCollisionCircle* c : staticCircles) delete c;
-    for (StaticCollisionLineSegment* s : staticSegments) delete s;
-    for (TileMap* t : tileMaps) delete t;
+    for (DynamicObject* o : dynamicObjects)
+        delete o;
+    for (StaticCollisionCircle* c : staticCircles)
+        delete c;
+    for (StaticCollisionLineSegment* s : staticSegments)
+        delete s;
+    for (TileMap* t : tileMaps)
+        delete t;
 }
 
-DynamicObject* CollisionLayer::GetDynamicObject(int32_t slot) const { return SlotAt(dynamicObjects, nextDynamicSlot, slot); }
-StaticCollisionCircle* CollisionLayer::GetStaticCircle(int32_t slot) const { return SlotAt(staticCircles, nextCircleSlot, slot); }
+DynamicObject* CollisionLayer::GetDynamicObject(int32_t slot) const
+{
+    return SlotAt(dynamicObjects, nextDynamicSlot, slot);
+}
+StaticCollisionCircle* CollisionLayer::GetStaticCircle(int32_t slot) const
+{
+    return SlotAt(staticCircles, nextCircleSlot, slot);
+}
 StaticCollisionLineSegment* CollisionLayer::GetStaticLineSegment(int32_t slot) const
 {
     return SlotAt(staticSegments, nextSegmentSlot, slot);
 }
-TileMap* CollisionLayer::GetTileMap(int32_t slot) const { return SlotAt(tileMaps, nextTileMapSlot, slot); }
+TileMap* CollisionLayer::GetTileMap(int32_t slot) const
+{
+    return SlotAt(tileMaps, nextTileMapSlot, slot);
+}
 
 CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::Vector2D& position)
 {
-    if (!object) return 0;
+    if (!object)
+        return 0;
     switch (object->kind) {
     case KindDynamicObject: {
         DynamicObject* o = static_cast<DynamicObject*>(object);
@@ -123,10 +142,11 @@ CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::V
         if (freeDynamicSlots.empty()) {
             slot = TakeNextSlot(dynamicObjects, nextDynamicSlot, dynamicCapacity, 25, kMaxDynamicSlot);
         } else {
-            slot = freeDynamicSlots.front();  // reused in the order they were freed
+            slot = freeDynamicSlots.front(); // reused in the order they were freed
             freeDynamicSlots.erase(freeDynamicSlots.begin());
         }
-        if (slot == 0) return 0;
+        if (slot == 0)
+            return 0;
         dynamicObjects[static_cast<size_t>(slot)] = o;
         o->index = slot;
         o->SetPosition(position);
@@ -135,10 +155,12 @@ CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::V
     case KindStaticCircle: {
         StaticCollisionCircle* c = static_cast<StaticCollisionCircle*>(object);
         const int32_t slot = TakeNextSlot(staticCircles, nextCircleSlot, circleCapacity, 10, kMaxStaticCircleSlot);
-        if (slot == 0) return 0;
+        if (slot == 0)
+            return 0;
         staticCircles[static_cast<size_t>(slot)] = c;
         c->slot = slot;
-        if (c->tested) testedCircles.push_back(slot);
+        if (c->tested)
+            testedCircles.push_back(slot);
         c->number = settings->staticCircleCounter++;
         RegisterStaticCircle(slot);
         return EncodeCollisionId(StaticCircleIdBase + slot, number, c->zCollision);
@@ -146,10 +168,12 @@ CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::V
     case KindStaticLineSegment: {
         StaticCollisionLineSegment* s = static_cast<StaticCollisionLineSegment*>(object);
         const int32_t slot = TakeNextSlot(staticSegments, nextSegmentSlot, segmentCapacity, 10, kMaxStaticSegmentSlot);
-        if (slot == 0) return 0;
+        if (slot == 0)
+            return 0;
         staticSegments[static_cast<size_t>(slot)] = s;
         s->slot = slot;
-        if (s->tested) testedSegments.push_back(slot);
+        if (s->tested)
+            testedSegments.push_back(slot);
         s->number = settings->staticSegmentCounter++;
         RegisterStaticSegment(slot);
         return EncodeCollisionId(StaticLineSegmentIdBase + slot, number, s->zCollision);
@@ -157,7 +181,8 @@ CollisionId CollisionLayer::AddObject(MainCollisionObject* object, const Math::V
     case KindTileMap: {
         TileMap* t = static_cast<TileMap*>(object);
         const int32_t slot = TakeNextSlot(tileMaps, nextTileMapSlot, tileMapCapacity, 10, kMaxTileMapSlot);
-        if (slot == 0) return 0;
+        if (slot == 0)
+            return 0;
         tileMaps[static_cast<size_t>(slot)] = t;
         t->slot = slot;
         t->number = settings->tileMapCounter++;
@@ -178,7 +203,8 @@ CollisionId CollisionLayer::CloneObject(int32_t value, const Math::Vector2D& pos
             std::unique_ptr<DynamicObject> copy(o->Clone());
             copy->SetOwner(owner);
             const CollisionId id = AddObject(copy.get(), position);
-            if (id != 0) copy.release();
+            if (id != 0)
+                copy.release();
             return id;
         }
         return 0;
@@ -186,7 +212,8 @@ CollisionId CollisionLayer::CloneObject(int32_t value, const Math::Vector2D& pos
         if (const StaticCollisionCircle* c = GetStaticCircle(d.slot)) {
             std::unique_ptr<StaticCollisionCircle> copy(new StaticCollisionCircle(*c));
             const CollisionId id = AddObject(copy.get(), position);
-            if (id != 0) copy.release();
+            if (id != 0)
+                copy.release();
             return id;
         }
         return 0;
@@ -194,7 +221,8 @@ CollisionId CollisionLayer::CloneObject(int32_t value, const Math::Vector2D& pos
         if (const StaticCollisionLineSegment* s = GetStaticLineSegment(d.slot)) {
             std::unique_ptr<StaticCollisionLineSegment> copy(new StaticCollisionLineSegment(*s));
             const CollisionId id = AddObject(copy.get(), position);
-            if (id != 0) copy.release();
+            if (id != 0)
+                copy.release();
             return id;
         }
         return 0;
@@ -203,7 +231,8 @@ CollisionId CollisionLayer::CloneObject(int32_t value, const Math::Vector2D& pos
             std::unique_ptr<TileMap> copy(new TileMap(*t));
             copy->SetOwner(owner);
             const CollisionId id = AddObject(copy.get(), position);
-            if (id != 0) copy.release();
+            if (id != 0)
+                copy.release();
             return id;
         }
         return 0;
@@ -215,7 +244,8 @@ CollisionId CollisionLayer::CloneObject(int32_t value, const Math::Vector2D& pos
 void CollisionLayer::RemoveDynamicObject(int32_t slot)
 {
     DynamicObject* o = GetDynamicObject(slot);
-    if (!o) return;  // an empty slot is not freed twice
+    if (!o)
+        return; // an empty slot is not freed twice
     delete o;
     dynamicObjects[static_cast<size_t>(slot)] = nullptr;
     freeDynamicSlots.push_back(slot);
@@ -224,7 +254,8 @@ void CollisionLayer::RemoveDynamicObject(int32_t slot)
 void CollisionLayer::RemoveStaticCircle(int32_t slot)
 {
     StaticCollisionCircle* c = GetStaticCircle(slot);
-    if (!c) return;
+    if (!c)
+        return;
     delete c;
     staticCircles[static_cast<size_t>(slot)] = nullptr;
     freeCircleSlots.push_back(slot);
@@ -233,7 +264,8 @@ void CollisionLayer::RemoveStaticCircle(int32_t slot)
 void CollisionLayer::RemoveStaticLineSegment(int32_t slot)
 {
     StaticCollisionLineSegment* s = GetStaticLineSegment(slot);
-    if (!s) return;
+    if (!s)
+        return;
     delete s;
     staticSegments[static_cast<size_t>(slot)] = nullptr;
     freeSegmentSlots.push_back(slot);
@@ -242,7 +274,8 @@ void CollisionLayer::RemoveStaticLineSegment(int32_t slot)
 void CollisionLayer::RemoveTileMap(int32_t slot)
 {
     TileMap* t = GetTileMap(slot);
-    if (!t) return;
+    if (!t)
+        return;
     delete t;
     tileMaps[static_cast<size_t>(slot)] = nullptr;
     freeTileMapSlots.push_back(slot);
@@ -258,7 +291,8 @@ void CollisionLayer::ClearStaticCircles()
     nextCircleSlot = 1;
     if (grid.HasCells())
         for (int32_t c = 0; c < grid.columnCount; ++c)
-            for (int32_t r = 0; r < grid.rowCount; ++r) grid.Cell(c, r).staticCircles.Clear();
+            for (int32_t r = 0; r < grid.rowCount; ++r)
+                grid.Cell(c, r).staticCircles.Clear();
 }
 
 void CollisionLayer::ClearStaticLineSegments()
@@ -271,11 +305,12 @@ void CollisionLayer::ClearStaticLineSegments()
     nextSegmentSlot = 1;
     if (grid.HasCells())
         for (int32_t c = 0; c < grid.columnCount; ++c)
-            for (int32_t r = 0; r < grid.rowCount; ++r) grid.Cell(c, r).staticSegments.Clear();
+            for (int32_t r = 0; r < grid.rowCount; ++r)
+                grid.Cell(c, r).staticSegments.Clear();
 }
 
-void CollisionLayer::SetGrid(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t rows,
-                             int32_t columns, int32_t cellSize)
+void CollisionLayer::SetGrid(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t rows, int32_t columns,
+                             int32_t cellSize)
 {
     grid.SetUp(origin, width, height, rows, columns, cellSize);
 }
@@ -285,7 +320,8 @@ void CollisionLayer::SetGrid(const Math::Vector2D& origin, int32_t width, int32_
 void CollisionLayer::RegisterStaticCircle(int32_t slot)
 {
     const StaticCollisionCircle* circle = GetStaticCircle(slot);
-    if (!circle || !circle->geometry || !grid.HasCells()) return;
+    if (!circle || !circle->geometry || !grid.HasCells())
+        return;
     const Math::Vector2D c = circle->geometry->center - grid.origin;
     const float r = circle->geometry->radius;
     // The cells of the circumference, sampled every degree; the angle is a float that
@@ -297,7 +333,8 @@ void CollisionLayer::RegisterStaticCircle(int32_t slot)
         const float y = std::floor(c.y + r * std::sin(a) + 0.5f);
         const int32_t column = grid.ColumnIndex(x);
         const int32_t row = grid.RowIndex(y);
-        if (first || column != previousColumn || row != previousRow) grid.AddStaticCircle(column, row, slot);
+        if (first || column != previousColumn || row != previousRow)
+            grid.AddStaticCircle(column, row, slot);
         first = false;
         previousColumn = column;
         previousRow = row;
@@ -307,12 +344,15 @@ void CollisionLayer::RegisterStaticCircle(int32_t slot)
 void CollisionLayer::RegisterStaticSegment(int32_t slot)
 {
     const StaticCollisionLineSegment* segment = GetStaticLineSegment(slot);
-    if (!segment || !segment->geometry || !grid.HasCells()) return;
+    if (!segment || !segment->geometry || !grid.HasCells())
+        return;
     const Math::LineSegment2D rel(segment->geometry->pointA - grid.origin, segment->geometry->pointB - grid.origin);
     int32_t c0 = grid.ColumnIndex(rel.pointA.x), c1 = grid.ColumnIndex(rel.pointB.x);
     int32_t r0 = grid.RowIndex(rel.pointA.y), r1 = grid.RowIndex(rel.pointB.y);
-    if (c1 < c0) std::swap(c0, c1);
-    if (r1 < r0) std::swap(r0, r1);
+    if (c1 < c0)
+        std::swap(c0, c1);
+    if (r1 < r0)
+        std::swap(r0, r1);
     c0 = std::max(c0, 0);
     r0 = std::max(r0, 0);
     c1 = std::min(c1, grid.columnCount - 1);
@@ -329,7 +369,8 @@ void CollisionLayer::RegisterStaticSegment(int32_t slot)
                     Math::LineSegment2D::ClassifyLineSegment(rel, grid.Cell(c, r).borders[b]);
                 touches = code == Math::Intersecting || code == Math::Collinear;
             }
-            if (touches) grid.AddStaticSegment(c, r, slot);
+            if (touches)
+                grid.AddStaticSegment(c, r, slot);
         }
     }
 }
@@ -340,10 +381,12 @@ void CollisionLayer::Update(float dt)
 {
     // 1. geometry of every dynamic object (also those that then turn out inactive)
     for (int32_t slot = 1; slot < nextDynamicSlot; ++slot)
-        if (DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)]) o->UpdateGeometry(*settings);
+        if (DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)])
+            o->UpdateGeometry(*settings);
     // 2. tile maps
     for (int32_t slot = 1; slot < nextTileMapSlot; ++slot)
-        if (TileMap* t = tileMaps[static_cast<size_t>(slot)]) t->Update(dt);
+        if (TileMap* t = tileMaps[static_cast<size_t>(slot)])
+            t->Update(dt);
     // 3. - 5.
     FileDynamicObjects();
     FindPairs();
@@ -359,7 +402,8 @@ void CollisionLayer::FileDynamicObjects()
     grid.ClearAllDynamicObjects();
     for (int32_t slot = 1; slot < nextDynamicSlot; ++slot) {
         DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)];
-        if (!o || !o->currentCollisionFrame) continue;
+        if (!o || !o->currentCollisionFrame)
+            continue;
         if (!grid.HasCells()) {
             o->cellMinX = o->cellMinY = 0;
             o->cellMaxX = o->cellMaxY = -1;
@@ -369,32 +413,47 @@ void CollisionLayer::FileDynamicObjects()
         grid.CellOf(swept.left, swept.bottom, o->cellMinX, o->cellMinY);
         grid.CellOf(swept.right, swept.top, o->cellMaxX, o->cellMaxY);
         for (int32_t c = o->cellMinX; c <= o->cellMaxX; ++c)
-            for (int32_t r = o->cellMinY; r <= o->cellMaxY; ++r) grid.AddDynamicObject(c, r, slot);
+            for (int32_t r = o->cellMinY; r <= o->cellMaxY; ++r)
+                grid.AddDynamicObject(c, r, slot);
     }
 }
 
 void CollisionLayer::FindPairs()
 {
     candidatePairsThisFrame = 0;
-    if (!grid.HasCells()) return;
+    if (!grid.HasCells())
+        return;
     for (int32_t c = 0; c < grid.columnCount; ++c) {
         for (int32_t r = 0; r < grid.rowCount; ++r) {
             const SlotList& list = grid.Cell(c, r).dynamicObjects;
             const int32_t n = list.Count();
             for (int32_t l = 0; l < n; ++l) {
                 DynamicObject* a = GetDynamicObject(list[l]);
-                if (!a) continue;
+                if (!a)
+                    continue;
                 for (int32_t m = l + 1; m < n; ++m) {
                     DynamicObject* b = GetDynamicObject(list[m]);
-                    if (!b || !a->canCollid[b->zCollision]) continue;
-                    if (!RectanglesOverlap(a->sweptBoundingRectangle, b->sweptBoundingRectangle)) continue;
+                    if (!b || !a->canCollid[b->zCollision])
+                        continue;
+                    if (!RectanglesOverlap(a->sweptBoundingRectangle, b->sweptBoundingRectangle))
+                        continue;
                     DynamicObject* owner = nullptr;
                     DynamicObject* other = nullptr;
-                    if (a->moved) { owner = a; other = b; }
-                    else if (b->moved) { owner = b; other = a; }
-                    else if (a->updateOnIdle) { owner = a; other = b; }
-                    else if (b->updateOnIdle) { owner = b; other = a; }
-                    if (!owner) continue;
+                    if (a->moved) {
+                        owner = a;
+                        other = b;
+                    } else if (b->moved) {
+                        owner = b;
+                        other = a;
+                    } else if (a->updateOnIdle) {
+                        owner = a;
+                        other = b;
+                    } else if (b->updateOnIdle) {
+                        owner = b;
+                        other = a;
+                    }
+                    if (!owner)
+                        continue;
                     const int32_t before = owner->candidateCount;
                     owner->AddCandidate(other->index);
                     candidatePairsThisFrame += owner->candidateCount - before;
@@ -408,15 +467,19 @@ void CollisionLayer::RunPairTests()
 {
     for (int32_t slot = 1; slot < nextDynamicSlot; ++slot) {
         DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)];
-        if (!o || !o->currentCollisionFrame) continue;
+        if (!o || !o->currentCollisionFrame)
+            continue;
         for (int32_t i = 0; i < o->candidateCount; ++i) {
             DynamicObject* partner = GetDynamicObject(o->candidates[static_cast<size_t>(i)]);
-            if (!partner || !partner->currentCollisionFrame || partner == o) continue;
+            if (!partner || !partner->currentCollisionFrame || partner == o)
+                continue;
             if (o->collisionType == 0) {
                 CollideBoundingRectangles(*o, *partner, &number);
             } else if (o->collisionType == 1) {
-                if (partner->collisionType != 0) CollideWithDynamicObject(*o, *partner, &number);
-                else CollideBoundingRectangles(*o, *partner, &number);
+                if (partner->collisionType != 0)
+                    CollideWithDynamicObject(*o, *partner, &number);
+                else
+                    CollideBoundingRectangles(*o, *partner, &number);
             }
         }
     }
@@ -425,9 +488,11 @@ void CollisionLayer::RunPairTests()
 void CollisionLayer::ClearTestedFlags()
 {
     for (int32_t slot : testedCircles)
-        if (StaticCollisionCircle* c = GetStaticCircle(slot)) c->tested = 0;
+        if (StaticCollisionCircle* c = GetStaticCircle(slot))
+            c->tested = 0;
     for (int32_t slot : testedSegments)
-        if (StaticCollisionLineSegment* s = GetStaticLineSegment(slot)) s->tested = 0;
+        if (StaticCollisionLineSegment* s = GetStaticLineSegment(slot))
+            s->tested = 0;
     testedCircles.clear();
     testedSegments.clear();
 }
@@ -437,7 +502,8 @@ void CollisionLayer::NoteTestedShapes()
     testedCircles.clear();
     testedSegments.clear();
     for (int32_t slot = 1; slot < nextCircleSlot; ++slot)
-        if (const StaticCollisionCircle* c = GetStaticCircle(slot); c && c->tested) testedCircles.push_back(slot);
+        if (const StaticCollisionCircle* c = GetStaticCircle(slot); c && c->tested)
+            testedCircles.push_back(slot);
     for (int32_t slot = 1; slot < nextSegmentSlot; ++slot)
         if (const StaticCollisionLineSegment* s = GetStaticLineSegment(slot); s && s->tested)
             testedSegments.push_back(slot);
@@ -447,12 +513,14 @@ void CollisionLayer::RunStaticTests()
 {
     for (int32_t slot = 1; slot < nextDynamicSlot; ++slot) {
         DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)];
-        if (!o || !o->currentCollisionFrame) continue;
+        if (!o || !o->currentCollisionFrame)
+            continue;
         const bool swept = o->moved != 0;
         // Each static shape meets the object once even when it lies in several of its
         // cells: its tested flag is set when met and cleared before the next object's
         // walk (the flags are part of the saved shapes).
-        if (swept || o->updateOnIdle) ClearTestedFlags();
+        if (swept || o->updateOnIdle)
+            ClearTestedFlags();
         if ((swept || o->updateOnIdle) && grid.HasCells()) {
             const bool geometric = o->collisionType != 0;
             const int32_t c0 = std::max(o->cellMinX, 0), c1 = std::min(o->cellMaxX, grid.columnCount - 1);
@@ -462,20 +530,26 @@ void CollisionLayer::RunStaticTests()
                     const GridCell& cell = grid.Cell(c, r);
                     for (int32_t circleSlot : cell.staticCircles) {
                         StaticCollisionCircle* circle = GetStaticCircle(circleSlot);
-                        if (!circle || circle->tested) continue;
+                        if (!circle || circle->tested)
+                            continue;
                         if (o->canCollid[circle->zCollision] && geometric) {
-                            if (swept) SweepAgainstStaticCircle(*o, *circle, &number);
-                            else IdleStaticCircle(*o, *circle, &number);
+                            if (swept)
+                                SweepAgainstStaticCircle(*o, *circle, &number);
+                            else
+                                IdleStaticCircle(*o, *circle, &number);
                         }
                         circle->tested = 1;
                         testedCircles.push_back(circleSlot);
                     }
                     for (int32_t segmentSlot : cell.staticSegments) {
                         StaticCollisionLineSegment* segment = GetStaticLineSegment(segmentSlot);
-                        if (!segment || segment->tested) continue;
+                        if (!segment || segment->tested)
+                            continue;
                         if (o->canCollid[segment->zCollision] && geometric) {
-                            if (swept) SweepAgainstStaticLineSegment(*o, *segment, &number);
-                            else IdleStaticLineSegment(*o, *segment, &number);
+                            if (swept)
+                                SweepAgainstStaticLineSegment(*o, *segment, &number);
+                            else
+                                IdleStaticLineSegment(*o, *segment, &number);
                         }
                         segment->tested = 1;
                         testedSegments.push_back(segmentSlot);
@@ -485,8 +559,10 @@ void CollisionLayer::RunStaticTests()
         }
         for (int32_t t = 1; t < nextTileMapSlot; ++t) {
             TileMap* map = tileMaps[static_cast<size_t>(t)];
-            if (!map || !o->canCollid[map->zCollision]) continue;
-            if (!RectanglesOverlap(map->GetCurrentBoundingRectangle(), o->sweptBoundingRectangle)) continue;
+            if (!map || !o->canCollid[map->zCollision])
+                continue;
+            if (!RectanglesOverlap(map->GetCurrentBoundingRectangle(), o->sweptBoundingRectangle))
+                continue;
             map->Test(*o, number);
         }
     }
@@ -496,7 +572,8 @@ void CollisionLayer::CommitPoses()
 {
     for (int32_t slot = 1; slot < nextDynamicSlot; ++slot) {
         DynamicObject* o = dynamicObjects[static_cast<size_t>(slot)];
-        if (o && o->currentCollisionFrame) o->CommitPose();
+        if (o && o->currentCollisionFrame)
+            o->CommitPose();
     }
 }
 
@@ -511,19 +588,23 @@ void CollisionLayer::Save(Core::File& file) const
     RS::WriteInt32(file, dynamicCapacity);
     RS::WriteInt32(file, nextDynamicSlot);
     for (int32_t s = 1; s < nextDynamicSlot; ++s)
-        if (const DynamicObject* o = dynamicObjects[static_cast<size_t>(s)]) o->Save(file, *settings);
+        if (const DynamicObject* o = dynamicObjects[static_cast<size_t>(s)])
+            o->Save(file, *settings);
     RS::WriteInt32(file, circleCapacity);
     RS::WriteInt32(file, nextCircleSlot);
     for (int32_t s = 1; s < nextCircleSlot; ++s)
-        if (const StaticCollisionCircle* c = staticCircles[static_cast<size_t>(s)]) c->Save(file, *settings);
+        if (const StaticCollisionCircle* c = staticCircles[static_cast<size_t>(s)])
+            c->Save(file, *settings);
     RS::WriteInt32(file, segmentCapacity);
     RS::WriteInt32(file, nextSegmentSlot);
     for (int32_t s = 1; s < nextSegmentSlot; ++s)
-        if (const StaticCollisionLineSegment* l = staticSegments[static_cast<size_t>(s)]) l->Save(file, *settings);
+        if (const StaticCollisionLineSegment* l = staticSegments[static_cast<size_t>(s)])
+            l->Save(file, *settings);
     RS::WriteInt32(file, tileMapCapacity);
     RS::WriteInt32(file, nextTileMapSlot);
     for (int32_t s = 1; s < nextTileMapSlot; ++s)
-        if (const TileMap* t = tileMaps[static_cast<size_t>(s)]) t->Save(file, *settings);
+        if (const TileMap* t = tileMaps[static_cast<size_t>(s)])
+            t->Save(file, *settings);
     RS::WriteByte(file, settings->layerCounter);
     RS::WriteByte(file, number);
     rectangle.Save(file);
@@ -541,35 +622,42 @@ bool LoadSlots(Core::File& file, EngineSettings& settings, std::vector<T*>& arra
 {
     array.assign(static_cast<size_t>(capacity), nullptr);
     for (int32_t s = 1; s < next; ++s) {
-        if (IsFree(freeList, s)) continue;
-        if (!RS::HasBytes(file, minBytes)) return false;
+        if (IsFree(freeList, s))
+            continue;
+        if (!RS::HasBytes(file, minBytes))
+            return false;
         std::unique_ptr<T> object(make());
         const bool ok = object->Load(file, settings);
         object->slot = s;
-        array[static_cast<size_t>(s)] = object.release();  // the layer deletes it either way
-        if (!ok) return false;
+        array[static_cast<size_t>(s)] = object.release(); // the layer deletes it either way
+        if (!ok)
+            return false;
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool CollisionLayer::Load(Core::File& file)
 {
     if (!LoadFreeList(file, freeDynamicSlots) || !LoadFreeList(file, freeCircleSlots) ||
         !LoadFreeList(file, freeSegmentSlots) || !LoadFreeList(file, freeTileMapSlots))
         return false;
-    if (!LoadSlotHeader(file, dynamicCapacity, nextDynamicSlot, kMaxDynamicSlot, 25, freeDynamicSlots)) return false;
+    if (!LoadSlotHeader(file, dynamicCapacity, nextDynamicSlot, kMaxDynamicSlot, 25, freeDynamicSlots))
+        return false;
     dynamicObjects.assign(static_cast<size_t>(dynamicCapacity), nullptr);
     for (int32_t s = 1; s < nextDynamicSlot; ++s) {
-        if (IsFree(freeDynamicSlots, s)) continue;
+        if (IsFree(freeDynamicSlots, s))
+            continue;
         // The smallest dynamic-object record: the fixed fields and empty results.
-        if (!RS::HasBytes(file, 400)) return false;
-        std::unique_ptr<DynamicObject> o(new DynamicObject(DynamicObject::LoadingTag{}));
+        if (!RS::HasBytes(file, 400))
+            return false;
+        std::unique_ptr<DynamicObject> o(new DynamicObject(DynamicObject::LoadingTag {}));
         const bool ok = o->Load(file, *settings);
         o->index = s;
         dynamicObjects[static_cast<size_t>(s)] = o.release();
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     if (!LoadSlotHeader(file, circleCapacity, nextCircleSlot, kMaxStaticCircleSlot, 10, freeCircleSlots) ||
         !LoadSlots(file, *settings, staticCircles, circleCapacity, nextCircleSlot, freeCircleSlots,
@@ -585,9 +673,10 @@ bool CollisionLayer::Load(Core::File& file)
         return false;
     NoteTestedShapes();
     uint8_t counter = 0;
-    if (!RS::ReadByte(file, counter) || !RS::ReadByte(file, number)) return false;
+    if (!RS::ReadByte(file, counter) || !RS::ReadByte(file, number))
+        return false;
     settings->layerCounter = counter;
     return rectangle.Load(file) && RS::ReadVector(file, point) && grid.Load(file);
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

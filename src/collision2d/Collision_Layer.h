@@ -30,7 +30,9 @@
 #include "core/Core_Object.h"
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -42,8 +44,8 @@ class TileMap;
 
 class CollisionLayer : public Core::Base {
 public:
-    int PushToScript(lua_State* state) override;  // "CollisionLayer"
-    struct LoadingTag {};
+    int PushToScript(lua_State* state) override; // "CollisionLayer"
+    struct LoadingTag { };
 
     // Number from the settings' layer counter, default grid 6 x 4 cells of 100. The
     // layer numbers the objects added to it and reads the interpolation bound from the
@@ -71,8 +73,8 @@ public:
     void ClearStaticCircles();
     void ClearStaticLineSegments();
 
-    void SetGrid(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t rows,
-                 int32_t columns, int32_t cellSize);
+    void SetGrid(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t rows, int32_t columns,
+                 int32_t cellSize);
     const CollisionGrid& GetGrid() const { return grid; }
 
     void Update(float dt);
@@ -113,7 +115,7 @@ private:
     // Lists the shapes that come in with their tested flag set (added or loaded).
     void NoteTestedShapes();
 
-    std::vector<DynamicObject*> dynamicObjects;  // size == capacity
+    std::vector<DynamicObject*> dynamicObjects; // size == capacity
     std::vector<StaticCollisionCircle*> staticCircles;
     std::vector<StaticCollisionLineSegment*> staticSegments;
     std::vector<TileMap*> tileMaps;
@@ -122,8 +124,8 @@ private:
     int32_t nextSegmentSlot = 1;
     int32_t nextTileMapSlot = 1;
     uint8_t number = 0;
-    OrvRect rectangle;     // saved and loaded only
-    Math::Vector2D point;  // saved and loaded only
+    OrvRect rectangle;    // saved and loaded only
+    Math::Vector2D point; // saved and loaded only
     std::vector<int32_t> freeDynamicSlots;
     std::vector<int32_t> freeCircleSlots;
     std::vector<int32_t> freeSegmentSlots;
@@ -147,4 +149,4 @@ constexpr int32_t kMaxStaticSegmentSlot = 2999;
 constexpr int32_t kMaxTileMapSlot = 999;
 constexpr int32_t kMaxDynamicSlot = 56000;
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -4,7 +4,10 @@
 
 namespace Collision2D {
 
-void MainCollisionObject::SaveBase(Core::File& file) const { RecordStream::WriteInt32(file, kind); }
+void MainCollisionObject::SaveBase(Core::File& file) const
+{
+    RecordStream::WriteInt32(file, kind);
+}
 
 bool MainCollisionObject::LoadBase(Core::File& file)
 {
@@ -12,4 +15,4 @@ bool MainCollisionObject::LoadBase(Core::File& file)
     return RecordStream::ReadInt32(file, kind);
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

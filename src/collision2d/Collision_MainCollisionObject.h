@@ -5,7 +5,9 @@
 
 #include "collision2d/Collision_Id.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -28,4 +30,4 @@ public:
     void* owner = nullptr;
 };
 
-}  // namespace Collision2D
+} // namespace Collision2D

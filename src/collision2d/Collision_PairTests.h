@@ -23,12 +23,11 @@
 
 #include <cstdint>
 
-namespace Collision2D
-{
-    class DynamicObject;
+namespace Collision2D {
+class DynamicObject;
 
-    void CollideWithDynamicObject(DynamicObject& self, DynamicObject& partner, const uint8_t* layer);
-    void CollideBoundingRectangles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer);
-}
+void CollideWithDynamicObject(DynamicObject& self, DynamicObject& partner, const uint8_t* layer);
+void CollideBoundingRectangles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer);
+} // namespace Collision2D
 
 #endif

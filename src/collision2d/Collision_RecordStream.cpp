@@ -4,9 +4,18 @@
 
 namespace Collision2D {
 
-void RecordStream::WriteInt32(Core::File& file, int32_t value) { file.WriteInt32(value); }
-void RecordStream::WriteFloat(Core::File& file, float value) { file.WriteFloat(value); }
-void RecordStream::WriteByte(Core::File& file, uint8_t value) { file.WriteByte(value); }
+void RecordStream::WriteInt32(Core::File& file, int32_t value)
+{
+    file.WriteInt32(value);
+}
+void RecordStream::WriteFloat(Core::File& file, float value)
+{
+    file.WriteFloat(value);
+}
+void RecordStream::WriteByte(Core::File& file, uint8_t value)
+{
+    file.WriteByte(value);
+}
 
 void RecordStream::WriteVector(Core::File& file, const Math::Vector2D& value)
 {
@@ -53,11 +62,15 @@ bool RecordStream::ReadCount(Core::File& file, int32_t& count, int32_t maximum, 
     return true;
 }
 
-void RecordStream::Fail(Core::File& file) { file.MarkFailed(); }
+void RecordStream::Fail(Core::File& file)
+{
+    file.MarkFailed();
+}
 
 bool RecordStream::HasBytes(Core::File& file, size_t bytes)
 {
-    if (file.Failed()) return false;
+    if (file.Failed())
+        return false;
     if (bytes > file.GetBytesLeft()) {
         file.MarkFailed();
         return false;
@@ -65,4 +78,4 @@ bool RecordStream::HasBytes(Core::File& file, size_t bytes)
     return true;
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 #include "math/Math_Vector2D.h"
 
 namespace Collision2D {
@@ -27,8 +29,7 @@ public:
 
     // Reads an int32 count and accepts it only when 0 <= count <= maximum and the stream
     // still holds at least count * minimumBytesEach bytes.
-    static bool ReadCount(Core::File& file, int32_t& count, int32_t maximum,
-                          size_t minimumBytesEach);
+    static bool ReadCount(Core::File& file, int32_t& count, int32_t maximum, size_t minimumBytesEach);
 
     // True when the stream can still deliver `bytes` bytes (always true for streams whose
     // remaining length is unknown; their short reads are caught by the Read calls).
@@ -38,4 +39,4 @@ public:
     static void Fail(Core::File& file);
 };
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -24,7 +24,7 @@ void OrvRect::Save(Core::File& file) const
 bool OrvRect::Load(Core::File& file)
 {
     return RecordStream::ReadFloat(file, top) && RecordStream::ReadFloat(file, left) &&
-           RecordStream::ReadFloat(file, right) && RecordStream::ReadFloat(file, bottom);
+        RecordStream::ReadFloat(file, right) && RecordStream::ReadFloat(file, bottom);
 }
 
 bool RectanglesOverlap(const OrvRect& a, const OrvRect& b)
@@ -41,7 +41,7 @@ bool IntersectRectangles(const OrvRect& a, const OrvRect& b, OrvRect& out)
     // Truncated toward zero: an intersection under one unit wide or high is none.
     const float w = out.right - out.left;
     const float h = out.top - out.bottom;
-    const bool wide = w >= 1.0f;   // trunc(w) > 0  <=>  w >= 1
+    const bool wide = w >= 1.0f; // trunc(w) > 0  <=>  w >= 1
     const bool high = h >= 1.0f;
     return wide && high;
 }
@@ -58,9 +58,9 @@ void RotateRectangle(const OrvRect& rect, OrvRect& out, float x, float y, float 
     OrvRect r = rect;
     if (degrees != 0.0f && degrees != 360.0f) {
         const Math::Matrix3 rotation = Math::Matrix3::Rotation(degrees);
-        const Math::Vector2D corners[4] = {
-            Math::Vector2D(rect.right, rect.top), Math::Vector2D(rect.left, rect.top),
-            Math::Vector2D(rect.left, rect.bottom), Math::Vector2D(rect.right, rect.bottom)};
+        const Math::Vector2D corners[4] = {Math::Vector2D(rect.right, rect.top), Math::Vector2D(rect.left, rect.top),
+                                           Math::Vector2D(rect.left, rect.bottom),
+                                           Math::Vector2D(rect.right, rect.bottom)};
         // The extremes start at +-99999: coordinates beyond that are outside what the
         // engine supports, and keeping the start values keeps results bit-identical.
         float minX = 99999.0f, minY = 99999.0f, maxX = -99999.0f, maxY = -99999.0f;
@@ -80,4 +80,4 @@ void RotateRectangle(const OrvRect& rect, OrvRect& out, float x, float y, float 
     out = r;
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

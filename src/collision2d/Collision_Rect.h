@@ -8,7 +8,9 @@
 // rectangles. None of the operations here allocates.
 #include "core/Core_Object.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -20,7 +22,9 @@ struct OrvRect : public Core::Base {
 
     OrvRect() = default;
     OrvRect(float top_, float left_, float right_, float bottom_)
-        : top(top_), left(left_), right(right_), bottom(bottom_) {}
+        : top(top_), left(left_), right(right_), bottom(bottom_)
+    {
+    }
     OrvRect(const OrvRect&) = default;
     OrvRect& operator=(const OrvRect&) = default;
 
@@ -36,7 +40,7 @@ struct OrvRect : public Core::Base {
 
     // Stream form: top, left, right, bottom as four 4-byte floats (16 bytes).
     void Save(Core::File& file) const;
-    bool Load(Core::File& file);  // false when the stream ran short
+    bool Load(Core::File& file); // false when the stream ran short
 };
 
 // Closed ranges on both axes overlap; rectangles that only touch overlap.
@@ -52,4 +56,4 @@ void UniteRectangles(const OrvRect& a, const OrvRect& b, OrvRect& out);
 // origin and then moved by (x, y). Exactly 0 and 360 degrees are not rotated.
 void RotateRectangle(const OrvRect& rect, OrvRect& out, float x, float y, float degrees);
 
-}  // namespace Collision2D
+} // namespace Collision2D

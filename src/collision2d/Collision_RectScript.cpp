@@ -18,4 +18,4 @@ void OrvRect::RegisterScript(lua_State* state)
     RegisterScriptClass<OrvRect>(state, "OrvRect", nullptr, kFields);
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -27,7 +27,9 @@
 #include "collision2d/Collision_Rect.h"
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -41,12 +43,13 @@ public:
     COLLISION_C(const COLLISION_C&) = default;
     COLLISION_C& operator=(const COLLISION_C&) = default;
 
-    virtual void Write(Core::File& file) const;  // id, contactPosition, contactOrientation, penetrationDistance (20 bytes)
-    virtual bool Read(Core::File& file);         // false on a short or malformed stream
+    virtual void
+    Write(Core::File& file) const;       // id, contactPosition, contactOrientation, penetrationDistance (20 bytes)
+    virtual bool Read(Core::File& file); // false on a short or malformed stream
 
     int32_t id = 0;
-    Math::Vector2D contactPosition;    // this object's local origin at the moment of contact
-    float contactOrientation = 0.0f;   // this object's orientation (degrees) at contact
+    Math::Vector2D contactPosition;  // this object's local origin at the moment of contact
+    float contactOrientation = 0.0f; // this object's orientation (degrees) at contact
     float penetrationDistance = 0.0f;
 };
 
@@ -54,7 +57,7 @@ public:
 class SHAPE_C : public COLLISION_C {
 public:
     SHAPE_C();
-    void Write(Core::File& file) const override;  // 124 bytes
+    void Write(Core::File& file) const override; // 124 bytes
     bool Read(Core::File& file) override;
 
     // Sets every user-id entry to NoUserId and the point count to 0.
@@ -71,8 +74,8 @@ public:
     static constexpr int kStreamBytes = 124;
 };
 
-class CIR_C : public SHAPE_C {};
-class LNS_C : public SHAPE_C {};
+class CIR_C : public SHAPE_C { };
+class LNS_C : public SHAPE_C { };
 
 class DGEO_C : public COLLISION_C {
 public:
@@ -97,7 +100,7 @@ public:
 };
 
 struct TMAP_DATA_BASE {
-    uint8_t id = 0;            // the cell's tile id (one byte)
+    uint8_t id = 0; // the cell's tile id (one byte)
     int32_t cellX = 0;
     int32_t cellY = 0;
     int32_t collisionSide = 0;
@@ -122,8 +125,7 @@ public:
     void CommitStaticEntry();
     // Commit first, then fill the entry that was free before the call.
     void AddNewEntry(const TMAP_DATA& entry);
-    void AddStaticEntry(int32_t tileId, int32_t cellX, int32_t cellY, int32_t collisionSide,
-                        int32_t hotSpotIndex);
+    void AddStaticEntry(int32_t tileId, int32_t cellX, int32_t cellY, int32_t collisionSide, int32_t hotSpotIndex);
 
     void* partnerOwner = nullptr;
     int32_t deltaBuffer = 5;
@@ -137,7 +139,7 @@ public:
 
 // Rectangle result: contact with a dynamic partner tested by bounding rectangles.
 struct BRECT_C {
-    void Write(Core::File& file) const;  // id, rectangleIntersection, contactPosition, contactOrientation (32 bytes)
+    void Write(Core::File& file) const; // id, rectangleIntersection, contactPosition, contactOrientation (32 bytes)
     bool Read(Core::File& file);
 
     void* partnerOwner = nullptr;
@@ -153,4 +155,4 @@ struct BRECT_C {
 constexpr int32_t kMaxRecordCapacity = 1024;
 constexpr int32_t kMaxGrowthStep = 1 << 10;
 
-}  // namespace Collision2D
+} // namespace Collision2D

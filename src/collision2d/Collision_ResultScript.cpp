@@ -14,8 +14,9 @@ int PushConstructed(lua_State* state, const char* name)
 {
     lua_getglobal(state, name);
     if (lua_isfunction(state, -1)) {
-        if (lua_pcall(state, 0, 1, 0) == 0 && lua_istable(state, -1)) return lua_gettop(state);
-        lua_pop(state, 1);  // the error message or the non-table result
+        if (lua_pcall(state, 0, 1, 0) == 0 && lua_istable(state, -1))
+            return lua_gettop(state);
+        lua_pop(state, 1); // the error message or the non-table result
     } else {
         lua_pop(state, 1);
     }
@@ -45,8 +46,10 @@ void SetArrayFromStack(lua_State* state, int table, const char* key, int count, 
     lua_getglobal(state, constructor);
     if (lua_isfunction(state, -1)) {
         lua_pushvalue(state, array);
-        for (int i = 0; i < count; ++i) lua_pushvalue(state, first + i);
-        if (lua_pcall(state, count + 1, 0, 0) != 0) lua_pop(state, 1);
+        for (int i = 0; i < count; ++i)
+            lua_pushvalue(state, first + i);
+        if (lua_pcall(state, count + 1, 0, 0) != 0)
+            lua_pop(state, 1);
     } else {
         lua_pop(state, 1);
         for (int i = 0; i < count; ++i) {
@@ -54,11 +57,14 @@ void SetArrayFromStack(lua_State* state, int table, const char* key, int count, 
             lua_rawseti(state, array, i + 1);
         }
     }
-    lua_setfield(state, table, key);  // pops the array
+    lua_setfield(state, table, key); // pops the array
     lua_pop(state, count);
 }
 
-bool Room(lua_State* state, int values) { return lua_checkstack(state, values + 8) != 0; }
+bool Room(lua_State* state, int values)
+{
+    return lua_checkstack(state, values + 8) != 0;
+}
 
 void SetBase(lua_State* state, int t, const COLLISION_C& r)
 {
@@ -70,18 +76,23 @@ void SetBase(lua_State* state, int t, const COLLISION_C& r)
 
 int CreateShape(lua_State* state, const SHAPE_C* r, const char* constructor)
 {
-    if (!r) return -1;
+    if (!r)
+        return -1;
     const int t = PushConstructed(state, constructor);
     SetBase(state, t, *r);
-    for (int i = 0; i < 4; ++i) LuaPushPoint2D(state, r->contactPoint[i].x, r->contactPoint[i].y);
+    for (int i = 0; i < 4; ++i)
+        LuaPushPoint2D(state, r->contactPoint[i].x, r->contactPoint[i].y);
     SetArrayFromStack(state, t, "contactPoint", 4, "CreateArrayTable");
-    for (int i = 0; i < 4; ++i) LuaPushVector2D(state, r->normal[i].x, r->normal[i].y);
+    for (int i = 0; i < 4; ++i)
+        LuaPushVector2D(state, r->normal[i].x, r->normal[i].y);
     SetArrayFromStack(state, t, "normal", 4, "CreateArrayTable");
     SetNumber(state, t, "numberOfIntersectedPoints", r->numberOfIntersectedPoints);
     SetNumber(state, t, "userId", static_cast<double>(r->userId));
-    for (int i = 0; i < 4; ++i) lua_pushnumber(state, r->myLineSegmentUserId[i]);
+    for (int i = 0; i < 4; ++i)
+        lua_pushnumber(state, r->myLineSegmentUserId[i]);
     SetArrayFromStack(state, t, "myLineSegmentUserId", 4, "CreateArrayTable");
-    for (int i = 0; i < 4; ++i) lua_pushnumber(state, r->myCircleUserId[i]);
+    for (int i = 0; i < 4; ++i)
+        lua_pushnumber(state, r->myCircleUserId[i]);
     SetArrayFromStack(state, t, "myCircleUserId", 4, "CreateArrayTable");
     return t;
 }
@@ -91,12 +102,14 @@ template <class Record, class Make>
 void SetRecordArray(lua_State* state, int t, const char* key, const std::vector<Record>& records, Make make)
 {
     const int count = static_cast<int>(records.size());
-    if (!Room(state, count)) return;
-    for (const Record& r : records) make(state, &r);
+    if (!Room(state, count))
+        return;
+    for (const Record& r : records)
+        make(state, &r);
     SetArrayFromStack(state, t, key, count, "CreateArrayTableVar");
 }
 
-}  // namespace
+} // namespace
 
 int PushRectangleTable(lua_State* state, const OrvRect& rect)
 {
@@ -111,7 +124,8 @@ int PushRectangleTable(lua_State* state, const OrvRect& rect)
 
 int CreateBRECT_C(lua_State* state, const BRECT_C* r)
 {
-    if (!r) return -1;
+    if (!r)
+        return -1;
     const int t = PushConstructed(state, "CreateBRECT_C");
     SetNumber(state, t, "id", r->id);
     PushRectangleTable(state, r->rectangleIntersection);
@@ -121,12 +135,19 @@ int CreateBRECT_C(lua_State* state, const BRECT_C* r)
     return t;
 }
 
-int CreateCIR_C(lua_State* state, const CIR_C* r) { return CreateShape(state, r, "CreateCIR_C"); }
-int CreateLNS_C(lua_State* state, const LNS_C* r) { return CreateShape(state, r, "CreateLNS_C"); }
+int CreateCIR_C(lua_State* state, const CIR_C* r)
+{
+    return CreateShape(state, r, "CreateCIR_C");
+}
+int CreateLNS_C(lua_State* state, const LNS_C* r)
+{
+    return CreateShape(state, r, "CreateLNS_C");
+}
 
 int CreateDGEO_C(lua_State* state, const DGEO_C* r)
 {
-    if (!r) return -1;
+    if (!r)
+        return -1;
     const int t = PushConstructed(state, "CreateDGEO_C");
     SetBase(state, t, *r);
     SetRecordArray(state, t, "lineSegments", r->lineSegments, CreateLNS_C);
@@ -141,7 +162,8 @@ int CreateDGEO_C(lua_State* state, const DGEO_C* r)
 
 int CreateTMAP_DATA_BASE(lua_State* state, const TMAP_DATA_BASE* r)
 {
-    if (!r) return -1;
+    if (!r)
+        return -1;
     const int t = PushConstructed(state, "CreateTMAP_DATA_BASE");
     SetNumber(state, t, "id", r->id);
     SetNumber(state, t, "cellX", r->cellX);
@@ -153,7 +175,8 @@ int CreateTMAP_DATA_BASE(lua_State* state, const TMAP_DATA_BASE* r)
 
 int CreateTMAP_DATA(lua_State* state, const TMAP_DATA* r)
 {
-    if (!r) return -1;
+    if (!r)
+        return -1;
     const int t = PushConstructed(state, "CreateTMAP_DATA");
     SetNumber(state, t, "id", r->id);
     SetNumber(state, t, "cellX", r->cellX);
@@ -169,7 +192,8 @@ int CreateTMAP_DATA(lua_State* state, const TMAP_DATA* r)
 
 int CreateTMAP_C(lua_State* state, const TMAP_C* r)
 {
-    if (!r) return -1;
+    if (!r)
+        return -1;
     const int t = PushConstructed(state, "CreateTMAP_C");
     SetBase(state, t, *r);
     SetNumber(state, t, "deltaBuffer", static_cast<uint32_t>(r->deltaBuffer));
@@ -182,4 +206,4 @@ int CreateTMAP_C(lua_State* state, const TMAP_C* r)
     return t;
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

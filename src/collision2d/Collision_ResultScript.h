@@ -29,4 +29,4 @@ int CreateTMAP_DATA_BASE(lua_State* state, const TMAP_DATA_BASE* record);
 // A new plain table with the number fields "top", "left", "right" and "bottom".
 int PushRectangleTable(lua_State* state, const OrvRect& rect);
 
-}  // namespace Collision2D
+} // namespace Collision2D

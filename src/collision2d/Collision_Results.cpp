@@ -8,8 +8,7 @@ namespace {
 
 using RS = RecordStream;
 
-template <class Record>
-void Commit(std::vector<Record>& records, int32_t& count, int32_t& capacity, int32_t step)
+template <class Record> void Commit(std::vector<Record>& records, int32_t& count, int32_t& capacity, int32_t step)
 {
     ++count;
     if (count >= capacity) {
@@ -23,28 +22,32 @@ void SaveArray(Core::File& file, const std::vector<Record>& records, int32_t cap
 {
     RS::WriteInt32(file, capacity);
     RS::WriteInt32(file, count);
-    for (int32_t i = 0; i < count; ++i) records[static_cast<size_t>(i)].Write(file);
+    for (int32_t i = 0; i < count; ++i)
+        records[static_cast<size_t>(i)].Write(file);
 }
 
 // Capacity and count as the commit rule leaves them (0 <= count < capacity), the
 // capacity under the cap, and at least minBytesEach per record still in the stream.
 template <class Record>
-bool LoadArray(Core::File& file, std::vector<Record>& records, int32_t& capacity, int32_t& count,
-               size_t minBytesEach)
+bool LoadArray(Core::File& file, std::vector<Record>& records, int32_t& capacity, int32_t& count, size_t minBytesEach)
 {
     int32_t cap = 0, n = 0;
-    if (!RS::ReadInt32(file, cap) || cap < 1 || cap > kMaxRecordCapacity) return false;
-    if (!RS::ReadInt32(file, n) || n < 0 || n >= cap) return false;
-    if (!RS::HasBytes(file, static_cast<size_t>(n) * minBytesEach)) return false;
+    if (!RS::ReadInt32(file, cap) || cap < 1 || cap > kMaxRecordCapacity)
+        return false;
+    if (!RS::ReadInt32(file, n) || n < 0 || n >= cap)
+        return false;
+    if (!RS::HasBytes(file, static_cast<size_t>(n) * minBytesEach))
+        return false;
     records.assign(static_cast<size_t>(cap), Record());
     capacity = cap;
     count = n;
     for (int32_t i = 0; i < n; ++i)
-        if (!records[static_cast<size_t>(i)].Read(file)) return false;
+        if (!records[static_cast<size_t>(i)].Read(file))
+            return false;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CollisionResults::CollisionResults()
     : rectangleResults(5), geometryResults(5), circleResults(5), lineSegmentResults(5), tileMapResults(20)
@@ -68,9 +71,11 @@ void CollisionResults::Reset()
         d.currentLineSegmentsNumber = 0;
     }
     geometryCount = 0;
-    for (int32_t i = 0; i < circleCapacity; ++i) circleResults[static_cast<size_t>(i)].ClearUserIds();
+    for (int32_t i = 0; i < circleCapacity; ++i)
+        circleResults[static_cast<size_t>(i)].ClearUserIds();
     circleCount = 0;
-    for (int32_t i = 0; i < lineSegmentCapacity; ++i) lineSegmentResults[static_cast<size_t>(i)].ClearUserIds();
+    for (int32_t i = 0; i < lineSegmentCapacity; ++i)
+        lineSegmentResults[static_cast<size_t>(i)].ClearUserIds();
     lineSegmentCount = 0;
     for (TMAP_C& t : tileMapResults) {
         t.currentNewIdsNumber = 0;
@@ -79,16 +84,30 @@ void CollisionResults::Reset()
     tileMapCount = 0;
 }
 
-void CollisionResults::CommitRectangleResult() { Commit(rectangleResults, rectangleCount, rectangleCapacity, growthStep); }
-void CollisionResults::CommitGeometryResult() { Commit(geometryResults, geometryCount, geometryCapacity, growthStep); }
-void CollisionResults::CommitCircleResult() { Commit(circleResults, circleCount, circleCapacity, growthStep); }
-void CollisionResults::CommitLineSegmentResult() { Commit(lineSegmentResults, lineSegmentCount, lineSegmentCapacity, growthStep); }
-void CollisionResults::CommitTileMapResult() { Commit(tileMapResults, tileMapCount, tileMapCapacity, growthStep); }
+void CollisionResults::CommitRectangleResult()
+{
+    Commit(rectangleResults, rectangleCount, rectangleCapacity, growthStep);
+}
+void CollisionResults::CommitGeometryResult()
+{
+    Commit(geometryResults, geometryCount, geometryCapacity, growthStep);
+}
+void CollisionResults::CommitCircleResult()
+{
+    Commit(circleResults, circleCount, circleCapacity, growthStep);
+}
+void CollisionResults::CommitLineSegmentResult()
+{
+    Commit(lineSegmentResults, lineSegmentCount, lineSegmentCapacity, growthStep);
+}
+void CollisionResults::CommitTileMapResult()
+{
+    Commit(tileMapResults, tileMapCount, tileMapCapacity, growthStep);
+}
 
 bool CollisionResults::InCollision() const
 {
-    return rectangleCount != 0 || geometryCount != 0 || circleCount != 0 || lineSegmentCount != 0 ||
-           tileMapCount != 0;
+    return rectangleCount != 0 || geometryCount != 0 || circleCount != 0 || lineSegmentCount != 0 || tileMapCount != 0;
 }
 
 void CollisionResults::Save(Core::File& file) const
@@ -106,11 +125,12 @@ bool CollisionResults::Load(Core::File& file)
 {
     CollisionResults loaded;
     // Smallest stream forms: a DGEO_C is 20 + 4 * 5 bytes, a TMAP_C 20 + 20.
-    const bool ok =
-        LoadArray(file, loaded.rectangleResults, loaded.rectangleCapacity, loaded.rectangleCount, BRECT_C::kStreamBytes) &&
+    const bool ok = LoadArray(file, loaded.rectangleResults, loaded.rectangleCapacity, loaded.rectangleCount,
+                              BRECT_C::kStreamBytes) &&
         LoadArray(file, loaded.geometryResults, loaded.geometryCapacity, loaded.geometryCount, 40) &&
         LoadArray(file, loaded.circleResults, loaded.circleCapacity, loaded.circleCount, SHAPE_C::kStreamBytes) &&
-        LoadArray(file, loaded.lineSegmentResults, loaded.lineSegmentCapacity, loaded.lineSegmentCount, SHAPE_C::kStreamBytes) &&
+        LoadArray(file, loaded.lineSegmentResults, loaded.lineSegmentCapacity, loaded.lineSegmentCount,
+                  SHAPE_C::kStreamBytes) &&
         LoadArray(file, loaded.tileMapResults, loaded.tileMapCapacity, loaded.tileMapCount, 40) &&
         RS::ReadInt32(file, loaded.growthStep) && loaded.growthStep >= 1 && loaded.growthStep <= kMaxGrowthStep &&
         RS::ReadInt32(file, loaded.tileMapStep);
@@ -122,4 +142,4 @@ bool CollisionResults::Load(Core::File& file)
     return true;
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

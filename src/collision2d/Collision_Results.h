@@ -15,7 +15,9 @@
 
 #include "collision2d/Collision_ResultRecords.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -61,7 +63,7 @@ public:
     int32_t lineSegmentCount = 0;
     int32_t tileMapCount = 0;
     int32_t growthStep = 5;
-    int32_t tileMapStep = 20;  // kept, copied and saved; nothing uses it
+    int32_t tileMapStep = 20; // kept, copied and saved; nothing uses it
 };
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -15,4 +15,4 @@ void RegisterScriptClasses(lua_State* state)
     DynamicObject::RegisterScript(state);
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -11,4 +11,4 @@ namespace Collision2D {
 // *Script.cpp file beside the class.
 void RegisterScriptClasses(lua_State* state);
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -12,14 +12,18 @@ using RS = RecordStream;
 Math::Vector2D Mirror(const Math::Vector2D& p, int variant)
 {
     switch (variant) {
-    case HVFlip: return Math::Vector2D(-p.x, -p.y);
-    case HFlip: return Math::Vector2D(-p.x, p.y);
-    case VFlip: return Math::Vector2D(p.x, -p.y);
-    default: return p;
+    case HVFlip:
+        return Math::Vector2D(-p.x, -p.y);
+    case HFlip:
+        return Math::Vector2D(-p.x, p.y);
+    case VFlip:
+        return Math::Vector2D(p.x, -p.y);
+    default:
+        return p;
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- segment ------------------------------------------------------------------------------
 
@@ -30,10 +34,14 @@ int DynamicCollisionLineSegment::PushToScript(lua_State* state)
 
 DynamicCollisionLineSegment::DynamicCollisionLineSegment()
 {
-    for (auto& v : variants) v = nullptr;
+    for (auto& v : variants)
+        v = nullptr;
 }
 
-DynamicCollisionLineSegment::~DynamicCollisionLineSegment() { Clear(); }
+DynamicCollisionLineSegment::~DynamicCollisionLineSegment()
+{
+    Clear();
+}
 
 void DynamicCollisionLineSegment::Clear()
 {
@@ -75,7 +83,8 @@ bool DynamicCollisionLineSegment::Load(Core::File& file)
     Clear();
     for (auto& v : variants) {
         v = new Math::LineSegment2D();
-        if (!RS::ReadVector(file, v->pointA) || !RS::ReadVector(file, v->pointB)) return false;
+        if (!RS::ReadVector(file, v->pointA) || !RS::ReadVector(file, v->pointB))
+            return false;
     }
     return RS::ReadInt32(file, userValue);
 }
@@ -89,10 +98,14 @@ int DynamicCollisionCircle::PushToScript(lua_State* state)
 
 DynamicCollisionCircle::DynamicCollisionCircle()
 {
-    for (auto& v : variants) v = nullptr;
+    for (auto& v : variants)
+        v = nullptr;
 }
 
-DynamicCollisionCircle::~DynamicCollisionCircle() { Clear(); }
+DynamicCollisionCircle::~DynamicCollisionCircle()
+{
+    Clear();
+}
 
 void DynamicCollisionCircle::Clear()
 {
@@ -124,7 +137,8 @@ bool DynamicCollisionCircle::Load(Core::File& file)
     Clear();
     for (auto& v : variants) {
         v = new Math::Circle2D();
-        if (!RS::ReadVector(file, v->center) || !RS::ReadFloat(file, v->radius)) return false;
+        if (!RS::ReadVector(file, v->center) || !RS::ReadFloat(file, v->radius))
+            return false;
     }
     return RS::ReadInt32(file, userValue);
 }
@@ -138,10 +152,14 @@ int DynamicCollisionHotSpot::PushToScript(lua_State* state)
 
 DynamicCollisionHotSpot::DynamicCollisionHotSpot()
 {
-    for (auto& v : variants) v = nullptr;
+    for (auto& v : variants)
+        v = nullptr;
 }
 
-DynamicCollisionHotSpot::~DynamicCollisionHotSpot() { Clear(); }
+DynamicCollisionHotSpot::~DynamicCollisionHotSpot()
+{
+    Clear();
+}
 
 void DynamicCollisionHotSpot::Clear()
 {
@@ -154,12 +172,14 @@ void DynamicCollisionHotSpot::Clear()
 void DynamicCollisionHotSpot::Build(const Math::Vector2D& point, bool flip)
 {
     Clear();
-    for (int v = 0; v < kFlipVariantCount; ++v) variants[v] = new Math::Vector2D(flip ? Mirror(point, v) : point);
+    for (int v = 0; v < kFlipVariantCount; ++v)
+        variants[v] = new Math::Vector2D(flip ? Mirror(point, v) : point);
 }
 
 void DynamicCollisionHotSpot::Save(Core::File& file) const
 {
-    for (const auto* v : variants) RS::WriteVector(file, v ? *v : Math::Vector2D());
+    for (const auto* v : variants)
+        RS::WriteVector(file, v ? *v : Math::Vector2D());
 }
 
 bool DynamicCollisionHotSpot::Load(Core::File& file)
@@ -167,9 +187,10 @@ bool DynamicCollisionHotSpot::Load(Core::File& file)
     Clear();
     for (auto& v : variants) {
         v = new Math::Vector2D();
-        if (!RS::ReadVector(file, *v)) return false;
+        if (!RS::ReadVector(file, *v))
+            return false;
     }
     return true;
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

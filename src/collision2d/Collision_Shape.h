@@ -18,7 +18,9 @@
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -33,9 +35,12 @@ constexpr int kFlipVariantCount = 4;
 // The variant a pair of flip flags selects.
 inline int SelectFlipVariant(bool horizontalFlip, bool verticalFlip)
 {
-    if (horizontalFlip && verticalFlip) return HVFlip;
-    if (horizontalFlip) return HFlip;
-    if (verticalFlip) return VFlip;
+    if (horizontalFlip && verticalFlip)
+        return HVFlip;
+    if (horizontalFlip)
+        return HFlip;
+    if (verticalFlip)
+        return VFlip;
     return NoFlip;
 }
 
@@ -50,7 +55,7 @@ public:
     // Fills the four variants from the unflipped segment: mirrored when flip is set,
     // plain copies otherwise.
     void Build(const Math::Vector2D& pointA, const Math::Vector2D& pointB, bool flip);
-    void Clear();  // deletes the variants
+    void Clear(); // deletes the variants
 
     // Stream form: the four variants (A then B each), then userValue (68 bytes).
     void Save(Core::File& file) const;
@@ -100,4 +105,4 @@ public:
     static constexpr int kStreamBytes = 32;
 };
 
-}  // namespace Collision2D
+} // namespace Collision2D

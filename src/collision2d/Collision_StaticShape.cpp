@@ -29,7 +29,7 @@ void StaticCollisionShape::SaveCommon(Core::File& file, int32_t counter) const
 bool StaticCollisionShape::LoadCommon(Core::File& file, int32_t& counter)
 {
     return RS::ReadInt32(file, counter) && RS::ReadInt32(file, number) && RS::ReadInt32(file, userId) &&
-           RS::ReadByte(file, zCollision) && RS::ReadByte(file, tested);
+        RS::ReadByte(file, zCollision) && RS::ReadByte(file, tested);
 }
 
 int StaticCollisionCircle::PushToScript(lua_State* state)
@@ -44,20 +44,28 @@ int StaticCollisionLineSegment::PushToScript(lua_State* state)
 
 // ---- circle -------------------------------------------------------------------------------
 
-StaticCollisionCircle::StaticCollisionCircle() { kind = KindStaticCircle; }
+StaticCollisionCircle::StaticCollisionCircle()
+{
+    kind = KindStaticCircle;
+}
 
 StaticCollisionCircle::StaticCollisionCircle(const StaticCollisionCircle& source)
     : StaticCollisionShape(source), geometry(nullptr)
 {
     slot = 0;
-    if (source.geometry) geometry = new Math::Circle2D(*source.geometry);
+    if (source.geometry)
+        geometry = new Math::Circle2D(*source.geometry);
 }
 
-StaticCollisionCircle::~StaticCollisionCircle() { delete geometry; }
+StaticCollisionCircle::~StaticCollisionCircle()
+{
+    delete geometry;
+}
 
 Math::Circle2D* StaticCollisionCircle::SetGeometry(Math::Circle2D* circle)
 {
-    if (circle != geometry) delete geometry;
+    if (circle != geometry)
+        delete geometry;
     geometry = circle;
     return geometry;
 }
@@ -73,32 +81,43 @@ void StaticCollisionCircle::Save(Core::File& file, const EngineSettings& setting
 
 bool StaticCollisionCircle::Load(Core::File& file, EngineSettings& settings)
 {
-    if (!LoadBase(file) || kind != KindStaticCircle) return false;
+    if (!LoadBase(file) || kind != KindStaticCircle)
+        return false;
     std::unique_ptr<Math::Circle2D> c(new Math::Circle2D());
-    if (!RS::ReadVector(file, c->center) || !RS::ReadFloat(file, c->radius)) return false;
+    if (!RS::ReadVector(file, c->center) || !RS::ReadFloat(file, c->radius))
+        return false;
     SetGeometry(c.release());
     int32_t counter = 0;
-    if (!LoadCommon(file, counter)) return false;
+    if (!LoadCommon(file, counter))
+        return false;
     settings.staticCircleCounter = counter;
     return true;
 }
 
 // ---- segment ------------------------------------------------------------------------------
 
-StaticCollisionLineSegment::StaticCollisionLineSegment() { kind = KindStaticLineSegment; }
+StaticCollisionLineSegment::StaticCollisionLineSegment()
+{
+    kind = KindStaticLineSegment;
+}
 
 StaticCollisionLineSegment::StaticCollisionLineSegment(const StaticCollisionLineSegment& source)
     : StaticCollisionShape(source), geometry(nullptr)
 {
     slot = 0;
-    if (source.geometry) geometry = new Math::LineSegment2D(*source.geometry);
+    if (source.geometry)
+        geometry = new Math::LineSegment2D(*source.geometry);
 }
 
-StaticCollisionLineSegment::~StaticCollisionLineSegment() { delete geometry; }
+StaticCollisionLineSegment::~StaticCollisionLineSegment()
+{
+    delete geometry;
+}
 
 Math::LineSegment2D* StaticCollisionLineSegment::SetGeometry(Math::LineSegment2D* segment)
 {
-    if (segment != geometry) delete geometry;
+    if (segment != geometry)
+        delete geometry;
     geometry = segment;
     return geometry;
 }
@@ -114,14 +133,17 @@ void StaticCollisionLineSegment::Save(Core::File& file, const EngineSettings& se
 
 bool StaticCollisionLineSegment::Load(Core::File& file, EngineSettings& settings)
 {
-    if (!LoadBase(file) || kind != KindStaticLineSegment) return false;
+    if (!LoadBase(file) || kind != KindStaticLineSegment)
+        return false;
     std::unique_ptr<Math::LineSegment2D> s(new Math::LineSegment2D());
-    if (!RS::ReadVector(file, s->pointA) || !RS::ReadVector(file, s->pointB)) return false;
+    if (!RS::ReadVector(file, s->pointA) || !RS::ReadVector(file, s->pointB))
+        return false;
     SetGeometry(s.release());
     int32_t counter = 0;
-    if (!LoadCommon(file, counter)) return false;
+    if (!LoadCommon(file, counter))
+        return false;
     settings.staticSegmentCounter = counter;
     return true;
 }
 
-}  // namespace Collision2D
+} // namespace Collision2D

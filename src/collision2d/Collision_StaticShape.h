@@ -17,7 +17,9 @@
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -37,7 +39,7 @@ public:
     int32_t userId = 0;
     uint8_t zCollision = 0;
     uint8_t tested = 0;
-    int32_t slot = 0;  // set by the layer; not part of the stream form
+    int32_t slot = 0; // set by the layer; not part of the stream form
 
 protected:
     StaticCollisionShape() = default;
@@ -61,7 +63,7 @@ public:
 
     // Record: kind, centre x, y, radius, counter, number, user id, group, tested.
     void Save(Core::File& file, const EngineSettings& settings) const;
-    bool Load(Core::File& file, EngineSettings& settings);  // also sets the static-circle counter
+    bool Load(Core::File& file, EngineSettings& settings); // also sets the static-circle counter
     static constexpr int kStreamBytes = 30;
 
     Math::Circle2D* geometry = nullptr;
@@ -80,10 +82,10 @@ public:
 
     // Record: kind, ends, counter, number, user id, group, tested.
     void Save(Core::File& file, const EngineSettings& settings) const;
-    bool Load(Core::File& file, EngineSettings& settings);  // also sets the static-segment counter
+    bool Load(Core::File& file, EngineSettings& settings); // also sets the static-segment counter
     static constexpr int kStreamBytes = 34;
 
     Math::LineSegment2D* geometry = nullptr;
 };
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -15,15 +15,14 @@
 
 #include <cstdint>
 
-namespace Collision2D
-{
-    class DynamicObject;
-    class StaticCollisionCircle;
-    class StaticCollisionLineSegment;
+namespace Collision2D {
+class DynamicObject;
+class StaticCollisionCircle;
+class StaticCollisionLineSegment;
 
-    void SweepAgainstStaticCircle(DynamicObject& self, const StaticCollisionCircle& circle, const uint8_t* layer);
-    void SweepAgainstStaticLineSegment(DynamicObject& self, const StaticCollisionLineSegment& segment,
-                                       const uint8_t* layer);
-}
+void SweepAgainstStaticCircle(DynamicObject& self, const StaticCollisionCircle& circle, const uint8_t* layer);
+void SweepAgainstStaticLineSegment(DynamicObject& self, const StaticCollisionLineSegment& segment,
+                                   const uint8_t* layer);
+} // namespace Collision2D
 
 #endif

@@ -22,32 +22,31 @@
 
 #include <cstdint>
 
-namespace Collision2D
-{
-    class DynamicObject;
+namespace Collision2D {
+class DynamicObject;
 
-    void SweepLineSegmentsAgainstLineSegments(DynamicObject& self, DynamicObject& partner, const uint8_t* layer,
-                                              float dt, float i, float& tSelf, float& tPartner, int32_t n,
-                                              bool& hitSelf, bool& hitPartner);
+void SweepLineSegmentsAgainstLineSegments(DynamicObject& self, DynamicObject& partner, const uint8_t* layer, float dt,
+                                          float i, float& tSelf, float& tPartner, int32_t n, bool& hitSelf,
+                                          bool& hitPartner);
 
-    // Self's segments against the partner's circles.
-    void SweepLineSegmentsAgainstCircles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer, float dt,
-                                         float i, float& tSelf, float& tPartner, int32_t n, bool& hitSelf,
-                                         bool& hitPartner);
+// Self's segments against the partner's circles.
+void SweepLineSegmentsAgainstCircles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer, float dt,
+                                     float i, float& tSelf, float& tPartner, int32_t n, bool& hitSelf,
+                                     bool& hitPartner);
 
-    void SweepCirclesAgainstCircles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer, float dt,
-                                    float i, float& tSelf, float& tPartner, bool& hitSelf, bool& hitPartner);
+void SweepCirclesAgainstCircles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer, float dt, float i,
+                                float& tSelf, float& tPartner, bool& hitSelf, bool& hitPartner);
 
-    // Self moved, the partner did not; t is self's contact fraction. Each returns whether
-    // self was hit (also by a contact that the merge rule dropped).
-    bool SweepLineSegmentsAgainstIdleLineSegments(DynamicObject& self, DynamicObject& partner, const uint8_t* layer,
-                                                  float dt, float i, float& t);
-    bool SweepLineSegmentsAgainstIdleCircles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer,
-                                             float dt, float i, float& t);
-    bool SweepCirclesAgainstIdleLineSegments(DynamicObject& self, DynamicObject& partner, const uint8_t* layer,
-                                             float dt, float i, float& t);
-    bool SweepCirclesAgainstIdleCircles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer, float dt,
-                                        float i, float& t);
-}
+// Self moved, the partner did not; t is self's contact fraction. Each returns whether
+// self was hit (also by a contact that the merge rule dropped).
+bool SweepLineSegmentsAgainstIdleLineSegments(DynamicObject& self, DynamicObject& partner, const uint8_t* layer,
+                                              float dt, float i, float& t);
+bool SweepLineSegmentsAgainstIdleCircles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer, float dt,
+                                         float i, float& t);
+bool SweepCirclesAgainstIdleLineSegments(DynamicObject& self, DynamicObject& partner, const uint8_t* layer, float dt,
+                                         float i, float& t);
+bool SweepCirclesAgainstIdleCircles(DynamicObject& self, DynamicObject& partner, const uint8_t* layer, float dt,
+                                    float i, float& t);
+} // namespace Collision2D
 
 #endif

@@ -21,7 +21,9 @@
 #include "core/Core_Object.h"
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
@@ -31,8 +33,8 @@ struct TileMapFileData;
 class Tile : public Core::Base {
 public:
     int PushToScript(lua_State* state) override;
-    int32_t CurrentId() const;     // id of the current frame
-    int32_t CurrentImage() const;  // image of the current frame
+    int32_t CurrentId() const;    // id of the current frame
+    int32_t CurrentImage() const; // image of the current frame
     void Advance(float dt);
 
     std::vector<int32_t> images;
@@ -47,10 +49,10 @@ public:
 class Cell : public Core::Base {
 public:
     int PushToScript(lua_State* state) override;
-    int32_t Id() const;       // current id of the tile, 255 without one
-    int32_t MyImage() const;  // current image, 0 without a tile
+    int32_t Id() const;      // current id of the tile, 255 without one
+    int32_t MyImage() const; // current image, 0 without a tile
 
-    Tile* MyTile = nullptr;  // one of the map's tiles, not owned
+    Tile* MyTile = nullptr; // one of the map's tiles, not owned
     uint8_t isUsed = 0;
     int32_t myTileIndex = -1;
 };
@@ -58,20 +60,20 @@ public:
 // collisionSide values of the tile-map entries.
 enum TileSide : int32_t {
     SideRestingHotSpot = 0,
-    SideLeft = 1,          // entered moving right; static: the object's right edge
-    SideRight = 2,         // entered moving left;  static: the object's left edge
-    SideBottom = 3,        // entered moving up;    static: the object's top edge
+    SideLeft = 1,   // entered moving right; static: the object's right edge
+    SideRight = 2,  // entered moving left;  static: the object's left edge
+    SideBottom = 3, // entered moving up;    static: the object's top edge
     SideLowerLeft = 4,
     SideLowerRight = 5,
-    SideTop = 6,           // entered moving down;  static: the object's bottom edge
+    SideTop = 6, // entered moving down;  static: the object's bottom edge
     SideUpperLeft = 7,
     SideUpperRight = 8,
 };
 
 class TileMap : public MainCollisionObject, public Core::Base {
 public:
-    int PushToScript(lua_State* state) override;  // "CollisionTileMap"
-    TileMap();  // kind 6, empty; numbered when added to a layer
+    int PushToScript(lua_State* state) override; // "CollisionTileMap"
+    TileMap();                                   // kind 6, empty; numbered when added to a layer
     // A new number; the source's owner, dimensions, group, rectangle, position and
     // offset; empty tiles and no used cell.
     TileMap(const TileMap& source);
@@ -107,10 +109,8 @@ public:
     void Test(DynamicObject& object, uint8_t layerNumber);
 
     int32_t GetCollidedCellId(const Math::Vector2D& point, int32_t direction) const;
-    std::vector<uint8_t> GetCollidedCellsIDWithBoundingRectangle(const DynamicObject& object,
-                                                                 int32_t direction) const;
-    std::vector<uint8_t> GetCollidedCellsIDWithHotSpots(const DynamicObject& object,
-                                                        int32_t direction) const;
+    std::vector<uint8_t> GetCollidedCellsIDWithBoundingRectangle(const DynamicObject& object, int32_t direction) const;
+    std::vector<uint8_t> GetCollidedCellsIDWithHotSpots(const DynamicObject& object, int32_t direction) const;
 
     // Column and row of a world point, not clamped.
     int32_t ColumnOf(float x) const;
@@ -120,7 +120,7 @@ public:
     CollisionId ContactId(uint8_t layerNumber) const;
 
     void Save(Core::File& file, const EngineSettings& settings) const;
-    bool Load(Core::File& file, EngineSettings& settings);  // also sets the tile-map counter
+    bool Load(Core::File& file, EngineSettings& settings); // also sets the tile-map counter
 
     int32_t Dimension() const { return cellSize; }
     int32_t Width() const { return width; }
@@ -133,7 +133,7 @@ public:
     OrvRect worldRectangle;
     int32_t number = 0;
     OrvRect relativeRectangle;
-    Math::Vector2D position;  // world position of cell (0, 0)'s lower-left corner
+    Math::Vector2D position; // world position of cell (0, 0)'s lower-left corner
     Math::Vector2D offset;
     uint8_t zCollision = 0;
     int32_t cellSize = 0;
@@ -142,8 +142,8 @@ public:
     int32_t rowCount = 0;
     int32_t columnCount = 0;
     int32_t tileCount = 0;
-    std::vector<Cell> cells;  // column-major: index column * rowCount + row
-    int32_t slot = 0;         // set by the layer; not part of the stream form
+    std::vector<Cell> cells; // column-major: index column * rowCount + row
+    int32_t slot = 0;        // set by the layer; not part of the stream form
 
 private:
     size_t CellIndex(int32_t column, int32_t row) const
@@ -163,4 +163,4 @@ constexpr int32_t kMaxTileMapTiles = 4096;
 constexpr int32_t kMaxTileFrames = 1024;
 constexpr int32_t kMaxTileCellSize = 1 << 16;
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -21,7 +21,7 @@ namespace Collision2D {
 struct TileMapFileTile {
     std::vector<float> durations;
     std::vector<int32_t> images;
-    std::vector<uint8_t> ids;  // low byte of each id value
+    std::vector<uint8_t> ids; // low byte of each id value
 };
 
 struct TileMapFileCell {
@@ -49,4 +49,4 @@ public:
     static constexpr size_t kMaxFileBytes = 64u << 20;
 };
 
-}  // namespace Collision2D
+} // namespace Collision2D

@@ -53,8 +53,7 @@ std::size_t ClassRegistry::GetCount() const
     return m_factories.size();
 }
 
-ClassRegistrar::ClassRegistrar(const char* className, ClassFactory factory)
-    : m_className(className), m_factory(factory)
+ClassRegistrar::ClassRegistrar(const char* className, ClassFactory factory) : m_className(className), m_factory(factory)
 {
     ClassRegistry::GetInstance().Register(className, factory);
 }

@@ -13,8 +13,8 @@ namespace Core {
 
 class DiskFile : public File {
 public:
-    static constexpr int kRead = 0;    // binary, for reading
-    static constexpr int kWrite = 1;   // binary, created or truncated
+    static constexpr int kRead = 0;  // binary, for reading
+    static constexpr int kWrite = 1; // binary, created or truncated
     // Bound on a single string or byte-vector read when the file's size is unknown.
     static constexpr std::size_t kUnknownSizeReadCap = 64u * 1024u * 1024u;
 

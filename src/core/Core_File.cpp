@@ -18,7 +18,7 @@ void PutUInt32(std::uint8_t* out, std::uint32_t value)
 std::uint32_t GetUInt32(const std::uint8_t* in)
 {
     return static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-           (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
+        (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
 }
 
 // Keeps the nesting count right when a load throws.
@@ -35,9 +35,7 @@ private:
 
 } // namespace
 
-File::File() : m_lastId(0), m_readDepth(0), m_failed(false)
-{
-}
+File::File() : m_lastId(0), m_readDepth(0), m_failed(false) { }
 
 File::~File()
 {
@@ -114,7 +112,7 @@ Object* File::ReadObject()
         return nullptr;
     }
     Object* object = ClassRegistry::GetInstance().CreateObject(className.c_str());
-    m_readObjects.emplace(id, ReadEntry{object, className});
+    m_readObjects.emplace(id, ReadEntry {object, className});
     if (object != nullptr) {
         object->Pin();
         NestingGuard nesting(m_readDepth);

@@ -70,13 +70,13 @@ public:
     void WriteInt32(std::int32_t value);
     void WriteUInt32(std::uint32_t value);
     void WriteFloat(float value);
-    void WriteBool(bool value);          // 1 byte: 1 or 0
+    void WriteBool(bool value); // 1 byte: 1 or 0
     void WriteByte(std::uint8_t value);
 
     std::int32_t ReadInt32();
     std::uint32_t ReadUInt32();
     float ReadFloat();
-    bool ReadBool();                     // any non-zero byte is true
+    bool ReadBool(); // any non-zero byte is true
     std::uint8_t ReadByte();
 
     // Deepest nesting of object records that ReadObject follows before failing the stream.
@@ -117,24 +117,21 @@ File& WriteObjectRef(File& file, Object* object);
 // Reads one object record into a plain pointer; takes no reference. A record whose object
 // is not a T gives null.
 File& ReadObjectPointer(File& file, Object*& object);
-template <class T>
-File& ReadObjectPointer(File& file, T*& object)
+template <class T> File& ReadObjectPointer(File& file, T*& object)
 {
     object = dynamic_cast<T*>(file.ReadObject());
     return file;
 }
 
 // Reads one object record and assigns it to the holder (old object released).
-template <class T>
-File& ReadObjectRef(File& file, RefPtr<T>& holder)
+template <class T> File& ReadObjectRef(File& file, RefPtr<T>& holder)
 {
     holder.Assign(dynamic_cast<T*>(file.ReadObject()));
     return file;
 }
 
 // uint32 count, then one object record per element.
-template <class T>
-File& WriteObjectVector(File& file, const std::vector<RefPtr<T>>& objects)
+template <class T> File& WriteObjectVector(File& file, const std::vector<RefPtr<T>>& objects)
 {
     file.WriteUInt32(static_cast<std::uint32_t>(objects.size()));
     for (const RefPtr<T>& object : objects) {
@@ -145,8 +142,7 @@ File& WriteObjectVector(File& file, const std::vector<RefPtr<T>>& objects)
 
 // Reads a uint32 count (at most the bytes left: each record takes one byte or more),
 // resizes the vector to it and reads each element (each holds one reference).
-template <class T>
-File& ReadObjectVector(File& file, std::vector<RefPtr<T>>& objects)
+template <class T> File& ReadObjectVector(File& file, std::vector<RefPtr<T>>& objects)
 {
     std::uint32_t count = file.ReadUInt32();
     if (file.Failed() || count > file.GetBytesLeft()) {

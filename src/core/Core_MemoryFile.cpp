@@ -4,9 +4,7 @@
 
 namespace Core {
 
-MemoryFile::MemoryFile() : m_readPosition(0)
-{
-}
+MemoryFile::MemoryFile() : m_readPosition(0) { }
 
 MemoryFile::MemoryFile(const void* bytes, std::size_t count) : m_readPosition(0)
 {

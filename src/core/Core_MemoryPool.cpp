@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <pthread.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <pthread.h>
 
 // Free blocks are poisoned under AddressSanitizer, so a use after PoolDelete or a write
 // past a pooled block is reported as it would be for the C heap.
@@ -27,13 +27,13 @@
 // The sanitizer marks memory in 8-byte granules, and blocks of an odd size share a granule
 // with their neighbour: poisoning a released block's shared granule would poison the
 // first bytes of a neighbour in use. Only the granules wholly inside the block are marked.
-#define POOL_POISON_BLOCK(block, size)                                                        \
-    do {                                                                                      \
-        const std::uintptr_t begin_ = (reinterpret_cast<std::uintptr_t>(block) + 7) & ~std::uintptr_t(7); \
-        const std::uintptr_t end_ = (reinterpret_cast<std::uintptr_t>(block) + (size)) & ~std::uintptr_t(7); \
-        if (begin_ < end_) {                                                                  \
-            ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(begin_), end_ - begin_);        \
-        }                                                                                     \
+#define POOL_POISON_BLOCK(block, size)                                                                                 \
+    do {                                                                                                               \
+        const std::uintptr_t begin_ = (reinterpret_cast<std::uintptr_t>(block) + 7) & ~std::uintptr_t(7);              \
+        const std::uintptr_t end_ = (reinterpret_cast<std::uintptr_t>(block) + (size)) & ~std::uintptr_t(7);           \
+        if (begin_ < end_) {                                                                                           \
+            ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(begin_), end_ - begin_);                                 \
+        }                                                                                                              \
     } while (false)
 #else
 #define POOL_POISON(block, size) ((void)(block), (void)(size))
@@ -50,21 +50,20 @@ struct Chunk {
     Chunk* next;
 };
 
-std::atomic<MemoryPool*> g_pool{nullptr};
+std::atomic<MemoryPool*> g_pool {nullptr};
 pthread_mutex_t g_creationLock = PTHREAD_MUTEX_INITIALIZER;
 // Set once, under the memory lock, when process exit has given the chunks back.
-std::atomic<bool> g_tornDown{false};
+std::atomic<bool> g_tornDown {false};
 
 // Each thread keeps a few free blocks of every size it uses, so the common allocation and
 // release touch nothing shared and take no lock. A cache that runs empty takes a batch
 // from the pool's list under the memory lock; one that grows past its limit gives half of
 // its blocks back. A thread's cache goes back to the lists when the thread ends.
 struct CacheList {
-    void* head;                  // free blocks linked through their first word
+    void* head; // free blocks linked through their first word
     std::uint32_t count;
-    std::uint32_t elementSize;   // 0 until the thread first uses this size
+    std::uint32_t elementSize; // 0 until the thread first uses this size
 };
-
 
 // At most a chunk's worth of blocks of one size, and this many bytes, wait in one
 // thread's cache (and at least 4 blocks).
@@ -78,7 +77,7 @@ std::uint32_t CacheLimit(std::size_t elementSize)
 
 pthread_key_t g_cacheKey;
 pthread_once_t g_cacheKeyOnce = PTHREAD_ONCE_INIT;
-bool g_cacheKeyMade = false;   // written once inside pthread_once
+bool g_cacheKeyMade = false; // written once inside pthread_once
 
 inline void* PopLink(void* block, std::size_t elementSize)
 {
@@ -132,13 +131,9 @@ const char* BadAllocation::what() const noexcept
     return "bad allocation";
 }
 
-void AllocationHook(void* block, bool isArray, std::size_t size, const char* file, int line)
-{
-}
+void AllocationHook(void* block, bool isArray, std::size_t size, const char* file, int line) { }
 
-void ReleaseHook(void* block, bool isArray)
-{
-}
+void ReleaseHook(void* block, bool isArray) { }
 
 MemoryPool::MemoryPool()
 {
@@ -534,28 +529,100 @@ constexpr std::size_t kPlain = alignof(std::max_align_t);
 
 } // namespace
 
-void* operator new(std::size_t size) { return HeapNewOrThrow(size, kPlain, false, "unknown", -1); }
-void* operator new[](std::size_t size) { return HeapNewOrThrow(size, kPlain, true, "unknown", -1); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return HeapNew(size, kPlain, false, "unknown", -1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return HeapNew(size, kPlain, true, "unknown", -1); }
-void* operator new(std::size_t size, std::align_val_t align) { return HeapNewOrThrow(size, static_cast<std::size_t>(align), false, "unknown", -1); }
-void* operator new[](std::size_t size, std::align_val_t align) { return HeapNewOrThrow(size, static_cast<std::size_t>(align), true, "unknown", -1); }
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept { return HeapNew(size, static_cast<std::size_t>(align), false, "unknown", -1); }
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept { return HeapNew(size, static_cast<std::size_t>(align), true, "unknown", -1); }
-void* operator new(std::size_t size, const char* file, int line) { return HeapNewOrThrow(size, kPlain, false, file, line); }
-void* operator new[](std::size_t size, const char* file, int line) { return HeapNewOrThrow(size, kPlain, true, file, line); }
+void* operator new(std::size_t size)
+{
+    return HeapNewOrThrow(size, kPlain, false, "unknown", -1);
+}
+void* operator new[](std::size_t size)
+{
+    return HeapNewOrThrow(size, kPlain, true, "unknown", -1);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return HeapNew(size, kPlain, false, "unknown", -1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return HeapNew(size, kPlain, true, "unknown", -1);
+}
+void* operator new(std::size_t size, std::align_val_t align)
+{
+    return HeapNewOrThrow(size, static_cast<std::size_t>(align), false, "unknown", -1);
+}
+void* operator new[](std::size_t size, std::align_val_t align)
+{
+    return HeapNewOrThrow(size, static_cast<std::size_t>(align), true, "unknown", -1);
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    return HeapNew(size, static_cast<std::size_t>(align), false, "unknown", -1);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    return HeapNew(size, static_cast<std::size_t>(align), true, "unknown", -1);
+}
+void* operator new(std::size_t size, const char* file, int line)
+{
+    return HeapNewOrThrow(size, kPlain, false, file, line);
+}
+void* operator new[](std::size_t size, const char* file, int line)
+{
+    return HeapNewOrThrow(size, kPlain, true, file, line);
+}
 
-void operator delete(void* block) noexcept { HeapDelete(block, false); }
-void operator delete[](void* block) noexcept { HeapDelete(block, true); }
-void operator delete(void* block, std::size_t) noexcept { HeapDelete(block, false); }
-void operator delete[](void* block, std::size_t) noexcept { HeapDelete(block, true); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { HeapDelete(block, false); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { HeapDelete(block, true); }
-void operator delete(void* block, std::align_val_t) noexcept { HeapDelete(block, false); }
-void operator delete[](void* block, std::align_val_t) noexcept { HeapDelete(block, true); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { HeapDelete(block, false); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { HeapDelete(block, true); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { HeapDelete(block, false); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { HeapDelete(block, true); }
-void operator delete(void* block, const char*, int) noexcept { HeapDelete(block, false); }
-void operator delete[](void* block, const char*, int) noexcept { HeapDelete(block, true); }
+void operator delete(void* block) noexcept
+{
+    HeapDelete(block, false);
+}
+void operator delete[](void* block) noexcept
+{
+    HeapDelete(block, true);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    HeapDelete(block, false);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    HeapDelete(block, true);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    HeapDelete(block, false);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    HeapDelete(block, true);
+}
+void operator delete(void* block, std::align_val_t) noexcept
+{
+    HeapDelete(block, false);
+}
+void operator delete[](void* block, std::align_val_t) noexcept
+{
+    HeapDelete(block, true);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept
+{
+    HeapDelete(block, false);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept
+{
+    HeapDelete(block, true);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    HeapDelete(block, false);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    HeapDelete(block, true);
+}
+void operator delete(void* block, const char*, int) noexcept
+{
+    HeapDelete(block, false);
+}
+void operator delete[](void* block, const char*, int) noexcept
+{
+    HeapDelete(block, true);
+}

@@ -51,7 +51,7 @@ void TrackedDelete(void* block, const char* file, int line) noexcept;
 
 class MemoryPool {
 public:
-    static constexpr std::size_t kLargeBlock = 4096;     // this size and up: C heap
+    static constexpr std::size_t kLargeBlock = 4096; // this size and up: C heap
     static constexpr std::size_t kBlocksPerChunk = 256;
 
     // Created by the first pooled allocation; torn down at process exit.
@@ -66,7 +66,7 @@ public:
 
     // Inspection for tests and benchmarks.
     std::size_t GetChunkCount(std::size_t size) const;
-    std::size_t GetElementSize(std::size_t size) const;   // 0 when that list does not exist
+    std::size_t GetElementSize(std::size_t size) const; // 0 when that list does not exist
 
     struct FreeList;
     struct ThreadCache;
@@ -93,8 +93,7 @@ private:
     FreeList* m_lists[kLargeBlock];
 };
 
-template <class T, class... Args>
-T* NewTracked(const char* file, int line, Args&&... args)
+template <class T, class... Args> T* NewTracked(const char* file, int line, Args&&... args)
 {
     void* block = TrackedNew(sizeof(T), file, line);
     try {
@@ -105,8 +104,7 @@ T* NewTracked(const char* file, int line, Args&&... args)
     }
 }
 
-template <class T>
-void DeleteTracked(T* object)
+template <class T> void DeleteTracked(T* object)
 {
     if (object == nullptr) {
         return;

@@ -8,10 +8,10 @@ ClassRegistrar s_objectRegistrar("Object", &Object::Create);
 // Empty until the script library installs its push: a program without scripting pushes nothing.
 Base::ScriptHooks& InstalledScriptHooks() noexcept
 {
-    static Base::ScriptHooks hooks{nullptr, nullptr};
+    static Base::ScriptHooks hooks {nullptr, nullptr};
     return hooks;
 }
-}
+} // namespace
 
 LuaScript* Base::GetScriptEngine()
 {
@@ -44,14 +44,9 @@ void Base::InstallScriptHooks(const ScriptHooks& hooks) noexcept
     InstalledScriptHooks() = hooks;
 }
 
-Object::Object() noexcept : m_referenceCount(0), m_pins(0)
-{
-}
+Object::Object() noexcept : m_referenceCount(0), m_pins(0) { }
 
-Object::Object(const Object& other) noexcept
-    : Base(other), m_referenceCount(0), m_pins(0)
-{
-}
+Object::Object(const Object& other) noexcept : Base(other), m_referenceCount(0), m_pins(0) { }
 
 Object& Object::operator=(const Object& other) noexcept
 {
@@ -76,13 +71,9 @@ Object* Object::Clone()
     return new ("Core_Object", 19) Object();
 }
 
-void Object::SaveToFile(File& file)
-{
-}
+void Object::SaveToFile(File& file) { }
 
-void Object::LoadFromFile(File& file)
-{
-}
+void Object::LoadFromFile(File& file) { }
 
 const char* Object::GetClassName() const
 {
@@ -104,7 +95,7 @@ void Object::ReleaseReference()
     if (m_referenceCount == 1) {
         m_referenceCount = 0;
         if (m_pins > 0) {
-            return;   // Unpin deletes it
+            return; // Unpin deletes it
         }
         delete this;
         return;

@@ -78,7 +78,7 @@ private:
     class ScriptHandle {
     public:
         ScriptHandle() = default;
-        ScriptHandle(const ScriptHandle&) noexcept {}
+        ScriptHandle(const ScriptHandle&) noexcept { }
         ScriptHandle& operator=(const ScriptHandle&) noexcept { return *this; }
         void* value = nullptr;
     };
@@ -90,10 +90,10 @@ public:
     Object() noexcept;
     // A copy starts with count 0 and copies nothing else of Object.
     Object(const Object& other) noexcept;
-    Object& operator=(const Object& other) noexcept;   // keeps this object's count
+    Object& operator=(const Object& other) noexcept; // keeps this object's count
 
-    LuaScript* GetScriptEngine() override;               // null
-    int PushToScript(lua_State* state) override;          // metatable GetClassName()
+    LuaScript* GetScriptEngine() override;       // null
+    int PushToScript(lua_State* state) override; // metatable GetClassName()
     ~Object() override;
 
     // A new instance: a fresh default Object here; game objects return a copy.
@@ -128,7 +128,7 @@ public:
     static void* operator new(std::size_t size, void* place) noexcept { return place; }
     static void operator delete(void* block, std::size_t size) noexcept;
     static void operator delete(void* block, const char* file, int line) noexcept;
-    static void operator delete(void*, void*) noexcept {}
+    static void operator delete(void*, void*) noexcept { }
 
 private:
     std::int32_t m_referenceCount;
@@ -136,8 +136,7 @@ private:
 };
 
 // A factory for ClassRegistrar: a default-constructed T from the pool.
-template <class T>
-Object* CreateInstance()
+template <class T> Object* CreateInstance()
 {
     return new ("Core_ClassRegistry", __LINE__) T();
 }
@@ -146,12 +145,18 @@ Object* CreateInstance()
 
 // Declares GetClassName (the registered name) and GetClassSize (sizeof) inside a
 // Core::Object subclass. Leaves the access at public.
-#define CORE_OBJECT_CLASS(Type, RegisteredName)                                   \
-public:                                                                           \
-    const char* GetClassName() const override { return RegisteredName; }          \
-    std::size_t GetClassSize() const override { return sizeof(Type); }
+#define CORE_OBJECT_CLASS(Type, RegisteredName)                                                                        \
+public:                                                                                                                \
+    const char* GetClassName() const override                                                                          \
+    {                                                                                                                  \
+        return RegisteredName;                                                                                         \
+    }                                                                                                                  \
+    std::size_t GetClassSize() const override                                                                          \
+    {                                                                                                                  \
+        return sizeof(Type);                                                                                           \
+    }
 
-#include "core/Core_RefPtr.h"
 #include "core/Core_ClassRegistry.h"
+#include "core/Core_RefPtr.h"
 
 #endif

@@ -12,14 +12,12 @@
 
 namespace Core {
 
-template <class T>
-class PoolAllocator {
+template <class T> class PoolAllocator {
 public:
     using value_type = T;
 
     PoolAllocator() noexcept = default;
-    template <class U>
-    PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    template <class U> PoolAllocator(const PoolAllocator<U>&) noexcept { }
 
     T* allocate(std::size_t count)
     {
@@ -31,10 +29,8 @@ public:
 
     void deallocate(T* block, std::size_t count) noexcept { PoolDelete(block, count * sizeof(T)); }
 
-    template <class U>
-    bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
-    template <class U>
-    bool operator!=(const PoolAllocator<U>&) const noexcept { return false; }
+    template <class U> bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
+    template <class U> bool operator!=(const PoolAllocator<U>&) const noexcept { return false; }
 };
 
 } // namespace Core

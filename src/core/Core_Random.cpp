@@ -6,7 +6,7 @@ namespace Core {
 
 namespace {
 
-std::atomic<std::uint32_t> g_state{1};
+std::atomic<std::uint32_t> g_state {1};
 
 // A 32-bit linear congruential step; the output is bits 16..30 of the new state.
 constexpr std::uint32_t Advance(std::uint32_t state)

@@ -14,15 +14,13 @@
 
 namespace Core {
 
-template <class T = Object>
-class RefPtr {
+template <class T = Object> class RefPtr {
 public:
-    RefPtr() noexcept : m_object(nullptr) {}
-    RefPtr(std::nullptr_t) noexcept : m_object(nullptr) {}
+    RefPtr() noexcept : m_object(nullptr) { }
+    RefPtr(std::nullptr_t) noexcept : m_object(nullptr) { }
     RefPtr(T* object) : m_object(nullptr) { Assign(object); }
     RefPtr(const RefPtr& other) : m_object(nullptr) { Assign(other.m_object); }
-    template <class U>
-    RefPtr(const RefPtr<U>& other) : m_object(nullptr) { Assign(other.Get()); }
+    template <class U> RefPtr(const RefPtr<U>& other) : m_object(nullptr) { Assign(other.Get()); }
     RefPtr(RefPtr&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
     ~RefPtr() { Release(); }
 
@@ -31,8 +29,7 @@ public:
         Assign(other.m_object);
         return *this;
     }
-    template <class U>
-    RefPtr& operator=(const RefPtr<U>& other)
+    template <class U> RefPtr& operator=(const RefPtr<U>& other)
     {
         Assign(other.Get());
         return *this;
@@ -87,10 +84,8 @@ public:
     T& operator*() const noexcept { return *m_object; }
     explicit operator bool() const noexcept { return m_object != nullptr; }
 
-    template <class U>
-    bool operator==(const RefPtr<U>& other) const noexcept { return m_object == other.Get(); }
-    template <class U>
-    bool operator!=(const RefPtr<U>& other) const noexcept { return m_object != other.Get(); }
+    template <class U> bool operator==(const RefPtr<U>& other) const noexcept { return m_object == other.Get(); }
+    template <class U> bool operator!=(const RefPtr<U>& other) const noexcept { return m_object != other.Get(); }
     bool operator==(const T* object) const noexcept { return m_object == object; }
     bool operator!=(const T* object) const noexcept { return m_object != object; }
 

@@ -14,9 +14,9 @@ namespace {
 
 using TimeFunction = double (*)();
 
-std::atomic<int> g_startCount{0};
-std::atomic<TimeFunction> g_timeSource{nullptr};
-std::atomic<bool> g_highResolution{false};
+std::atomic<int> g_startCount {0};
+std::atomic<TimeFunction> g_timeSource {nullptr};
+std::atomic<bool> g_highResolution {false};
 
 void ReleaseMemoryMutex()
 {

@@ -8,11 +8,11 @@
 namespace Core {
 
 struct ThreadHooks {
-    void* (*createMutex)();               // a normal (non-recursive) mutex, null on failure
-    void (*destroyMutex)(void* mutex);    // unlocks first when the caller holds it
-    bool (*lockMutex)(void* mutex);       // false for null or a failure
+    void* (*createMutex)();            // a normal (non-recursive) mutex, null on failure
+    void (*destroyMutex)(void* mutex); // unlocks first when the caller holds it
+    bool (*lockMutex)(void* mutex);    // false for null or a failure
     bool (*unlockMutex)(void* mutex);
-    int (*getLiveThreadCount)();          // threads the layer made that have not ended
+    int (*getLiveThreadCount)(); // threads the layer made that have not ended
 };
 
 } // namespace Core

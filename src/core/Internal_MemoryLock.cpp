@@ -12,11 +12,11 @@ namespace {
 
 // Constant-initialised: usable by static initialisers in any order and never destroyed.
 pthread_mutex_t g_internalLock = PTHREAD_MUTEX_INITIALIZER;
-std::atomic<const ThreadHooks*> g_hooks{nullptr};
-std::atomic<void*> g_memoryMutex{nullptr};
+std::atomic<const ThreadHooks*> g_hooks {nullptr};
+std::atomic<void*> g_memoryMutex {nullptr};
 // Threads that may be about to lock, or hold, the installed memory mutex. Raised before
 // the handle is read, so Detach can wait until nobody can still touch the old mutex.
-std::atomic<int> g_memoryMutexUsers{0};
+std::atomic<int> g_memoryMutexUsers {0};
 
 } // namespace
 

@@ -33,7 +33,7 @@ public:
     static void* GetHandle();
 
 private:
-    void* m_held;   // null while the internal lock is held
+    void* m_held; // null while the internal lock is held
 };
 
 } // namespace Core

@@ -28,7 +28,7 @@ public:
     void Reset() override;
     bool IsVisible() const override { return Drawable; }
     bool CanDraw() const override { return bool(Effect) && bool(Texture); }
-    void Prepare() override {}
+    void Prepare() override { }
     std::int32_t GetPrimitiveKind() const override { return 4; }
 
     // Empties the three arrays, keeping their capacity.

@@ -149,8 +149,8 @@ void Button::Focus()
     Control::Focus();
     HUD* hud = HUD::GetInstance();
     Input::Mouse* mouse = Input::GetMouse();
-    const bool pressedUnderMouse = hud != nullptr && hud->GetHoveredControl() == this && mouse != nullptr &&
-                                   mouse->IsPressed(Input::Mouse::kLeft);
+    const bool pressedUnderMouse =
+        hud != nullptr && hud->GetHoveredControl() == this && mouse != nullptr && mouse->IsPressed(Input::Mouse::kLeft);
     if (!pressedUnderMouse)
         ButtonState = kFocused;
 }
@@ -191,7 +191,8 @@ void Button::Draw(float dt)
             lineHeight = Font->GetLineHeight();
         }
         float x = slice.Width - textWidth > 0.0f ? slice.Left + (slice.Width - textWidth) / 2.0f : slice.Left;
-        const float y = slice.Height - lineHeight > 0.0f ? slice.Bottom + (slice.Height - lineHeight) / 2.0f : slice.Bottom;
+        const float y =
+            slice.Height - lineHeight > 0.0f ? slice.Bottom + (slice.Height - lineHeight) / 2.0f : slice.Bottom;
         x += 2.0f;
         g->DrawText(*TextContext, x, y, Text, Font.Get());
         Graphics::SubmitText(TextContext);

@@ -17,8 +17,7 @@ namespace {
 constexpr int kTabKey = 7;
 constexpr int kEnterKey = 9;
 
-template <class List>
-void DeleteAll(List& list)
+template <class List> void DeleteAll(List& list)
 {
     for (auto* h : list)
         delete h;
@@ -34,7 +33,8 @@ void RemoveAll(std::vector<Core::RefPtr<Control>>& list, const Control* control)
 
 bool Contains(const std::vector<Core::RefPtr<Control>>& list, const Control* control)
 {
-    return std::any_of(list.begin(), list.end(), [control](const Core::RefPtr<Control>& c) { return c.Get() == control; });
+    return std::any_of(list.begin(), list.end(),
+                       [control](const Core::RefPtr<Control>& c) { return c.Get() == control; });
 }
 
 void WriteColor(Core::File& file, const Renderer::Color& c)
@@ -75,7 +75,7 @@ bool ReadControlCount(Core::File& file, std::int32_t& count)
 // cap is cut to cap + 1. Walked with a list of its own, so a deep tree costs no stack.
 int TreeHeight(const Control& top)
 {
-    std::vector<std::pair<const Control*, int>> pending{{&top, 1}};
+    std::vector<std::pair<const Control*, int>> pending {{&top, 1}};
     int height = 0;
     while (!pending.empty()) {
         const auto [control, level] = pending.back();
@@ -226,18 +226,54 @@ void Control::FireMouseHandlers(MouseHandlerList& list, const MouseEvent& e)
         h->Invoke(this, e);
 }
 
-void Control::OnClick() { FireHandlers(ClickHandlers); }
-void Control::OnDoubleClick() { FireHandlers(DoubleClickHandlers); }
-void Control::OnCustom() { FireHandlers(CustomHandlers); }
-void Control::OnMouseClick(const MouseEvent& e) { FireMouseHandlers(MouseClickHandlers, e); }
-void Control::OnMouseDoubleClick(const MouseEvent& e) { FireMouseHandlers(MouseDoubleClickHandlers, e); }
-void Control::OnMouseEnter() { FireHandlers(MouseEnterHandlers); }
-void Control::OnMouseHover(const MouseEvent& e) { FireMouseHandlers(MouseHoverHandlers, e); }
-void Control::OnMouseLeave() { FireHandlers(MouseLeaveHandlers); }
-void Control::OnMouseMove(const MouseEvent& e) { FireMouseHandlers(MouseMoveHandlers, e); }
-void Control::OnMouseUp(const MouseEvent& e) { FireMouseHandlers(MouseUpHandlers, e); }
-void Control::OnCustomMouse(const MouseEvent& e) { FireMouseHandlers(CustomMouseHandlers, e); }
-void Control::OnResize() { FireHandlers(ResizeHandlers); }
+void Control::OnClick()
+{
+    FireHandlers(ClickHandlers);
+}
+void Control::OnDoubleClick()
+{
+    FireHandlers(DoubleClickHandlers);
+}
+void Control::OnCustom()
+{
+    FireHandlers(CustomHandlers);
+}
+void Control::OnMouseClick(const MouseEvent& e)
+{
+    FireMouseHandlers(MouseClickHandlers, e);
+}
+void Control::OnMouseDoubleClick(const MouseEvent& e)
+{
+    FireMouseHandlers(MouseDoubleClickHandlers, e);
+}
+void Control::OnMouseEnter()
+{
+    FireHandlers(MouseEnterHandlers);
+}
+void Control::OnMouseHover(const MouseEvent& e)
+{
+    FireMouseHandlers(MouseHoverHandlers, e);
+}
+void Control::OnMouseLeave()
+{
+    FireHandlers(MouseLeaveHandlers);
+}
+void Control::OnMouseMove(const MouseEvent& e)
+{
+    FireMouseHandlers(MouseMoveHandlers, e);
+}
+void Control::OnMouseUp(const MouseEvent& e)
+{
+    FireMouseHandlers(MouseUpHandlers, e);
+}
+void Control::OnCustomMouse(const MouseEvent& e)
+{
+    FireMouseHandlers(CustomMouseHandlers, e);
+}
+void Control::OnResize()
+{
+    FireHandlers(ResizeHandlers);
+}
 
 void Control::OnMouseDown(const MouseEvent& e)
 {
@@ -382,15 +418,15 @@ void Control::Update(float dt)
         }
         // Press.
         const bool wentDown = mouse->IsDown(Input::Mouse::kLeft) || mouse->IsDown(Input::Mouse::kMiddle) ||
-                              mouse->IsDown(Input::Mouse::kRight);
+            mouse->IsDown(Input::Mouse::kRight);
         if (DirectlyHovered && wentDown) {
             if (!ModalAllows()) {
                 hud->FlashModalForm();
             } else {
                 Pressed = true;
                 const std::int32_t button = mouse->IsDown(Input::Mouse::kLeft) ? 0
-                                            : mouse->IsDown(Input::Mouse::kMiddle) ? 1
-                                                                                   : 2;
+                    : mouse->IsDown(Input::Mouse::kMiddle)                     ? 1
+                                                                               : 2;
                 OnMouseDown(MakeEvent(button));
             }
         }
@@ -404,10 +440,12 @@ void Control::Update(float dt)
     }
 
     if (captured && mouse != nullptr && ModalAllows() && Pressed) {
-        const bool released = mouse->IsUp(Input::Mouse::kLeft) || mouse->IsUp(Input::Mouse::kMiddle) ||
-                              mouse->IsUp(Input::Mouse::kRight);
+        const bool released =
+            mouse->IsUp(Input::Mouse::kLeft) || mouse->IsUp(Input::Mouse::kMiddle) || mouse->IsUp(Input::Mouse::kRight);
         if (released) {
-            const std::int32_t button = mouse->IsUp(Input::Mouse::kLeft) ? 0 : mouse->IsUp(Input::Mouse::kMiddle) ? 1 : 2;
+            const std::int32_t button = mouse->IsUp(Input::Mouse::kLeft) ? 0
+                : mouse->IsUp(Input::Mouse::kMiddle)                     ? 1
+                                                                         : 2;
             Pressed = false;
             if (MouseInside) {
                 if (WaitingForSecondClick && DoubleClickMinInterval <= ClickTimer &&
@@ -561,7 +599,8 @@ bool Control::IsMouseOver() const
     NRectangle r(p.x, p.y, Width, Height);
     if (Parent != nullptr && (ClipMode == kClipToParentClient || ClipMode == kClipToParent)) {
         NRectangle clipped;
-        const NRectangle& clip = ClipMode == kClipToParentClient ? Parent->VisibleClientRectangle : Parent->VisibleRectangle;
+        const NRectangle& clip =
+            ClipMode == kClipToParentClient ? Parent->VisibleClientRectangle : Parent->VisibleRectangle;
         if (!IntersectRectangles(clipped, r, clip))
             return false;
         r = clipped;
@@ -721,9 +760,9 @@ void Control::SetTabStop(bool on)
 
 void Control::RebuildTabOrder()
 {
-    std::stable_sort(TabOrder.begin(), TabOrder.end(), [](const Core::RefPtr<Control>& a, const Core::RefPtr<Control>& b) {
-        return a->TabIndex < b->TabIndex;
-    });
+    std::stable_sort(
+        TabOrder.begin(), TabOrder.end(),
+        [](const Core::RefPtr<Control>& a, const Core::RefPtr<Control>& b) { return a->TabIndex < b->TabIndex; });
     for (std::size_t i = 0; i < TabOrder.size(); ++i)
         TabOrder[i]->TabIndex = std::int32_t(i);
 }

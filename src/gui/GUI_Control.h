@@ -80,17 +80,17 @@ public:
     virtual void OnCustomMouse(const MouseEvent& e);
     virtual void OnResize();
 
-    virtual void ApplySkin() {}
-    virtual void OnFontChanged() {}
-    virtual void OnFormPressed() {}
-    virtual void UpdateSelf(float dt) {}
-    virtual void Draw(float dt) {}
+    virtual void ApplySkin() { }
+    virtual void OnFontChanged() { }
+    virtual void OnFormPressed() { }
+    virtual void UpdateSelf(float dt) { }
+    virtual void Draw(float dt) { }
     virtual bool IsDirectlyHovered() const { return DirectlyHovered; }
     virtual Math::Vector2D GetClientOffset() const { return Math::Vector2D(0.0f, 0.0f); }
     virtual void UpdatePosition();
     virtual void AssignDepth() { Depth = DepthCounter; }
-    virtual void OnEnabledChanged() {}
-    virtual void OnOpacityChanged() {}
+    virtual void OnEnabledChanged() { }
+    virtual void OnOpacityChanged() { }
     virtual void Focus();
     virtual void Unfocus();
     virtual void TabToNext();
@@ -98,7 +98,7 @@ public:
     virtual bool SelectTabPosition(std::int32_t index);
     virtual void FocusTabPosition();
     virtual void FocusFirstTabStop();
-    virtual void FormUpdate(float dt) {}
+    virtual void FormUpdate(float dt) { }
     virtual void ComputeClientRectangle() { ClientRectangle = Rectangle; }
 
     // --- Per frame ---
@@ -170,8 +170,7 @@ public:
     void RebuildTabOrder();
 
     // --- Handlers (a null object or a handler already in the list is ignored) ---
-    template <class T>
-    void AddHandler(HandlerList& list, T* object, void (T::*function)(Control*))
+    template <class T> void AddHandler(HandlerList& list, T* object, void (T::*function)(Control*))
     {
         if (object == nullptr)
             return;
@@ -192,10 +191,14 @@ public:
                 return;
         list.push_back(new MemberFunction2Param<T, Control*, const MouseEvent&>(object, function));
     }
-    template <class T>
-    void AddClickHandler(T* object, void (T::*function)(Control*)) { AddHandler(ClickHandlers, object, function); }
-    template <class T>
-    void AddDoubleClickHandler(T* object, void (T::*function)(Control*)) { AddHandler(DoubleClickHandlers, object, function); }
+    template <class T> void AddClickHandler(T* object, void (T::*function)(Control*))
+    {
+        AddHandler(ClickHandlers, object, function);
+    }
+    template <class T> void AddDoubleClickHandler(T* object, void (T::*function)(Control*))
+    {
+        AddHandler(DoubleClickHandlers, object, function);
+    }
     // Deletes every handler of every list (before attaching a fresh set).
     virtual void ClearHandlers();
 
@@ -240,8 +243,8 @@ protected:
     Control* SelectedChild = nullptr;
     Core::String Name;
     Core::RefPtr<Cursor> CursorImage;
-    Renderer::Color ModulationColor{1.0f, 1.0f, 1.0f, 1.0f};
-    Renderer::Color TextModulationColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Renderer::Color ModulationColor {1.0f, 1.0f, 1.0f, 1.0f};
+    Renderer::Color TextModulationColor {1.0f, 1.0f, 1.0f, 1.0f};
     float Opacity = 1.0f;
     bool Visible = true;
     bool Enabled = true;

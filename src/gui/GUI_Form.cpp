@@ -189,8 +189,9 @@ bool Form::IsMouseOverCaption() const
 
 void Form::ComputeClientRectangle()
 {
-    ClientRectangle = NRectangle(Rectangle.Left + LeftBorderWidth, Rectangle.Bottom + BottomBorderHeight,
-                                 Width - RightBorderWidth - LeftBorderWidth, Height - CaptionHeight - BottomBorderHeight);
+    ClientRectangle =
+        NRectangle(Rectangle.Left + LeftBorderWidth, Rectangle.Bottom + BottomBorderHeight,
+                   Width - RightBorderWidth - LeftBorderWidth, Height - CaptionHeight - BottomBorderHeight);
 }
 
 void Form::LayoutFrameImages()
@@ -240,7 +241,8 @@ void Form::PlaceCloseButton()
     if (!CloseButton)
         return;
     const float s = CloseButton->GetWidth();
-    CloseButton->SetPosition(Math::Vector2D(Width - LeftBorderWidth - s - 2.0f, Height - BottomBorderHeight - s - 2.0f));
+    CloseButton->SetPosition(
+        Math::Vector2D(Width - LeftBorderWidth - s - 2.0f, Height - BottomBorderHeight - s - 2.0f));
 }
 
 void Form::SetPosition(const Math::Vector2D& position)
@@ -349,7 +351,8 @@ void Form::Draw(float dt)
     FrameColor = color;
 
     const NRectangle clip = Parent != nullptr ? Parent->GetClientRectangle() : Graphics::GetScreenRectangle();
-    for (GuiImage* image : {CaptionImage.Get(), BottomBorderImage.Get(), LeftBorderImage.Get(), RightBorderImage.Get()}) {
+    for (GuiImage* image :
+         {CaptionImage.Get(), BottomBorderImage.Get(), LeftBorderImage.Get(), RightBorderImage.Get()}) {
         if (image == nullptr)
             continue;
         image->SetDepth(Depth);

@@ -64,8 +64,8 @@ public:
     void OnOpacityChanged() override;
     void Unfocus() override;
     void ComputeClientRectangle() override;
-    virtual void OnAdded() {}
-    virtual void OnClose() {}
+    virtual void OnAdded() { }
+    virtual void OnClose() { }
 
 private:
     void LayoutFrameImages();
@@ -94,10 +94,10 @@ private:
     float BottomBorderHeight = 8.0f;
     float LeftBorderWidth = 8.0f;
     float RightBorderWidth = 8.0f;
-    Renderer::Color InactiveModulationColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Renderer::Color InactiveModulationColor {1.0f, 1.0f, 1.0f, 1.0f};
     bool Dragging = false;
     Math::Vector2D DragOffset;
-    Renderer::Color FrameColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Renderer::Color FrameColor {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 } // namespace GUI

@@ -2,8 +2,8 @@
 
 #include "engine/scene/Engine_RenderQueue.h"
 #include "gui/GUI_ResourceFolders.h"
-#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_TextureCache.h"
 
 #include <cmath>
@@ -182,8 +182,8 @@ void Graphics::DrawText(Engine::StringRenderContext& context, float x, float y, 
         context.Color = Renderer::Color(Color.r, Color.g, Color.b, Opacity);
         context.Depth = Depth;
         const float r = clipped.Left + clipped.Width, t = clipped.Bottom + clipped.Height;
-        const float positions[12] = {clipped.Left, clipped.Bottom, 0.0f, r, clipped.Bottom, 0.0f,
-                                     r,            t,              0.0f, clipped.Left, t, 0.0f};
+        const float positions[12] = {clipped.Left, clipped.Bottom, 0.0f, r,   clipped.Bottom, 0.0f, r, t,
+                                     0.0f,         clipped.Left,   t,    0.0f};
         context.Vertices.insert(context.Vertices.end(), positions, positions + 12);
         for (int i = 0; i < 4; ++i) {
             context.TexCoords.push_back(clipped.Corners[i].u);

@@ -49,7 +49,10 @@ public:
     void SetSmooth(bool smooth) { Smooth = smooth; }
     void SetColor(float r, float g, float b, float a) { Color = Renderer::Color(r, g, b, a); }
     void SetColor(const Renderer::Color& color) { Color = color; }
-    void SetClipRectangle(const NRectangle& clip) { Clip = NRectangle(clip.Left, clip.Bottom, clip.Width, clip.Height); }
+    void SetClipRectangle(const NRectangle& clip)
+    {
+        Clip = NRectangle(clip.Left, clip.Bottom, clip.Width, clip.Height);
+    }
     void SetFont(const Core::RefPtr<Engine::BitmapFont>& font) { Font = font; }
 
     float GetDepth() const { return Depth; }

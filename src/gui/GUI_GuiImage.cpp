@@ -20,9 +20,7 @@ float Clamp(float v, float limit)
 }
 } // namespace
 
-GuiImage::GuiImage() : GuiImage(Core::String(), 32.0f, 32.0f)
-{
-}
+GuiImage::GuiImage() : GuiImage(Core::String(), 32.0f, 32.0f) { }
 
 GuiImage::GuiImage(const Core::String& basePath, float width, float height)
 {
@@ -103,8 +101,8 @@ void GuiImage::RebuildSlices()
     const float uEdges[4] = {0.0f, r.InnerLeft / W, r.InnerRight / W, r.Width / W};
     const float vEdges[4] = {0.0f, r.InnerBottom / H, r.InnerTop / H, r.Height / H};
     const float du = r.X / W, dv = r.Y / H;
-    for (int row = 0; row < 3; ++row) {      // 0 top, 1 middle, 2 bottom
-        const int vCell = 2 - row;           // v cells count from the bottom
+    for (int row = 0; row < 3; ++row) { // 0 top, 1 middle, 2 bottom
+        const int vCell = 2 - row;      // v cells count from the bottom
         for (int column = 0; column < 3; ++column) {
             TRectangle& s = Slices[row * 3 + column];
             s.Width = widths[column];

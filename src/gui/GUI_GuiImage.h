@@ -84,7 +84,7 @@ private:
     float TextureWidth = 0.0f;
     float TextureHeight = 0.0f;
     bool Visible = false;
-    Renderer::Color Color{1.0f, 1.0f, 1.0f, 1.0f};
+    Renderer::Color Color {1.0f, 1.0f, 1.0f, 1.0f};
     float Opacity = 1.0f;
     float Width = 0.0f;
     float Height = 0.0f;

@@ -155,9 +155,9 @@ void HUD::Update(float dt)
     if (HoveredControl == nullptr)
         Cursors->SetCursor(CursorVisible ? DefaultCursor.Get() : nullptr);
 
-    const bool held = mouse != nullptr && (mouse->IsPressed(Input::Mouse::kLeft) ||
-                                           mouse->IsPressed(Input::Mouse::kMiddle) ||
-                                           mouse->IsPressed(Input::Mouse::kRight));
+    const bool held = mouse != nullptr &&
+        (mouse->IsPressed(Input::Mouse::kLeft) || mouse->IsPressed(Input::Mouse::kMiddle) ||
+         mouse->IsPressed(Input::Mouse::kRight));
     if (!held)
         CapturedControl = nullptr;
     else if (CapturedControl == nullptr)
@@ -322,8 +322,8 @@ void HUD::Save(Core::File& file)
     for (Control* c : PendingDestructions)
         file.WriteObject(c);
     file.WriteObject(DefaultCursor.Get());
-    for (Control* role : {ActiveForm, SelectedControl, FocusedControl, CapturedControl, HoveredControl,
-                          PendingFrontForm, ModalForm})
+    for (Control* role :
+         {ActiveForm, SelectedControl, FocusedControl, CapturedControl, HoveredControl, PendingFrontForm, ModalForm})
         file.WriteObject(role);
     file.WriteBool(CursorVisible);
     file.WriteBool(SystemCursorShown);

@@ -6,11 +6,10 @@
 
 namespace GUI {
 
-template <class T, class P>
-class MemberFunction1Param : public MemberFunctionBase1Param<P> {
+template <class T, class P> class MemberFunction1Param : public MemberFunctionBase1Param<P> {
 public:
     using Function = void (T::*)(P);
-    MemberFunction1Param(T* object, Function function) : Object(object), Method(function) {}
+    MemberFunction1Param(T* object, Function function) : Object(object), Method(function) { }
     void Invoke(P parameter) override { (Object->*Method)(parameter); }
     bool Equals(const MemberFunctionBase1Param<P>& other) const override
     {
@@ -23,11 +22,10 @@ private:
     Function Method;
 };
 
-template <class T, class P, class Q>
-class MemberFunction2Param : public MemberFunctionBase2Param<P, Q> {
+template <class T, class P, class Q> class MemberFunction2Param : public MemberFunctionBase2Param<P, Q> {
 public:
     using Function = void (T::*)(P, Q);
-    MemberFunction2Param(T* object, Function function) : Object(object), Method(function) {}
+    MemberFunction2Param(T* object, Function function) : Object(object), Method(function) { }
     void Invoke(P first, Q second) override { (Object->*Method)(first, second); }
     bool Equals(const MemberFunctionBase2Param<P, Q>& other) const override
     {

@@ -3,8 +3,7 @@
 // for the mouse lists, the mouse-event record). Handlers are owned by the list they sit in.
 namespace GUI {
 
-template <class P>
-class MemberFunctionBase1Param {
+template <class P> class MemberFunctionBase1Param {
 public:
     virtual ~MemberFunctionBase1Param() = default;
     virtual void Invoke(P parameter) = 0;
@@ -12,8 +11,7 @@ public:
     virtual bool Equals(const MemberFunctionBase1Param& other) const = 0;
 };
 
-template <class P, class Q>
-class MemberFunctionBase2Param {
+template <class P, class Q> class MemberFunctionBase2Param {
 public:
     virtual ~MemberFunctionBase2Param() = default;
     virtual void Invoke(P first, Q second) = 0;

@@ -23,8 +23,7 @@ public:
     // The group start of a parent's first update.
     static void StartGroup(Control& parent);
 
-    template <class T>
-    void AddCheckedChangedHandler(T* object, void (T::*function)(Control*))
+    template <class T> void AddCheckedChangedHandler(T* object, void (T::*function)(Control*))
     {
         AddHandler(CheckedChangedHandlers, object, function);
     }

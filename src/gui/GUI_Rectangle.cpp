@@ -47,9 +47,7 @@ TRectangle::TRectangle(float left, float bottom, float width, float height) : NR
     SetCorner(3, 0.0f, 1.0f);
 }
 
-TRectangle::TRectangle(const NRectangle& r) : TRectangle(r.Left, r.Bottom, r.Width, r.Height)
-{
-}
+TRectangle::TRectangle(const NRectangle& r) : TRectangle(r.Left, r.Bottom, r.Width, r.Height) { }
 
 int TRectangle::PushToScript(lua_State* state)
 {

@@ -93,7 +93,7 @@ bool IsPlainResourceName(const Core::String& name)
 {
     std::string relative;
     return Engine::ResourcePath::Normalize(std::string(name.c_str(), name.size()), relative) &&
-           relative.find('/') == std::string::npos;
+        relative.find('/') == std::string::npos;
 }
 
 } // namespace GUI

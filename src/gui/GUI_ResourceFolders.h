@@ -10,8 +10,8 @@
 
 namespace GUI {
 
-Core::String GetResourcesFolderName();   // "Resources"
-Core::String GetResourcesFolder();       // <exe dir>\Resources
+Core::String GetResourcesFolderName(); // "Resources"
+Core::String GetResourcesFolder();     // <exe dir>\Resources
 Core::String GetSkinsFolder();
 Core::String GetOverlaysFolder();
 Core::String GetFontsFolder();

@@ -2,12 +2,10 @@
 
 struct SDL_Window;
 
-namespace Input
-{
+namespace Input {
 // What the keyboard and mouse read from the machine each frame. The SDL implementation is
 // the default; tests install their own to feed frame sequences.
-class Hardware
-{
+class Hardware {
 public:
     virtual ~Hardware() = default;
 
@@ -32,4 +30,4 @@ public:
     // Replaces it; null restores the SDL one. Returns the previous replacement (or null).
     static Hardware* Set(Hardware* hardware);
 };
-}
+} // namespace Input

@@ -5,20 +5,16 @@
 // so they stay the key numbers on this platform too. SDL scancodes are translated into
 // them by one table.
 
-namespace Input
-{
-class KeyCodeTable
-{
+namespace Input {
+class KeyCodeTable {
 public:
-    enum
-    {
+    enum {
         kEngineCodeCount = 196,
         kVirtualKeyCount = 256,
     };
 
     // Virtual keys of note.
-    enum VirtualKey
-    {
+    enum VirtualKey {
         kVkLeftButton = 1,
         kVkRightButton = 2,
         kVkMiddleButton = 4,
@@ -44,4 +40,4 @@ public:
     // gives the navigation keys, as the Windows keyboard driver does.
     static int GetVirtualKeyFromScancode(int scancode, bool numLock);
 };
-}
+} // namespace Input

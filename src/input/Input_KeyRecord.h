@@ -2,11 +2,9 @@
 
 #include <cstdint>
 
-namespace Input
-{
+namespace Input {
 // The state of one key or mouse button, five bytes as it is saved and sent.
-struct KeyRecord
-{
+struct KeyRecord {
     std::uint8_t held;      // 0: held now
     std::uint8_t triggered; // 1: went down this frame
     std::uint8_t previous;  // 2: held at the previous update
@@ -17,7 +15,7 @@ struct KeyRecord
     bool operator==(const KeyRecord& o) const
     {
         return held == o.held && triggered == o.triggered && previous == o.previous && down == o.down &&
-               released == o.released;
+            released == o.released;
     }
 
     // One update of the record: held and previous set clears the edge bytes; held and
@@ -26,17 +24,12 @@ struct KeyRecord
     void Update(bool isHeld)
     {
         held = isHeld ? 1 : 0;
-        if (isHeld && previous != 0)
-        {
+        if (isHeld && previous != 0) {
             triggered = 0;
             down = 0;
-        }
-        else if (isHeld)
-        {
+        } else if (isHeld) {
             triggered = previous = down = 1;
-        }
-        else
-        {
+        } else {
             released = previous;
             triggered = previous = down = 0;
         }
@@ -60,4 +53,4 @@ inline std::int32_t GetInt32(const std::uint8_t* p)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                                      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
-}
+} // namespace Input

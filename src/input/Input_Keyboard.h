@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace Input
-{
+namespace Input {
 // The keyboard, queried with engine key codes (0 to 195, KeyCodeTable). A hardware
 // keyboard reads the machine once per frame (Update); a remote one is fed from states
 // saved by another machine's keyboard (LoadState, SetState).
-class Keyboard : public Core::Object
-{
+class Keyboard : public Core::Object {
 public:
     ~Keyboard() override = 0;
 
@@ -53,4 +51,4 @@ Core::RefPtr<Keyboard> CreateKeyboard();
 Core::RefPtr<Keyboard> CreateRemoteKeyboard();
 // The process-wide hardware keyboard (null before CreateKeyboard or after it was deleted).
 Keyboard* GetKeyboard();
-}
+} // namespace Input

@@ -6,10 +6,8 @@
 
 #include <cstring>
 
-namespace Input
-{
-namespace
-{
+namespace Input {
+namespace {
 Keyboard* g_keyboard = nullptr;
 
 // The saved-state buffer handed out by SaveState: at most one entry per key.
@@ -19,16 +17,14 @@ std::uint8_t g_savedState[KeyCodeTable::kVirtualKeyCount * KeyboardImp::kEntrySi
 constexpr int kLastUpdatedKey = KeyCodeTable::kVirtualKeyCount - 1;
 
 // Engine codes 155 to 165: the punctuation keys, without and with Shift.
-const char kPunctuation[][2] = {{';', ':'}, {'=', '+'}, {',', '<'}, {'-', '_'}, {'.', '>'}, {'/', '?'},
+const char kPunctuation[][2] = {{';', ':'}, {'=', '+'}, {',', '<'},  {'-', '_'}, {'.', '>'}, {'/', '?'},
                                 {'`', '~'}, {'[', '{'}, {'\\', '|'}, {']', '}'}, {'\'', '"'}};
 const char kShiftedDigits[] = ")!@#$%^&*(";
-}
+} // namespace
 
 Keyboard::~Keyboard() = default;
 
-KeyboardImp::KeyboardImp(Mode mode) : m_mode(mode)
-{
-}
+KeyboardImp::KeyboardImp(Mode mode) : m_mode(mode) { }
 
 KeyboardImp::~KeyboardImp()
 {
@@ -65,13 +61,11 @@ void KeyboardImp::Update()
     bool held[KeyCodeTable::kVirtualKeyCount];
     Hardware::Get().ReadKeys(held);
 
-    if (m_settling)
-    {
+    if (m_settling) {
         // Keys still held from before creation or a reset are ignored until released, but
         // only for so long: a key stuck down must not freeze the keyboard.
         ++m_settleCounter;
-        if (m_settleCounter <= kSettleLimit)
-        {
+        if (m_settleCounter <= kSettleLimit) {
             for (int key = 0; key < kLastUpdatedKey; ++key)
                 if (held[key])
                     return;
@@ -82,12 +76,10 @@ void KeyboardImp::Update()
 
     m_changedKeys.clear();
     m_changedRecords.clear();
-    for (int key = 0; key < kLastUpdatedKey; ++key)
-    {
+    for (int key = 0; key < kLastUpdatedKey; ++key) {
         KeyRecord& record = m_records[static_cast<std::size_t>(key)];
         record.Update(held[key]);
-        if (held[key] || record.released != 0)
-        {
+        if (held[key] || record.released != 0) {
             m_changedKeys.push_back(static_cast<std::uint8_t>(key));
             m_changedRecords.push_back(record);
         }
@@ -125,8 +117,7 @@ bool KeyboardImp::AnyKey() const
 bool KeyboardImp::GetPressed(int& code) const
 {
     for (int c = 6; c < KeyCodeTable::kEngineCodeCount; ++c)
-        if (IsPressed(c))
-        {
+        if (IsPressed(c)) {
             code = c;
             return true;
         }
@@ -136,8 +127,7 @@ bool KeyboardImp::GetPressed(int& code) const
 bool KeyboardImp::GetTriggered(int& code) const
 {
     for (int c = 6; c < KeyCodeTable::kEngineCodeCount; ++c)
-        if (IsTriggered(c))
-        {
+        if (IsTriggered(c)) {
             code = c;
             return true;
         }
@@ -148,17 +138,25 @@ int KeyboardImp::GetKeyAsChar(int code) const
 {
     const bool shift = IsPressed(131) || IsPressed(132);
     Hardware& hardware = Hardware::Get();
-    switch (code)
-    {
-    case 7: return '\t';
-    case 9: return '\n';
-    case 27: return ' ';
-    case 93: return '*';
-    case 94: return '+';
-    case 96: return '-';
-    case 98: return '/';
-    case 97: return hardware.IsNumLockOn() ? '.' : 0;
-    default: break;
+    switch (code) {
+    case 7:
+        return '\t';
+    case 9:
+        return '\n';
+    case 27:
+        return ' ';
+    case 93:
+        return '*';
+    case 94:
+        return '+';
+    case 96:
+        return '-';
+    case 98:
+        return '/';
+    case 97:
+        return hardware.IsNumLockOn() ? '.' : 0;
+    default:
+        break;
     }
     if (code >= 43 && code <= 52)
         return shift ? kShiftedDigits[code - 43] : '0' + (code - 43);
@@ -173,7 +171,7 @@ int KeyboardImp::GetKeyAsChar(int code) const
 
 void KeyboardImp::Reset()
 {
-    m_records.fill(KeyRecord{});
+    m_records.fill(KeyRecord {});
     m_settling = true;
 }
 
@@ -196,8 +194,7 @@ void KeyboardImp::LoadState(const void* entries, int byteSize)
     if (count > KeyCodeTable::kVirtualKeyCount)
         count = KeyCodeTable::kVirtualKeyCount;
     const auto* bytes = static_cast<const std::uint8_t*>(entries);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const std::uint8_t* entry = bytes + i * kEntrySize;
         const std::int32_t key = GetInt32(entry + 8);
         if (key < 0 || key >= KeyCodeTable::kVirtualKeyCount)
@@ -219,8 +216,7 @@ void KeyboardImp::SaveState(const std::uint8_t*& address, int& byteSize)
         return;
     std::memset(g_savedState, 0, sizeof g_savedState);
     int count = 0;
-    for (int key = 0; key < KeyCodeTable::kVirtualKeyCount; ++key)
-    {
+    for (int key = 0; key < KeyCodeTable::kVirtualKeyCount; ++key) {
         const KeyRecord& record = m_records[static_cast<std::size_t>(key)];
         if (record.IsClear())
             continue;
@@ -250,7 +246,7 @@ bool KeyboardImp::GetChanges(std::vector<std::uint8_t>& keys, std::vector<KeyRec
 
 void KeyboardImp::SetState(const std::vector<std::uint8_t>& keys, const std::vector<KeyRecord>& records)
 {
-    m_records.fill(KeyRecord{});
+    m_records.fill(KeyRecord {});
     // Lists from a replay file: a record without its key (or the reverse) is dropped.
     const std::size_t count = keys.size() < records.size() ? keys.size() : records.size();
     for (std::size_t i = 0; i < count; ++i)
@@ -261,4 +257,4 @@ int KeyboardImp::PushToScript(lua_State* state)
 {
     return PushUserdata(state, this, "KeyboardImp");
 }
-}
+} // namespace Input

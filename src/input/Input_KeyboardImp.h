@@ -4,13 +4,10 @@
 
 #include <array>
 
-namespace Input
-{
-class KeyboardImp : public Keyboard
-{
+namespace Input {
+class KeyboardImp : public Keyboard {
 public:
-    enum Mode
-    {
+    enum Mode {
         kHardware = 0,
         kRemote = 1,
     };
@@ -53,7 +50,7 @@ public:
 private:
     const KeyRecord* RecordOf(int code) const;
 
-    std::array<KeyRecord, 256> m_records{};
+    std::array<KeyRecord, 256> m_records {};
     Mode m_mode;
     std::vector<std::uint8_t> m_changedKeys;
     std::vector<KeyRecord> m_changedRecords;
@@ -61,4 +58,4 @@ private:
     int m_settleCounter = 0;
     bool m_settling = true;
 };
-}
+} // namespace Input

@@ -4,10 +4,8 @@
 
 #include "script/Lua_Binding.h"
 
-namespace Input
-{
-namespace
-{
+namespace Input {
+namespace {
 bool HasArgument(lua_State* state)
 {
     return lua_gettop(state) >= 1;
@@ -19,8 +17,7 @@ int Code(lua_State* state)
 }
 
 // A query of one key by its engine code: a boolean, nothing without a code.
-template <bool (KeyboardImp::*Query)(int) const>
-int KeyQuery(KeyboardImp& keyboard, lua_State* state)
+template <bool (KeyboardImp::*Query)(int) const> int KeyQuery(KeyboardImp& keyboard, lua_State* state)
 {
     if (!HasArgument(state))
         return 0;
@@ -35,8 +32,7 @@ int AnyKey(KeyboardImp& keyboard, lua_State* state)
 }
 
 // The first qualifying key's engine code, nothing when no key qualifies.
-template <bool (KeyboardImp::*Find)(int&) const>
-int KeyFound(KeyboardImp& keyboard, lua_State* state)
+template <bool (KeyboardImp::*Find)(int&) const> int KeyFound(KeyboardImp& keyboard, lua_State* state)
 {
     int code = 0;
     if (!(keyboard.*Find)(code))
@@ -64,10 +60,10 @@ const ScriptFunction<KeyboardImp> kFunctions[] = {
     {"GetKeyAsChar", &GetKeyAsChar},
     {nullptr, nullptr},
 };
-}
+} // namespace
 
 void RegisterKeyboardImpScript(lua_State* state)
 {
     RegisterScriptClass(state, "KeyboardImp", kFunctions);
 }
-}
+} // namespace Input

@@ -9,11 +9,9 @@
 
 struct SDL_Window;
 
-namespace Input
-{
+namespace Input {
 // The cursor's movement in one update (screen coordinates), as replays keep it.
-struct MouseMotion
-{
+struct MouseMotion {
     std::int32_t previousX = 0;
     std::int32_t previousY = 0;
     bool moved = false;
@@ -24,11 +22,9 @@ struct MouseMotion
 // The mouse: the cursor in the window's client area counted from the bottom-left corner,
 // and the left (0), middle (1) and right (2) buttons. A hardware mouse reads the machine
 // once per frame; a remote one is fed from 28-byte state images.
-class Mouse : public Core::Object
-{
+class Mouse : public Core::Object {
 public:
-    enum Button
-    {
+    enum Button {
         kLeft = 0,
         kMiddle = 1,
         kRight = 2,
@@ -72,4 +68,4 @@ Core::RefPtr<Mouse> CreateMouse();
 Core::RefPtr<Mouse> CreateRemoteMouse();
 // The process-wide hardware mouse.
 Mouse* GetMouse();
-}
+} // namespace Input

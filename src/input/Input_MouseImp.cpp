@@ -6,10 +6,8 @@
 
 #include <cstring>
 
-namespace Input
-{
-namespace
-{
+namespace Input {
+namespace {
 Mouse* g_mouse = nullptr;
 
 // The cursor position seen by the previous settle test, shared by every mouse.
@@ -19,8 +17,7 @@ int g_settleY = 0;
 
 // Image layout: three 5-byte button records, one unused byte, x and y (int32,
 // little-endian), then the in-window, moved and cursor-visible flags and one unused byte.
-enum
-{
+enum {
     kImageX = 16,
     kImageY = 20,
     kImageInWindow = 24,
@@ -28,8 +25,7 @@ enum
     kImageVisible = 26,
 };
 
-const int kButtonKeys[3] = {KeyCodeTable::kVkLeftButton, KeyCodeTable::kVkMiddleButton,
-                            KeyCodeTable::kVkRightButton};
+const int kButtonKeys[3] = {KeyCodeTable::kVkLeftButton, KeyCodeTable::kVkMiddleButton, KeyCodeTable::kVkRightButton};
 
 int Clamp(int value, int low, int high)
 {
@@ -42,7 +38,7 @@ void ReadRecord(const std::uint8_t* p, KeyRecord& record)
 {
     std::memcpy(&record, p, sizeof record);
 }
-}
+} // namespace
 
 Mouse::~Mouse() = default;
 
@@ -79,14 +75,12 @@ bool MouseImp::IsActive() const
     // The position compared is the one the mouse last took (at construction, Reset,
     // SetPosition or SetState), not the live cursor: updates do not read the cursor while
     // settling, so a cursor that keeps moving ends the wait at the second test at most.
-    if (!g_settleSeen)
-    {
+    if (!g_settleSeen) {
         g_settleSeen = true;
         g_settleX = m_currentX;
         g_settleY = m_currentY;
     }
-    if (m_currentX != g_settleX || m_currentY != g_settleY)
-    {
+    if (m_currentX != g_settleX || m_currentY != g_settleY) {
         g_settleX = m_currentX;
         g_settleY = m_currentY;
         return true;
@@ -103,8 +97,7 @@ void MouseImp::Update()
 {
     if (m_mode != kHardware)
         return;
-    if (m_settling)
-    {
+    if (m_settling) {
         if (IsActive())
             return;
         m_settling = false;
@@ -120,12 +113,10 @@ void MouseImp::Update()
 
     bool held[KeyCodeTable::kVirtualKeyCount];
     hardware.ReadKeys(held);
-    for (int button = kLeft; button <= kRight; ++button)
-    {
+    for (int button = kLeft; button <= kRight; ++button) {
         KeyRecord& record = m_buttons[static_cast<std::size_t>(button)];
         record.Update(held[kButtonKeys[button]]);
-        if (record.held != 0 || record.released != 0)
-        {
+        if (record.held != 0 || record.released != 0) {
             m_changedButtons.push_back(static_cast<std::uint8_t>(button));
             m_changedRecords.push_back(record);
         }
@@ -152,8 +143,7 @@ Math::Vector2D MouseImp::GetPosition() const
 
 void MouseImp::GetPositionXY(int& x, int& y) const
 {
-    if (m_mode == kRemote)
-    {
+    if (m_mode == kRemote) {
         x = GetInt32(m_image.data() + kImageX);
         y = GetInt32(m_image.data() + kImageY);
         return;
@@ -254,7 +244,7 @@ void MouseImp::Reset()
     Hardware::Get().GetCursorPosition(m_currentX, m_currentY);
     m_previousX = m_currentX;
     m_previousY = m_currentY;
-    m_buttons.fill(KeyRecord{});
+    m_buttons.fill(KeyRecord {});
     m_settling = true;
 }
 
@@ -312,7 +302,7 @@ void MouseImp::SetState(const MouseMotion& motion, const std::vector<std::uint8_
     m_moved = m_currentX != m_previousX || m_currentY != m_previousY;
     m_previousX = m_currentX;
     m_previousY = m_currentY;
-    m_buttons.fill(KeyRecord{});
+    m_buttons.fill(KeyRecord {});
     // Lists from a replay file: only buttons 0 to 2 exist; unpaired entries are dropped.
     const std::size_t count = buttons.size() < records.size() ? buttons.size() : records.size();
     for (std::size_t i = 0; i < count; ++i)
@@ -324,4 +314,4 @@ int MouseImp::PushToScript(lua_State* state)
 {
     return PushUserdata(state, this, "MouseImp");
 }
-}
+} // namespace Input

@@ -4,13 +4,10 @@
 
 #include <array>
 
-namespace Input
-{
-class MouseImp : public Mouse
-{
+namespace Input {
+class MouseImp : public Mouse {
 public:
-    enum Mode
-    {
+    enum Mode {
         kHardware = 0,
         kRemote = 1,
     };
@@ -55,8 +52,8 @@ private:
     bool IsActive() const;
     const KeyRecord* RecordOf(int button) const;
 
-    std::array<std::uint8_t, kStateSize> m_image{};
-    std::array<KeyRecord, 3> m_buttons{};
+    std::array<std::uint8_t, kStateSize> m_image {};
+    std::array<KeyRecord, 3> m_buttons {};
     Mode m_mode;
     int m_previousX = 0;
     int m_previousY = 0;
@@ -68,4 +65,4 @@ private:
     std::vector<std::uint8_t> m_changedButtons;
     std::vector<KeyRecord> m_changedRecords;
 };
-}
+} // namespace Input

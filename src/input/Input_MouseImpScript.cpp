@@ -5,10 +5,8 @@
 #include "script/Lua_Binding.h"
 #include "script/Lua_Values.h"
 
-namespace Input
-{
-namespace
-{
+namespace Input {
+namespace {
 int GetPosition(MouseImp& mouse, lua_State* state)
 {
     const Math::Vector2D position = mouse.GetPosition();
@@ -16,23 +14,20 @@ int GetPosition(MouseImp& mouse, lua_State* state)
     return 1;
 }
 
-template <int (MouseImp::*Get)() const>
-int Number(MouseImp& mouse, lua_State* state)
+template <int (MouseImp::*Get)() const> int Number(MouseImp& mouse, lua_State* state)
 {
     lua_pushinteger(state, (mouse.*Get)());
     return 1;
 }
 
-template <bool (MouseImp::*Get)() const>
-int Flag(MouseImp& mouse, lua_State* state)
+template <bool (MouseImp::*Get)() const> int Flag(MouseImp& mouse, lua_State* state)
 {
     lua_pushboolean(state, (mouse.*Get)());
     return 1;
 }
 
 // A query of one button by its number: a boolean, nothing without a number.
-template <bool (MouseImp::*Query)(int) const>
-int ButtonQuery(MouseImp& mouse, lua_State* state)
+template <bool (MouseImp::*Query)(int) const> int ButtonQuery(MouseImp& mouse, lua_State* state)
 {
     if (lua_gettop(state) < 1)
         return 0;
@@ -53,10 +48,10 @@ const ScriptFunction<MouseImp> kFunctions[] = {
     {"IsUp", &ButtonQuery<&MouseImp::IsUp>},
     {nullptr, nullptr},
 };
-}
+} // namespace
 
 void RegisterMouseImpScript(lua_State* state)
 {
     RegisterScriptClass(state, "MouseImp", kFunctions);
 }
-}
+} // namespace Input

@@ -1,10 +1,9 @@
 #include "input/Input_Script.h"
 
-namespace Input
-{
+namespace Input {
 void RegisterScriptClasses(lua_State* state)
 {
     RegisterKeyboardImpScript(state);
     RegisterMouseImpScript(state);
 }
-}
+} // namespace Input

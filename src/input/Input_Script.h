@@ -6,11 +6,10 @@
 
 struct lua_State;
 
-namespace Input
-{
+namespace Input {
 // Registers the binding tables "KeyboardImp" and "MouseImp" in the state.
 void RegisterScriptClasses(lua_State* state);
 
 void RegisterKeyboardImpScript(lua_State* state);
 void RegisterMouseImpScript(lua_State* state);
-}
+} // namespace Input

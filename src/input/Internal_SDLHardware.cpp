@@ -4,10 +4,8 @@
 
 #include <SDL.h>
 
-namespace Input
-{
-namespace
-{
+namespace Input {
+namespace {
 Hardware* g_replacement = nullptr;
 }
 
@@ -32,8 +30,7 @@ void SDLHardware::ReadKeys(bool held[256])
     const Uint8* state = SDL_GetKeyboardState(&count);
     const bool numLock = IsNumLockOn();
     for (int scancode = 0; state != nullptr && scancode < count; ++scancode)
-        if (state[scancode] != 0)
-        {
+        if (state[scancode] != 0) {
             const int key = KeyCodeTable::GetVirtualKeyFromScancode(scancode, numLock);
             if (key > 0 && key < 256)
                 held[key] = true;
@@ -96,4 +93,4 @@ bool SDLHardware::IsCursorVisible()
 {
     return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
-}
+} // namespace Input

@@ -3,13 +3,11 @@
 
 #include "input/Input_Hardware.h"
 
-namespace Input
-{
+namespace Input {
 // Keyboard and mouse state from SDL. The keyboard state is the one SDL keeps from the
 // events PAL::PumpMessages takes; the cursor and buttons are asked of the X server, so
 // they are right even when the cursor is outside the window.
-class SDLHardware : public Hardware
-{
+class SDLHardware : public Hardware {
 public:
     void ReadKeys(bool held[256]) override;
     bool IsCapsLockOn() override;
@@ -20,4 +18,4 @@ public:
     void ShowCursor(bool show) override;
     bool IsCursorVisible() override;
 };
-}
+} // namespace Input

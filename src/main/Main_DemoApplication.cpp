@@ -1,8 +1,8 @@
 #include "main/Main_DemoApplication.h"
 
 #include "math/Math_Matrix4.h"
-#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_BuiltInEffects.h"
+#include "renderer/Renderer_Texture.h"
 
 #include <cerrno>
 #include <cstdio>

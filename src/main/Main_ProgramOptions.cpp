@@ -40,8 +40,8 @@ ProgramOptions::Outcome ProgramOptions::Read(int argc, const char* const* argv, 
 
     if (const char* frames = getenv("VELMORA_DEMO_FRAMES")) {
         if (!ReadWholeNumber(frames, frameLimit)) {
-            error = std::string("VELMORA_DEMO_FRAMES must be a whole number of frames (0 or more), not \"") + frames +
-                    "\"";
+            error =
+                std::string("VELMORA_DEMO_FRAMES must be a whole number of frames (0 or more), not \"") + frames + "\"";
             return Outcome::Error;
         }
     }
@@ -62,8 +62,8 @@ ProgramOptions::Outcome ProgramOptions::Read(int argc, const char* const* argv, 
         if (std::strcmp(unlockedValue, "1") == 0)
             unlocked = true;
         else if (std::strcmp(unlockedValue, "0") != 0 && unlockedValue[0] != '\0') {
-            error = std::string("VELMORA_DEMO_UNLOCKED must be 1 (no frame-rate lock) or 0, not \"") + unlockedValue +
-                    "\"";
+            error =
+                std::string("VELMORA_DEMO_UNLOCKED must be 1 (no frame-rate lock) or 0, not \"") + unlockedValue + "\"";
             return Outcome::Error;
         }
     }

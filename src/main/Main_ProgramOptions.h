@@ -23,7 +23,7 @@ public:
     // The exit code of a program started the wrong way (as shells and getopt tools use).
     static constexpr int kUsageExitCode = 2;
 
-    explicit ProgramOptions(Program program = Program::Game) : program(program) {}
+    explicit ProgramOptions(Program program = Program::Game) : program(program) { }
 
     // argv[0] is the program's name; getenv is the environment to read (std::getenv in the
     // program, a table in the tests).

@@ -49,8 +49,8 @@ inline Quadratic CircleQuadratic(const Vector2D& start, const Vector2D& directio
     q.a = direction.Dot(direction);
     const Vector2D toStart = start - centre;
     q.b = 2.0f * direction.Dot(toStart);
-    q.c = start.x * start.x - 2.0f * start.x * centre.x + centre.x * centre.x + start.y * start.y
-          - 2.0f * start.y * centre.y + centre.y * centre.y - radius * radius;
+    q.c = start.x * start.x - 2.0f * start.x * centre.x + centre.x * centre.x + start.y * start.y -
+        2.0f * start.y * centre.y + centre.y * centre.y - radius * radius;
     q.disc = q.b * q.b - 4.0f * q.a * q.c;
     return q;
 }

@@ -28,12 +28,12 @@ void Box3D::SetCorners(const Vector3D& lo, const Vector3D& hi)
     corners[6] = Vector3D(lo.x, lo.y, lo.z);
     corners[7] = Vector3D(hi.x, lo.y, lo.z);
     const Vector3D* k = corners;
-    faces[0].FromPointNormal(k[0], CrossOfEdges(k[0], k[3], k[1]));  // top, +y
-    faces[1].FromPointNormal(k[4], CrossOfEdges(k[4], k[5], k[7]));  // bottom, -y
-    faces[2].FromPointNormal(k[4], CrossOfEdges(k[4], k[0], k[5]));  // front, +z
-    faces[3].FromPointNormal(k[6], CrossOfEdges(k[6], k[2], k[7]));  // back, -z
-    faces[4].FromPointNormal(k[4], CrossOfEdges(k[4], k[7], k[0]));  // right, +x
-    faces[5].FromPointNormal(k[5], CrossOfEdges(k[5], k[1], k[6]));  // left, -x
+    faces[0].FromPointNormal(k[0], CrossOfEdges(k[0], k[3], k[1])); // top, +y
+    faces[1].FromPointNormal(k[4], CrossOfEdges(k[4], k[5], k[7])); // bottom, -y
+    faces[2].FromPointNormal(k[4], CrossOfEdges(k[4], k[0], k[5])); // front, +z
+    faces[3].FromPointNormal(k[6], CrossOfEdges(k[6], k[2], k[7])); // back, -z
+    faces[4].FromPointNormal(k[4], CrossOfEdges(k[4], k[7], k[0])); // right, +x
+    faces[5].FromPointNormal(k[5], CrossOfEdges(k[5], k[1], k[6])); // left, -x
 }
 
 Box3D Box3D::Enclose(const Box3D* boxes, std::size_t count, float margin)

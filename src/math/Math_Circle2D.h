@@ -3,7 +3,9 @@
 #include "math/Math_IntersectionCode.h"
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Math {
 
@@ -14,8 +16,8 @@ public:
     Vector2D center;
     float radius;
 
-    Circle2D() : center(), radius(1.0f) {}
-    Circle2D(const Vector2D& center_, float radius_) : center(center_), radius(radius_) {}
+    Circle2D() : center(), radius(1.0f) { }
+    Circle2D(const Vector2D& center_, float radius_) : center(center_), radius(radius_) { }
     Circle2D(const Circle2D&) = default;
     Circle2D& operator=(const Circle2D&) = default;
 

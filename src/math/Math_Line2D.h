@@ -15,7 +15,7 @@ public:
     Vector2D direction;
 
     Line2D() = default;
-    Line2D(const Vector2D& point_, const Vector2D& direction_) : point(point_), direction(direction_) {}
+    Line2D(const Vector2D& point_, const Vector2D& direction_) : point(point_), direction(direction_) { }
     Line2D(const Line2D&) = default;
     Line2D& operator=(const Line2D&) = default;
 

@@ -19,7 +19,7 @@ namespace {
 // short one's ends lie along the long one.
 struct CollinearSpan {
     bool otherIsShort;
-    bool startInside;  // start of the short segment within the long one
+    bool startInside; // start of the short segment within the long one
     bool endInside;
 };
 
@@ -165,8 +165,8 @@ IntersectionCode LineSegment2D::IntersectRay(const Ray2D& ray, Vector2D& point, 
     const Vector2D oa1 = o - pointA;
     const float c = Cross(d1, r);
     if (c > kTolerance || c < -kTolerance) {
-        const float s = Cross(oa1, d1) / c;  // along the ray
-        const float t = Cross(oa1, r) / c;   // along the segment
+        const float s = Cross(oa1, d1) / c; // along the ray
+        const float t = Cross(oa1, r) / c;  // along the segment
         if (s < 0.0f)
             return NoIntersection;
         if (!WithinUnit(t))

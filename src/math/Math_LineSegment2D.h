@@ -3,7 +3,9 @@
 #include "math/Math_IntersectionCode.h"
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Math {
 
@@ -20,7 +22,7 @@ public:
     Vector2D pointB;
 
     LineSegment2D() = default;
-    LineSegment2D(const Vector2D& a, const Vector2D& b) : pointA(a), pointB(b) {}
+    LineSegment2D(const Vector2D& a, const Vector2D& b) : pointA(a), pointB(b) { }
     LineSegment2D(const LineSegment2D&) = default;
     LineSegment2D& operator=(const LineSegment2D&) = default;
 

@@ -91,9 +91,15 @@ void Matrix3::Inverse(const Matrix3& s, Matrix3& destination)
     const float c22 = a[0] * a[4] - a[1] * a[3];
     // The adjugate is the transposed matrix of cofactors.
     float* d = destination.m;
-    d[0] = c00 / det; d[1] = c10 / det; d[2] = c20 / det;
-    d[3] = c01 / det; d[4] = c11 / det; d[5] = c21 / det;
-    d[6] = c02 / det; d[7] = c12 / det; d[8] = c22 / det;
+    d[0] = c00 / det;
+    d[1] = c10 / det;
+    d[2] = c20 / det;
+    d[3] = c01 / det;
+    d[4] = c11 / det;
+    d[5] = c21 / det;
+    d[6] = c02 / det;
+    d[7] = c12 / det;
+    d[8] = c22 / det;
 }
 
 } // namespace Math

@@ -2,7 +2,9 @@
 
 #include "math/Math_Vector2D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Math {
 
@@ -12,7 +14,7 @@ class Matrix3 {
 public:
     float m[9];
 
-    Matrix3();  // identity
+    Matrix3(); // identity
     Matrix3(const Matrix3&) = default;
     Matrix3& operator=(const Matrix3&) = default;
 
@@ -41,6 +43,9 @@ public:
     void Load(Core::File& file);
 };
 
-inline Matrix3 operator*(float s, const Matrix3& matrix) { return matrix * s; }
+inline Matrix3 operator*(float s, const Matrix3& matrix)
+{
+    return matrix * s;
+}
 
 } // namespace Math

@@ -2,7 +2,9 @@
 
 #include "math/Math_Vector4D.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Math {
 
@@ -12,7 +14,7 @@ class Matrix4 {
 public:
     float m[16];
 
-    Matrix4();  // identity
+    Matrix4(); // identity
     Matrix4(const Matrix4&) = default;
     Matrix4& operator=(const Matrix4&) = default;
 
@@ -50,7 +52,10 @@ private:
     void AdjugateInto(Matrix4& out, float& determinant) const;
 };
 
-inline Matrix4 operator*(float s, const Matrix4& matrix) { return matrix * s; }
+inline Matrix4 operator*(float s, const Matrix4& matrix)
+{
+    return matrix * s;
+}
 
 // v' = M v.
 Vector4D operator*(const Matrix4& matrix, const Vector4D& v);

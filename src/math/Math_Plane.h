@@ -16,7 +16,7 @@ public:
     float c;
     float d;
 
-    Plane() : point(), normal(), a(0.0f), b(0.0f), c(0.0f), d(0.0f) {}
+    Plane() : point(), normal(), a(0.0f), b(0.0f), c(0.0f), d(0.0f) { }
 
     void FromPointNormal(const Vector3D& point_, const Vector3D& normal_);
     // The point is put on an axis (z first, then y, then x); when all of a, b, c lie

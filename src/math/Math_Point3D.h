@@ -10,8 +10,8 @@ public:
     Vector3D v;
     float w;
 
-    Point3D() : v(), w(1.0f) {}
-    Point3D(const Vector3D& v_, float w_) : v(v_), w(w_) {}
+    Point3D() : v(), w(1.0f) { }
+    Point3D(const Vector3D& v_, float w_) : v(v_), w(w_) { }
     Point3D(const Point3D&) = default;
     Point3D& operator=(const Point3D&) = default;
 };

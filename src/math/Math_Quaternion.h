@@ -13,8 +13,8 @@ public:
     float y;
     float z;
 
-    Quaternion() {}
-    Quaternion(float w_, float x_, float y_, float z_) : w(w_), x(x_), y(y_), z(z_) {}
+    Quaternion() { }
+    Quaternion(float w_, float x_, float y_, float z_) : w(w_), x(x_), y(y_), z(z_) { }
     Quaternion(const Quaternion&) = default;
     Quaternion& operator=(const Quaternion&) = default;
 

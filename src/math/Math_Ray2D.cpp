@@ -76,8 +76,8 @@ IntersectionCode Ray2D::IntersectRay(const Ray2D& other, Vector2D& point, LineSe
     if (offset != 0.0f)
         return ParallelApart;
 
-    const float l = ParameterAlong(o1, o2, r2);  // this origin along the other ray
-    const float m = ParameterAlong(o2, o1, r1);  // the other origin along this ray
+    const float l = ParameterAlong(o1, o2, r2); // this origin along the other ray
+    const float m = ParameterAlong(o2, o1, r1); // the other origin along this ray
     const float dot = r1.Dot(r2);
     const bool sameWay = dot > 0.0f;
     if (l > 0.0f) {

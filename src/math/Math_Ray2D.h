@@ -16,7 +16,7 @@ public:
     Vector2D direction;
 
     Ray2D() = default;
-    Ray2D(const Vector2D& origin_, const Vector2D& direction_) : origin(origin_), direction(direction_) {}
+    Ray2D(const Vector2D& origin_, const Vector2D& direction_) : origin(origin_), direction(direction_) { }
     Ray2D(const Ray2D&) = default;
     Ray2D& operator=(const Ray2D&) = default;
 

@@ -2,7 +2,9 @@
 
 #include "math/Math_IntersectionCode.h"
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Math {
 
@@ -15,20 +17,34 @@ public:
     float x;
     float y;
 
-    Vector2D() : x(0.0f), y(0.0f) {}
-    Vector2D(float x_, float y_) : x(x_), y(y_) {}
+    Vector2D() : x(0.0f), y(0.0f) { }
+    Vector2D(float x_, float y_) : x(x_), y(y_) { }
     Vector2D(const Vector2D&) = default;
     Vector2D& operator=(const Vector2D&) = default;
 
-    void SetZero() { x = 0.0f; y = 0.0f; }
+    void SetZero()
+    {
+        x = 0.0f;
+        y = 0.0f;
+    }
 
     Vector2D operator-(const Vector2D& v) const { return Vector2D(x - v.x, y - v.y); }
     Vector2D operator-() const { return Vector2D(-x, -y); }
     Vector2D operator*(float s) const { return Vector2D(x * s, y * s); }
     // No zero test: the caller owns the divisor.
     Vector2D operator/(float s) const { return Vector2D(x / s, y / s); }
-    Vector2D& operator+=(const Vector2D& v) { x += v.x; y += v.y; return *this; }
-    Vector2D& operator-=(const Vector2D& v) { x -= v.x; y -= v.y; return *this; }
+    Vector2D& operator+=(const Vector2D& v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vector2D& operator-=(const Vector2D& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
 
     // Exact comparison of both components.
     bool operator==(const Vector2D& v) const { return x == v.x && y == v.y; }
@@ -58,12 +74,24 @@ public:
     void Load(Core::File& file);
 };
 
-inline Vector2D operator+(const Vector2D& a, const Vector2D& b) { return Vector2D(a.x + b.x, a.y + b.y); }
-inline Vector2D operator*(float s, const Vector2D& v) { return Vector2D(v.x * s, v.y * s); }
+inline Vector2D operator+(const Vector2D& a, const Vector2D& b)
+{
+    return Vector2D(a.x + b.x, a.y + b.y);
+}
+inline Vector2D operator*(float s, const Vector2D& v)
+{
+    return Vector2D(v.x * s, v.y * s);
+}
 
-inline float DotProduct(const Vector2D& a, const Vector2D& b) { return a.x * b.x + a.y * b.y; }
+inline float DotProduct(const Vector2D& a, const Vector2D& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
 // a - b.
-inline Vector2D VectorBetween(const Vector2D& a, const Vector2D& b) { return Vector2D(a.x - b.x, a.y - b.y); }
+inline Vector2D VectorBetween(const Vector2D& a, const Vector2D& b)
+{
+    return Vector2D(a.x - b.x, a.y - b.y);
+}
 
 void WriteVector2D(Core::File& file, const Vector2D& v);
 void ReadVector2D(Core::File& file, Vector2D& v);

@@ -4,7 +4,7 @@
 
 namespace Math {
 
-Vector3D::Vector3D(float x_, float y_) : x(x_), y(y_), z(std::sqrt(x_ * x_ + y_ * y_)) {}
+Vector3D::Vector3D(float x_, float y_) : x(x_), y(y_), z(std::sqrt(x_ * x_ + y_ * y_)) { }
 
 float Vector3D::Length() const
 {

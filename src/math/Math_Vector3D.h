@@ -10,15 +10,21 @@ public:
     float y;
     float z;
 
-    Vector3D() : x(0.0f), y(0.0f), z(0.0f) {}
-    Vector3D(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    Vector3D() : x(0.0f), y(0.0f), z(0.0f) { }
+    Vector3D(float x_, float y_, float z_) : x(x_), y(y_), z(z_) { }
     // Planar vector: z holds the length of (x, y).
     Vector3D(float x_, float y_);
     Vector3D(const Vector3D&) = default;
     Vector3D& operator=(const Vector3D&) = default;
 
     Vector3D operator-(const Vector3D& v) const { return Vector3D(x - v.x, y - v.y, z - v.z); }
-    Vector3D& operator+=(const Vector3D& v) { x += v.x; y += v.y; z += v.z; return *this; }
+    Vector3D& operator+=(const Vector3D& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
     Vector3D operator*(float s) const { return Vector3D(x * s, y * s, z * s); }
 
     float Length() const;

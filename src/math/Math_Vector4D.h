@@ -1,6 +1,8 @@
 #pragma once
 
-namespace Core { class File; }
+namespace Core {
+class File;
+}
 
 namespace Math {
 
@@ -13,13 +15,19 @@ public:
     float z;
     float w;
 
-    Vector4D() {}
-    Vector4D(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    Vector4D() { }
+    Vector4D(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) { }
     Vector4D(const Vector4D&) = default;
     Vector4D& operator=(const Vector4D&) = default;
 
     void SetZero() { x = y = z = w = 0.0f; }
-    void Set(float x_, float y_, float z_, float w_) { x = x_; y = y_; z = z_; w = w_; }
+    void Set(float x_, float y_, float z_, float w_)
+    {
+        x = x_;
+        y = y_;
+        z = z_;
+        w = w_;
+    }
 };
 
 // Stream form of any record of four floats (colours and the like): four 4-byte writes

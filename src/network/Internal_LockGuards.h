@@ -10,7 +10,7 @@ namespace Network {
 
 class MutexGuard {
 public:
-    explicit MutexGuard(PAL::Mutex* mutex) : m_mutex(mutex), m_held(PAL::ThreadManager::LockMutex(mutex)) {}
+    explicit MutexGuard(PAL::Mutex* mutex) : m_mutex(mutex), m_held(PAL::ThreadManager::LockMutex(mutex)) { }
     ~MutexGuard() { Release(); }
     MutexGuard(const MutexGuard&) = delete;
     MutexGuard& operator=(const MutexGuard&) = delete;

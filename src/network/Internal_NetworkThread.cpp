@@ -34,7 +34,7 @@ void NetworkThread::Run(PAL::Thread* thread)
     loop.Loop();
 }
 
-NetworkThread::NetworkThread(Orv_Session& session, PAL::Thread* thread) : m_session(session), m_thread(thread) {}
+NetworkThread::NetworkThread(Orv_Session& session, PAL::Thread* thread) : m_session(session), m_thread(thread) { }
 
 void NetworkThread::SignalLeft()
 {
@@ -63,7 +63,7 @@ void NetworkThread::Loop()
         QueueRaised();
         m_entries.clear();
         // Entry 0 is the wake-up descriptor: any request of another thread ends the wait.
-        m_entries.push_back(pollfd{m_session.m_wakeHandle, POLLIN, 0});
+        m_entries.push_back(pollfd {m_session.m_wakeHandle, POLLIN, 0});
         for (const Watch& watch : m_watches) {
             short events = 0;
             if (watch.read || watch.accepting) {
@@ -72,7 +72,7 @@ void NetworkThread::Loop()
             if (watch.connecting || watch.sending || watch.flushing) {
                 events |= POLLOUT;
             }
-            m_entries.push_back(pollfd{watch.record->handle, events, 0});
+            m_entries.push_back(pollfd {watch.record->handle, events, 0});
         }
         const int ready = SocketApi::Poll(m_entries.data(), m_entries.size(), PollTimeout(Core::GetTime()));
         if (ready <= 0) {
@@ -300,7 +300,7 @@ void NetworkThread::PlanSends()
         if (target->IsStream()) {
             // A stream send never waits (what the peer cannot take yet is queued, within
             // the bound), so every request goes now, in order, once the lock is given back.
-            m_streamSends.push_back(StreamSend{*request, target, target->peerAddress});
+            m_streamSends.push_back(StreamSend {*request, target, target->peerAddress});
             request = requests.erase(request);
             continue;
         }
@@ -370,8 +370,8 @@ void NetworkThread::Accept(Watch& watch)
             // The connection waits in the backlog; asking again at once would fail the same
             // way on every pass.
             listener->acceptBackoffMs = listener->acceptBackoffMs == 0
-                                            ? kFirstAcceptRestMs
-                                            : std::min(listener->acceptBackoffMs * 2, kLongestAcceptRestMs);
+                ? kFirstAcceptRestMs
+                : std::min(listener->acceptBackoffMs * 2, kLongestAcceptRestMs);
             listener->acceptResumeAt = Core::GetTime() + listener->acceptBackoffMs;
         }
         Raise(NetEvent::kConnectionAccepted, listener->id, nullptr, peer, nullptr, true);
@@ -381,7 +381,7 @@ void NetworkThread::Accept(Watch& watch)
     NetSocket* record = new (std::nothrow) NetSocket();
     // Linux does not pass the listener's non-blocking flag on to accepted sockets.
     const bool ready = record != nullptr && record->CreateLocks(m_session.m_dispatcher.GetThreadManager()) &&
-                       ((listener->options & NetSocket::kNonBlocking) == 0 || SocketApi::SetNonBlocking(handle, true));
+        ((listener->options & NetSocket::kNonBlocking) == 0 || SocketApi::SetNonBlocking(handle, true));
     if (!ready) {
         SocketApi::Close(handle);
         if (record != nullptr) {
@@ -537,8 +537,7 @@ void NetworkThread::CarryOutStreamSends()
         {
             const MutexGuard guard(record->sendMutex);
             sent = guard.IsHeld() && record->connected.load() && send.request.peer == send.peer &&
-                   m_session.SendOrQueue(record, send.request.buffer,
-                                         static_cast<std::size_t>(send.request.bufferLength));
+                m_session.SendOrQueue(record, send.request.buffer, static_cast<std::size_t>(send.request.bufferLength));
         }
         send.request.FreeBuffer();
         Raise(NetEvent::kSendFinished, send.request.socketId, nullptr, send.request.peer, nullptr, !sent);
@@ -565,8 +564,8 @@ void NetworkThread::SendOne(Watch& watch)
         if (!guard.IsHeld()) {
             sent = false;
         } else if (record->type == NetSocket::kDatagram) {
-            sent = SocketApi::SendTo(record->handle, request.buffer, length, request.peer) ==
-                   static_cast<ssize_t>(length);
+            sent =
+                SocketApi::SendTo(record->handle, request.buffer, length, request.peer) == static_cast<ssize_t>(length);
         }
     }
     request.FreeBuffer();

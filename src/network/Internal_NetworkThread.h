@@ -40,8 +40,8 @@ private:
         bool connecting = false;
         bool sending = false;
         bool flushing = false;
-        std::list<NetEvent>::iterator request;   // the send to make when writable
-        NetAddress peer;                          // the record's peer, read under the lock
+        std::list<NetEvent>::iterator request; // the send to make when writable
+        NetAddress peer;                       // the record's peer, read under the lock
         short revents = 0;
     };
 

@@ -92,7 +92,7 @@ bool SocketApi::SetOption(int handle, int level, int name, int value)
 bool SocketApi::SetLinger(int handle)
 {
     // Lingering on with the linger time the socket already has.
-    linger current{};
+    linger current {};
     socklen_t size = sizeof(current);
     if (getsockopt(handle, SOL_SOCKET, SO_LINGER, &current, &size) != 0) {
         return Fail() == 0;

@@ -7,7 +7,7 @@ namespace {
 std::int32_t ReadInt32(const unsigned char* p)
 {
     const std::uint32_t value = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     return static_cast<std::int32_t>(value);
 }
 
@@ -44,7 +44,7 @@ bool FrameHeader::IsWholeDatagram(const void* bytes, std::size_t count)
 {
     FrameHeader header;
     return Read(bytes, count, header) && IsAcceptableLength(header.totalLength) &&
-           static_cast<std::size_t>(header.totalLength) == count;
+        static_cast<std::size_t>(header.totalLength) == count;
 }
 
 } // namespace Network

@@ -29,7 +29,7 @@ void NetAddress::Resolve(const char* host, int port, NetAddress& out)
         return;
     }
     out.text = host;
-    in_addr parsed{};
+    in_addr parsed {};
     if (inet_pton(AF_INET, host, &parsed) == 1) {
         // The all-ones address is also the "no address" answer of the classic text
         // reader, so it resolves to 0 (any) like a name that does not resolve; a
@@ -38,7 +38,7 @@ void NetAddress::Resolve(const char* host, int port, NetAddress& out)
         return;
     }
     // getaddrinfo, not gethostbyname: the look-up may run on any thread.
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;

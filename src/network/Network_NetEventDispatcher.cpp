@@ -72,8 +72,7 @@ bool NetEventDispatcher::Queue(const NetEvent& event, PAL::Thread* producer)
     if (!guard.IsHeld()) {
         return false;
     }
-    const bool accepted =
-        !m_stopping.load() && (producer == nullptr || PAL::ThreadManager::IsThreadRunning(producer));
+    const bool accepted = !m_stopping.load() && (producer == nullptr || PAL::ThreadManager::IsThreadRunning(producer));
     if (accepted) {
         try {
             m_queue.push_back(event);
@@ -181,10 +180,11 @@ void NetEventDispatcher::DispatchThread(PAL::Thread* thread)
         if (self->m_runningWorkers.load() < self->m_maxWorkers) {
             const MutexGuard guard(self->m_queueLock);
             if (guard.IsHeld() && !self->m_queue.empty()) {
-                Worker* worker = new (std::nothrow) Worker{self->m_queue.front(), self};
+                Worker* worker = new (std::nothrow) Worker {self->m_queue.front(), self};
                 if (worker != nullptr) {
                     self->m_runningWorkers.fetch_add(1);
-                    if (self->m_threads.CreateThread(&EventWorkerMain, &EventWorkerCleanup, worker, 0, true) != nullptr) {
+                    if (self->m_threads.CreateThread(&EventWorkerMain, &EventWorkerCleanup, worker, 0, true) !=
+                        nullptr) {
                         self->m_queue.pop_front();
                         started = true;
                     } else {

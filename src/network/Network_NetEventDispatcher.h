@@ -62,14 +62,14 @@ private:
 
     std::deque<NetEvent> m_queue;
     int m_mode = kPolled;
-    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_stopping {false};
     PAL::ThreadManager m_threads;
     PAL::Mutex* m_queueLock = nullptr;
     PAL::Mutex* m_stopLock = nullptr;
     PAL::Condition* m_stopCondition = nullptr;
     PAL::Thread* m_consumer = nullptr;
-    bool m_consumerLeft = false;   // under the stop lock
-    std::atomic<unsigned int> m_runningWorkers{0};
+    bool m_consumerLeft = false; // under the stop lock
+    std::atomic<unsigned int> m_runningWorkers {0};
     unsigned int m_maxWorkers = 0;
     int m_sleep = 0;
     DeliverFunction m_deliver = nullptr;

@@ -19,8 +19,8 @@ struct OptionEntry {
 
 // Applied in increasing bit order; each sets its flag to true.
 const OptionEntry kOptionTable[] = {
-    {NetSocket::kBroadcast, SOL_SOCKET, SO_BROADCAST}, {NetSocket::kDebug, SOL_SOCKET, SO_DEBUG},
-    {NetSocket::kDontRoute, SOL_SOCKET, SO_DONTROUTE}, {NetSocket::kKeepAlive, SOL_SOCKET, SO_KEEPALIVE},
+    {NetSocket::kBroadcast, SOL_SOCKET, SO_BROADCAST},    {NetSocket::kDebug, SOL_SOCKET, SO_DEBUG},
+    {NetSocket::kDontRoute, SOL_SOCKET, SO_DONTROUTE},    {NetSocket::kKeepAlive, SOL_SOCKET, SO_KEEPALIVE},
     {NetSocket::kReuseAddress, SOL_SOCKET, SO_REUSEADDR}, {NetSocket::kNoDelay, IPPROTO_TCP, TCP_NODELAY},
 };
 

@@ -86,26 +86,26 @@ public:
     PAL::Mutex* sendMutex = nullptr;
     PAL::Mutex* useMutex = nullptr;
     int id = -1;
-    std::atomic<int> mode{0};
+    std::atomic<int> mode {0};
     int options = 0;
     NetAddress localAddress;
     int useCount = 0;
     bool accepted = false;
-    std::atomic<bool> connecting{false};
-    std::atomic<bool> connected{false};
-    std::atomic<bool> closing{false};
+    std::atomic<bool> connecting {false};
+    std::atomic<bool> connected {false};
+    std::atomic<bool> closing {false};
     // Written only under the session's socket-list write lock; read under either lock.
     NetAddress peerAddress;
     // Partial frames of this connection; they die with the record.
     StreamReassembly reassembly;
     // Set once Listen succeeded: the network thread accepts on it.
-    std::atomic<bool> listening{false};
+    std::atomic<bool> listening {false};
 
     // Bytes of frames a slow peer has not taken yet, oldest first (under the send mutex);
     // outPending mirrors their count for the network thread's plan.
     std::vector<unsigned char> outQueue;
     std::size_t outSent = 0;
-    std::atomic<std::size_t> outPending{0};
+    std::atomic<std::size_t> outPending {0};
     // A close waiting for the queue to drain gives up then (network thread only; 0 while
     // no close waits).
     double lingerUntil = 0.0;
@@ -115,7 +115,7 @@ public:
     std::size_t countedHeld = 0;
     // An accepted connection that owes a whole frame: since when (ms, Core::GetTime), or
     // a negative value when it owes none.
-    std::atomic<double> waitingSince{-1.0};
+    std::atomic<double> waitingSince {-1.0};
 
     // A listener whose accept ran out of descriptors or memory rests until then (network
     // thread only).

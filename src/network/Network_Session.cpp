@@ -167,8 +167,7 @@ bool Orv_Session::Start(const char* name, const char* password, bool passwordPro
     m_networkThreadLeft = false;
     m_networkThreadGone.store(false);
     if (m_wakeHandle >= 0 && m_socketListLock != nullptr && m_stopLock != nullptr && m_stopCondition != nullptr) {
-        m_networkThread =
-            threads.CreateThread(&NetworkThread::Run, nullptr, this, PriorityFromLevel(priority), false);
+        m_networkThread = threads.CreateThread(&NetworkThread::Run, nullptr, this, PriorityFromLevel(priority), false);
     }
     if (m_networkThread == nullptr) {
         m_networkThreadGone.store(true);
@@ -394,8 +393,8 @@ bool Orv_Session::WaitDone(const std::shared_ptr<std::atomic<bool>>& done) const
 void Orv_Session::PushCloseLocked(NetSocket* record, bool accepted, const std::shared_ptr<std::atomic<bool>>& done)
 {
     record->closing.store(true);
-    NetEvent request = NetEvent::Make(NetEvent::kCloseRequest, this, nullptr, record->id, record,
-                                      record->peerAddress, nullptr, accepted);
+    NetEvent request = NetEvent::Make(NetEvent::kCloseRequest, this, nullptr, record->id, record, record->peerAddress,
+                                      nullptr, accepted);
     request.doneFlag = done;
     m_closeRequests.push_back(request);
 }
@@ -576,8 +575,8 @@ bool Orv_Session::Send(int id, int messageId, const void* data, int size, const 
     }
     const int total = size + FrameHeader::kSize;
     const bool sent = (record->mode.load() & NetSocket::kQueuedSends) != 0
-                          ? QueueSend(id, messageId, data, size, peer)
-                          : SendNow(record, id, messageId, data, size, peer, socketPeer);
+        ? QueueSend(id, messageId, data, size, peer)
+        : SendNow(record, id, messageId, data, size, peer, socketPeer);
     if (sent && bytesSent != nullptr) {
         *bytesSent = total;
     }
@@ -609,8 +608,8 @@ bool Orv_Session::QueueSend(int id, int messageId, const void* data, int size, c
     return true;
 }
 
-bool Orv_Session::SendNow(NetSocket* record, int id, int messageId, const void* data, int size,
-                          const NetAddress& peer, const NetAddress& socketPeer)
+bool Orv_Session::SendNow(NetSocket* record, int id, int messageId, const void* data, int size, const NetAddress& peer,
+                          const NetAddress& socketPeer)
 {
     const int total = size + FrameHeader::kSize;
     const MutexGuard guard(record->sendMutex);
@@ -751,8 +750,7 @@ bool Orv_Session::ReadAvailable(NetSocket* record, int eventId, const NetAddress
     return any;
 }
 
-bool Orv_Session::TakeFrames(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events,
-                             bool& failed)
+bool Orv_Session::TakeFrames(NetSocket* record, int eventId, const NetAddress& peer, NetEventList& events, bool& failed)
 {
     bool any = false;
     for (;;) {
@@ -795,8 +793,7 @@ void Orv_Session::CountHeld(NetSocket* record, bool tookFrame)
     }
 }
 
-bool Orv_Session::ReceiveStream(NetSocket* record, int eventId, NetEventList& events, double deadline,
-                                bool nonBlocking)
+bool Orv_Session::ReceiveStream(NetSocket* record, int eventId, NetEventList& events, double deadline, bool nonBlocking)
 {
     const MutexGuard guard(record->receiveMutex);
     if (!guard.IsHeld()) {
@@ -816,10 +813,10 @@ bool Orv_Session::ReceiveStream(NetSocket* record, int eventId, NetEventList& ev
             break;
         }
         const double left = deadline - Core::GetTime();
-        pollfd entry{record->handle, POLLIN, 0};
-        const int ready = SocketApi::Poll(&entry, 1, nonBlocking && record->reassembly.GetHeldBytes() == 0
-                                                        ? 0
-                                                        : static_cast<int>(std::max(left, 0.0)));
+        pollfd entry {record->handle, POLLIN, 0};
+        const int ready = SocketApi::Poll(
+            &entry, 1,
+            nonBlocking && record->reassembly.GetHeldBytes() == 0 ? 0 : static_cast<int>(std::max(left, 0.0)));
         if (ready <= 0) {
             break;
         }
@@ -859,12 +856,12 @@ bool Orv_Session::ReceiveFromListener(NetSocket* listener, NetEventList& events,
     for (;;) {
         entries.clear();
         for (NetSocket* record : connections) {
-            entries.push_back(pollfd{record->handle, POLLIN, 0});
+            entries.push_back(pollfd {record->handle, POLLIN, 0});
         }
         const double left = deadline - Core::GetTime();
-        const int ready = entries.empty() ? 0
-                                          : SocketApi::Poll(entries.data(), entries.size(),
-                                                            nonBlocking ? 0 : static_cast<int>(std::max(left, 0.0)));
+        const int ready = entries.empty()
+            ? 0
+            : SocketApi::Poll(entries.data(), entries.size(), nonBlocking ? 0 : static_cast<int>(std::max(left, 0.0)));
         if (ready > 0) {
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 if (entries[i].revents != 0) {
@@ -894,7 +891,7 @@ bool Orv_Session::ReceiveDatagrams(NetSocket* record, NetEventList& events, doub
     // A steady stream of datagrams must not keep the caller here for ever.
     for (int taken = 0; taken < kDatagramsPerReceive; ++taken) {
         const double left = deadline - Core::GetTime();
-        pollfd entry{record->handle, POLLIN, 0};
+        pollfd entry {record->handle, POLLIN, 0};
         const int wait = (any || nonBlocking) ? 0 : static_cast<int>(std::max(left, 0.0));
         if (SocketApi::Poll(&entry, 1, wait) <= 0) {
             break;
@@ -906,12 +903,13 @@ bool Orv_Session::ReceiveDatagrams(NetSocket* record, NetEventList& events, doub
             break;
         }
         // Only a datagram that is exactly one acceptable frame is taken.
-        if (got <= kMaxDatagramFrame && FrameHeader::IsWholeDatagram(record->receiveBuffer, static_cast<std::size_t>(got))) {
+        if (got <= kMaxDatagramFrame &&
+            FrameHeader::IsWholeDatagram(record->receiveBuffer, static_cast<std::size_t>(got))) {
             unsigned char* frame = new (std::nothrow) unsigned char[got];
             if (frame != nullptr) {
                 std::memcpy(frame, record->receiveBuffer, static_cast<std::size_t>(got));
-                events.push_back(NetEvent::Make(NetEvent::kDataReceived, this, m_callback, record->id, record, from,
-                                                frame, false));
+                events.push_back(
+                    NetEvent::Make(NetEvent::kDataReceived, this, m_callback, record->id, record, from, frame, false));
                 any = true;
             }
         }
@@ -972,8 +970,8 @@ void Orv_Session::ProcessEvents(int budgetMs, int idleMs, int* delivered, int* r
 bool Orv_Session::StartBroadcast(int port, int addressKind, int periodMs, int messageId, const void* payload, int size,
                                  int priority)
 {
-    if (!m_running.load() || m_broadcastData != nullptr || size < 0 ||
-        size > kMaxDatagramFrame - FrameHeader::kSize || (payload == nullptr && size > 0)) {
+    if (!m_running.load() || m_broadcastData != nullptr || size < 0 || size > kMaxDatagramFrame - FrameHeader::kSize ||
+        (payload == nullptr && size > 0)) {
         return false;
     }
     NetSocket* record = OpenSocket(kAnnouncementSocket, NetSocket::kDatagram, NetAddress(nullptr, 0), 0,

@@ -27,9 +27,9 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "network/Network_FrameHeader.h"
 #include "network/Network_NetAddress.h"
 #include "network/Network_NetEvent.h"
-#include "network/Network_FrameHeader.h"
 #include "network/Network_NetEventDispatcher.h"
 #include "network/Network_NetSocket.h"
 
@@ -86,8 +86,8 @@ public:
     // selectTimeoutMs: the network thread sleeps until a socket or a request wakes it; this
     // is only how soon it looks again at work nothing will announce (a close that waits
     // for a caller to finish with the socket).
-    bool Start(const char* name, const char* password, bool passwordProtected, NetEventCallback callback,
-               int priority, bool threaded, unsigned int maxWorkers, int sleepMs, int selectTimeoutMs);
+    bool Start(const char* name, const char* password, bool passwordProtected, NetEventCallback callback, int priority,
+               bool threaded, unsigned int maxWorkers, int sleepMs, int selectTimeoutMs);
     bool Close();
     bool IsRunning() const { return m_running.load(); }
 
@@ -184,7 +184,7 @@ private:
     void StopBroadcastThread();
 
     NetEventDispatcher m_dispatcher;
-    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_running {false};
     bool m_passwordProtected = false;
     bool m_hosting = false;
     int m_priority = 0;
@@ -203,23 +203,23 @@ private:
     PAL::Thread* m_networkThread = nullptr;
     PAL::Thread* m_broadcastThread = nullptr;
     Orv_Broadcast_Data* m_broadcastData = nullptr;
-    std::atomic<bool> m_broadcastEnded{true};
+    std::atomic<bool> m_broadcastEnded {true};
     PAL::RWLock* m_socketListLock = nullptr;
     PAL::Mutex* m_stopLock = nullptr;
     PAL::Condition* m_stopCondition = nullptr;
-    bool m_networkThreadLeft = false;              // under the stop lock
-    std::atomic<bool> m_networkThreadGone{true};
+    bool m_networkThreadLeft = false; // under the stop lock
+    std::atomic<bool> m_networkThreadGone {true};
     int m_selectTimeout = 1;
     NetEventCallback m_callback = nullptr;
     int m_wakeHandle = -1;
     // The PeerLimits in force (set by the constructor and SetPeerLimits).
-    std::atomic<int> m_frameTimeoutMs{0};
-    std::atomic<int> m_maxConnections{0};
-    std::atomic<std::size_t> m_maxHeldBytes{0};
-    std::atomic<std::size_t> m_maxQueuedSendBytes{0};
-    std::atomic<int> m_closeLingerMs{0};
+    std::atomic<int> m_frameTimeoutMs {0};
+    std::atomic<int> m_maxConnections {0};
+    std::atomic<std::size_t> m_maxHeldBytes {0};
+    std::atomic<std::size_t> m_maxQueuedSendBytes {0};
+    std::atomic<int> m_closeLingerMs {0};
     // Partial-frame bytes held by all stream sockets of the session.
-    std::atomic<std::size_t> m_heldBytes{0};
+    std::atomic<std::size_t> m_heldBytes {0};
 };
 
 } // namespace Network

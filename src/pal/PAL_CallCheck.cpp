@@ -9,10 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace PAL
-{
-namespace
-{
+namespace PAL {
+namespace {
 Win32CallContext g_context;
 }
 
@@ -50,12 +48,10 @@ void CheckWin32Call(bool failed)
         std::snprintf(systemText, sizeof systemText, "%s (%s)", std::strerror(error), sdlText);
     else if (error != 0)
         std::snprintf(systemText, sizeof systemText, "%s", std::strerror(error));
-    else if (hasSdlText)
-    {
+    else if (hasSdlText) {
         error = 1;
         std::snprintf(systemText, sizeof systemText, "%s", sdlText);
-    }
-    else
+    } else
         return;
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -69,8 +65,7 @@ void CheckWin32Call(bool failed)
     // snprintf cuts an over-long text (a long path or system message) at the buffer's end.
     std::snprintf(text, sizeof text,
                   "The \"%s\" function failed with error %d: %s\nEnclosing Function: %s\nFile: %s\nLine: %d",
-                  g_context.callName, error, systemText, g_context.functionName, g_context.fileName,
-                  g_context.line);
+                  g_context.callName, error, systemText, g_context.functionName, g_context.fileName, g_context.line);
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -81,4 +76,4 @@ void CheckWin32Call(bool failed)
         exitCode = 1;
     std::exit(exitCode);
 }
-}
+} // namespace PAL

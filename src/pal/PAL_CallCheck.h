@@ -14,10 +14,8 @@
 // ends the process. The names keep their Win32 spelling because every call site in the
 // engine is written against them.
 
-namespace PAL
-{
-struct Win32CallContext
-{
+namespace PAL {
+struct Win32CallContext {
     const char* callName = "";
     const char* functionName = "";
     const char* fileName = "";
@@ -36,4 +34,4 @@ const Win32CallContext& GetWin32CallContext();
 
 // The text the check shows, cut to fit the fixed-size buffer it is built in.
 constexpr int kCallCheckTextSize = 512;
-}
+} // namespace PAL

@@ -6,10 +6,8 @@
 
 #include <cstring>
 
-namespace PAL
-{
-namespace
-{
+namespace PAL {
+namespace {
 char g_directory[kPathBufferSize];
 char g_name[kPathBufferSize];
 
@@ -18,16 +16,14 @@ void ReadExecutablePath()
     char path[kPathBufferSize];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     // A path that fills the buffer may have been cut: report none rather than a wrong one.
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof path - 1)
-    {
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof path - 1) {
         g_directory[0] = '\0';
         g_name[0] = '\0';
         return;
     }
     path[length] = '\0';
     const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr)
-    {
+    if (slash == nullptr) {
         g_directory[0] = '\0';
         std::memcpy(g_name, path, static_cast<size_t>(length) + 1);
         return;
@@ -37,7 +33,7 @@ void ReadExecutablePath()
     g_directory[directoryLength] = '\0';
     std::strcpy(g_name, slash + 1);
 }
-}
+} // namespace
 
 std::string NativePath(const char* path)
 {
@@ -88,4 +84,4 @@ bool IsSystemFile(const char* path)
     struct stat info;
     return stat(NativePath(path).c_str(), &info) != 0;
 }
-}
+} // namespace PAL

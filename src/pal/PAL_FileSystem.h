@@ -11,8 +11,7 @@
 // place where they become POSIX paths, and every OS call on such a path goes through it.
 // Names are case-sensitive.
 
-namespace PAL
-{
+namespace PAL {
 // The path with every backslash turned into '/'.
 std::string NativePath(const char* path);
 std::string NativePath(const Core::String& path);
@@ -34,4 +33,4 @@ bool IsSystemFile(const char* path);
 void ListDirectory(const char* directory, std::vector<Core::String>& list);
 
 constexpr int kPathBufferSize = 1024;
-}
+} // namespace PAL

@@ -17,10 +17,8 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
-namespace PAL
-{
-namespace
-{
+namespace PAL {
+namespace {
 std::uint32_t ReadU16(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
@@ -31,8 +29,7 @@ std::uint32_t ReadU32(const std::uint8_t* p)
     return ReadU16(p) | (ReadU16(p + 2) << 16);
 }
 
-struct Entry
-{
+struct Entry {
     int width;
     int height;
     int bitCount;
@@ -43,11 +40,10 @@ struct Entry
 std::uint32_t ReadBigEndianU32(const std::uint8_t* p)
 {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+        (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
 
-enum class PngChunks
-{
+enum class PngChunks {
     Refused,   // a chunk claims more bytes than are left
     AsIs,      // the decoder can take the bytes as they are
     Rewritten, // the bytes to decode are in `kept`
@@ -67,15 +63,13 @@ PngChunks CheckPngChunks(const std::uint8_t* data, std::size_t size, std::vector
     bool dropped = false;
     std::size_t position = 8;
     std::size_t copiedUpTo = 0;
-    while (size - position >= kChunkHeader)
-    {
+    while (size - position >= kChunkHeader) {
         const std::uint32_t length = ReadBigEndianU32(data + position);
         if (length > size - position - kChunkHeader)
             return PngChunks::Refused;
         const std::uint8_t* type = data + position + 4;
         const std::size_t next = std::min(position + kChunkHeader + length + kChunkChecksum, size);
-        if (length == 0 && std::memcmp(type, "IDAT", 4) == 0)
-        {
+        if (length == 0 && std::memcmp(type, "IDAT", 4) == 0) {
             if (!dropped)
                 kept.clear();
             dropped = true;
@@ -97,8 +91,7 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, IconImage& out)
     if (size > static_cast<std::size_t>(0x7FFFFFFF))
         return false;
     std::vector<std::uint8_t> rewritten;
-    switch (CheckPngChunks(data, size, rewritten))
-    {
+    switch (CheckPngChunks(data, size, rewritten)) {
     case PngChunks::Refused:
         return false;
     case PngChunks::Rewritten:
@@ -109,8 +102,8 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, IconImage& out)
         break;
     }
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
-        height <= 0 || width > IconFile::kMaxSide || height > IconFile::kMaxSide)
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 || height <= 0 ||
+        width > IconFile::kMaxSide || height > IconFile::kMaxSide)
         return false;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (pixels == nullptr)
@@ -153,12 +146,10 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, IconImage& out)
     out.height = height;
     out.rgba.resize(colourBytes);
     bool anyAlpha = false;
-    for (int y = 0; y < height; ++y)
-    {
+    for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = colour + rowBytes * static_cast<std::size_t>(height - 1 - y);
         std::uint8_t* dst = out.rgba.data() + rowBytes * static_cast<std::size_t>(y);
-        for (int x = 0; x < width; ++x)
-        {
+        for (int x = 0; x < width; ++x) {
             dst[x * 4 + 0] = src[x * 4 + 2];
             dst[x * 4 + 1] = src[x * 4 + 1];
             dst[x * 4 + 2] = src[x * 4 + 0];
@@ -166,15 +157,12 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, IconImage& out)
             anyAlpha = anyAlpha || src[x * 4 + 3] != 0;
         }
     }
-    if (!anyAlpha)
-    {
+    if (!anyAlpha) {
         // Old-style icon: opaque except where the mask says transparent.
-        for (int y = 0; y < height; ++y)
-        {
-            const std::uint8_t* maskRow = mask != nullptr ? mask + maskRowBytes * static_cast<std::size_t>(height - 1 - y)
-                                                          : nullptr;
-            for (int x = 0; x < width; ++x)
-            {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* maskRow =
+                mask != nullptr ? mask + maskRowBytes * static_cast<std::size_t>(height - 1 - y) : nullptr;
+            for (int x = 0; x < width; ++x) {
                 const bool transparent = maskRow != nullptr && (maskRow[x / 8] & (0x80 >> (x % 8))) != 0;
                 out.rgba[rowBytes * static_cast<std::size_t>(y) + static_cast<std::size_t>(x) * 4 + 3] =
                     transparent ? 0 : 255;
@@ -183,7 +171,7 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, IconImage& out)
     }
     return true;
 }
-}
+} // namespace
 
 bool IconFile::DecodeLargest(const std::uint8_t* data, std::size_t size, IconImage& out)
 {
@@ -194,8 +182,7 @@ bool IconFile::DecodeLargest(const std::uint8_t* data, std::size_t size, IconIma
         return false;
 
     std::vector<Entry> entries;
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
+    for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* e = data + 6 + 16 * i;
         Entry entry;
         entry.width = e[0] == 0 ? 256 : e[0];
@@ -214,17 +201,15 @@ bool IconFile::DecodeLargest(const std::uint8_t* data, std::size_t size, IconIma
         return areaA != areaB ? areaA > areaB : a.bitCount > b.bitCount;
     });
     static const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    for (const Entry& entry : entries)
-    {
+    for (const Entry& entry : entries) {
         const std::uint8_t* image = data + entry.offset;
         IconImage decoded;
         const bool isPng = entry.size >= 8 && std::memcmp(image, kPngSignature, 8) == 0;
-        if (isPng ? DecodePng(image, entry.size, decoded) : DecodeBmp(image, entry.size, decoded))
-        {
+        if (isPng ? DecodePng(image, entry.size, decoded) : DecodeBmp(image, entry.size, decoded)) {
             out = std::move(decoded);
             return true;
         }
     }
     return false;
 }
-}
+} // namespace PAL

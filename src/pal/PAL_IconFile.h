@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace PAL
-{
-struct IconImage
-{
+namespace PAL {
+struct IconImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba; // rows top to bottom, 4 bytes per pixel
@@ -18,12 +16,11 @@ struct IconImage
 // reader decodes the largest one it understands: PNG-compressed entries and uncompressed
 // 32-bit BMP entries. Every offset and count is checked against the bytes given; malformed
 // or unsupported data gives false.
-class IconFile
-{
+class IconFile {
 public:
     static bool DecodeLargest(const std::uint8_t* data, std::size_t size, IconImage& out);
 
     // Images are limited to this many pixels a side (the format's own limit is 256).
     static constexpr int kMaxSide = 1024;
 };
-}
+} // namespace PAL

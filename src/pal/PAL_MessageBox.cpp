@@ -14,12 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace PAL
-{
+namespace PAL {
 const char* const kHeadlessMessageBoxesVariable = "VELMORA_HEADLESS_MESSAGE_BOXES";
 
-namespace
-{
+namespace {
 MessageBoxHook& Hook()
 {
     static MessageBoxHook hook;
@@ -34,44 +32,60 @@ bool IsHeadless()
 
 const char* ButtonText(int answer)
 {
-    switch (answer)
-    {
-    case kAnswerAbort: return "Abort";
-    case kAnswerCancel: return "Cancel";
-    case kAnswerContinue: return "Continue";
-    case kAnswerIgnore: return "Ignore";
-    case kAnswerNo: return "No";
-    case kAnswerRetry: return "Retry";
-    case kAnswerTryAgain: return "Try Again";
-    case kAnswerYes: return "Yes";
-    default: return "OK";
+    switch (answer) {
+    case kAnswerAbort:
+        return "Abort";
+    case kAnswerCancel:
+        return "Cancel";
+    case kAnswerContinue:
+        return "Continue";
+    case kAnswerIgnore:
+        return "Ignore";
+    case kAnswerNo:
+        return "No";
+    case kAnswerRetry:
+        return "Retry";
+    case kAnswerTryAgain:
+        return "Try Again";
+    case kAnswerYes:
+        return "Yes";
+    default:
+        return "OK";
     }
 }
 
 Uint32 IconFlags(int iconKind)
 {
-    switch (iconKind)
-    {
-    case kMessageBoxIconInformation: return SDL_MESSAGEBOX_INFORMATION;
-    case kMessageBoxIconWarning: return SDL_MESSAGEBOX_WARNING;
-    case kMessageBoxIconError: return SDL_MESSAGEBOX_ERROR;
-    default: return 0; // SDL has no question icon; it shows none, like "no icon".
+    switch (iconKind) {
+    case kMessageBoxIconInformation:
+        return SDL_MESSAGEBOX_INFORMATION;
+    case kMessageBoxIconWarning:
+        return SDL_MESSAGEBOX_WARNING;
+    case kMessageBoxIconError:
+        return SDL_MESSAGEBOX_ERROR;
+    default:
+        return 0; // SDL has no question icon; it shows none, like "no icon".
     }
 }
-}
+} // namespace
 
 MessageBoxButtons GetMessageBoxButtons(int answerSet)
 {
-    switch (answerSet)
-    {
-    case kAnswerOk + kAnswerCancel: return {2, {kAnswerOk, kAnswerCancel, 0}};
-    case kAnswerRetry + kAnswerCancel: return {2, {kAnswerRetry, kAnswerCancel, 0}};
-    case kAnswerAbort + kAnswerRetry + kAnswerIgnore: return {3, {kAnswerAbort, kAnswerRetry, kAnswerIgnore}};
-    case kAnswerYes + kAnswerNo: return {2, {kAnswerYes, kAnswerNo, 0}};
-    case kAnswerYes + kAnswerNo + kAnswerCancel: return {3, {kAnswerYes, kAnswerNo, kAnswerCancel}};
+    switch (answerSet) {
+    case kAnswerOk + kAnswerCancel:
+        return {2, {kAnswerOk, kAnswerCancel, 0}};
+    case kAnswerRetry + kAnswerCancel:
+        return {2, {kAnswerRetry, kAnswerCancel, 0}};
+    case kAnswerAbort + kAnswerRetry + kAnswerIgnore:
+        return {3, {kAnswerAbort, kAnswerRetry, kAnswerIgnore}};
+    case kAnswerYes + kAnswerNo:
+        return {2, {kAnswerYes, kAnswerNo, 0}};
+    case kAnswerYes + kAnswerNo + kAnswerCancel:
+        return {3, {kAnswerYes, kAnswerNo, kAnswerCancel}};
     case kAnswerCancel + kAnswerTryAgain + kAnswerContinue:
         return {3, {kAnswerCancel, kAnswerTryAgain, kAnswerContinue}};
-    default: return {1, {kAnswerOk, 0, 0}};
+    default:
+        return {1, {kAnswerOk, 0, 0}};
     }
 }
 
@@ -92,16 +106,14 @@ int ShowMessageBox(const char* caption, const char* text, int iconKind, int answ
         return Hook()(caption, text, iconKind, answerSet);
 
     const MessageBoxButtons buttons = GetMessageBoxButtons(answerSet);
-    if (IsHeadless())
-    {
+    if (IsHeadless()) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
         std::fflush(stderr);
         return buttons.answers[0];
     }
 
     SDL_MessageBoxButtonData data[3];
-    for (int i = 0; i < buttons.count; ++i)
-    {
+    for (int i = 0; i < buttons.count; ++i) {
         data[i].flags = 0;
         if (i == 0)
             data[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
@@ -111,7 +123,7 @@ int ShowMessageBox(const char* caption, const char* text, int iconKind, int answ
         data[i].buttonid = i;
         data[i].text = ButtonText(buttons.answers[i]);
     }
-    SDL_MessageBoxData box{};
+    SDL_MessageBoxData box {};
     box.flags = IconFlags(iconKind);
     box.window = nullptr;
     box.title = caption;
@@ -125,8 +137,7 @@ int ShowMessageBox(const char* caption, const char* text, int iconKind, int answ
     const char* display = std::getenv("DISPLAY");
     const bool haveDisplay = display != nullptr && display[0] != '\0';
     int pressed = -1;
-    if (!haveDisplay || SDL_ShowMessageBox(&box, &pressed) != 0)
-    {
+    if (!haveDisplay || SDL_ShowMessageBox(&box, &pressed) != 0) {
         const std::string reason = haveDisplay ? std::string("DISPLAY \"") + display + "\": " + SDL_GetError()
                                                : std::string("DISPLAY is not set");
         std::fprintf(stderr, "%s: %s\n", caption, text);
@@ -159,8 +170,8 @@ void ReportUnreadableResource(const char* kind, const char* path, const char* in
     else if (access(native.c_str(), R_OK) != 0)
         why = std::strerror(errno);
     std::fprintf(stderr, "%s: cannot read the %s \"%s\" (%s)%s%s\n", GetExecutableName(),
-                 kind != nullptr ? kind : "file", native.c_str(), why, instead != nullptr && instead[0] != '\0' ? "; " : "",
-                 instead != nullptr ? instead : "");
+                 kind != nullptr ? kind : "file", native.c_str(), why,
+                 instead != nullptr && instead[0] != '\0' ? "; " : "", instead != nullptr ? instead : "");
     std::fflush(stderr);
 }
-}
+} // namespace PAL

@@ -17,10 +17,8 @@
 //  - a hook installed with SetMessageBoxHook replaces the box entirely (tests use it to
 //    see what would have been shown).
 
-namespace PAL
-{
-enum MessageBoxIcon
-{
+namespace PAL {
+enum MessageBoxIcon {
     kMessageBoxIconNone = 0,
     kMessageBoxIconInformation = 1,
     kMessageBoxIconWarning = 2,
@@ -28,8 +26,7 @@ enum MessageBoxIcon
     kMessageBoxIconQuestion = 4,
 };
 
-enum MessageBoxAnswer
-{
+enum MessageBoxAnswer {
     kAnswerAbort = 0,
     kAnswerCancel = 2,
     kAnswerContinue = 4,
@@ -47,8 +44,7 @@ int ShowMessageBox(const char* caption, const char* text, int iconKind, int answ
 
 // The buttons an answer set shows, in order; the first is the default. Sets other than the
 // six known ones show OK alone.
-struct MessageBoxButtons
-{
+struct MessageBoxButtons {
     int count;
     int answers[3];
 };
@@ -70,4 +66,4 @@ extern const char* const kHeadlessMessageBoxesVariable;
 // Each path is reported once per run, however often it is asked for, so a texture
 // looked up every frame does not flood the terminal. Safe from any thread.
 void ReportUnreadableResource(const char* kind, const char* path, const char* instead);
-}
+} // namespace PAL

@@ -15,10 +15,8 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
-namespace PAL
-{
-namespace
-{
+namespace PAL {
+namespace {
 Uint32 g_quitEventType = 0;
 }
 
@@ -47,7 +45,7 @@ std::uint32_t GetQuitEventType()
 void PostQuit()
 {
     InitializeEvents();
-    SDL_Event event{};
+    SDL_Event event {};
     event.type = g_quitEventType;
     event.user.code = 0;
     SDL_PushEvent(&event);
@@ -57,16 +55,13 @@ bool PumpMessages()
 {
     InitializeEvents();
     SDL_Event event;
-    for (;;)
-    {
+    for (;;) {
         // SDL_PollEvent stops at the end of what one pump brought in; events queued while
         // dispatching (a quit posted by the close handling) are taken in the next round.
-        while (SDL_PollEvent(&event) != 0)
-        {
+        while (SDL_PollEvent(&event) != 0) {
             if (event.type == g_quitEventType)
                 return false;
-            if (event.type == SDL_QUIT)
-            {
+            if (event.type == SDL_QUIT) {
                 // A termination signal: behave as if the quit message had been posted now,
                 // so events already queued before it are still dispatched first.
                 PostQuit();
@@ -79,4 +74,4 @@ bool PumpMessages()
     }
     return true;
 }
-}
+} // namespace PAL

@@ -8,8 +8,7 @@
 // read once per frame. The quit message is a private SDL event: SDL_QUIT (SIGINT, SIGTERM)
 // is turned into it, and SDL never quits by itself when the last window closes.
 
-namespace PAL
-{
+namespace PAL {
 // Takes every waiting event. Returns false as soon as it takes the quit message (later
 // events stay queued for the next pump); true once the queue is empty.
 bool PumpMessages();
@@ -22,4 +21,4 @@ std::uint32_t GetQuitEventType();
 
 // Makes sure SDL's event queue exists (idempotent; kept for the life of the process).
 void InitializeEvents();
-}
+} // namespace PAL

@@ -22,9 +22,9 @@ struct Thread {
     ThreadFunction main;
     ThreadFunction cleanup;
     void* userData;
-    std::atomic<ThreadManager*> manager;      // owning manager; null once orphaned
+    std::atomic<ThreadManager*> manager; // owning manager; null once orphaned
     std::atomic<bool> stopRequested;
-    std::atomic<int> exitCode;                // -1 once the thread was found stopped
+    std::atomic<int> exitCode; // -1 once the thread was found stopped
 
     void* GetUserData() const { return userData; }
 };

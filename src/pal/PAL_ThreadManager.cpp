@@ -19,7 +19,7 @@ namespace PAL {
 struct Mutex {
     pthread_mutex_t mutex;
     std::atomic<pthread_t> owner;
-    int depth;                 // recursion depth of the owner; only the owner changes it
+    int depth; // recursion depth of the owner; only the owner changes it
     ThreadManager* manager;
 };
 
@@ -39,7 +39,7 @@ namespace {
 // its remaining threads to the fallback: a thread never locks a manager mutex that is
 // being handed over or destroyed. Constant-initialised and never destroyed.
 pthread_mutex_t g_handOverLock = PTHREAD_MUTEX_INITIALIZER;
-std::atomic<int> g_liveThreads{0};
+std::atomic<int> g_liveThreads {0};
 
 struct PriorityTable {
     int values[static_cast<int>(ThreadPriority::Maximum) + 1];
@@ -76,7 +76,7 @@ void SleepMilliseconds(unsigned int milliseconds)
 
 void SetMinimumPriority(Thread* thread)
 {
-    sched_param parameter{};
+    sched_param parameter {};
     parameter.sched_priority = Priorities()[ThreadPriority::Minimum];
     pthread_setschedparam(thread->handle, 0, &parameter);
 }
@@ -88,7 +88,7 @@ struct AbandonedLock {
     void* lock;
     AbandonedLock* next;
 };
-std::atomic<AbandonedLock*> g_abandonedLocks{nullptr};
+std::atomic<AbandonedLock*> g_abandonedLocks {nullptr};
 
 void KeepAlive(void* lock)
 {
@@ -150,16 +150,14 @@ void RecordLocked(Mutex* mutex)
 
 // The registries of live locks and conditions are shared by every thread of the manager;
 // each change to one is made under the manager's list lock.
-template <class T>
-void AddUnder(pthread_mutex_t& listLock, std::list<T*>& list, T* item)
+template <class T> void AddUnder(pthread_mutex_t& listLock, std::list<T*>& list, T* item)
 {
     pthread_mutex_lock(&listLock);
     list.push_back(item);
     pthread_mutex_unlock(&listLock);
 }
 
-template <class T>
-void RemoveUnder(pthread_mutex_t& listLock, std::list<T*>& list, T* item)
+template <class T> void RemoveUnder(pthread_mutex_t& listLock, std::list<T*>& list, T* item)
 {
     pthread_mutex_lock(&listLock);
     list.remove(item);
@@ -219,7 +217,7 @@ Thread* ThreadManager::CreateThread(ThreadFunction main, ThreadFunction cleanup,
         delete thread;
         return nullptr;
     }
-    sched_param parameter{};
+    sched_param parameter {};
     parameter.sched_priority = priority;
     if (pthread_attr_setdetachstate(&thread->attributes, PTHREAD_CREATE_DETACHED) != 0 ||
         pthread_attr_setinheritsched(&thread->attributes,

@@ -38,7 +38,7 @@ enum class ThreadPriority { Minimum, Low, Normal, High, Maximum };
 
 class ThreadManager {
 public:
-    static constexpr int kWaitLimit = 500;   // 1 ms waits at shutdown
+    static constexpr int kWaitLimit = 500; // 1 ms waits at shutdown
 
     ThreadManager();
     ThreadManager(const ThreadManager&) = delete;
@@ -48,8 +48,8 @@ public:
     // A detached thread running main(record), then cleanup(record) when given. `priority`
     // is a scheduling priority value (see GetPriority); with inheritScheduling the thread
     // takes the creator's scheduling instead. Null on failure.
-    Thread* CreateThread(ThreadFunction main, ThreadFunction cleanup, void* userData,
-                         int priority, bool inheritScheduling);
+    Thread* CreateThread(ThreadFunction main, ThreadFunction cleanup, void* userData, int priority,
+                         bool inheritScheduling);
     // Sets the stop request (and, when asked, the minimum priority); does not wait.
     // A null or no longer listed thread is ignored.
     void StopThread(Thread* thread, bool lowerPriority);
@@ -68,12 +68,12 @@ public:
     // 1 ms steps until `milliseconds` have passed (true), false as soon as it is stopped.
     static bool Sleep(unsigned int milliseconds, Thread* thread);
 
-    Mutex* CreateMutex(int kind);                 // pthread mutex type, 0 normal
+    Mutex* CreateMutex(int kind); // pthread mutex type, 0 normal
     RWLock* CreateRWLock();
     Condition* CreateCondition();
-    void DestroyMutex(Mutex* mutex);              // unlocks first when the caller holds it
+    void DestroyMutex(Mutex* mutex); // unlocks first when the caller holds it
     void DestroyRWLock(RWLock* lock);
-    void DestroyCondition(Condition* condition);  // wakes all waiters first
+    void DestroyCondition(Condition* condition); // wakes all waiters first
 
     static bool LockMutex(Mutex* mutex);
     static bool TryLockMutex(Mutex* mutex);
@@ -108,10 +108,10 @@ private:
     std::list<Mutex*> m_mutexes;
     std::list<RWLock*> m_rwlocks;
     std::list<Condition*> m_conditions;
-    mutable pthread_mutex_t m_listLock;          // guards the three lock lists
-    Mutex* m_managerMutex;                       // guards the thread list
+    mutable pthread_mutex_t m_listLock; // guards the three lock lists
+    Mutex* m_managerMutex;              // guards the thread list
     std::atomic<bool> m_shuttingDown;
-    bool m_lateThreads = false;                  // threads outlived the shutdown wait
+    bool m_lateThreads = false; // threads outlived the shutdown wait
     int m_waitLimit;
 };
 

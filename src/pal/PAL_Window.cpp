@@ -12,12 +12,10 @@
 #include <iterator>
 #include <vector>
 
-namespace PAL
-{
+namespace PAL {
 const char* const Window::kClassName = "ORV3DRenderingWindow";
 
-namespace
-{
+namespace {
 // The key under which an OS window keeps its PAL::Window.
 const char* const kWindowDataKey = "PAL::Window";
 
@@ -33,7 +31,7 @@ void SetGLAttributes(const GLRequest& gl, int samples)
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
-}
+} // namespace
 
 Window::Window(int clientWidth, int clientHeight, const GLRequest& gl) : m_glRequest(gl)
 {
@@ -48,13 +46,12 @@ Window::Window(int clientWidth, int clientHeight, const GLRequest& gl) : m_glReq
     CheckWin32Call(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0);
 
     // Centre in the usable area (the work area) when the client fits in both directions.
-    SDL_Rect work{0, 0, 0, 0};
+    SDL_Rect work {0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &work) != 0)
         SDL_GetDisplayBounds(0, &work);
     int left = 0;
     int top = 0;
-    if (clientWidth < work.w && clientHeight < work.h)
-    {
+    if (clientWidth < work.w && clientHeight < work.h) {
         left = (work.w - clientWidth) / 2;
         top = (work.h - clientHeight) / 2;
     }
@@ -63,8 +60,7 @@ Window::Window(int clientWidth, int clientHeight, const GLRequest& gl) : m_glReq
     SetGLAttributes(gl, gl.samples);
     BeginWin32Call("SDL_CreateWindow", "PAL::Window::Window", __LINE__, "PAL_Window");
     m_handle = SDL_CreateWindow("", work.x + left, work.y + top, clientWidth, clientHeight, flags);
-    if (m_handle == nullptr && gl.samples > 0)
-    {
+    if (m_handle == nullptr && gl.samples > 0) {
         // No multisampled visual on this display: a plain one still gives a working window,
         // and the renderer reads back what it got.
         m_glRequest.samples = 0;
@@ -90,8 +86,7 @@ void Window::Destory()
     m_pixelFormat = 0;
     if (m_handle == nullptr)
         return;
-    if (SDL_GL_GetCurrentWindow() == m_handle)
-    {
+    if (SDL_GL_GetCurrentWindow() == m_handle) {
         BeginWin32Call("SDL_GL_MakeCurrent", "PAL::Window::Destory", __LINE__, "PAL_Window");
         CheckWin32Call(SDL_GL_MakeCurrent(m_handle, nullptr) != 0);
     }
@@ -215,8 +210,7 @@ void Window::GetPosition(int& x, int& y) const
         return;
     SDL_GetWindowPosition(m_handle, &x, &y);
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(m_handle, &top, &left, &bottom, &right) == 0)
-    {
+    if (SDL_GetWindowBordersSize(m_handle, &top, &left, &bottom, &right) == 0) {
         x -= left;
         y -= top;
     }
@@ -244,8 +238,7 @@ void Window::DispatchEvent(const SDL_Event& event)
 
 void Window::HandleWindowEvent(const SDL_Event& event)
 {
-    switch (event.window.event)
-    {
+    switch (event.window.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
         RunCancellable(m_onMinimize, this); // already done: cannot be cancelled
         if (m_onMinimized)
@@ -262,8 +255,7 @@ void Window::HandleWindowEvent(const SDL_Event& event)
             m_onRestored(this);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (m_onSizing)
-        {
+        if (m_onSizing) {
             int width = 0;
             int height = 0;
             GetClientSize(width, height);
@@ -292,4 +284,4 @@ void Window::HandleWindowEvent(const SDL_Event& event)
         break;
     }
 }
-}
+} // namespace PAL

@@ -8,14 +8,12 @@
 struct SDL_Window;
 union SDL_Event;
 
-namespace PAL
-{
+namespace PAL {
 // What the OpenGL renderer will ask of the window's pixel format. X11 fixes a window's
 // visual when the window is created, so the request must be known by the constructor;
 // the renderer's later pixel-format choice (SetPixelFormat) only records its index.
 // The values are minimums, as SDL's GL attributes are.
-struct GLRequest
-{
+struct GLRequest {
     int redBits = 8;
     int greenBits = 8;
     int blueBits = 8;
@@ -34,8 +32,7 @@ struct GLRequest
 // so those three "cancellable" callbacks cannot actually cancel: setting the flag has no
 // effect. Close is fully cancellable: SDL never closes a window by itself, and unless the
 // close callback cancels, the window posts the quit message (the window is not destroyed).
-class Window
-{
+class Window {
 public:
     using CancellableCallback = std::function<void(Window*, bool* cancel)>;
     using Callback = std::function<void(Window*)>;
@@ -143,4 +140,4 @@ private:
 
     int m_pixelFormat = 0;
 };
-}
+} // namespace PAL

@@ -3,8 +3,7 @@
 
 namespace Physics2D {
 
-ConstantForce::ConstantForce()
-    : Force(Math::Vector2D(), Math::Vector2D(), 0.0f), m_mode(ConstantForceOnly)
+ConstantForce::ConstantForce() : Force(Math::Vector2D(), Math::Vector2D(), 0.0f), m_mode(ConstantForceOnly)
 {
     m_kind = ForceKindConstant;
 }
@@ -16,8 +15,7 @@ ConstantForce::ConstantForce(const Math::Vector2D& position, const Math::Vector2
     m_kind = ForceKindConstant;
 }
 
-ConstantForce::ConstantForce(const ConstantForce& other)
-    : Force(other), m_mode(other.m_mode)
+ConstantForce::ConstantForce(const ConstantForce& other) : Force(other), m_mode(other.m_mode)
 {
     m_kind = ForceKindConstant;
 }

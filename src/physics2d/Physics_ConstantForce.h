@@ -5,9 +5,9 @@
 namespace Physics2D {
 
 enum ConstantForceMode {
-    ConstantForceOnly = 0,        // the vector as a force, no torque
-    ConstantTorqueOnly = 1,       // vector.x as a torque, no force
-    ConstantForceAndTorque = 2    // the vector as a force plus the torque it causes about the centre of mass
+    ConstantForceOnly = 0,     // the vector as a force, no torque
+    ConstantTorqueOnly = 1,    // vector.x as a torque, no force
+    ConstantForceAndTorque = 2 // the vector as a force plus the torque it causes about the centre of mass
 };
 
 class ConstantForce : public Force {

@@ -16,7 +16,7 @@ const int32_t kMinIterations = 10;
 
 ConstraintSolver::ConstraintSolver()
     : m_iterations(75), m_warmStart(0), m_relaxation(1.0f), m_rowCount(0), m_rowCapacity(0), m_bodyCount(0),
-      m_bodyCapacity(0), m_positionPass(0), m_scratch{0.0f, 0.0f, 0.0f}
+      m_bodyCapacity(0), m_positionPass(0), m_scratch {0.0f, 0.0f, 0.0f}
 {
 }
 

@@ -14,7 +14,7 @@ class RigidBody;
 struct RowBodies {
     Core::RefPtr<RigidBody> body1;
     Core::RefPtr<RigidBody> body2;
-    int32_t normalRow = -1;        // -1: none
+    int32_t normalRow = -1; // -1: none
     float frictionCoefficient = 0.0f;
 };
 

@@ -14,8 +14,7 @@ float Cross(const Math::Vector2D& a, const Math::Vector2D& b)
 }
 } // namespace
 
-Contact::Contact()
-    : m_reserved1(0), m_reserved2(0), m_depth(0.0f), m_restitution(0.0f), m_friction(0.0f), m_flag(0)
+Contact::Contact() : m_reserved1(0), m_reserved2(0), m_depth(0.0f), m_restitution(0.0f), m_friction(0.0f), m_flag(0)
 {
     m_kind = 7;
     m_baseRowCount = 2;
@@ -97,15 +96,15 @@ float Contact::ComputeDepth()
 void Contact::SaveToFile(Core::File& file)
 {
     SaveBase(file);
-    const Math::Vector2D* first[] = {&m_contactPoint, &m_normal, &m_tangent, &m_referencePoint1,
-                                     &m_referencePoint2, &m_offset1, &m_offset2, &m_separationAtFill,
+    const Math::Vector2D* first[] = {&m_contactPoint,      &m_normal,       &m_tangent, &m_referencePoint1,
+                                     &m_referencePoint2,   &m_offset1,      &m_offset2, &m_separationAtFill,
                                      &m_currentSeparation, &m_reservedPoint};
     for (const Math::Vector2D* v : first)
         StreamIO::WriteVector(file, *v);
     StreamIO::WriteInt32(file, m_reserved1);
     StreamIO::WriteInt32(file, m_reserved2);
     const Math::Vector2D* second[] = {&m_localPoint1, &m_localPoint2, &m_worldPoint1, &m_worldPoint2,
-                                      &m_movedPoint1, &m_movedPoint2, &m_r1, &m_r2};
+                                      &m_movedPoint1, &m_movedPoint2, &m_r1,          &m_r2};
     for (const Math::Vector2D* v : second)
         StreamIO::WriteVector(file, *v);
     StreamIO::WriteFloat(file, m_depth);
@@ -118,8 +117,8 @@ bool Contact::LoadPayload(Core::File& file)
 {
     if (!LoadBase(file, 2))
         return false;
-    Math::Vector2D* first[] = {&m_contactPoint, &m_normal, &m_tangent, &m_referencePoint1,
-                               &m_referencePoint2, &m_offset1, &m_offset2, &m_separationAtFill,
+    Math::Vector2D* first[] = {&m_contactPoint,      &m_normal,       &m_tangent, &m_referencePoint1,
+                               &m_referencePoint2,   &m_offset1,      &m_offset2, &m_separationAtFill,
                                &m_currentSeparation, &m_reservedPoint};
     for (Math::Vector2D* v : first) {
         if (!StreamIO::ReadVector(file, *v))
@@ -128,13 +127,13 @@ bool Contact::LoadPayload(Core::File& file)
     if (!StreamIO::ReadInt32(file, m_reserved1) || !StreamIO::ReadInt32(file, m_reserved2))
         return false;
     Math::Vector2D* second[] = {&m_localPoint1, &m_localPoint2, &m_worldPoint1, &m_worldPoint2,
-                                &m_movedPoint1, &m_movedPoint2, &m_r1, &m_r2};
+                                &m_movedPoint1, &m_movedPoint2, &m_r1,          &m_r2};
     for (Math::Vector2D* v : second) {
         if (!StreamIO::ReadVector(file, *v))
             return false;
     }
     return StreamIO::ReadFloat(file, m_depth) && StreamIO::ReadFloat(file, m_restitution) &&
-           StreamIO::ReadFloat(file, m_friction) && StreamIO::ReadByte(file, m_flag);
+        StreamIO::ReadFloat(file, m_friction) && StreamIO::ReadByte(file, m_flag);
 }
 
 void Contact::LoadFromFile(Core::File& file)

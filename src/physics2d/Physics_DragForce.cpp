@@ -5,8 +5,7 @@
 
 namespace Physics2D {
 
-DragForce::DragForce()
-    : Force(Math::Vector2D(), Math::Vector2D(), 0.0f), m_linear(0.0f), m_angular(0.0f)
+DragForce::DragForce() : Force(Math::Vector2D(), Math::Vector2D(), 0.0f), m_linear(0.0f), m_angular(0.0f)
 {
     m_kind = ForceKindDrag;
 }
@@ -17,8 +16,7 @@ DragForce::DragForce(float linearCoefficient, float angularCoefficient)
     m_kind = ForceKindDrag;
 }
 
-DragForce::DragForce(const DragForce& other)
-    : Force(other), m_linear(other.m_linear), m_angular(other.m_angular)
+DragForce::DragForce(const DragForce& other) : Force(other), m_linear(other.m_linear), m_angular(other.m_angular)
 {
     m_kind = ForceKindDrag;
 }

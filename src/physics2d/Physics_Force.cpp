@@ -52,9 +52,9 @@ void Force::SaveBase(Core::File& file) const
 bool Force::LoadBase(Core::File& file)
 {
     return StreamIO::ReadVector(file, m_position) && StreamIO::ReadVector(file, m_vector) &&
-           StreamIO::ReadVector(file, m_localPoint) && StreamIO::ReadVector(file, m_lever) &&
-           StreamIO::ReadFloat(file, m_time) && StreamIO::ReadFloat(file, m_timeToLive) &&
-           StreamIO::ReadVector(file, m_evaluatedForce) && StreamIO::ReadFloat(file, m_evaluatedTorque);
+        StreamIO::ReadVector(file, m_localPoint) && StreamIO::ReadVector(file, m_lever) &&
+        StreamIO::ReadFloat(file, m_time) && StreamIO::ReadFloat(file, m_timeToLive) &&
+        StreamIO::ReadVector(file, m_evaluatedForce) && StreamIO::ReadFloat(file, m_evaluatedTorque);
 }
 
 } // namespace Physics2D

@@ -11,10 +11,7 @@ namespace {
 const int32_t kMaxForceSlots = 1 << 16;
 } // namespace
 
-Forces::Forces(RigidBody* owner)
-    : m_owner(owner)
-{
-}
+Forces::Forces(RigidBody* owner) : m_owner(owner) { }
 
 Force* Forces::GetForce(int id) const
 {

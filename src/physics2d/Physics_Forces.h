@@ -17,7 +17,7 @@ class RigidBody;
 class Forces : public Core::Base {
 public:
     explicit Forces(RigidBody* owner);
-    ~Forces() override {}
+    ~Forces() override { }
 
     int PushToScript(lua_State* state) override;
 

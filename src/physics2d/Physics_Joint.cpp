@@ -85,7 +85,7 @@ bool Joint::LoadBase(Core::File& file, int32_t expectedBaseRowCount)
     m_contactFlag = contactFlag;
     // Every bound joint has two bodies (the static body at a free end).
     return StreamIO::ReadObjectAs<RigidBody>(file, m_body1, false) &&
-           StreamIO::ReadObjectAs<RigidBody>(file, m_body2, false);
+        StreamIO::ReadObjectAs<RigidBody>(file, m_body2, false);
 }
 
 } // namespace Physics2D

@@ -11,7 +11,7 @@ namespace Physics2D {
 
 // The joint's consecutive rows in the solver, pointed at by the engine before FillRows.
 struct RowView {
-    float* jacobian = nullptr;      // six floats per row
+    float* jacobian = nullptr; // six floats per row
     float* bias = nullptr;
     float* softness = nullptr;
     float* lower = nullptr;

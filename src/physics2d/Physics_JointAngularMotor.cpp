@@ -4,8 +4,7 @@
 
 namespace Physics2D {
 
-JointAngularMotor::JointAngularMotor()
-    : m_targetSpeed(0.0f), m_maximumTorque(0.0f)
+JointAngularMotor::JointAngularMotor() : m_targetSpeed(0.0f), m_maximumTorque(0.0f)
 {
     // The row FillRows always writes.
     m_baseRowCount = 1;
@@ -37,8 +36,7 @@ void JointAngularMotor::SaveToFile(Core::File& file)
 
 bool JointAngularMotor::LoadPayload(Core::File& file)
 {
-    return LoadBase(file, 1) && StreamIO::ReadFloat(file, m_targetSpeed) &&
-           StreamIO::ReadFloat(file, m_maximumTorque);
+    return LoadBase(file, 1) && StreamIO::ReadFloat(file, m_targetSpeed) && StreamIO::ReadFloat(file, m_maximumTorque);
 }
 
 void JointAngularMotor::LoadFromFile(Core::File& file)

@@ -7,8 +7,7 @@
 
 namespace Physics2D {
 
-JointFixed::JointFixed(float relaxation)
-    : m_referenceAngle(0.0f)
+JointFixed::JointFixed(float relaxation) : m_referenceAngle(0.0f)
 {
     m_errorReduction = std::min(std::max(relaxation, 0.0f), 1.0f);
     m_kind = 5;
@@ -59,8 +58,8 @@ void JointFixed::SaveToFile(Core::File& file)
 bool JointFixed::LoadPayload(Core::File& file)
 {
     return LoadBase(file, 3) && StreamIO::ReadVector(file, m_localSeparation) &&
-           StreamIO::ReadVector(file, m_separation) && StreamIO::ReadVector(file, m_separationError) &&
-           StreamIO::ReadFloat(file, m_referenceAngle);
+        StreamIO::ReadVector(file, m_separation) && StreamIO::ReadVector(file, m_separationError) &&
+        StreamIO::ReadFloat(file, m_referenceAngle);
 }
 
 void JointFixed::LoadFromFile(Core::File& file)

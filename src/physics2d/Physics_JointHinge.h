@@ -7,7 +7,7 @@ namespace Physics2D {
 // A nail under its own class name and script name; it behaves exactly as the nail.
 class JointHinge : public JointNail {
 public:
-    JointHinge() {}
+    JointHinge() { }
 
     CORE_OBJECT_CLASS(JointHinge, "Physics2D::JointHinge")
     int PushToScript(lua_State* state) override;

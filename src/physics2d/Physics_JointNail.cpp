@@ -17,8 +17,7 @@ float Cross(const Math::Vector2D& a, const Math::Vector2D& b)
 const float kLimitSlop = 0.01f;
 } // namespace
 
-JointNail::JointNail()
-    : m_stiffness(0.0f), m_damping(0.0f), m_angleLimit(0.0f), m_referenceAngle(0.0f)
+JointNail::JointNail() : m_stiffness(0.0f), m_damping(0.0f), m_angleLimit(0.0f), m_referenceAngle(0.0f)
 {
     // The rows FillRows always writes; with fewer it would write into a neighbour's rows.
     m_baseRowCount = 2;
@@ -149,12 +148,12 @@ void JointNail::SaveToFile(Core::File& file)
 bool JointNail::LoadPayload(Core::File& file)
 {
     return LoadBase(file, 2) && StreamIO::ReadVector(file, m_axis) && StreamIO::ReadVector(file, m_perpendicular) &&
-           StreamIO::ReadVector(file, m_localAxis) && StreamIO::ReadVector(file, m_worldAxis) &&
-           StreamIO::ReadFloat(file, m_stiffness) && StreamIO::ReadFloat(file, m_damping) &&
-           StreamIO::ReadFloat(file, m_angleLimit) && StreamIO::ReadVector(file, m_localAnchor1) &&
-           StreamIO::ReadVector(file, m_localAnchor2) && StreamIO::ReadVector(file, m_worldAnchor1) &&
-           StreamIO::ReadVector(file, m_worldAnchor2) && StreamIO::ReadVector(file, m_offset1) &&
-           StreamIO::ReadVector(file, m_offset2) && StreamIO::ReadFloat(file, m_referenceAngle);
+        StreamIO::ReadVector(file, m_localAxis) && StreamIO::ReadVector(file, m_worldAxis) &&
+        StreamIO::ReadFloat(file, m_stiffness) && StreamIO::ReadFloat(file, m_damping) &&
+        StreamIO::ReadFloat(file, m_angleLimit) && StreamIO::ReadVector(file, m_localAnchor1) &&
+        StreamIO::ReadVector(file, m_localAnchor2) && StreamIO::ReadVector(file, m_worldAnchor1) &&
+        StreamIO::ReadVector(file, m_worldAnchor2) && StreamIO::ReadVector(file, m_offset1) &&
+        StreamIO::ReadVector(file, m_offset2) && StreamIO::ReadFloat(file, m_referenceAngle);
 }
 
 void JointNail::LoadFromFile(Core::File& file)

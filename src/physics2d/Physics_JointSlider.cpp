@@ -5,8 +5,7 @@
 
 namespace Physics2D {
 
-JointSlider::JointSlider()
-    : m_referenceAngle(0.0f)
+JointSlider::JointSlider() : m_referenceAngle(0.0f)
 {
     // The rows FillRows always writes; with fewer it would write into a neighbour's rows.
     m_baseRowCount = 2;
@@ -62,10 +61,9 @@ void JointSlider::SaveToFile(Core::File& file)
 
 bool JointSlider::LoadPayload(Core::File& file)
 {
-    return LoadBase(file, 2) && StreamIO::ReadVector(file, m_localAxis) &&
-           StreamIO::ReadVector(file, m_worldNormal) && StreamIO::ReadVector(file, m_localSeparation) &&
-           StreamIO::ReadVector(file, m_separation) && StreamIO::ReadVector(file, m_separationError) &&
-           StreamIO::ReadFloat(file, m_referenceAngle);
+    return LoadBase(file, 2) && StreamIO::ReadVector(file, m_localAxis) && StreamIO::ReadVector(file, m_worldNormal) &&
+        StreamIO::ReadVector(file, m_localSeparation) && StreamIO::ReadVector(file, m_separation) &&
+        StreamIO::ReadVector(file, m_separationError) && StreamIO::ReadFloat(file, m_referenceAngle);
 }
 
 void JointSlider::LoadFromFile(Core::File& file)

@@ -7,7 +7,7 @@ namespace Physics2D {
 // A nail under its own class name and script name; it behaves exactly as the nail.
 class JointSpring : public JointNail {
 public:
-    JointSpring() {}
+    JointSpring() { }
 
     CORE_OBJECT_CLASS(JointSpring, "Physics2D::JointSpring")
     int PushToScript(lua_State* state) override;

@@ -2,10 +2,7 @@
 
 namespace Physics2D {
 
-MassProperties::MassProperties()
-    : m_mass(0.0f), m_inverseMass(0.0f), m_inertia(0.0f), m_inverseInertia(0.0f)
-{
-}
+MassProperties::MassProperties() : m_mass(0.0f), m_inverseMass(0.0f), m_inertia(0.0f), m_inverseInertia(0.0f) { }
 
 MassProperties::MassProperties(float mass, float inertia, const Math::Vector2D& centerOfMass)
     : m_mass(mass), m_inverseMass(Inverse(mass)), m_inertia(inertia), m_inverseInertia(Inverse(inertia)),

@@ -15,7 +15,7 @@ public:
     // Copies mass, inertia and centre and works the inverses out again.
     MassProperties(const MassProperties& other);
     MassProperties& operator=(const MassProperties& other) = default;
-    ~MassProperties() override {}
+    ~MassProperties() override { }
 
     int PushToScript(lua_State* state) override;
 
@@ -29,8 +29,7 @@ public:
     const Math::Vector2D& GetCenterOfMass() const { return m_centerOfMass; }
 
     // Stores all five values as given; the inverses are not recomputed.
-    void SetAll(float mass, float inverseMass, float inertia, float inverseInertia,
-                const Math::Vector2D& centerOfMass);
+    void SetAll(float mass, float inverseMass, float inertia, float inverseInertia, const Math::Vector2D& centerOfMass);
 
 private:
     static float Inverse(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }

@@ -12,10 +12,7 @@ namespace {
 const int32_t kMaxFloatVector = 4096;
 } // namespace
 
-ODESolver::ODESolver()
-    : m_function(nullptr), m_time(0.0f), m_userData(nullptr)
-{
-}
+ODESolver::ODESolver() : m_function(nullptr), m_time(0.0f), m_userData(nullptr) { }
 
 ODESolver::ODESolver(DerivativeFunction function, const std::vector<float>& initialState, void* userData)
     : m_function(function), m_state(initialState), m_next(initialState), m_time(0.0f), m_userData(userData)
@@ -47,8 +44,8 @@ void ODESolver::SaveBase(Core::File& file) const
 
 bool ODESolver::LoadBase(Core::File& file)
 {
-    return ReadFloatVector(file, m_state) && ReadFloatVector(file, m_next) &&
-           StreamIO::ReadFloat(file, m_time) && m_state.size() == m_next.size();
+    return ReadFloatVector(file, m_state) && ReadFloatVector(file, m_next) && StreamIO::ReadFloat(file, m_time) &&
+        m_state.size() == m_next.size();
 }
 
 void WriteFloatVector(Core::File& file, const std::vector<float>& values)

@@ -8,8 +8,8 @@ namespace Physics2D {
 
 // Writes the derivative of `input` at `time` into `output` (same length). The two
 // buffers may be the same vector: the Heun corrector evaluates in place.
-typedef void (*DerivativeFunction)(float time, const std::vector<float>& input,
-                                   std::vector<float>& output, void* userData);
+typedef void (*DerivativeFunction)(float time, const std::vector<float>& input, std::vector<float>& output,
+                                   void* userData);
 
 // An explicit integrator that advances a float state vector by one step.
 class ODESolver : public Core::Object {

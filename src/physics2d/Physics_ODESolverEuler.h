@@ -7,9 +7,11 @@ namespace Physics2D {
 // Explicit Euler: state += h * f(t, state).
 class ODESolverEuler : public ODESolver {
 public:
-    ODESolverEuler() {}
+    ODESolverEuler() { }
     ODESolverEuler(DerivativeFunction function, const std::vector<float>& initialState, void* userData)
-        : ODESolver(function, initialState, userData) {}
+        : ODESolver(function, initialState, userData)
+    {
+    }
 
     void Step(float h) override;
 

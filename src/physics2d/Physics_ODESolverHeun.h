@@ -7,9 +7,11 @@ namespace Physics2D {
 // Heun's method (improved Euler): an Euler predictor, then the mean of the two slopes.
 class ODESolverHeun : public ODESolver {
 public:
-    ODESolverHeun() {}
+    ODESolverHeun() { }
     ODESolverHeun(DerivativeFunction function, const std::vector<float>& initialState, void* userData)
-        : ODESolver(function, initialState, userData), m_k(initialState) {}
+        : ODESolver(function, initialState, userData), m_k(initialState)
+    {
+    }
 
     void Step(float h) override;
 

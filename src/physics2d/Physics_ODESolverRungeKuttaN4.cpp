@@ -11,7 +11,8 @@ const float kSixth = 0.166667f;
 
 void ODESolverRungeKuttaN4::Step(float h)
 {
-    if (!BuffersMatch(m_state) || !BuffersMatch(m_k1) || !BuffersMatch(m_k2) || !BuffersMatch(m_k3) || !BuffersMatch(m_k4))
+    if (!BuffersMatch(m_state) || !BuffersMatch(m_k1) || !BuffersMatch(m_k2) || !BuffersMatch(m_k3) ||
+        !BuffersMatch(m_k4))
         return; // a half-loaded integrator is never stepped out of bounds
     const size_t n = m_next.size();
     const float half = h * 0.5f;
@@ -50,8 +51,8 @@ void ODESolverRungeKuttaN4::SaveToFile(Core::File& file)
 bool ODESolverRungeKuttaN4::LoadPayload(Core::File& file)
 {
     return LoadBase(file) && ReadFloatVector(file, m_k1) && ReadFloatVector(file, m_k2) &&
-           ReadFloatVector(file, m_k3) && ReadFloatVector(file, m_k4) &&
-           BuffersMatch(m_k1) && BuffersMatch(m_k2) && BuffersMatch(m_k3) && BuffersMatch(m_k4);
+        ReadFloatVector(file, m_k3) && ReadFloatVector(file, m_k4) && BuffersMatch(m_k1) && BuffersMatch(m_k2) &&
+        BuffersMatch(m_k3) && BuffersMatch(m_k4);
 }
 
 void ODESolverRungeKuttaN4::LoadFromFile(Core::File& file)

@@ -7,10 +7,12 @@ namespace Physics2D {
 // Classic fourth-order Runge-Kutta.
 class ODESolverRungeKuttaN4 : public ODESolver {
 public:
-    ODESolverRungeKuttaN4() {}
+    ODESolverRungeKuttaN4() { }
     ODESolverRungeKuttaN4(DerivativeFunction function, const std::vector<float>& initialState, void* userData)
-        : ODESolver(function, initialState, userData),
-          m_k1(initialState), m_k2(initialState), m_k3(initialState), m_k4(initialState) {}
+        : ODESolver(function, initialState, userData), m_k1(initialState), m_k2(initialState), m_k3(initialState),
+          m_k4(initialState)
+    {
+    }
 
     void Step(float h) override;
 

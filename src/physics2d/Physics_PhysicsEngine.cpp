@@ -39,8 +39,7 @@ const int32_t kDefaultKeptPerContact = 25;
 const float kMinimumScale = 1e-6f;
 const float kMaximumScale = 1e6f;
 
-template <class T>
-Core::Object* Create()
+template <class T> Core::Object* Create()
 {
     return new ("Physics_PhysicsEngine", __LINE__) T();
 }
@@ -75,8 +74,7 @@ const Core::ClassRegistrar s_registrations[] = {
     {"Physics2D::ODESolverRungeKuttaN4", &Create<ODESolverRungeKuttaN4>},
 };
 
-template <class T>
-bool Contains(const std::vector<T>& list, const T& item)
+template <class T> bool Contains(const std::vector<T>& list, const T& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -189,8 +187,7 @@ bool PhysicsEngine::RemoveRigidBody(int id)
     }
     m_contacts.erase(std::remove_if(m_contacts.begin(), m_contacts.end(),
                                     [&](const Core::RefPtr<Contact>& contact) {
-                                        return contact->GetBody1() == body.Get() ||
-                                               contact->GetBody2() == body.Get();
+                                        return contact->GetBody1() == body.Get() || contact->GetBody2() == body.Get();
                                     }),
                      m_contacts.end());
     m_freeIds.push_back(id);
@@ -534,8 +531,8 @@ void PhysicsEngine::KeepPersistentContacts()
         while (p < m_previousContacts.size() && keptForThis < m_contactsKeptPerContact) {
             Contact* old = m_previousContacts[p].Get();
             // Shares the first body as first body, or the second as second (never the static body).
-            const bool survives = (old->GetBody1() == body1 && body1 != fixed) ||
-                                  (old->GetBody2() == body2 && body2 != fixed);
+            const bool survives =
+                (old->GetBody1() == body1 && body1 != fixed) || (old->GetBody2() == body2 && body2 != fixed);
             if (!survives) {
                 ++p;
                 continue;

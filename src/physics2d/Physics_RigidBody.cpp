@@ -40,9 +40,9 @@ bool StatesInRange(const ODESolver* integrator)
 } // namespace
 
 RigidBody::RigidBody()
-    : m_maximumAngularVelocity(kDefaultMaximumAngularVelocity), m_integratorKind(IntegratorEuler), m_forces(this), m_torque(0.0f), m_correction(nullptr),
-      m_angularVelocity(0.0f), m_orientation(0.0f), m_poseCallback(nullptr), m_oldPoseCallback(nullptr),
-      m_userData(nullptr)
+    : m_maximumAngularVelocity(kDefaultMaximumAngularVelocity), m_integratorKind(IntegratorEuler), m_forces(this),
+      m_torque(0.0f), m_correction(nullptr), m_angularVelocity(0.0f), m_orientation(0.0f), m_poseCallback(nullptr),
+      m_oldPoseCallback(nullptr), m_userData(nullptr)
 {
 }
 
@@ -60,8 +60,7 @@ RigidBody::RigidBody(const MassProperties& massProperties, int integratorKind, P
         CreateIntegrators(integratorKind, zero, zero);
 }
 
-RigidBody::RigidBody(const RigidBody& source, void* userData)
-    : RigidBody()
+RigidBody::RigidBody(const RigidBody& source, void* userData) : RigidBody()
 {
     m_massProperties = MassProperties(source.m_massProperties);
     m_poseCallback = source.m_poseCallback;
@@ -87,9 +86,7 @@ RigidBody::RigidBody(const RigidBody& source, void* userData)
     }
 }
 
-RigidBody::~RigidBody()
-{
-}
+RigidBody::~RigidBody() { }
 
 void RigidBody::CreateIntegrators(int kind, const std::vector<float>& velocityState,
                                   const std::vector<float>& poseState)
@@ -210,7 +207,7 @@ void RigidBody::RebuildMatrices()
     m_rotation = Math::Matrix3::Rotation(m_orientation * Math::kRadiansToDegrees);
     // Turn about the centre of mass and put the centre of mass on the position.
     m_transform = Math::Matrix3::TranslationFromVector(m_position - c) * Math::Matrix3::TranslationFromVector(c) *
-                  m_rotation * Math::Matrix3::TranslationFromVector(-c);
+        m_rotation * Math::Matrix3::TranslationFromVector(-c);
     Math::Matrix3::Inverse(m_transform, m_inverseTransform);
     m_worldCenterOfMass = m_transform.TransformPoint(c);
 }
@@ -346,8 +343,9 @@ bool RigidBody::LoadPayload(Core::File& file)
         return false;
     // Each integrator steps a three-component state of its own and calls back into this
     // body only: one already bound elsewhere in the stream would call a body that may go first.
-    if (m_velocityIntegrator && (!State3(m_velocityIntegrator) || m_velocityIntegrator->GetDerivative() ||
-                                 m_velocityIntegrator == m_positionIntegrator))
+    if (m_velocityIntegrator &&
+        (!State3(m_velocityIntegrator) || m_velocityIntegrator->GetDerivative() ||
+         m_velocityIntegrator == m_positionIntegrator))
         return false;
     if (m_positionIntegrator && (!State3(m_positionIntegrator) || m_positionIntegrator->GetDerivative()))
         return false;

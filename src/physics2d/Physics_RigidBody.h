@@ -21,7 +21,7 @@ enum IntegratorKind {
     IntegratorEuler = 0,
     IntegratorHeun = 1,
     IntegratorRungeKutta = 2,
-    IntegratorNone = 3    // no integrators: the body moves only through its setters
+    IntegratorNone = 3 // no integrators: the body moves only through its setters
 };
 
 // One simulated body: mass properties, forces, velocity and pose with the matrices
@@ -46,8 +46,8 @@ public:
     void SetAngularVelocity(float degreesPerSecond);
     const Math::Vector2D& GetPosition() const { return m_position; }
     const Math::Vector2D& GetVelocity() const { return m_velocity; }
-    float GetOrientation() const;          // degrees
-    float GetAngularVelocity() const;      // degrees per second
+    float GetOrientation() const;     // degrees
+    float GetAngularVelocity() const; // degrees per second
     float GetOrientationRadians() const { return m_orientation; }
     float GetAngularVelocityRadians() const { return m_angularVelocity; }
     const Math::Matrix3& GetMatrix() const { return m_transform; }
@@ -68,7 +68,11 @@ public:
     const Forces& GetForces() const { return m_forces; }
     // Sums the forces and torques of the context's step, multiplied by its scale.
     void AccumulateForces(const StepContext& context);
-    void SetForce(const Math::Vector2D& force, float torque) { m_force = force; m_torque = torque; }
+    void SetForce(const Math::Vector2D& force, float torque)
+    {
+        m_force = force;
+        m_torque = torque;
+    }
     const Math::Vector2D& GetForce() const { return m_force; }
     float GetTorque() const { return m_torque; }
 
@@ -94,10 +98,8 @@ public:
     ODESolver* GetVelocityIntegrator() const { return m_velocityIntegrator.Get(); }
     ODESolver* GetPositionIntegrator() const { return m_positionIntegrator.Get(); }
 
-    static void VelocityDerivative(float time, const std::vector<float>& input, std::vector<float>& output,
-                                   void* body);
-    static void PositionDerivative(float time, const std::vector<float>& input, std::vector<float>& output,
-                                   void* body);
+    static void VelocityDerivative(float time, const std::vector<float>& input, std::vector<float>& output, void* body);
+    static void PositionDerivative(float time, const std::vector<float>& input, std::vector<float>& output, void* body);
 
     // Radians per second, multiplied by the engine's scale when a step applies it. Each
     // body keeps its own, so a loaded body cannot change the limit of any other.
@@ -120,8 +122,7 @@ private:
     RigidBody(const RigidBody&) = delete;
     RigidBody& operator=(const RigidBody&) = delete;
 
-    void CreateIntegrators(int kind, const std::vector<float>& velocityState,
-                           const std::vector<float>& poseState);
+    void CreateIntegrators(int kind, const std::vector<float>& velocityState, const std::vector<float>& poseState);
     void RebuildMatrices();
     // The integrators' states are (x, y, th) and (vx, vy, w); a state of another length
     // (only a damaged stream could give one) is never indexed.

@@ -6,7 +6,10 @@
 
 #include "core/Core_File.h"
 
-namespace Math { class Vector2D; class Matrix3; }
+namespace Math {
+class Vector2D;
+class Matrix3;
+} // namespace Math
 
 namespace Physics2D {
 
@@ -41,8 +44,7 @@ public:
 
     // Reads one object reference. A null reference is accepted only when allowNull is set;
     // an object of another class than T fails the read. The result is held by `out`.
-    template <class T>
-    static bool ReadObjectAs(Core::File& file, Core::RefPtr<T>& out, bool allowNull)
+    template <class T> static bool ReadObjectAs(Core::File& file, Core::RefPtr<T>& out, bool allowNull)
     {
         Core::Object* object = nullptr;
         if (!ReadAnyObject(file, object))

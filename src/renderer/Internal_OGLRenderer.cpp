@@ -7,10 +7,10 @@
 #include "renderer/Renderer_OpenGLExtensions.h"
 #include "renderer/Renderer_TextureCache.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
+#include <SDL.h>
 
 #include <cstring>
 #include <typeinfo>
@@ -24,15 +24,24 @@ OGLRenderer* currentRenderer = nullptr;
 // Codes of the render states turned into OpenGL values, with their fallbacks.
 GLenum CompareFunction(int32_t code)
 {
-    static const GLenum table[8] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_GEQUAL, GL_NOTEQUAL, GL_ALWAYS};
+    static const GLenum table[8] = {GL_NEVER,   GL_LESS,   GL_EQUAL,    GL_LEQUAL,
+                                    GL_GREATER, GL_GEQUAL, GL_NOTEQUAL, GL_ALWAYS};
     return (code >= 0 && code < 8) ? table[code] : GL_NEVER;
 }
 
 GLenum BlendFactor(int32_t code)
 {
-    static const GLenum table[11] = {GL_ZERO,      GL_ONE,           GL_SRC_COLOR,          GL_ONE_MINUS_SRC_COLOR,
-                                     GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                                     GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
+    static const GLenum table[11] = {GL_ZERO,
+                                     GL_ONE,
+                                     GL_SRC_COLOR,
+                                     GL_ONE_MINUS_SRC_COLOR,
+                                     GL_DST_COLOR,
+                                     GL_ONE_MINUS_DST_COLOR,
+                                     GL_SRC_ALPHA,
+                                     GL_ONE_MINUS_SRC_ALPHA,
+                                     GL_DST_ALPHA,
+                                     GL_ONE_MINUS_DST_ALPHA,
+                                     GL_SRC_ALPHA_SATURATE};
     return (code >= 0 && code < 11) ? table[code] : GL_ZERO;
 }
 
@@ -72,47 +81,63 @@ GLint WrapMode(int32_t code)
 bool PrimitiveMode(int32_t kind, GLenum& mode)
 {
     switch (kind) {
-    case 0: mode = GL_POINTS; return true;
-    case 1: mode = GL_LINES; return true;
-    case 2: mode = GL_LINE_STRIP; return true;
-    case 4: mode = GL_TRIANGLES; return true;
-    case 5: mode = GL_TRIANGLE_STRIP; return true;
-    case 6: mode = GL_TRIANGLE_FAN; return true;
-    default: return false;
+    case 0:
+        mode = GL_POINTS;
+        return true;
+    case 1:
+        mode = GL_LINES;
+        return true;
+    case 2:
+        mode = GL_LINE_STRIP;
+        return true;
+    case 4:
+        mode = GL_TRIANGLES;
+        return true;
+    case 5:
+        mode = GL_TRIANGLE_STRIP;
+        return true;
+    case 6:
+        mode = GL_TRIANGLE_FAN;
+        return true;
+    default:
+        return false;
     }
 }
 
 int64_t VertexCount(int32_t kind, int32_t n)
 {
     switch (kind) {
-    case 0: return n;
-    case 1: return int64_t(n) * 2;
-    case 2: return int64_t(n) + 1;
-    case 4: return int64_t(n) * 3;
-    default: return int64_t(n) + 2; // strips and fans
+    case 0:
+        return n;
+    case 1:
+        return int64_t(n) * 2;
+    case 2:
+        return int64_t(n) + 1;
+    case 4:
+        return int64_t(n) * 3;
+    default:
+        return int64_t(n) + 2; // strips and fans
     }
 }
 
-void Enable(GLenum capability, bool on)
+// The entry of `capability` in a shadow list, added as unknown-and-different when new.
+bool ShadowDiffers(std::vector<GLCapabilityShadow>& shadow, unsigned capability, bool on)
 {
-    if (on)
-        glEnable(capability);
-    else
-        glDisable(capability);
-}
-
-void EnableClientArray(GLenum array, bool on)
-{
-    if (on)
-        glEnableClientState(array);
-    else
-        glDisableClientState(array);
+    for (auto& entry : shadow) {
+        if (entry.capability == capability) {
+            if (entry.on == on)
+                return false;
+            entry.on = on;
+            return true;
+        }
+    }
+    shadow.push_back({capability, on});
+    return true;
 }
 
 // Shadow copies take a state's settings, never the object: a state's assignment is
 // Core::Object's, which keeps the target's own reference count and pins.
-template <class S>
-void Copy(S& to, const S& from)
+template <class S> void Copy(S& to, const S& from)
 {
     to = from;
 }
@@ -144,6 +169,8 @@ OGLRenderer::OGLRenderer(const RendererSettings& s)
     : settings(s), viewportWidth(s.width), viewportHeight(s.height),
       material(kMaterialAmbient, kMaterialDiffuse, kBlack, kBlack, 0.0f)
 {
+    for (auto& mode : textureEnvironmentShadow)
+        mode = -1;
     if (DiagnosticsEnabled)
         errorLog = std::fopen(DiagnosticsPath("OpenGLErrors.txt").c_str(), "w");
 
@@ -154,7 +181,7 @@ OGLRenderer::OGLRenderer(const RendererSettings& s)
         bool switched = false;
         if (adapter) {
             adapter->SetDisplayModeRequest(
-                DisplayMode{settings.width, settings.height, settings.colorBits, settings.refreshRate});
+                DisplayMode {settings.width, settings.height, settings.colorBits, settings.refreshRate});
             switched = adapter->CanSetDisplayMode() && adapter->SetFullScreen(true);
         }
         // A display that cannot run the mode leaves the renderer windowed.
@@ -228,8 +255,8 @@ void OGLRenderer::ProbeCapabilities()
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
     maxTextureSize = size > 0 ? size : 64;
 
-    multitexture = HasGLExtension("GL_ARB_multitexture") && Extensions.glActiveTextureARB &&
-                   Extensions.glClientActiveTextureARB;
+    multitexture =
+        HasGLExtension("GL_ARB_multitexture") && Extensions.glActiveTextureARB && Extensions.glClientActiveTextureARB;
     textureUnitCount = 1;
     if (multitexture) {
         GLint units = 1;
@@ -239,6 +266,75 @@ void OGLRenderer::ProbeCapabilities()
     // Swap control: probed by asking SDL for an interval of 0, which any driver with a
     // swap-control extension accepts; the vertical-sync flag is applied right after.
     swapControl = SDL_GL_SetSwapInterval(0) == 0;
+}
+
+// Shadowed driver calls ---------------------------------------------------------------
+
+void OGLRenderer::Enable(unsigned capability, bool on)
+{
+    // Texture targets and generation are per texture unit: those go to the driver every time.
+    const bool perUnit = capability == GL_TEXTURE_1D || capability == GL_TEXTURE_2D;
+    if (!perUnit && !ShadowDiffers(capabilityShadow, capability, on))
+        return;
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+void OGLRenderer::EnableClientArray(unsigned array, bool on)
+{
+    // Texture coordinate arrays are per client unit: those go to the driver every time.
+    if (array != GL_TEXTURE_COORD_ARRAY && !ShadowDiffers(clientArrayShadow, array, on))
+        return;
+    if (on)
+        glEnableClientState(array);
+    else
+        glDisableClientState(array);
+}
+
+void OGLRenderer::BlendFunction(unsigned source, unsigned destination)
+{
+    const int64_t key = (int64_t(source) << 32) | int64_t(destination);
+    if (key == blendShadow)
+        return;
+    blendShadow = key;
+    glBlendFunc(source, destination);
+}
+
+void OGLRenderer::DepthWrite(bool on)
+{
+    if (depthWriteShadow == int(on))
+        return;
+    depthWriteShadow = int(on);
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
+void OGLRenderer::DepthFunction(unsigned function)
+{
+    if (depthFunctionShadow == int64_t(function))
+        return;
+    depthFunctionShadow = int64_t(function);
+    glDepthFunc(function);
+}
+
+void OGLRenderer::AlphaFunction(unsigned function, float reference)
+{
+    if (alphaFunctionShadow == function && alphaReferenceShadow == reference)
+        return;
+    alphaFunctionShadow = function;
+    alphaReferenceShadow = reference;
+    glAlphaFunc(function, reference);
+}
+
+void OGLRenderer::TextureEnvironment(int mode)
+{
+    if (activeUnit >= 0 && activeUnit < 32) {
+        if (textureEnvironmentShadow[activeUnit] == mode)
+            return;
+        textureEnvironmentShadow[activeUnit] = mode;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
 }
 
 // Render states ----------------------------------------------------------------------
@@ -289,7 +385,7 @@ void OGLRenderer::SetTextureUnit(int32_t unit, const TexturingState& s)
     Enable(target, s.enabled);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, MagnificationFilter(s.filter));
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, MinificationFilter(s.filter, texture->HasMipmaps()));
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, EnvironmentMode(s.environmentMode));
+    TextureEnvironment(EnvironmentMode(s.environmentMode));
     glTexParameteri(target, GL_TEXTURE_WRAP_S, WrapMode(s.wrapS));
     if (!oneD)
         glTexParameteri(target, GL_TEXTURE_WRAP_T, WrapMode(s.wrapT));
@@ -360,8 +456,8 @@ void OGLRenderer::SetDepthBuffer(const DepthBufferState& s)
 {
     Copy(depthBuffer, s);
     Enable(GL_DEPTH_TEST, s.testEnabled);
-    glDepthMask(s.writeEnabled ? GL_TRUE : GL_FALSE);
-    glDepthFunc(CompareFunction(s.function));
+    DepthWrite(s.writeEnabled);
+    DepthFunction(CompareFunction(s.function));
 }
 
 void OGLRenderer::SetShading(const ShadingState& s)
@@ -398,14 +494,14 @@ void OGLRenderer::SetAlphaTesting(const AlphaTestingState& s)
 {
     Copy(alphaTesting, s);
     Enable(GL_ALPHA_TEST, s.enabled);
-    glAlphaFunc(CompareFunction(s.function), s.reference);
+    AlphaFunction(CompareFunction(s.function), s.reference);
 }
 
 void OGLRenderer::SetAlphaBlending(const AlphaBlendingState& s)
 {
     Copy(alphaBlending, s);
     Enable(GL_BLEND, s.enabled);
-    glBlendFunc(BlendFactor(s.sourceFactor), BlendFactor(s.destinationFactor));
+    BlendFunction(BlendFactor(s.sourceFactor), BlendFactor(s.destinationFactor));
 }
 
 void OGLRenderer::SetScissor(const ScissorState& s)
@@ -421,24 +517,78 @@ void OGLRenderer::SetColorMask(const ColorMaskState& s)
     glColorMask(s.red, s.green, s.blue, s.alpha);
 }
 
-void OGLRenderer::GetMaterial(Material& s) const { Copy(s, material); }
-void OGLRenderer::GetNormalizeNormals(NormalizeNormalsState& s) const { Copy(s, normalizeNormals); }
-void OGLRenderer::GetLighting(LightingState& s) const { Copy(s, lighting); }
-void OGLRenderer::GetTextureUnit(int32_t unit, TexturingState& s) const { Copy(s, textureUnits[unit]); }
-void OGLRenderer::GetLine(LineState& s) const { Copy(s, line); }
-void OGLRenderer::GetPoint(PointState& s) const { Copy(s, point); }
-void OGLRenderer::GetDithering(DitheringState& s) const { Copy(s, dithering); }
-void OGLRenderer::GetTriangleOffset(TriangleOffsetState& s) const { Copy(s, triangleOffset); }
-void OGLRenderer::GetStencilBuffer(StencilBufferState& s) const { Copy(s, stencilBuffer); }
-void OGLRenderer::GetDepthBuffer(DepthBufferState& s) const { Copy(s, depthBuffer); }
-void OGLRenderer::GetShading(ShadingState& s) const { Copy(s, shading); }
-void OGLRenderer::GetFilling(FillingState& s) const { Copy(s, filling); }
-void OGLRenderer::GetFog(FogState& s) const { Copy(s, fog); }
-void OGLRenderer::GetCulling(CullingState& s) const { Copy(s, culling); }
-void OGLRenderer::GetAlphaTesting(AlphaTestingState& s) const { Copy(s, alphaTesting); }
-void OGLRenderer::GetAlphaBlending(AlphaBlendingState& s) const { Copy(s, alphaBlending); }
-void OGLRenderer::GetScissor(ScissorState& s) const { Copy(s, scissor); }
-void OGLRenderer::GetColorMask(ColorMaskState& s) const { Copy(s, colorMask); }
+void OGLRenderer::GetMaterial(Material& s) const
+{
+    Copy(s, material);
+}
+void OGLRenderer::GetNormalizeNormals(NormalizeNormalsState& s) const
+{
+    Copy(s, normalizeNormals);
+}
+void OGLRenderer::GetLighting(LightingState& s) const
+{
+    Copy(s, lighting);
+}
+void OGLRenderer::GetTextureUnit(int32_t unit, TexturingState& s) const
+{
+    Copy(s, textureUnits[unit]);
+}
+void OGLRenderer::GetLine(LineState& s) const
+{
+    Copy(s, line);
+}
+void OGLRenderer::GetPoint(PointState& s) const
+{
+    Copy(s, point);
+}
+void OGLRenderer::GetDithering(DitheringState& s) const
+{
+    Copy(s, dithering);
+}
+void OGLRenderer::GetTriangleOffset(TriangleOffsetState& s) const
+{
+    Copy(s, triangleOffset);
+}
+void OGLRenderer::GetStencilBuffer(StencilBufferState& s) const
+{
+    Copy(s, stencilBuffer);
+}
+void OGLRenderer::GetDepthBuffer(DepthBufferState& s) const
+{
+    Copy(s, depthBuffer);
+}
+void OGLRenderer::GetShading(ShadingState& s) const
+{
+    Copy(s, shading);
+}
+void OGLRenderer::GetFilling(FillingState& s) const
+{
+    Copy(s, filling);
+}
+void OGLRenderer::GetFog(FogState& s) const
+{
+    Copy(s, fog);
+}
+void OGLRenderer::GetCulling(CullingState& s) const
+{
+    Copy(s, culling);
+}
+void OGLRenderer::GetAlphaTesting(AlphaTestingState& s) const
+{
+    Copy(s, alphaTesting);
+}
+void OGLRenderer::GetAlphaBlending(AlphaBlendingState& s) const
+{
+    Copy(s, alphaBlending);
+}
+void OGLRenderer::GetScissor(ScissorState& s) const
+{
+    Copy(s, scissor);
+}
+void OGLRenderer::GetColorMask(ColorMaskState& s) const
+{
+    Copy(s, colorMask);
+}
 
 // Textures, lights, colour -----------------------------------------------------------
 
@@ -689,8 +839,8 @@ void OGLRenderer::SetIndexBuffer(const Core::RefPtr<IIndexBuffer>& buffer)
 void OGLRenderer::DrawSurface(const Core::RefPtr<Surface>& surface, int32_t x, int32_t y, int32_t sourceX,
                               int32_t sourceY, int32_t width, int32_t height, bool flipH, bool flipV)
 {
-    rasterCommands.push_back(Core::RefPtr<RasterCommand>(
-        new ("Internal_OGLRenderer", __LINE__) DrawSurfaceCommand(surface, x, y, sourceX, sourceY, width, height, flipH, flipV)));
+    rasterCommands.push_back(Core::RefPtr<RasterCommand>(new ("Internal_OGLRenderer", __LINE__) DrawSurfaceCommand(
+        surface, x, y, sourceX, sourceY, width, height, flipH, flipV)));
 }
 
 void OGLRenderer::DrawRectangle(float x1, float y1, float x2, float y2)
@@ -768,8 +918,7 @@ void OGLRenderer::SetViewport(int32_t x, int32_t y, int32_t width, int32_t heigh
     glDepthRange(nearZ, farZ);
 }
 
-void OGLRenderer::GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height, float& nearZ,
-                              float& farZ) const
+void OGLRenderer::GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height, float& nearZ, float& farZ) const
 {
     GLint v[4] = {0, 0, 0, 0};
     GLfloat range[2] = {0.0f, 1.0f};
@@ -909,7 +1058,7 @@ bool OGLRenderer::ToggleFullScreen()
     bool switched = false;
     if (!settings.fullScreen) {
         adapter->SetDisplayModeRequest(
-            DisplayMode{settings.width, settings.height, settings.colorBits, settings.refreshRate});
+            DisplayMode {settings.width, settings.height, settings.colorBits, settings.refreshRate});
         if (!adapter->CanSetDisplayMode()) {
             SetVSync(settings.verticalSync);
             return false;

@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_IndexBuffer.h"
 #include "renderer/Renderer_Light.h"
 #include "renderer/Renderer_RasterCommand.h"
 #include "renderer/Renderer_RenderingContext.h"
 #include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_VertexStream.h"
-#include "renderer/Renderer_IndexBuffer.h"
 
 namespace Renderer {
 
 // The record handed to one OpenGL light. The default switches a light off.
 struct LightParameters {
     int32_t kind = 2; // 0 point, 1 spot, 2 directional
-    Color ambient{0.0f, 0.0f, 0.0f, 1.0f};
-    Color diffuse{1.0f, 1.0f, 1.0f, 1.0f};
-    Color specular{1.0f, 1.0f, 1.0f, 1.0f};
+    Color ambient {0.0f, 0.0f, 0.0f, 1.0f};
+    Color diffuse {1.0f, 1.0f, 1.0f, 1.0f};
+    Color specular {1.0f, 1.0f, 1.0f, 1.0f};
     float position[3] = {0.0f, 0.0f, 0.0f};
     float direction[3] = {0.0f, 0.0f, -1.0f};
     float spotExponent = 0.0f;
@@ -31,6 +31,12 @@ struct LightParameters {
 };
 
 // The renderer on OpenGL 1.x with GLU, its context made by SDL on the application window.
+// A capability or client array as the renderer last set it.
+struct GLCapabilityShadow {
+    unsigned capability;
+    bool on;
+};
+
 class OGLRenderer : public IRenderer {
 public:
     explicit OGLRenderer(const RendererSettings& settings);
@@ -123,8 +129,7 @@ public:
     void Present() override;
 
     void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, float nearZ, float farZ) override;
-    void GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height, float& nearZ,
-                     float& farZ) const override;
+    void GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height, float& nearZ, float& farZ) const override;
     void SetWorldMatrix(const Math::Matrix4& m) override;
     const Math::Matrix4& GetWorldMatrix() const override { return world; }
     void SetViewMatrix(const Math::Matrix4& m) override;
@@ -174,6 +179,16 @@ private:
     void LoadModelView();
     void RunRasterCommands();
     void ProbeCapabilities();
+    // The shadow of the driver's state: a call that would set a capability, a client array,
+    // the blend or depth functions or a unit's texture environment to the value it already
+    // has is skipped. Only this renderer sets those on its context.
+    void Enable(unsigned capability, bool on);
+    void EnableClientArray(unsigned array, bool on);
+    void BlendFunction(unsigned source, unsigned destination);
+    void DepthWrite(bool on);
+    void DepthFunction(unsigned function);
+    void AlphaFunction(unsigned function, float reference);
+    void TextureEnvironment(int mode);
 
     RendererSettings settings;
     bool multitexture = false;
@@ -201,7 +216,7 @@ private:
     int32_t elementCount = 0, firstElement = 0, lastElement = 0;
     int32_t primitiveKind = PrimitiveTriangles;
 
-    Color currentColor{0.0f, 0.0f, 0.0f, 1.0f};
+    Color currentColor {0.0f, 0.0f, 0.0f, 1.0f};
 
     Material material;
     Core::RefPtr<Light> lights[8];
@@ -234,6 +249,13 @@ private:
     std::vector<std::string> glExtensions, gluExtensions, wglExtensions;
     Core::RefPtr<RenderingContext> context;
     std::FILE* errorLog = nullptr;
+
+    std::vector<GLCapabilityShadow> capabilityShadow, clientArrayShadow;
+    // A negative or out-of-range value: not yet set.
+    int64_t blendShadow = -1, depthFunctionShadow = -1, textureEnvironmentShadow[32];
+    int depthWriteShadow = -1;
+    unsigned alphaFunctionShadow = 0;
+    float alphaReferenceShadow = -1.0f;
 };
 
 // The current renderer as its OpenGL class; null when there is none.

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace Renderer {
 
 namespace {
@@ -169,8 +168,7 @@ void TextureOGL::UploadSurface(const Core::RefPtr<Surface>& surface, bool mipmap
     hasMipmaps = false;
     const int32_t maximumSize = MaximumTextureSize();
     const bool allowed = NonPowerOfTwoAllowed();
-    if (width > maximumSize || height > maximumSize ||
-        (!allowed && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))) {
+    if (width > maximumSize || height > maximumSize || (!allowed && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))) {
         const int32_t tw = std::min(NearestPowerOfTwo(width), maximumSize);
         const int32_t th = std::min(NearestPowerOfTwo(height), maximumSize);
         std::vector<uint8_t> buffer(static_cast<size_t>(tw) * th * 4, 0);

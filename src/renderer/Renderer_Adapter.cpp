@@ -87,15 +87,15 @@ bool Adapter::SetDisplayMode(const DisplayMode& mode)
     if (!window || !window->GetHandle())
         return false;
     const DisplayMode closest = displayModes.GetClosestMode(mode);
-    SDL_DisplayMode chosen{};
+    SDL_DisplayMode chosen {};
     bool listed = false;
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count && !listed; ++i) {
-        SDL_DisplayMode m{};
+        SDL_DisplayMode m {};
         if (SDL_GetDisplayMode(0, i, &m) != 0)
             break;
-        if (m.w == closest.width && m.h == closest.height && int32_t(SDL_BITSPERPIXEL(m.format)) == closest.bitsPerPixel &&
-            m.refresh_rate == closest.refreshRate) {
+        if (m.w == closest.width && m.h == closest.height &&
+            int32_t(SDL_BITSPERPIXEL(m.format)) == closest.bitsPerPixel && m.refresh_rate == closest.refreshRate) {
             chosen = m;
             listed = true;
         }

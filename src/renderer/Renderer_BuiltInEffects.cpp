@@ -16,13 +16,12 @@ struct TextureSetup {
 
 // Codes: environment 2 modulate, 0 replace; filter 1 linear, 0 nearest; wrap 0 repeat,
 // 2 clamp to edge.
-constexpr TextureSetup kModulateLinearRepeat{2, 1, 0, 0};
-constexpr TextureSetup kModulateNearestEdge{2, 0, 2, 2};
-constexpr TextureSetup kReplaceLinearRepeat{0, 1, 0, 0};
-constexpr TextureSetup kModulateLinearEdge{2, 1, 2, 2};
+constexpr TextureSetup kModulateLinearRepeat {2, 1, 0, 0};
+constexpr TextureSetup kModulateNearestEdge {2, 0, 2, 2};
+constexpr TextureSetup kReplaceLinearRepeat {0, 1, 0, 0};
+constexpr TextureSetup kModulateLinearEdge {2, 1, 2, 2};
 
-template <class T>
-Core::RefPtr<T> Make()
+template <class T> Core::RefPtr<T> Make()
 {
     return Core::RefPtr<T>(new ("Renderer_BuiltInEffects", __LINE__) T());
 }
@@ -48,14 +47,20 @@ Core::RefPtr<State> AlphaTest()
     s->enabled = true;
     return s;
 }
-Core::RefPtr<State> Unlit() { return Make<LightingState>(); }
+Core::RefPtr<State> Unlit()
+{
+    return Make<LightingState>();
+}
 Core::RefPtr<State> NoCulling()
 {
     auto s = Make<CullingState>();
     s->enabled = false;
     return s;
 }
-Core::RefPtr<State> White() { return Make<CurrentColorState>(); }
+Core::RefPtr<State> White()
+{
+    return Make<CurrentColorState>();
+}
 Core::RefPtr<State> Texture(const TextureSetup& t)
 {
     auto s = Make<TextureUnit0State>();

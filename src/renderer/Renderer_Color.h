@@ -10,7 +10,7 @@ struct Color {
     float a = 1.0f;
 
     Color() = default;
-    Color(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
+    Color(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) { }
     const float* Data() const { return &r; }
     bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const Color& o) const { return !(*this == o); }

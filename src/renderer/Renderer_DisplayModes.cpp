@@ -39,7 +39,7 @@ DisplayModes::DisplayModes()
     if (VideoStarted()) {
         const int count = SDL_GetNumDisplayModes(0);
         for (int i = 0; i < count; ++i) {
-            SDL_DisplayMode m{};
+            SDL_DisplayMode m {};
             if (SDL_GetDisplayMode(0, i, &m) != 0)
                 break;
             modes.push_back(FromSdl(m));
@@ -61,17 +61,18 @@ void DisplayModes::Build()
     for (const DisplayMode& m : modes)
         table[m.bitsPerPixel];
     for (const DisplayMode& m : modes)
-        table[m.bitsPerPixel][Resolution{m.width, m.height}].insert(m.refreshRate);
+        table[m.bitsPerPixel][Resolution {m.width, m.height}].insert(m.refreshRate);
 }
 
 DisplayMode DisplayModes::GetCurrentDisplayMode()
 {
-    SDL_DisplayMode m{};
-    PAL::BeginWin32Call("SDL_GetCurrentDisplayMode", "Renderer::DisplayModes::GetCurrentDisplayMode", __LINE__, "Renderer_DisplayModes");
+    SDL_DisplayMode m {};
+    PAL::BeginWin32Call("SDL_GetCurrentDisplayMode", "Renderer::DisplayModes::GetCurrentDisplayMode", __LINE__,
+                        "Renderer_DisplayModes");
     const bool failed = !VideoStarted() || SDL_GetCurrentDisplayMode(0, &m) != 0;
     PAL::CheckWin32Call(failed);
     if (failed)
-        return DisplayMode{};
+        return DisplayMode {};
     return FromSdl(m);
 }
 
@@ -99,7 +100,7 @@ std::vector<int32_t> DisplayModes::GetRefreshRates(int32_t depth, int32_t width,
     auto it = table.find(depth);
     if (it == table.end())
         return out;
-    auto r = it->second.find(Resolution{width, height});
+    auto r = it->second.find(Resolution {width, height});
     if (r == it->second.end())
         return out;
     out.assign(r->second.begin(), r->second.end());

@@ -23,7 +23,7 @@ public:
     Core::Object* Clone() override;
 
     // Hook run after per-draw values were written into the effect, before its pass applies.
-    virtual void Setup() {}
+    virtual void Setup() { }
 
     void AddTechnique(const Core::RefPtr<Technique>& technique) { techniques.push_back(technique); }
     // No bounds test: the caller passes a valid index.

@@ -10,8 +10,7 @@ namespace Renderer {
 ExtensionEntryPoints Extensions;
 
 namespace {
-template <class F>
-void Fetch(F& slot, const char* name)
+template <class F> void Fetch(F& slot, const char* name)
 {
     slot = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
 }

@@ -22,7 +22,7 @@ public:
     // Applies every state to the current renderer, in list order.
     void Apply();
     // Nothing to undo: the technique restores what the pass changed.
-    void End() {}
+    void End() { }
 
 private:
     std::vector<Core::RefPtr<State>> states;

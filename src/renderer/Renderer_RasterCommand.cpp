@@ -10,13 +10,12 @@ namespace Renderer {
 
 DrawSurfaceCommand::DrawSurfaceCommand(const Core::RefPtr<Surface>& s, int32_t x_, int32_t y_, int32_t sx, int32_t sy,
                                        int32_t w, int32_t h, bool fh, bool fv)
-    : surface(s), x(x_), y(y_), sourceX(sx), sourceY(sy), width(w), height(h), flipHorizontally(fh),
-      flipVertically(fv)
+    : surface(s), x(x_), y(y_), sourceX(sx), sourceY(sy), width(w), height(h), flipHorizontally(fh), flipVertically(fv)
 {
 }
 
-bool IntersectRectangles(int32_t ax, int32_t ay, int32_t aw, int32_t ah, int32_t bx, int32_t by, int32_t bw,
-                         int32_t bh, int32_t& x, int32_t& y, int32_t& w, int32_t& h)
+bool IntersectRectangles(int32_t ax, int32_t ay, int32_t aw, int32_t ah, int32_t bx, int32_t by, int32_t bw, int32_t bh,
+                         int32_t& x, int32_t& y, int32_t& w, int32_t& h)
 {
     const int64_t left = std::max<int64_t>(ax, bx), bottom = std::max<int64_t>(ay, by);
     const int64_t right = std::min<int64_t>(int64_t(ax) + aw, int64_t(bx) + bw);

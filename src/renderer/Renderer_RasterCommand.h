@@ -28,7 +28,7 @@ public:
 };
 
 // The intersection of two rectangles given as (x, y, width, height); false when empty.
-bool IntersectRectangles(int32_t ax, int32_t ay, int32_t aw, int32_t ah, int32_t bx, int32_t by, int32_t bw,
-                         int32_t bh, int32_t& x, int32_t& y, int32_t& w, int32_t& h);
+bool IntersectRectangles(int32_t ax, int32_t ay, int32_t aw, int32_t ah, int32_t bx, int32_t by, int32_t bw, int32_t bh,
+                         int32_t& x, int32_t& y, int32_t& w, int32_t& h);
 
 } // namespace Renderer

@@ -18,8 +18,7 @@ bool StateSameType(const State* a, const State* b)
 }
 
 namespace {
-template <class T>
-Core::Object* CloneOf(const T& s)
+template <class T> Core::Object* CloneOf(const T& s)
 {
     return new ("Renderer_RenderStates", __LINE__) T(s);
 }
@@ -30,8 +29,14 @@ Material::Material(const Color& a, const Color& d, const Color& s, const Color& 
     : ambient(a), diffuse(d), specular(s), emission(e), shininess(sh)
 {
 }
-void Material::Apply(IRenderer* r) { r->SetMaterial(*this); }
-void Material::Retrieve(IRenderer* r) { r->GetMaterial(*this); }
+void Material::Apply(IRenderer* r)
+{
+    r->SetMaterial(*this);
+}
+void Material::Retrieve(IRenderer* r)
+{
+    r->GetMaterial(*this);
+}
 void Material::Reset()
 {
     ambient = Color(0.2f, 0.2f, 0.2f, 1.0f);
@@ -40,18 +45,30 @@ void Material::Reset()
     emission = Color(0.0f, 0.0f, 0.0f, 1.0f);
     shininess = 0.0f;
 }
-Core::Object* Material::Clone() { return CloneOf(*this); }
+Core::Object* Material::Clone()
+{
+    return CloneOf(*this);
+}
 
 // Lighting ------------------------------------------------------------------------
-void LightingState::Apply(IRenderer* r) { r->SetLighting(*this); }
-void LightingState::Retrieve(IRenderer* r) { r->GetLighting(*this); }
+void LightingState::Apply(IRenderer* r)
+{
+    r->SetLighting(*this);
+}
+void LightingState::Retrieve(IRenderer* r)
+{
+    r->GetLighting(*this);
+}
 void LightingState::Reset()
 {
     globalAmbient = Color(0.2f, 0.2f, 0.2f, 1.0f);
     localViewer = true;
     enabled = false;
 }
-Core::Object* LightingState::Clone() { return CloneOf(*this); }
+Core::Object* LightingState::Clone()
+{
+    return CloneOf(*this);
+}
 
 // Texture units -------------------------------------------------------------------
 TexturingState::TexturingState() : coordinateGeneration(0), oneDimensional(false)
@@ -78,18 +95,15 @@ const GetUnit getUnit[8] = {&IRenderer::GetTextureUnit0, &IRenderer::GetTextureU
                             &IRenderer::GetTextureUnit6, &IRenderer::GetTextureUnit7};
 } // namespace
 
-template <int Unit>
-void TextureUnitState<Unit>::Apply(IRenderer* r)
+template <int Unit> void TextureUnitState<Unit>::Apply(IRenderer* r)
 {
     (r->*setUnit[Unit])(*this);
 }
-template <int Unit>
-void TextureUnitState<Unit>::Retrieve(IRenderer* r)
+template <int Unit> void TextureUnitState<Unit>::Retrieve(IRenderer* r)
 {
     (r->*getUnit[Unit])(*this);
 }
-template <int Unit>
-Core::Object* TextureUnitState<Unit>::Clone()
+template <int Unit> Core::Object* TextureUnitState<Unit>::Clone()
 {
     return CloneOf(*this);
 }
@@ -104,10 +118,19 @@ template class TextureUnitState<6>;
 template class TextureUnitState<7>;
 
 // The rest: one renderer operation pair and a reset each ----------------------------
-#define VELMORA_STATE_DISPATCH(Class, Op)                                 \
-    void Class::Apply(IRenderer* r) { r->Set##Op(*this); }                \
-    void Class::Retrieve(IRenderer* r) { r->Get##Op(*this); }             \
-    Core::Object* Class::Clone() { return CloneOf(*this); }
+#define VELMORA_STATE_DISPATCH(Class, Op)                                                                              \
+    void Class::Apply(IRenderer* r)                                                                                    \
+    {                                                                                                                  \
+        r->Set##Op(*this);                                                                                             \
+    }                                                                                                                  \
+    void Class::Retrieve(IRenderer* r)                                                                                 \
+    {                                                                                                                  \
+        r->Get##Op(*this);                                                                                             \
+    }                                                                                                                  \
+    Core::Object* Class::Clone()                                                                                       \
+    {                                                                                                                  \
+        return CloneOf(*this);                                                                                         \
+    }
 
 VELMORA_STATE_DISPATCH(DepthBufferState, DepthBuffer)
 void DepthBufferState::Reset()
@@ -133,7 +156,10 @@ void AlphaBlendingState::Reset()
 }
 
 VELMORA_STATE_DISPATCH(NormalizeNormalsState, NormalizeNormals)
-void NormalizeNormalsState::Reset() { enabled = false; }
+void NormalizeNormalsState::Reset()
+{
+    enabled = false;
+}
 
 VELMORA_STATE_DISPATCH(ScissorState, Scissor)
 void ScissorState::Reset()
@@ -146,13 +172,22 @@ void ScissorState::Reset()
 }
 
 VELMORA_STATE_DISPATCH(LineState, Line)
-void LineState::Reset() { width = 1.0f; }
+void LineState::Reset()
+{
+    width = 1.0f;
+}
 
 VELMORA_STATE_DISPATCH(PointState, Point)
-void PointState::Reset() { size = 1.0f; }
+void PointState::Reset()
+{
+    size = 1.0f;
+}
 
 VELMORA_STATE_DISPATCH(DitheringState, Dithering)
-void DitheringState::Reset() { enabled = true; }
+void DitheringState::Reset()
+{
+    enabled = true;
+}
 
 VELMORA_STATE_DISPATCH(TriangleOffsetState, TriangleOffset)
 void TriangleOffsetState::Reset()
@@ -176,13 +211,22 @@ void StencilBufferState::Reset()
 }
 
 VELMORA_STATE_DISPATCH(ShadingState, Shading)
-void ShadingState::Reset() { model = 1; }
+void ShadingState::Reset()
+{
+    model = 1;
+}
 
 VELMORA_STATE_DISPATCH(FillingState, Filling)
-void FillingState::Reset() { mode = 2; }
+void FillingState::Reset()
+{
+    mode = 2;
+}
 
 VELMORA_STATE_DISPATCH(ColorMaskState, ColorMask)
-void ColorMaskState::Reset() { red = green = blue = alpha = true; }
+void ColorMaskState::Reset()
+{
+    red = green = blue = alpha = true;
+}
 
 VELMORA_STATE_DISPATCH(FogState, Fog)
 void FogState::Reset()
@@ -204,9 +248,21 @@ void AlphaTestingState::Reset()
 
 #undef VELMORA_STATE_DISPATCH
 
-void CurrentColorState::Apply(IRenderer* r) { r->SetCurrentColor(color); }
-void CurrentColorState::Retrieve(IRenderer* r) { r->GetCurrentColor(color); }
-void CurrentColorState::Reset() { color = Color(1.0f, 1.0f, 1.0f, 1.0f); }
-Core::Object* CurrentColorState::Clone() { return CloneOf(*this); }
+void CurrentColorState::Apply(IRenderer* r)
+{
+    r->SetCurrentColor(color);
+}
+void CurrentColorState::Retrieve(IRenderer* r)
+{
+    r->GetCurrentColor(color);
+}
+void CurrentColorState::Reset()
+{
+    color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+}
+Core::Object* CurrentColorState::Clone()
+{
+    return CloneOf(*this);
+}
 
 } // namespace Renderer

@@ -56,8 +56,7 @@ public:
     bool oneDimensional;
 };
 
-template <int Unit>
-class TextureUnitState : public TexturingState {
+template <int Unit> class TextureUnitState : public TexturingState {
 public:
     static constexpr int unit = Unit;
     void Apply(IRenderer* r) override;
@@ -198,7 +197,7 @@ public:
     void Reset() override;
     Core::Object* Clone() override;
 
-    int32_t function; // compare code, 7 always
+    int32_t function;             // compare code, 7 always
     int32_t stencilFailOperation; // stencil codes, 0 keep
     int32_t depthFailOperation;
     int32_t depthPassOperation;

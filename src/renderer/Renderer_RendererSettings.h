@@ -12,9 +12,9 @@ namespace Renderer {
 struct RendererSettings {
     int32_t width = 0;
     int32_t height = 0;
-    int32_t refreshRate = 0;  // asked for in full screen; the current mode's at construction
-    int32_t samples = 0;      // multisample samples, 0 = none
-    int32_t colorBits = 0;    // the current mode's bits per pixel at construction
+    int32_t refreshRate = 0; // asked for in full screen; the current mode's at construction
+    int32_t samples = 0;     // multisample samples, 0 = none
+    int32_t colorBits = 0;   // the current mode's bits per pixel at construction
     int32_t depthBits = 24;
     int32_t stencilBits = 8;
     PAL::Window* window = nullptr; // not owned

@@ -10,9 +10,9 @@ class IRenderer;
 // and issues the calls; Retrieve fills it from that shadow.
 class State : public Core::Object {
 public:
-    virtual void Apply(IRenderer* renderer) {}
-    virtual void Retrieve(IRenderer* renderer) {}
-    virtual void Reset() {}
+    virtual void Apply(IRenderer* renderer) { }
+    virtual void Retrieve(IRenderer* renderer) { }
+    virtual void Reset() { }
 };
 
 // A strict order over the run-time classes of states, fixed for the run; two states of

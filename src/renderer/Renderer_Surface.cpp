@@ -213,9 +213,9 @@ PixelRGBA FillTransparentPixel(const uint8_t* rgba, int32_t w, int32_t h, int32_
     }
     const uint8_t* self = rgba + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
     if (count == 0)
-        return PixelRGBA{self[0], self[1], self[2], self[3]};
-    return PixelRGBA{static_cast<uint8_t>(sum[0] / count), static_cast<uint8_t>(sum[1] / count),
-                     static_cast<uint8_t>(sum[2] / count), 0};
+        return PixelRGBA {self[0], self[1], self[2], self[3]};
+    return PixelRGBA {static_cast<uint8_t>(sum[0] / count), static_cast<uint8_t>(sum[1] / count),
+                      static_cast<uint8_t>(sum[2] / count), 0};
 }
 
 bool Surface::ReadRawSurface(const uint8_t* data, size_t size, int32_t maxSize)

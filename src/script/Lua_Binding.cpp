@@ -3,16 +3,13 @@
 #include <cstring>
 #include <new>
 
-namespace ScriptBinding
-{
-namespace
-{
+namespace ScriptBinding {
+namespace {
 // What every userdata of one object shares: the object while it lives (cleared by its
 // destructor), the object's own slot that points back here, and how many userdata hold
 // the handle (the last one collected frees it, unless the object still lives and pushes
 // again). Scripts run on the main thread, where every pushed object also dies.
-struct ObjectHandle
-{
+struct ObjectHandle {
     Core::Base* object;
     void** slot;
     int userdata;
@@ -27,8 +24,7 @@ const char kOurs = 0;
 // is still pushed, has no methods, and its handle is still released when collected.
 const char* const kPlainMetatable = "Core::Base";
 
-struct ClassFields
-{
+struct ClassFields {
     const ScriptField* fields;
     void* (*toObject)(Core::Base* object);
 };
@@ -95,19 +91,16 @@ int PushObject(lua_State* state, Core::Base* object, void** slot, const char* me
         return 0;
     // The metatable first: once the userdata exists nothing may fail before its __gc is set.
     luaL_getmetatable(state, metatable != nullptr ? metatable : kPlainMetatable);
-    if (!lua_istable(state, -1))
-    {
+    if (!lua_istable(state, -1)) {
         lua_pop(state, 1);
         luaL_newmetatable(state, kPlainMetatable);
     }
     MakeOurs(state);
 
     auto* handle = static_cast<ObjectHandle*>(*slot);
-    if (handle == nullptr)
-    {
-        handle = new (std::nothrow) ObjectHandle{object, slot, 0};
-        if (handle == nullptr)
-        {
+    if (handle == nullptr) {
+        handle = new (std::nothrow) ObjectHandle {object, slot, 0};
+        if (handle == nullptr) {
             lua_pop(state, 1);
             lua_pushnil(state);
             return 1;
@@ -167,17 +160,18 @@ int NewIndex(lua_State* state)
     const ScriptField* field =
         lua_type(state, 2) == LUA_TSTRING ? FindField(info->fields, lua_tostring(state, 2)) : nullptr;
     if (field == nullptr || field->setter == nullptr)
-        return luaL_error(state, "no writable field '%s'", lua_tostring(state, 2) != nullptr ? lua_tostring(state, 2) : "?");
+        return luaL_error(state, "no writable field '%s'",
+                          lua_tostring(state, 2) != nullptr ? lua_tostring(state, 2) : "?");
     void* base = FieldBaseAt(state, info);
     if (base == nullptr)
         return 0;
     return field->setter(state, static_cast<char*>(base) + field->offset);
 }
-}
+} // namespace
 
 void Install()
 {
-    Core::Base::InstallScriptHooks(Core::Base::ScriptHooks{&PushObject, &ObjectGone});
+    Core::Base::InstallScriptHooks(Core::Base::ScriptHooks {&PushObject, &ObjectGone});
 }
 
 Core::Base* ObjectAt(lua_State* state, int index)
@@ -210,8 +204,7 @@ void Register(lua_State* state, const char* className, const char* const* method
     lua_newtable(state);
     const int methods = lua_gettop(state);
     for (const char* const* entry = methodNames; entry != nullptr && *entry != nullptr;
-         entry = reinterpret_cast<const char* const*>(reinterpret_cast<const char*>(entry) + methodStride))
-    {
+         entry = reinterpret_cast<const char* const*>(reinterpret_cast<const char*>(entry) + methodStride)) {
         lua_pushlightuserdata(state, const_cast<char**>(entry));
         lua_pushcclosure(state, invoker, 1);
         lua_setfield(state, methods, *entry);
@@ -232,9 +225,8 @@ void Register(lua_State* state, const char* className, const char* const* method
     lua_settop(state, metatable - 1);
 }
 
-namespace
-{
+namespace {
 // A program that links the glue pushes objects from the start, before any state exists.
 const bool s_installed = (Install(), true);
-}
-}
+} // namespace
+} // namespace ScriptBinding

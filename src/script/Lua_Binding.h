@@ -38,25 +38,20 @@
 #include <cstring>
 #include <type_traits>
 
-template <class T>
-struct ScriptMethod
-{
+template <class T> struct ScriptMethod {
     const char* name;
     int (T::*function)(lua_State* state);
 };
 
 // An entry of a flat table of thin functions: the object, then the script state.
-template <class T>
-struct ScriptFunction
-{
+template <class T> struct ScriptFunction {
     const char* name;
     int (*function)(T& object, lua_State* state);
 };
 
 using ScriptFieldAccessor = int (*)(lua_State* state, void* field);
 
-struct ScriptField
-{
+struct ScriptField {
     const char* name;
     ScriptFieldAccessor setter;
     ScriptFieldAccessor getter;
@@ -66,8 +61,7 @@ struct ScriptField
 // The byte offset of a data member, for field tables of classes that offsetof does not
 // accept (every Core::Object class has a virtual table):
 //   {"Speed", &LuaSetFloat, &LuaGetFloat, ScriptFieldOffset(&Probe::speed)},
-template <class T, class F>
-std::size_t ScriptFieldOffset(F T::*member)
+template <class T, class F> std::size_t ScriptFieldOffset(F T::*member)
 {
     // Never constructed: only the member's address inside it is taken.
     alignas(T) static unsigned char storage[sizeof(T)];
@@ -75,8 +69,7 @@ std::size_t ScriptFieldOffset(F T::*member)
     return static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&(object->*member)) - storage);
 }
 
-namespace ScriptBinding
-{
+namespace ScriptBinding {
 // Installs the object push into core (Core::Base::PushUserdata) and the destructor's
 // notice; done by CreateMainState and Register, and safe to call again.
 void Install();
@@ -88,8 +81,7 @@ Core::Base* ObjectAt(lua_State* state, int index);
 
 // The engine object of class T at `index`, or null for anything else (an object of another
 // class or a destroyed one included), for methods that take objects as arguments.
-template <class T>
-T* ObjectArgument(lua_State* state, int index)
+template <class T> T* ObjectArgument(lua_State* state, int index)
 {
     static_assert(std::is_base_of<Core::Base, T>::value, "script objects are engine objects");
     return dynamic_cast<T*>(ObjectAt(state, index));
@@ -104,8 +96,7 @@ T* ObjectArgument(lua_State* state, int index)
 void Register(lua_State* state, const char* className, const char* const* methodNames, std::size_t methodStride,
               lua_CFunction invoker, const ScriptField* fields, void* (*toObject)(Core::Base* object));
 
-template <class T>
-void* FieldBase(Core::Base* object)
+template <class T> void* FieldBase(Core::Base* object)
 {
     return dynamic_cast<T*>(object);
 }
@@ -113,8 +104,7 @@ void* FieldBase(Core::Base* object)
 // The receiver of a method call: the object at stack position 1, taken off the stack, or
 // null (and the stack left alone) when it is not a live object of class T. Raises a script
 // error when position 1 holds no userdata at all (obj.Method() written for obj:Method()).
-template <class T>
-T* TakeReceiver(lua_State* state)
+template <class T> T* TakeReceiver(lua_State* state)
 {
     if (lua_type(state, 1) != LUA_TUSERDATA)
         luaL_error(state, "method called without its object (use obj:Method())");
@@ -127,8 +117,7 @@ T* TakeReceiver(lua_State* state)
 // Runs the member-function entry that is the closure's first upvalue on the receiver. A
 // receiver of another class, or one destroyed since it was pushed, makes the call do
 // nothing: no results.
-template <class T>
-int Invoke(lua_State* state)
+template <class T> int Invoke(lua_State* state)
 {
     const auto* entry = static_cast<const ScriptMethod<T>*>(lua_touserdata(state, lua_upvalueindex(1)));
     T* object = TakeReceiver<T>(state);
@@ -138,8 +127,7 @@ int Invoke(lua_State* state)
 }
 
 // The same for an entry of a flat table of functions that take the object first.
-template <class T>
-int InvokeFunction(lua_State* state)
+template <class T> int InvokeFunction(lua_State* state)
 {
     const auto* entry = static_cast<const ScriptFunction<T>*>(lua_touserdata(state, lua_upvalueindex(1)));
     T* object = TakeReceiver<T>(state);
@@ -147,7 +135,7 @@ int InvokeFunction(lua_State* state)
         return 0;
     return entry->function(*object, state);
 }
-}
+} // namespace ScriptBinding
 
 // Registers the class's binding table in the state (the program itself never creates a
 // state, so nothing calls this outside tests and tools).
@@ -157,8 +145,8 @@ void RegisterScriptClass(lua_State* state, const char* className, const ScriptMe
 {
     static_assert(std::is_base_of<Core::Base, T>::value, "script objects are engine objects");
     static_assert(offsetof(ScriptMethod<T>, name) == 0, "the name leads every entry");
-    ScriptBinding::Register(state, className, methods != nullptr ? &methods->name : nullptr,
-                            sizeof(ScriptMethod<T>), &ScriptBinding::Invoke<T>, fields, &ScriptBinding::FieldBase<T>);
+    ScriptBinding::Register(state, className, methods != nullptr ? &methods->name : nullptr, sizeof(ScriptMethod<T>),
+                            &ScriptBinding::Invoke<T>, fields, &ScriptBinding::FieldBase<T>);
 }
 
 // The same for a flat table of functions (a class's script face kept out of the class).

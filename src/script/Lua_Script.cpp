@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <new>
 
-namespace
-{
+namespace {
 // lua_dump's writer: appends every block to the compile buffer.
 int AppendToBuffer(lua_State*, const void* block, size_t size, void* data)
 {
@@ -19,19 +18,15 @@ int AppendToBuffer(lua_State*, const void* block, size_t size, void* data)
         return 0;
     auto* buffer = static_cast<std::vector<std::uint8_t>*>(data);
     const auto* bytes = static_cast<const std::uint8_t*>(block);
-    try
-    {
+    try {
         buffer->insert(buffer->end(), bytes, bytes + size);
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return 1; // stops the dump; no exception may cross the interpreter
     }
     return 0;
 }
 
-struct ChunkReader
-{
+struct ChunkReader {
     const char* bytes;
     size_t size;
 };
@@ -52,8 +47,7 @@ const char* ReadWhole(lua_State*, void* data, size_t* size)
 int LoadSourceFile(lua_State* state, const char* path)
 {
     std::FILE* file = std::fopen(PAL::NativePath(path).c_str(), "rb");
-    if (file == nullptr)
-    {
+    if (file == nullptr) {
         lua_pushfstring(state, "cannot open %s", path);
         return LUA_ERRFILE;
     }
@@ -64,8 +58,7 @@ int LoadSourceFile(lua_State* state, const char* path)
         text.insert(text.end(), block, block + got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed)
-    {
+    if (failed) {
         lua_pushfstring(state, "cannot read %s", path);
         return LUA_ERRFILE;
     }
@@ -73,19 +66,18 @@ int LoadSourceFile(lua_State* state, const char* path)
     if (!text.empty() && text[0] == '#')
         while (start < text.size() && text[start] != '\n')
             ++start;
-    if (start < text.size() && text[start] == LUA_SIGNATURE[0])
-    {
+    if (start < text.size() && text[start] == LUA_SIGNATURE[0]) {
         lua_pushfstring(state, "%s: precompiled chunks are not accepted", path);
         return LUA_ERRSYNTAX;
     }
     lua_pushfstring(state, "@%s", path);
     const int nameIndex = lua_gettop(state);
-    ChunkReader reader{text.data() + start, text.size() - start};
+    ChunkReader reader {text.data() + start, text.size() - start};
     const int status = lua_load(state, &ReadWhole, &reader, lua_tostring(state, nameIndex));
     lua_remove(state, nameIndex);
     return status;
 }
-}
+} // namespace
 
 LuaScript::LuaScript()
 {
@@ -119,8 +111,7 @@ LuaScript::LuaScript()
 LuaScript::~LuaScript()
 {
     // A main state that was closed or replaced since took the coroutine with it.
-    if (m_mainState != nullptr && m_mainState == ScriptEngine::GetMainState())
-    {
+    if (m_mainState != nullptr && m_mainState == ScriptEngine::GetMainState()) {
         lua_pushlightuserdata(m_mainState, m_thread);
         lua_pushnil(m_mainState);
         lua_settable(m_mainState, LUA_REGISTRYINDEX);
@@ -150,8 +141,7 @@ int LuaScript::Compile(const char* path)
         return LUA_ERRFILE;
 
     const int status = LoadSourceFile(m_thread, path);
-    if (status != 0)
-    {
+    if (status != 0) {
         const char* message = lua_tostring(m_thread, -1);
         PAL::ShowMessageBox("Script Error", message != nullptr ? message : "(no message)", PAL::kMessageBoxIconError,
                             PAL::kAnswerOk);
@@ -182,7 +172,7 @@ int LuaScript::LoadFromScript(const LuaScript* other)
 {
     if (other == nullptr || m_thread == nullptr || other->m_chunk.empty())
         return LUA_ERRRUN;
-    ChunkReader reader{reinterpret_cast<const char*>(other->m_chunk.data()), other->m_chunk.size()};
+    ChunkReader reader {reinterpret_cast<const char*>(other->m_chunk.data()), other->m_chunk.size()};
     const int status = lua_load(m_thread, &ReadWhole, &reader, "loaded_chunk");
     if (status != 0)
         return status;

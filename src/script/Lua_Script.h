@@ -13,8 +13,7 @@ struct lua_State;
 // falls back to the shared globals for reads. A script is loaded and started once, from a
 // file (LoadFile) or from another script's compiled chunk (LoadFromScript). Scripts are
 // made and destroyed through ScriptEngine.
-class LuaScript : public Core::Object
-{
+class LuaScript : public Core::Object {
 public:
     LuaScript();
     ~LuaScript() override;

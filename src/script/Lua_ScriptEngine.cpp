@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
+namespace {
 lua_State* g_mainState = nullptr;
 int g_scriptsCreated = 0;
 
@@ -56,19 +55,16 @@ int CheckedLoad(lua_State* state)
     lua_settop(state, 2);
     luaL_Buffer buffer;
     luaL_buffinit(state, &buffer);
-    for (;;)
-    {
+    for (;;) {
         lua_pushvalue(state, 1);
         lua_call(state, 0, 1);
-        if (lua_isnil(state, -1))
-        {
+        if (lua_isnil(state, -1)) {
             lua_pop(state, 1);
             break;
         }
         if (!lua_isstring(state, -1))
             return luaL_error(state, "reader function must return a string");
-        if (lua_objlen(state, -1) == 0)
-        {
+        if (lua_objlen(state, -1) == 0) {
             lua_pop(state, 1);
             break;
         }
@@ -86,7 +82,7 @@ void OpenLibrary(lua_State* state, lua_CFunction open, const char* name)
     lua_pushstring(state, name);
     lua_call(state, 1, 0);
 }
-}
+} // namespace
 
 LuaScript* ScriptEngine::CreateScript()
 {
@@ -139,8 +135,8 @@ lua_State* ScriptEngine::CreateMainState()
     // Scripts reach no files of their own and run no bytecode; they cannot reach the
     // metatables and environments that keep engine objects apart, make userdata of their
     // own, dump functions to bytecode or steer the collector.
-    for (const char* name : {"dofile", "loadfile", "getmetatable", "getfenv", "setfenv", "newproxy", "collectgarbage"})
-    {
+    for (const char* name :
+         {"dofile", "loadfile", "getmetatable", "getfenv", "setfenv", "newproxy", "collectgarbage"}) {
         lua_pushnil(state);
         lua_setglobal(state, name);
     }

@@ -10,8 +10,7 @@ class LuaScript;
 // The process-wide script list and the shared main state. The program itself never
 // creates the main state, so no script runs in it; tools and tests create one with
 // CreateMainState and hand it over with SetMainState.
-class ScriptEngine
-{
+class ScriptEngine {
 public:
     static LuaScript* CreateScript();
     // The first listed script loaded from path, or null.

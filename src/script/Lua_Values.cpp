@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace
-{
+namespace {
 int AbsoluteIndex(lua_State* state, int index)
 {
     // Pseudo-indices (registry, globals, upvalues) are below LUA_REGISTRYINDEX and stay.
@@ -52,8 +51,7 @@ int PushConstructed(lua_State* state, const char* constructor, const char* class
 {
     lua_checkstack(state, 4);
     lua_getglobal(state, constructor);
-    if (lua_pcall(state, 0, 1, 0) != 0 || !lua_istable(state, -1))
-    {
+    if (lua_pcall(state, 0, 1, 0) != 0 || !lua_istable(state, -1)) {
         lua_pop(state, 1);
         lua_newtable(state);
         lua_pushstring(state, className);
@@ -89,7 +87,7 @@ float LooseNumberField(lua_State* state, int table, const char* name)
     lua_pop(state, 1);
     return value;
 }
-}
+} // namespace
 
 Math::Vector2D LuaGetVector2D(lua_State* state, int index)
 {
@@ -105,8 +103,7 @@ void LuaGetColor(lua_State* state, int index, float& r, float& g, float& b, floa
 {
     if (index < 0)
         index = index == INT_MIN ? 0 : -index;
-    if (index == 0 || index > lua_gettop(state) || !lua_istable(state, index))
-    {
+    if (index == 0 || index > lua_gettop(state) || !lua_istable(state, index)) {
         r = g = b = 0.0f;
         a = 1.0f;
         return;
@@ -157,27 +154,20 @@ int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count)
         return 0;
     int first = 1;
     int last = 0;
-    if (skip != 0)
-    {
+    if (skip != 0) {
         first = skip + 2;
         last = top;
-    }
-    else if (count != 0 && count < top)
-    {
+    } else if (count != 0 && count < top) {
         first = top - count + 1;
         last = top;
-    }
-    else
-    {
+    } else {
         first = 1;
         last = count < top ? count : top; // never past the top of the source
     }
 
     int copied = 0;
-    for (int i = first; i <= last; ++i)
-    {
-        switch (lua_type(from, i))
-        {
+    for (int i = first; i <= last; ++i) {
+        switch (lua_type(from, i)) {
         case LUA_TNIL:
             lua_pushnil(to);
             break;
@@ -190,8 +180,7 @@ int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count)
         case LUA_TNUMBER:
             lua_pushnumber(to, lua_tonumber(from, i));
             break;
-        case LUA_TSTRING:
-        {
+        case LUA_TSTRING: {
             size_t length = 0;
             const char* text = lua_tolstring(from, i, &length);
             lua_pushlstring(to, text, length);
@@ -208,8 +197,7 @@ int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count)
             else
                 lua_pushnil(to); // counted like every value: the count stays the number pushed
             break;
-        case LUA_TUSERDATA:
-        {
+        case LUA_TUSERDATA: {
             // A destroyed object or a userdata that is not ours arrives as nil, in its place.
             Core::Base* object = ScriptBinding::ObjectAt(from, i);
             if (object == nullptr || object->PushToScript(to) == 0)

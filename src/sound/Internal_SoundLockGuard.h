@@ -6,10 +6,9 @@
 
 #include "pal/PAL_ThreadManager.h"
 
-class SoundLockGuard
-{
+class SoundLockGuard {
 public:
-    explicit SoundLockGuard(PAL::Mutex* mutex) : m_mutex(mutex), m_held(PAL::ThreadManager::LockMutex(mutex)) {}
+    explicit SoundLockGuard(PAL::Mutex* mutex) : m_mutex(mutex), m_held(PAL::ThreadManager::LockMutex(mutex)) { }
     ~SoundLockGuard() { Release(); }
     SoundLockGuard(const SoundLockGuard&) = delete;
     SoundLockGuard& operator=(const SoundLockGuard&) = delete;
@@ -17,8 +16,7 @@ public:
     bool IsHeld() const { return m_held; }
     void Release()
     {
-        if (m_held)
-        {
+        if (m_held) {
             PAL::ThreadManager::UnlockMutex(m_mutex);
             m_held = false;
         }

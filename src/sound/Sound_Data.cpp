@@ -16,13 +16,11 @@
 #include <new>
 #include <vector>
 
-namespace
-{
+namespace {
 // The decoder's entry points, taken through one table so that Ogg Vorbis can be
 // switched off as a whole (the engine loads it when constructed, unloads it when
 // destroyed).
-struct VorbisEntryTable
-{
+struct VorbisEntryTable {
     int (*clear)(OggVorbis_File*) = nullptr;
     long (*read)(OggVorbis_File*, char*, int, int, int, int, int*) = nullptr;
     int (*rawSeek)(OggVorbis_File*, ogg_int64_t) = nullptr;
@@ -35,7 +33,7 @@ struct VorbisEntryTable
 };
 
 VorbisEntryTable g_vorbis;
-std::atomic<bool> g_vorbisLoaded{false};
+std::atomic<bool> g_vorbisLoaded {false};
 
 size_t VorbisReadCallback(void* buffer, size_t size, size_t count, void* file)
 {
@@ -58,40 +56,29 @@ long VorbisTellCallback(void* file)
     return static_cast<long>(ftello(static_cast<FILE*>(file)));
 }
 
-const ov_callbacks kVorbisCallbacks = {VorbisReadCallback, VorbisSeekCallback,
-                                       VorbisCloseCallback, VorbisTellCallback};
+const ov_callbacks kVorbisCallbacks = {VorbisReadCallback, VorbisSeekCallback, VorbisCloseCallback, VorbisTellCallback};
 
-struct FormatChoice
-{
+struct FormatChoice {
     int fileType;
     int formatKind;
     int channels;
-    uint32_t channelMask;   // kind 2 only
-    int bits;               // 0: any; 8 or 16: exactly
+    uint32_t channelMask; // kind 2 only
+    int bits;             // 0: any; 8 or 16: exactly
     const char* name;
 };
 
 // Checked in order; for the 1- and 2-channel WAV rows an 8-bit row comes first and
 // the "any" row takes every other sample size.
 const FormatChoice kFormats[] = {
-    {SoundData::OggVorbis, 1, 1, 0, 0, "AL_FORMAT_MONO16"},
-    {SoundData::OggVorbis, 1, 2, 0, 0, "AL_FORMAT_STEREO16"},
-    {SoundData::OggVorbis, 1, 4, 0, 0, "AL_FORMAT_QUAD16"},
-    {SoundData::OggVorbis, 1, 6, 0, 0, "AL_FORMAT_51CHN16"},
-    {SoundData::Wav, 1, 1, 0, 8, "AL_FORMAT_MONO8"},
-    {SoundData::Wav, 1, 1, 0, 0, "AL_FORMAT_MONO16"},
-    {SoundData::Wav, 1, 2, 0, 8, "AL_FORMAT_STEREO8"},
-    {SoundData::Wav, 1, 2, 0, 0, "AL_FORMAT_STEREO16"},
-    {SoundData::Wav, 1, 4, 0, 16, "AL_FORMAT_QUAD16"},
-    {SoundData::Wav, 2, 1, 0x4, 8, "AL_FORMAT_MONO8"},
-    {SoundData::Wav, 2, 1, 0x4, 0, "AL_FORMAT_MONO16"},
-    {SoundData::Wav, 2, 2, 0x3, 8, "AL_FORMAT_STEREO8"},
-    {SoundData::Wav, 2, 2, 0x3, 0, "AL_FORMAT_STEREO16"},
-    {SoundData::Wav, 2, 2, 0x30, 16, "AL_FORMAT_REAR16"},
-    {SoundData::Wav, 2, 4, 0x33, 16, "AL_FORMAT_QUAD16"},
-    {SoundData::Wav, 2, 6, 0x3F, 16, "AL_FORMAT_51CHN16"},
-    {SoundData::Wav, 2, 7, 0x13F, 16, "AL_FORMAT_61CHN16"},
-    {SoundData::Wav, 2, 8, 0x63F, 16, "AL_FORMAT_71CHN16"},
+    {SoundData::OggVorbis, 1, 1, 0, 0, "AL_FORMAT_MONO16"}, {SoundData::OggVorbis, 1, 2, 0, 0, "AL_FORMAT_STEREO16"},
+    {SoundData::OggVorbis, 1, 4, 0, 0, "AL_FORMAT_QUAD16"}, {SoundData::OggVorbis, 1, 6, 0, 0, "AL_FORMAT_51CHN16"},
+    {SoundData::Wav, 1, 1, 0, 8, "AL_FORMAT_MONO8"},        {SoundData::Wav, 1, 1, 0, 0, "AL_FORMAT_MONO16"},
+    {SoundData::Wav, 1, 2, 0, 8, "AL_FORMAT_STEREO8"},      {SoundData::Wav, 1, 2, 0, 0, "AL_FORMAT_STEREO16"},
+    {SoundData::Wav, 1, 4, 0, 16, "AL_FORMAT_QUAD16"},      {SoundData::Wav, 2, 1, 0x4, 8, "AL_FORMAT_MONO8"},
+    {SoundData::Wav, 2, 1, 0x4, 0, "AL_FORMAT_MONO16"},     {SoundData::Wav, 2, 2, 0x3, 8, "AL_FORMAT_STEREO8"},
+    {SoundData::Wav, 2, 2, 0x3, 0, "AL_FORMAT_STEREO16"},   {SoundData::Wav, 2, 2, 0x30, 16, "AL_FORMAT_REAR16"},
+    {SoundData::Wav, 2, 4, 0x33, 16, "AL_FORMAT_QUAD16"},   {SoundData::Wav, 2, 6, 0x3F, 16, "AL_FORMAT_51CHN16"},
+    {SoundData::Wav, 2, 7, 0x13F, 16, "AL_FORMAT_61CHN16"}, {SoundData::Wav, 2, 8, 0x63F, 16, "AL_FORMAT_71CHN16"},
 };
 
 // The smallest first piece of a whole Ogg Vorbis read: a short file still decodes in a
@@ -138,21 +125,18 @@ int ReadOggPcm(OggVorbis_File* decoder, uint8_t* buffer, int length, int channel
         return 0;
     int done = 0;
     int section = 0;
-    while (done < length)
-    {
-        const long got = g_vorbis.read(decoder, reinterpret_cast<char*>(buffer) + done,
-                                       length - done, 0, 2, 1, &section);
+    while (done < length) {
+        const long got =
+            g_vorbis.read(decoder, reinterpret_cast<char*>(buffer) + done, length - done, 0, 2, 1, &section);
         if (got <= 0)
             break;
         done += static_cast<int>(got);
     }
 
-    if (channels == 6)
-    {
+    if (channels == 6) {
         // Vorbis 5.1 order is FL, C, FR, RL, RR, LFE; WAVE order is FL, FR, C, LFE, RL, RR.
         const int frameBytes = 6 * 2;
-        for (int at = 0; at + frameBytes <= done; at += frameBytes)
-        {
+        for (int at = 0; at + frameBytes <= done; at += frameBytes) {
             int16_t s[6];
             std::memcpy(s, buffer + at, sizeof s);
             const int16_t wave[6] = {s[0], s[2], s[1], s[5], s[3], s[4]};
@@ -171,8 +155,7 @@ SoundData::SoundData()
 
 SoundData::~SoundData()
 {
-    if (m_bufferNames != nullptr)
-    {
+    if (m_bufferNames != nullptr) {
         alDeleteBuffers(static_cast<ALsizei>(m_bufferCount), m_bufferNames);
         delete[] m_bufferNames;
         m_bufferNames = nullptr;
@@ -206,8 +189,7 @@ void SoundData::FreePcm()
 
 void SoundData::CloseFile()
 {
-    if (m_file != nullptr)
-    {
+    if (m_file != nullptr) {
         fclose(m_file);
         m_file = nullptr;
     }
@@ -261,15 +243,13 @@ int SoundData::OpenOggVorbis(const Core::String& name)
         return kCannotOpen;
     struct stat fileStatus = {};
     m_fileBytes = fstat(fileno(file), &fileStatus) == 0 ? static_cast<int64_t>(fileStatus.st_size) : 0;
-    if (g_vorbis.openCallbacks(file, &m_decoder, nullptr, 0, kVorbisCallbacks) != 0)
-    {
+    if (g_vorbis.openCallbacks(file, &m_decoder, nullptr, 0, kVorbisCallbacks) != 0) {
         // On failure the decoder leaves the file to its caller.
         fclose(file);
         return kUnsupported;
     }
     vorbis_info* info = g_vorbis.info(&m_decoder, -1);
-    if (info == nullptr)
-    {
+    if (info == nullptr) {
         g_vorbis.clear(&m_decoder);
         return kUnsupported;
     }
@@ -280,8 +260,7 @@ int SoundData::OpenOggVorbis(const Core::String& name)
     // decode calls (one second per piece) is refused rather than wrapped to a size
     // that never fills.
     const uint64_t byteRate = static_cast<uint64_t>(info->channels) * 2 * static_cast<uint64_t>(info->rate);
-    if (info->channels < 1 || info->rate < 1 || byteRate > static_cast<uint64_t>(std::numeric_limits<int>::max()))
-    {
+    if (info->channels < 1 || info->rate < 1 || byteRate > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
         CloseDecoder();
         return kUnsupported;
     }
@@ -297,15 +276,13 @@ int SoundData::OpenOggVorbis(const Core::String& name)
     // still compares as long against a size threshold.
     const ogg_int64_t frames = g_vorbis.pcmTotal(&m_decoder, -1);
     const uint64_t bytes = frames > 0 ? static_cast<uint64_t>(frames) * m_format.blockAlign : 0;
-    m_pcmByteCount = bytes > std::numeric_limits<uint32_t>::max()
-                         ? std::numeric_limits<uint32_t>::max()
-                         : static_cast<uint32_t>(bytes);
+    m_pcmByteCount = bytes > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                                  : static_cast<uint32_t>(bytes);
     m_dataOffset = 0;
     Seek(0);
 
     const int status = SelectALFormat();
-    if (status != kOk)
-    {
+    if (status != kOk) {
         CloseDecoder();
         ResetFormat();
         return status;
@@ -321,8 +298,7 @@ int SoundData::OpenWav(const Core::String& name)
         return kCannotOpen;
 
     SoundWaveLayout layout;
-    if (SoundWaveReader::Read(m_file, layout) != kOk)
-    {
+    if (SoundWaveReader::Read(m_file, layout) != kOk) {
         ResetFormat();
         return kUnsupported;
     }
@@ -332,8 +308,7 @@ int SoundData::OpenWav(const Core::String& name)
     m_dataOffset = layout.dataOffset;
 
     const int status = SelectALFormat();
-    if (status != kOk)
-    {
+    if (status != kOk) {
         ResetFormat();
         return status;
     }
@@ -345,8 +320,7 @@ int SoundData::SelectALFormat()
 {
     if (!IsOpen())
         return kNothingOpen;
-    for (const FormatChoice& choice : kFormats)
-    {
+    for (const FormatChoice& choice : kFormats) {
         if (choice.fileType != m_fileType || choice.formatKind != m_format.formatKind ||
             choice.channels != m_format.channels)
             continue;
@@ -378,11 +352,9 @@ int SoundData::ReadAllOggVorbis()
     std::vector<uint32_t> pieceBytes;
     uint64_t total = 0;
     bool failed = false;
-    for (;;)
-    {
+    for (;;) {
         uint8_t* piece = NewBytes(pieceSize);
-        if (piece == nullptr)
-        {
+        if (piece == nullptr) {
             failed = true;
             break;
         }
@@ -390,8 +362,7 @@ int SoundData::ReadAllOggVorbis()
         pieces.push_back(piece);
         pieceBytes.push_back(static_cast<uint32_t>(got));
         total += static_cast<uint32_t>(got);
-        if (static_cast<uint32_t>(got) < pieceSize)
-        {
+        if (static_cast<uint32_t>(got) < pieceSize) {
             // The decoder stops early on a damaged or cut stream, too: only a stream that
             // reached its last page (end-of-stream mark) is whole.
             failed = m_decoder.os.e_o_s == 0;
@@ -399,28 +370,24 @@ int SoundData::ReadAllOggVorbis()
         }
         const uint64_t doubled = std::min<uint64_t>(static_cast<uint64_t>(pieceSize) * 2, second);
         pieceSize = static_cast<uint32_t>(doubled - doubled % frame);
-        if (total > std::numeric_limits<uint32_t>::max() - pieceSize)
-        {
+        if (total > std::numeric_limits<uint32_t>::max() - pieceSize) {
             failed = true; // more than a 32-bit byte count can hold: stream it instead
             break;
         }
     }
 
-    if (!failed)
-    {
+    if (!failed) {
         m_pcm = NewBytes(static_cast<size_t>(total));
         failed = m_pcm == nullptr;
     }
     size_t at = 0;
-    for (size_t i = 0; i < pieces.size(); ++i)
-    {
+    for (size_t i = 0; i < pieces.size(); ++i) {
         if (!failed)
             std::memcpy(m_pcm + at, pieces[i], pieceBytes[i]);
         at += pieceBytes[i];
         delete[] pieces[i];
     }
-    if (failed)
-    {
+    if (failed) {
         CloseDecoder();
         ResetFormat();
         return kUnsupported;
@@ -435,8 +402,7 @@ int SoundData::ReadAll(const Core::String& name)
     const int status = Open(name);
     if (status != kOk)
         return status;
-    if (m_fileType == OggVorbis)
-    {
+    if (m_fileType == OggVorbis) {
         // A stream that opened but cannot be decoded to its end is as unreadable as one
         // that does not open.
         const int read = ReadAllOggVorbis();
@@ -447,8 +413,7 @@ int SoundData::ReadAll(const Core::String& name)
 
     // The reader has clamped the count to the bytes the file holds.
     m_pcm = NewBytes(m_pcmByteCount);
-    if (m_pcm == nullptr || fread(m_pcm, 1, m_pcmByteCount, m_file) != m_pcmByteCount)
-    {
+    if (m_pcm == nullptr || fread(m_pcm, 1, m_pcmByteCount, m_file) != m_pcmByteCount) {
         ResetFormat();
         PAL::ReportUnreadableResource("sound", name.c_str(), "it stays silent");
         return kUnsupported;
@@ -461,15 +426,13 @@ int SoundData::ReadChunk(uint32_t& bytesRead)
 {
     if (!IsOpen())
         return kNothingOpen;
-    if (m_pcm == nullptr || m_chunkSize == 0)
-    {
+    if (m_pcm == nullptr || m_chunkSize == 0) {
         bytesRead = 0;
         return kOk;
     }
-    if (m_fileType == OggVorbis)
-    {
-        bytesRead = static_cast<uint32_t>(
-            ReadOggPcm(&m_decoder, m_pcm, static_cast<int>(m_chunkSize), m_format.channels));
+    if (m_fileType == OggVorbis) {
+        bytesRead =
+            static_cast<uint32_t>(ReadOggPcm(&m_decoder, m_pcm, static_cast<int>(m_chunkSize), m_format.channels));
         return kOk;
     }
 
@@ -478,8 +441,7 @@ int SoundData::ReadChunk(uint32_t& bytesRead)
     // Past the data (or an unknown position) there is nothing more to read: the chunks
     // that follow the data are not sound.
     const int64_t remaining = position < 0 || position >= end ? 0 : end - position;
-    const size_t want = remaining < static_cast<int64_t>(m_chunkSize) ? static_cast<size_t>(remaining)
-                                                                      : m_chunkSize;
+    const size_t want = remaining < static_cast<int64_t>(m_chunkSize) ? static_cast<size_t>(remaining) : m_chunkSize;
     bytesRead = static_cast<uint32_t>(want == 0 ? 0 : fread(m_pcm, 1, want, m_file));
     return kOk;
 }
@@ -493,15 +455,13 @@ int SoundData::Seek(int32_t offset)
 {
     if (!IsOpen())
         return kNothingOpen;
-    if (m_fileType == OggVorbis)
-    {
+    if (m_fileType == OggVorbis) {
         if (!g_vorbisLoaded.load())
             return kNoDecoder;
         g_vorbis.rawSeek(&m_decoder, static_cast<ogg_int64_t>(offset));
         return kOk;
     }
-    if (m_fileType == Wav)
-    {
+    if (m_fileType == Wav) {
         clearerr(m_file);
         fseeko(m_file, static_cast<off_t>(m_dataOffset + offset), SEEK_SET);
         return kOk;

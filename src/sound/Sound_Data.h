@@ -14,14 +14,9 @@
 // Ogg Vorbis file decoded to 16-bit PCM, with the OpenAL buffer format that fits it,
 // read whole or in chunks for streaming. It also carries the OpenAL buffer names the
 // sound engine fills. The engine creates, owns and deletes every SoundData.
-class SoundData
-{
+class SoundData {
 public:
-    enum FileType
-    {
-        Wav = 0,
-        OggVorbis = 1
-    };
+    enum FileType { Wav = 0, OggVorbis = 1 };
 
     // Status codes of every operation.
     static constexpr int kOk = 0;
@@ -72,20 +67,20 @@ private:
 
     int32_t m_fileType = Wav;
     SoundWaveFormat m_format;
-    uint8_t* m_pcm = nullptr;             // whole PCM data before upload, or one stream chunk
-    uint32_t m_pcmByteCount = 0;          // PCM bytes of the whole file
+    uint8_t* m_pcm = nullptr;    // whole PCM data before upload, or one stream chunk
+    uint32_t m_pcmByteCount = 0; // PCM bytes of the whole file
     double m_lengthSeconds = 0.0;
-    FILE* m_file = nullptr;               // a WAV file while it is open
+    FILE* m_file = nullptr; // a WAV file while it is open
     int64_t m_dataOffset = 0;
-    int64_t m_fileBytes = 0;              // size of an Ogg Vorbis file when it was opened
+    int64_t m_fileBytes = 0; // size of an Ogg Vorbis file when it was opened
     OggVorbis_File m_decoder;
-    vorbis_info* m_vorbisInfo = nullptr;  // non-null exactly while the decoder is open
+    vorbis_info* m_vorbisInfo = nullptr; // non-null exactly while the decoder is open
     Core::String m_name;
     int32_t m_alFormat = 0;
     uint32_t* m_bufferNames = nullptr;
     uint32_t m_bufferCount = 0;
-    uint32_t m_chunkSize = 0;             // bytes of one stream buffer; 0 when not streamed
-    float m_split = 0.0f;                 // intro fraction of an intro-plus-loop sound
+    uint32_t m_chunkSize = 0; // bytes of one stream buffer; 0 when not streamed
+    float m_split = 0.0f;     // intro fraction of an intro-plus-loop sound
 };
 
 // Decodes up to length bytes of 16-bit little-endian PCM; returns the bytes decoded

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 const ALenum kDistanceModels[] = {
     AL_NONE,
     AL_INVERSE_DISTANCE,
@@ -53,8 +52,7 @@ bool PlayingOrPaused(ALint state)
 
 // An operation on one source runs under the engine lock, as the update thread changes
 // sources too; no source, or a lock that cannot be taken, fails it without running it.
-template <class Operation>
-bool UnderEngineLock(PAL::Mutex* lock, const SoundSource* source, Operation operation)
+template <class Operation> bool UnderEngineLock(PAL::Mutex* lock, const SoundSource* source, Operation operation)
 {
     if (source == nullptr)
         return false;
@@ -68,8 +66,7 @@ SoundEngine::SoundEngine()
     // The output devices as OpenAL lists them: NUL-separated names ended by an empty one.
     const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     const ALCchar* defaultName = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
-    while (names != nullptr && *names != '\0')
-    {
+    while (names != nullptr && *names != '\0') {
         if (defaultName != nullptr && std::strcmp(names, defaultName) == 0)
             m_defaultDeviceIndex = static_cast<int32_t>(m_deviceNames.size());
         m_deviceNames.push_back(Core::String(names));
@@ -137,37 +134,29 @@ bool SoundEngine::Init(int deviceIndex, int periodMs)
     m_device = alcOpenDevice(deviceName);
     if (m_device == nullptr)
         ok = false;
-    if (ok)
-    {
+    if (ok) {
         m_context = alcCreateContext(m_device, nullptr);
         ok = m_context != nullptr && alcMakeContextCurrent(m_context) == ALC_TRUE;
     }
-    if (ok)
-    {
+    if (ok) {
         const SoundLockGuard guard(m_engineLock);
         ok = guard.IsHeld();
-        if (ok)
-        {
+        if (ok) {
             m_sources.emplace_back();
-            if (m_sources.back().CreateALSource(true, false))
-            {
+            if (m_sources.back().CreateALSource(true, false)) {
                 m_defaultSource = &m_sources.back();
-            }
-            else
-            {
+            } else {
                 m_sources.pop_back();
                 ok = false;
             }
         }
     }
-    if (ok)
-    {
+    if (ok) {
         SoundALCheck::Begin();
         alGetFloatv(AL_SPEED_OF_SOUND, &m_speedOfSound);
         ok = SoundALCheck::Succeeded() && SetDistanceModel(m_distanceModel);
     }
-    if (ok)
-    {
+    if (ok) {
         m_vendor = TextOrEmpty(alGetString(AL_VENDOR));
         m_renderer = TextOrEmpty(alGetString(AL_RENDERER));
         m_version = TextOrEmpty(alGetString(AL_VERSION));
@@ -179,8 +168,7 @@ bool SoundEngine::Init(int deviceIndex, int periodMs)
                                                 PAL::ThreadManager::GetPriority(PAL::ThreadPriority::Normal), false);
         ok = m_updateThread != nullptr;
     }
-    if (!ok)
-    {
+    if (!ok) {
         ReleaseAllSources();
         CloseDevice();
         DestroyLocks();
@@ -205,12 +193,10 @@ void SoundEngine::StopUpdateThread()
     // Wake-ups of a condition may be spurious or come before the wait starts: the
     // flag, set under the same lock, is what says the thread has left its loop. A wait
     // that fails is retried after a short sleep with the lock given back meanwhile.
-    for (;;)
-    {
+    for (;;) {
         {
             const SoundLockGuard stop(m_stopLock);
-            while (!m_updateThreadExited)
-            {
+            while (!m_updateThreadExited) {
                 if (!m_threads.WaitCondition(m_stopCondition, m_stopLock))
                     break;
             }
@@ -253,8 +239,7 @@ SoundData* SoundEngine::LoadSound(const Core::String& name, float split)
     SoundData* data = new (std::nothrow) SoundData();
     if (data == nullptr)
         return nullptr;
-    if (data->ReadAll(name) != SoundData::kOk)
-    {
+    if (data->ReadAll(name) != SoundData::kOk) {
         delete data;
         return nullptr;
     }
@@ -271,21 +256,17 @@ SoundData* SoundEngine::LoadSound(const Core::String& name, float split)
     bool ok = GenerateBuffers(*data, count);
 
     const uint32_t total = data->m_pcmByteCount;
-    if (ok && !introLoop)
-    {
+    if (ok && !introLoop) {
         ok = UploadBuffer(*data, data->m_bufferNames[0], data->m_pcm, total);
-    }
-    else if (ok)
-    {
+    } else if (ok) {
         uint32_t intro = static_cast<uint32_t>(static_cast<double>(total) * split);
         if (intro > total)
             intro = total;
         intro -= intro % data->m_format.blockAlign;
         ok = UploadBuffer(*data, data->m_bufferNames[0], data->m_pcm, intro) &&
-             UploadBuffer(*data, data->m_bufferNames[1], data->m_pcm + intro, total - intro);
+            UploadBuffer(*data, data->m_bufferNames[1], data->m_pcm + intro, total - intro);
     }
-    if (!ok)
-    {
+    if (!ok) {
         delete data;
         return nullptr;
     }
@@ -318,15 +299,13 @@ SoundData* SoundEngine::CreateStream(const Core::String& name, float seconds, ui
     SoundData* data = new (std::nothrow) SoundData();
     if (data == nullptr)
         return nullptr;
-    if (data->Open(name) != SoundData::kOk)
-    {
+    if (data->Open(name) != SoundData::kOk) {
         delete data;
         return nullptr;
     }
 
     const uint32_t count = bufferCount < 2 ? 2 : bufferCount;
-    if (!GenerateBuffers(*data, count))
-    {
+    if (!GenerateBuffers(*data, count)) {
         delete data;
         return nullptr;
     }
@@ -339,18 +318,15 @@ SoundData* SoundEngine::CreateStream(const Core::String& name, float seconds, ui
     chunk -= chunk % data->m_format.blockAlign;
     data->m_chunkSize = chunk;
     data->m_pcm = chunk == 0 ? nullptr : new (std::nothrow) uint8_t[chunk];
-    if (data->m_pcm == nullptr)
-    {
+    if (data->m_pcm == nullptr) {
         delete data;
         return nullptr;
     }
 
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         uint32_t bytes = 0;
         data->ReadChunk(bytes);
-        if (!UploadBuffer(*data, data->m_bufferNames[i], data->m_pcm, bytes))
-        {
+        if (!UploadBuffer(*data, data->m_bufferNames[i], data->m_pcm, bytes)) {
             delete data;
             return nullptr;
         }
@@ -376,8 +352,7 @@ SoundData* SoundEngine::LoadSoundOrStream(const Core::String& name, uint32_t thr
 
 SoundData* SoundEngine::FindCachedSound(const Core::String& name, float split) const
 {
-    for (const SoundCacheEntry& entry : m_cache)
-    {
+    for (const SoundCacheEntry& entry : m_cache) {
         if (entry.name == name && entry.split == split)
             return entry.data;
     }
@@ -417,8 +392,7 @@ SoundSource* SoundEngine::CreateSource(SoundData* data, bool sourceRelative, boo
 bool SoundEngine::DeleteSource(SoundSource* source)
 {
     return UnderEngineLock(m_engineLock, source, [&] {
-        for (auto node = m_sources.begin(); node != m_sources.end(); ++node)
-        {
+        for (auto node = m_sources.begin(); node != m_sources.end(); ++node) {
             if (&*node != source)
                 continue;
             node->StopAndRewind();
@@ -512,8 +486,7 @@ bool SoundEngine::SetMasterVolume(float gain)
 bool SoundEngine::SetDistanceModel(int kind)
 {
     const unsigned index = static_cast<unsigned>(kind);
-    if (index < sizeof kDistanceModels / sizeof kDistanceModels[0])
-    {
+    if (index < sizeof kDistanceModels / sizeof kDistanceModels[0]) {
         SoundALCheck::Begin();
         alDistanceModel(kDistanceModels[index]);
         if (!SoundALCheck::Succeeded())
@@ -531,8 +504,7 @@ void SoundEngine::UpdateThread(PAL::Thread* thread)
     SoundEngine* engine = static_cast<SoundEngine*>(thread->GetUserData());
     const int period = engine->m_updatePeriodMs;
     PAL::ThreadManager& threads = engine->m_threads;
-    while (threads.IsThreadRunning(thread))
-    {
+    while (threads.IsThreadRunning(thread)) {
         {
             const SoundLockGuard guard(engine->m_engineLock);
             if (guard.IsHeld())
@@ -547,12 +519,10 @@ void SoundEngine::UpdateThread(PAL::Thread* thread)
 
 void SoundEngine::UpdatePass()
 {
-    for (SoundSource& source : m_sources)
-    {
+    for (SoundSource& source : m_sources) {
         if (!source.m_started.load())
             continue;
-        switch (source.m_mode)
-        {
+        switch (source.m_mode) {
         case SoundSource::ModeStatic:
             UpdateStatic(source);
             break;
@@ -583,8 +553,7 @@ void SoundEngine::UpdateStatic(SoundSource& source)
 void SoundEngine::UpdateIntroLoop(SoundSource& source)
 {
     const ALuint name = source.m_alName;
-    if (!source.m_looping.load())
-    {
+    if (!source.m_looping.load()) {
         // Not looping, it ends like a static sound once both buffers have played; a loop
         // switched on by an earlier pass ends with its current repetition.
         alSourcei(name, AL_LOOPING, AL_FALSE);
@@ -595,15 +564,12 @@ void SoundEngine::UpdateIntroLoop(SoundSource& source)
     const ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
     const ALint processed = SourceInt(name, AL_BUFFERS_PROCESSED);
     ALuint loopBuffer = source.m_data->m_bufferNames[1];
-    if (queued >= 2 && processed == 1)
-    {
+    if (queued >= 2 && processed == 1) {
         // The intro has played and the loop buffer is playing: let OpenAL repeat it.
         ALuint intro = 0;
         alSourceUnqueueBuffers(name, 1, &intro);
         alSourcei(name, AL_LOOPING, AL_TRUE);
-    }
-    else if (queued >= 2 && processed >= 2)
-    {
+    } else if (queued >= 2 && processed >= 2) {
         // Both played before this pass could switch, and the source stopped.
         ALuint played[2] = {0, 0};
         alSourceUnqueueBuffers(name, 2, played);
@@ -613,14 +579,11 @@ void SoundEngine::UpdateIntroLoop(SoundSource& source)
         alSourcePlay(name);
         if (SoundALCheck::Succeeded())
             source.m_started.store(true);
-    }
-    else if (queued == 1)
-    {
+    } else if (queued == 1) {
         // The loop alone is queued; its looping was switched off and on again.
         if (SourceInt(name, AL_LOOPING) != AL_TRUE)
             alSourcei(name, AL_LOOPING, AL_TRUE);
-        if (!PlayingOrPaused(SourceInt(name, AL_SOURCE_STATE)))
-        {
+        if (!PlayingOrPaused(SourceInt(name, AL_SOURCE_STATE))) {
             SoundALCheck::Begin();
             alSourcePlay(name);
             if (SoundALCheck::Succeeded())
@@ -635,8 +598,7 @@ void SoundEngine::UpdateStream(SoundSource& source)
     SoundData& data = *source.m_data;
 
     const ALint processed = SourceInt(name, AL_BUFFERS_PROCESSED);
-    for (ALint i = 0; i < processed; ++i)
-    {
+    for (ALint i = 0; i < processed; ++i) {
         ALuint buffer = 0;
         SoundALCheck::Begin();
         alSourceUnqueueBuffers(name, 1, &buffer);
@@ -644,8 +606,7 @@ void SoundEngine::UpdateStream(SoundSource& source)
             break;
         uint32_t bytes = 0;
         data.ReadChunk(bytes);
-        if (bytes == 0 && source.m_looping.load())
-        {
+        if (bytes == 0 && source.m_looping.load()) {
             data.Rewind();
             data.ReadChunk(bytes);
         }
@@ -660,8 +621,7 @@ void SoundEngine::UpdateStream(SoundSource& source)
         return;
 
     const ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
-    if (queued > 0 || source.m_looping.load())
-    {
+    if (queued > 0 || source.m_looping.load()) {
         // A late pass let the queue run dry, or a looping stream starts over.
         if (queued == 0)
             source.QueueStreamFromStart();
@@ -678,8 +638,7 @@ void SoundEngine::UpdateStream(SoundSource& source)
     alSourceQueueBuffers(name, static_cast<ALsizei>(data.m_bufferCount), data.m_bufferNames);
     SoundALCheck::Begin();
     alSourceStop(name);
-    if (SoundALCheck::Succeeded())
-    {
+    if (SoundALCheck::Succeeded()) {
         source.Rewind();
         source.m_started.store(false);
     }

@@ -14,8 +14,7 @@
 #include <vector>
 
 // A whole-loaded sound, found again by its file name and intro split.
-struct SoundCacheEntry
-{
+struct SoundCacheEntry {
     Core::String name;
     float split = 0.0f;
     SoundData* data = nullptr;
@@ -29,8 +28,7 @@ struct SoundCacheEntry
 // Threads: every operation runs on the owner's thread; the update thread makes one pass
 // over the source list per period under the engine lock. Sources and sound data are
 // owned by the engine; their pointers are stale after DeleteSource or StopAll.
-class SoundEngine
-{
+class SoundEngine {
 public:
     SoundEngine();
     ~SoundEngine();

@@ -5,9 +5,8 @@
 
 #include <AL/al.h>
 
-namespace
-{
-std::atomic<int32_t> g_sourceCounter{0};
+namespace {
+std::atomic<int32_t> g_sourceCounter {0};
 } // namespace
 
 bool SoundSource::SetPosition(float x, float y, float z)
@@ -56,8 +55,7 @@ bool SoundSource::SetLooping(bool looping)
 {
     // Intro-and-loop and stream sources loop through the update pass; only a static
     // source leaves it to OpenAL.
-    if (m_mode == ModeStatic)
-    {
+    if (m_mode == ModeStatic) {
         SoundALCheck::Begin();
         alSourcei(m_alName, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
         if (!SoundALCheck::Succeeded())
@@ -81,13 +79,11 @@ bool SoundSource::CreateALSource(bool sourceRelative, bool looping)
     SoundALCheck::Begin();
     alSourcei(name, AL_SOURCE_RELATIVE, sourceRelative ? AL_TRUE : AL_FALSE);
     bool ok = SoundALCheck::Succeeded();
-    if (ok)
-    {
+    if (ok) {
         m_sourceRelative = sourceRelative;
         ok = SetLooping(looping);
     }
-    if (ok)
-    {
+    if (ok) {
         m_id = ++g_sourceCounter;
         m_created = true;
         return true;
@@ -118,8 +114,7 @@ bool SoundSource::Attach(SoundData* data)
         return false;
 
     const uint32_t count = data->m_bufferCount;
-    if (count == 1)
-    {
+    if (count == 1) {
         SoundALCheck::Begin();
         alSourcei(m_alName, AL_BUFFER, static_cast<ALint>(data->m_bufferNames[0]));
         if (!SoundALCheck::Succeeded())
@@ -129,8 +124,7 @@ bool SoundSource::Attach(SoundData* data)
         m_data = data;
         return true;
     }
-    if (count >= 2)
-    {
+    if (count >= 2) {
         const int mode = count == 2 && data->m_split != 0.0f ? ModeIntroLoop : ModeStream;
         SoundALCheck::Begin();
         alSourceQueueBuffers(m_alName, static_cast<ALsizei>(count), data->m_bufferNames);
@@ -158,8 +152,7 @@ bool SoundSource::Detach()
 void SoundSource::Release()
 {
     Detach();
-    if (m_alName != 0)
-    {
+    if (m_alName != 0) {
         ALuint name = m_alName;
         alDeleteSources(1, &name);
         m_alName = 0;
@@ -171,8 +164,7 @@ void SoundSource::QueueStreamFromStart()
 {
     SoundData* data = m_data;
     data->Rewind();
-    for (uint32_t i = 0; i < data->m_bufferCount; ++i)
-    {
+    for (uint32_t i = 0; i < data->m_bufferCount; ++i) {
         uint32_t bytes = 0;
         data->ReadChunk(bytes);
         if (bytes == 0)
@@ -191,20 +183,17 @@ bool SoundSource::Rewind()
     alGetSourcei(m_alName, AL_SOURCE_STATE, &state);
     const bool wasPlaying = SoundALCheck::Succeeded() && state == AL_PLAYING;
 
-    if (m_mode == ModeStream)
-    {
+    if (m_mode == ModeStream) {
         SoundALCheck::Begin();
         alSourceStop(m_alName);
         if (!SoundALCheck::Succeeded())
             return false;
         ALint processed = 0;
         alGetSourcei(m_alName, AL_BUFFERS_PROCESSED, &processed);
-        if (m_data != nullptr && processed > 0)
-        {
+        if (m_data != nullptr && processed > 0) {
             // A stopped source counts every queued buffer as processed, so this empties
             // the queue before it is filled again from the start of the data.
-            for (ALint i = 0; i < processed; ++i)
-            {
+            for (ALint i = 0; i < processed; ++i) {
                 ALuint buffer = 0;
                 alSourceUnqueueBuffers(m_alName, 1, &buffer);
             }
@@ -216,8 +205,7 @@ bool SoundSource::Rewind()
     alSourceRewind(m_alName);
     if (!SoundALCheck::Succeeded())
         return false;
-    if (wasPlaying)
-    {
+    if (wasPlaying) {
         SoundALCheck::Begin();
         alSourcePlay(m_alName);
         if (!SoundALCheck::Succeeded())

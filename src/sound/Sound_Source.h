@@ -11,15 +11,13 @@ class SoundData;
 // engine's source list; the engine creates and removes them (SoundEngine::CreateSource,
 // DeleteSource, StopAll). The looping and started flags are shared with the update
 // thread, which reads them without the engine lock, so they are atomic.
-class SoundSource
-{
+class SoundSource {
 public:
-    enum Mode
-    {
-        ModeNone = 0,         // no data attached
-        ModeStatic = 1,       // one buffer on the source
-        ModeIntroLoop = 2,    // intro and loop buffers queued
-        ModeStream = 3        // the data's buffers queued and refilled
+    enum Mode {
+        ModeNone = 0,      // no data attached
+        ModeStatic = 1,    // one buffer on the source
+        ModeIntroLoop = 2, // intro and loop buffers queued
+        ModeStream = 3     // the data's buffers queued and refilled
     };
 
     SoundSource() = default;
@@ -61,8 +59,8 @@ private:
     int32_t m_id = 0;
     float m_position[3] = {0.0f, 0.0f, 0.0f};
     bool m_sourceRelative = false;
-    std::atomic<bool> m_looping{false};
-    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_looping {false};
+    std::atomic<bool> m_started {false};
     float m_gain = 1.0f;
     float m_pitch = 1.0f;
     float m_referenceDistance = 0.0f;

@@ -5,8 +5,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 const int kOk = 0;
 const int kMalformed = -2;
 
@@ -22,8 +21,8 @@ uint16_t ReadU16(const uint8_t* p)
 
 uint32_t ReadU32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+        (static_cast<uint32_t>(p[3]) << 24);
 }
 
 bool SameId(const uint8_t* id, const char* name)
@@ -55,8 +54,7 @@ void SoundWaveReader::TakeFormat(const uint8_t* body, uint32_t size, SoundWaveFo
     format.blockAlign = ReadU16(record + 12);
     format.bitsPerSample = ReadU16(record + 14);
     format.extraSize = ReadU16(record + 16);
-    if (tag == 0xFFFE)
-    {
+    if (tag == 0xFFFE) {
         format.validBitsPerSample = ReadU16(record + 18);
         format.channelMask = ReadU32(record + 20);
         std::memcpy(format.subFormat, record + 24, sizeof format.subFormat);
@@ -87,8 +85,7 @@ int SoundWaveReader::Read(FILE* file, SoundWaveLayout& layout)
     uint32_t declaredDataSize = 0;
     int64_t position = 12;
 
-    while (fileSize - position >= 8)
-    {
+    while (fileSize - position >= 8) {
         uint8_t chunk[8];
         if (fread(chunk, 1, sizeof chunk, file) != sizeof chunk)
             break;
@@ -96,16 +93,13 @@ int SoundWaveReader::Read(FILE* file, SoundWaveLayout& layout)
         const uint32_t bodySize = ReadU32(chunk + 4);
         const int64_t available = fileSize - position;
 
-        if (SameId(chunk, "fmt ") && bodySize <= kLargestFormatBody)
-        {
+        if (SameId(chunk, "fmt ") && bodySize <= kLargestFormatBody) {
             uint8_t body[kLargestFormatBody];
             if (bodySize > available || fread(body, 1, bodySize, file) != bodySize)
                 return kMalformed;
             TakeFormat(body, bodySize, layout.format);
             formatSeen = true;
-        }
-        else if (std::memcmp(chunk, "data", 4) == 0)
-        {
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
             layout.dataOffset = position;
             declaredDataSize = bodySize;
             dataSeen = true;
@@ -128,12 +122,9 @@ int SoundWaveReader::Read(FILE* file, SoundWaveLayout& layout)
         return kMalformed;
 
     const int64_t held = fileSize - layout.dataOffset;
-    if (static_cast<int64_t>(declaredDataSize) <= held)
-    {
+    if (static_cast<int64_t>(declaredDataSize) <= held) {
         layout.pcmByteCount = declaredDataSize;
-    }
-    else
-    {
+    } else {
         // A truncated file: keep the whole frames it really has.
         const uint32_t heldBytes = static_cast<uint32_t>(held);
         layout.pcmByteCount = heldBytes - heldBytes % format.blockAlign;

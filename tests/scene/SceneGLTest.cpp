@@ -125,6 +125,54 @@ TEST(SceneGL, TestPictureMatchesTheGoldenImage)
     EXPECT_NEAR(double(strokesShot), double(strokesGolden), 0.15 * double(strokesGolden)) << "stroke coverage";
 }
 
+// A thousand rotated, tinted, half-transparent sprites over the test scene: drawn in runs
+// and drawn one item at a time, the two pictures agree to within one step per channel.
+TEST(SceneGL, BatchedSpritesDrawTheSamePictureAsOneDrawPerItem)
+{
+    SceneTest::TestScene scene;
+    const std::string dir = TempDir("batch");
+    ASSERT_TRUE(scene.Build(dir));
+    std::vector<SpriteFrame> frames{{0, 0, 0.5f}, {1, 0, 0.5f}};
+    Core::RefPtr<SpriteAnimation> arrow(
+        new SpriteAnimation(Renderer::LoadTexture((dir + "/hero.png").c_str(), true), 32, 32, frames));
+    uint32_t seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 1000; ++i) {
+        Core::RefPtr<Sprite> sprite(new Sprite({arrow}));
+        sprite->SetCurrentFrameIndex(uint32_t(i % 2), true);
+        sprite->SetColor(Renderer::Color(0.4f + 0.6f * next(), 0.4f + 0.6f * next(), 0.4f + 0.6f * next(),
+                                         0.3f + 0.7f * next()));
+        Core::RefPtr<TransformationGroup> place(new TransformationGroup());
+        const float x = (i % 2 ? 1000.0f : 0.0f) + 240.0f * (next() - 0.5f) * 2.0f;
+        place->SetMatrix(Math::Matrix4::Translation(x, 180.0f * (next() - 0.5f) * 2.0f, 0.0f) *
+                         Math::Matrix4::RotationZ(360.0f * next()) * Math::Matrix4::Scale(0.5f + next(), 0.5f + next(), 1.0f));
+        place->AddChild(sprite);
+        scene.GetScene().AddChild(place);
+    }
+    RenderQueue& queue = scene.GetScene().GetRenderQueue();
+    ASSERT_TRUE(queue.GetBatching());
+    scene.Frame(0.0f);
+    const std::vector<uint8_t> batched = scene.Screenshot();
+    queue.SetBatching(false);
+    scene.Frame(0.0f);
+    const std::vector<uint8_t> single = scene.Screenshot();
+    ASSERT_EQ(batched.size(), single.size());
+    int worst = 0;
+    size_t differing = 0, covered = 0;
+    for (size_t k = 0; k < batched.size(); ++k) {
+        const int d = std::abs(int(batched[k]) - int(single[k]));
+        worst = std::max(worst, d);
+        differing += d > 1;
+    }
+    for (size_t k = 0; k + 2 < batched.size(); k += 3)
+        covered += batched[k] > 120 && batched[k + 2] < 100;   // orange or green arrow, not the grey or blue
+    EXPECT_GT(covered, 5000u) << "the sprites show";
+    EXPECT_LE(worst, 1) << differing << " channels differ by more than one step";
+}
+
 class QueueGL : public testing::Test {
 protected:
     static constexpr int kSize = 128;

@@ -10,10 +10,10 @@ public:
     Application();
     ~Application() override;
 
-    virtual void BeginFrame() {}
-    virtual void Frame() {}
-    virtual void EndFrame() {}
-    virtual void Shutdown() {}
+    virtual void BeginFrame() { }
+    virtual void Frame() { }
+    virtual void EndFrame() { }
+    virtual void Shutdown() { }
 
     // Posts the quit message: the loop ends at its next pump.
     static void Quit();

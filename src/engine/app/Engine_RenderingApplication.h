@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/Core_RefPtr.h"
-#include "core/Core_String.h"
 #include "core/Core_Stopwatch.h"
+#include "core/Core_String.h"
 #include "engine/app/Engine_Application.h"
 #include "engine/app/Engine_RenderingWindow.h"
 #include "renderer/Renderer_Adapter.h"

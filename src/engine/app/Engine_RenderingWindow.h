@@ -8,7 +8,10 @@ namespace Engine {
 // The window the rendering application draws into.
 class RenderingWindow : public PAL::Window {
 public:
-    RenderingWindow(int clientWidth, int clientHeight, const PAL::GLRequest& gl) : PAL::Window(clientWidth, clientHeight, gl) {}
+    RenderingWindow(int clientWidth, int clientHeight, const PAL::GLRequest& gl)
+        : PAL::Window(clientWidth, clientHeight, gl)
+    {
+    }
 };
 
 } // namespace Engine

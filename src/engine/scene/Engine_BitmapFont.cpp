@@ -185,7 +185,7 @@ void BitmapFont::MeasureText(const Core::String& text, float& width, float& heig
             continue;
         }
         if (c == 10) {
-            rect = FloatRect{penX, penY, 1.0f, h7};
+            rect = FloatRect {penX, penY, 1.0f, h7};
             penY += h7;
         } else {
             BitmapGlyph g;
@@ -195,13 +195,13 @@ void BitmapFont::MeasureText(const Core::String& text, float& width, float& heig
             // A byte the font has no cell for takes the space's record (GetGlyph) but is
             // measured like any other glyph, with that record's size.
             if (c == 32) {
-                rect = FloatRect{penX, penY - h2, spaceAdvance, 1.0f};
+                rect = FloatRect {penX, penY - h2, spaceAdvance, 1.0f};
                 penX += spaceAdvance;
             } else if (c == 9) {
-                rect = FloatRect{penX, penY - h2, tabAdvance, 1.0f};
+                rect = FloatRect {penX, penY - h2, tabAdvance, 1.0f};
                 penX += tabAdvance;
             } else {
-                rect = FloatRect{penX, penY - (h6 + h2) + float(g.verticalOffset), float(g.width), float(g.height)};
+                rect = FloatRect {penX, penY - (h6 + h2) + float(g.verticalOffset), float(g.width), float(g.height)};
                 penX += float(g.advance - g.spacing);
             }
         }

@@ -47,7 +47,7 @@ BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other)
 void BoundingVolume::InitMesh(const Renderer::Color& color)
 {
     mesh = new ("Engine_BoundingVolume", 47) Mesh();
-    mesh->AddSubset(Mesh::Subset{0, 35, -1, true});
+    mesh->AddSubset(Mesh::Subset {0, 35, -1, true});
     for (int i = 0; i < 8; ++i) {
         mesh->AddPosition(Math::Vector3D(0, 0, 0));
         mesh->AddColor(color);

@@ -42,7 +42,13 @@ private:
 };
 
 // The stream form of a bounding volume is empty: a node's stream holds no box data.
-inline Core::File& operator<<(Core::File& file, const BoundingVolume&) { return file; }
-inline Core::File& operator>>(Core::File& file, BoundingVolume&) { return file; }
+inline Core::File& operator<<(Core::File& file, const BoundingVolume&)
+{
+    return file;
+}
+inline Core::File& operator>>(Core::File& file, BoundingVolume&)
+{
+    return file;
+}
 
 } // namespace Engine

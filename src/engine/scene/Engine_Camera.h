@@ -21,7 +21,7 @@ public:
     Core::Object* Clone() override;
     int32_t GetKind() const override { return 1; }
     void Update(float dt) override;
-    void Draw(void*) override {}
+    void Draw(void*) override { }
     void Submit() override;
     void DrawTree() override { Submit(); }
 

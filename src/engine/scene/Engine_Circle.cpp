@@ -1,17 +1,16 @@
 #include "engine/scene/Engine_Circle.h"
 
-#include "engine/scene/Engine_RenderQueue.h"
 #include "engine/scene/Engine_Lines.h"
+#include "engine/scene/Engine_RenderQueue.h"
 
 namespace Engine {
-
 
 Circle::Circle(float radius, int32_t step)
 {
     SetRadius(radius, step);
 }
 
-Circle::Circle(const Circle& o) : Node(o), color(o.color), opacity(o.opacity), points(o.points) {}
+Circle::Circle(const Circle& o) : Node(o), color(o.color), opacity(o.opacity), points(o.points) { }
 
 Circle::~Circle() = default;
 

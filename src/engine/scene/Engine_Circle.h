@@ -26,7 +26,7 @@ public:
     bool SetRadius(float radius, int32_t stepDegrees);
     const std::vector<Math::Vector3D>& GetPoints() const { return points; }
 
-    Renderer::Color color{1, 1, 1, 1};
+    Renderer::Color color {1, 1, 1, 1};
     float opacity = 1.0f;
 
 private:

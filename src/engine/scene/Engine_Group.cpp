@@ -23,7 +23,7 @@ public:
 // cap is cut to cap + 1. Walked with a list of its own, so a deep tree costs no stack.
 int TreeHeight(const Node& top)
 {
-    std::vector<std::pair<const Node*, int>> pending{{&top, 1}};
+    std::vector<std::pair<const Node*, int>> pending {{&top, 1}};
     int height = 0;
     while (!pending.empty()) {
         const auto [node, level] = pending.back();

@@ -24,7 +24,7 @@ public:
     void Notify() override;
     void Update(float dt) override;
     void Draw(void* argument) override { DrawTree(); }
-    void Submit() override {}
+    void Submit() override { }
     void DrawTree() override;
     void SetVisibleFlag(bool visible) override;
     void SetDrawBoundingVolume(bool draw) override;

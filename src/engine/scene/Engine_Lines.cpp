@@ -6,7 +6,7 @@ namespace Engine {
 
 // Item of a lines or circle node: its points as a line list in the node's colour.
 void Lines::SubmitPoints(const Node& node, const std::vector<Math::Vector3D>& points, const Renderer::Color& color,
-                  float opacity)
+                         float opacity)
 {
     if (!node.visibleFlag || points.empty())
         return;
@@ -23,7 +23,7 @@ void Lines::SubmitPoints(const Node& node, const std::vector<Math::Vector3D>& po
     queue->AddItem(item);
 }
 
-Lines::Lines(const Lines& o) : Node(o), points(o.points) {}
+Lines::Lines(const Lines& o) : Node(o), points(o.points) { }
 
 Lines::~Lines() = default;
 

@@ -31,10 +31,10 @@ public:
     const std::vector<Math::Vector3D>& GetPoints() const { return points; }
 
     // Queues the points as one line list in the node's colour; circles draw the same way.
-    static void SubmitPoints(const Node& node, const std::vector<Math::Vector3D>& points,
-                             const Renderer::Color& color, float opacity);
+    static void SubmitPoints(const Node& node, const std::vector<Math::Vector3D>& points, const Renderer::Color& color,
+                             float opacity);
 
-    Renderer::Color color{1, 1, 1, 1};
+    Renderer::Color color {1, 1, 1, 1};
     float opacity = 1.0f;
 
 private:

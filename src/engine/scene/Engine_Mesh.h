@@ -32,9 +32,9 @@ class Mesh : public Core::Object {
 public:
     struct Subset {
         int32_t firstIndex = 0;
-        int32_t lastIndex = -1;   // inclusive
+        int32_t lastIndex = -1; // inclusive
         int32_t textureIndex = -1;
-        bool transparent = true;  // items drawing it go to the blended, depth-sorted list
+        bool transparent = true; // items drawing it go to the blended, depth-sorted list
     };
 
     Mesh() = default;
@@ -45,7 +45,7 @@ public:
     void AddSubset(const Subset& subset) { subsets.push_back(subset); }
     void AddPosition(const Math::Vector3D& p) { positions.push_back(p); }
     void AddColor(const Renderer::Color& c) { colors.push_back(c); }
-    void AddTexCoord(float u, float v) { texCoords.push_back(TexCoord{u, v}); }
+    void AddTexCoord(float u, float v) { texCoords.push_back(TexCoord {u, v}); }
     void AddIndex(uint32_t index) { indices.push_back(index); }
     // Objects the mesh keeps alive as long as it lives: textures its subsets name, or the
     // effect of the drawable that owns the mesh (text and tile maps put theirs here).
@@ -57,7 +57,7 @@ public:
 
     void SetPosition(size_t i, const Math::Vector3D& p) { positions[i] = p; }
     void SetColor(size_t i, const Renderer::Color& c) { colors[i] = c; }
-    void SetTexCoord(size_t i, float u, float v) { texCoords[i] = TexCoord{u, v}; }
+    void SetTexCoord(size_t i, float u, float v) { texCoords[i] = TexCoord {u, v}; }
     Subset& GetSubset(size_t i) { return subsets[i]; }
     const Subset& GetSubset(size_t i) const { return subsets[i]; }
     size_t GetSubsetCount() const { return subsets.size(); }

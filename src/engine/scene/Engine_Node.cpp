@@ -10,9 +10,9 @@ Node::Node() = default;
 
 Node::Node(const Node& other)
     : Core::Object(other), matrix(other.matrix), parent(other.parent), reservedFlag(other.reservedFlag),
-      mergeFlag(other.mergeFlag), drawBoundingVolumeFlag(other.drawBoundingVolumeFlag),
-      visibleFlag(other.visibleFlag), overlayFlag(other.overlayFlag), boundingVolume(other.boundingVolume),
-      updateCallback(other.updateCallback), name(other.name)
+      mergeFlag(other.mergeFlag), drawBoundingVolumeFlag(other.drawBoundingVolumeFlag), visibleFlag(other.visibleFlag),
+      overlayFlag(other.overlayFlag), boundingVolume(other.boundingVolume), updateCallback(other.updateCallback),
+      name(other.name)
 {
     for (const Core::RefPtr<NodeController>& controller : other.controllers) {
         if (!controller)

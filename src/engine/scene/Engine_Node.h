@@ -21,10 +21,10 @@ class Node;
 class NodeController : public Core::Object {
 public:
     virtual void SetNode(Node* node) { OnSetNode(node); }
-    virtual void Update(float dt) {}
+    virtual void Update(float dt) { }
 
 protected:
-    virtual void OnSetNode(Node* node) {}
+    virtual void OnSetNode(Node* node) { }
 };
 
 class Node : public Core::Object {
@@ -48,16 +48,16 @@ public:
 
     virtual int32_t GetKind() const { return 0; }
     virtual bool IsLeaf() const { return true; }
-    virtual void Visit(void* visitor) {}
+    virtual void Visit(void* visitor) { }
     virtual Math::Matrix4 GetWorldMatrix() const { return matrix; }
     virtual Node* FindByName(const Core::String& name);
-    virtual void Notify() {}
+    virtual void Notify() { }
     virtual void Update(float dt);
-    virtual void Draw(void* argument) {}
+    virtual void Draw(void* argument) { }
     virtual void Submit();
-    virtual void DrawTree() {}
-    virtual void OnAttach() {}
-    virtual void OnDetach() {}
+    virtual void DrawTree() { }
+    virtual void OnAttach() { }
+    virtual void OnDetach() { }
     virtual void SetVisibleFlag(bool visible) { visibleFlag = visible ? 1 : 0; }
     virtual void SetDrawBoundingVolume(bool draw) { drawBoundingVolumeFlag = draw ? 1 : 0; }
     virtual void UpdateControllers(float dt);
@@ -88,16 +88,14 @@ protected:
     void RunUpdateCallback(float dt);
     // Merges this node's world box into its parent's when the merge flag is set.
     void MergeIntoParent();
-    static void NoUpdate(Core::RefPtr<Node>, float) {}
+    static void NoUpdate(Core::RefPtr<Node>, float) { }
 
     // A list of objects in a stream: a uint32 count, then one object record each.
-    template <class T>
-    static void WriteObjectList(Core::File& file, const std::vector<Core::RefPtr<T>>& list);
+    template <class T> static void WriteObjectList(Core::File& file, const std::vector<Core::RefPtr<T>>& list);
     // Appends the records of such a list that are objects of class T (a null record or
     // another class is skipped, and freed with the stream unless something else holds it). Every record takes at least one byte, so a count beyond
     // the bytes left is damage: the stream is failed and false returned.
-    template <class T>
-    static bool ReadObjectList(Core::File& file, std::vector<Core::RefPtr<T>>& list);
+    template <class T> static bool ReadObjectList(Core::File& file, std::vector<Core::RefPtr<T>>& list);
 
     BoundingVolume boundingVolume;
     UpdateCallback updateCallback = &NoUpdate;
@@ -105,16 +103,14 @@ protected:
     std::vector<Core::RefPtr<NodeController>> controllers;
 };
 
-template <class T>
-void Node::WriteObjectList(Core::File& file, const std::vector<Core::RefPtr<T>>& list)
+template <class T> void Node::WriteObjectList(Core::File& file, const std::vector<Core::RefPtr<T>>& list)
 {
     file.WriteUInt32(static_cast<uint32_t>(list.size()));
     for (const Core::RefPtr<T>& object : list)
         file.WriteObject(object.Get());
 }
 
-template <class T>
-bool Node::ReadObjectList(Core::File& file, std::vector<Core::RefPtr<T>>& list)
+template <class T> bool Node::ReadObjectList(Core::File& file, std::vector<Core::RefPtr<T>>& list)
 {
     const uint32_t count = file.ReadUInt32();
     if (file.Failed() || count > file.GetBytesLeft()) {

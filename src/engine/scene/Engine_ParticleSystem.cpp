@@ -11,7 +11,7 @@ ParticleSystem::ParticleSystem(Core::RefPtr<Renderer::ITexture> t, uint32_t coun
       textureHeight(t ? float(t->GetHeight()) : 0.0f)
 {
     mesh = new ("Engine_ParticleSystem", 22) Mesh();
-    mesh->AddSubset(Mesh::Subset{0, int32_t(6 * count) - 1, -1, true});
+    mesh->AddSubset(Mesh::Subset {0, int32_t(6 * count) - 1, -1, true});
     mesh->ReservePositions(6 * size_t(count));
     mesh->ReserveColors(6 * size_t(count));
     const float uv[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
@@ -26,10 +26,9 @@ ParticleSystem::ParticleSystem(Core::RefPtr<Renderer::ITexture> t, uint32_t coun
 }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Node(o), texture(o.texture), particles(o.particles),
-      mesh(o.mesh ? static_cast<Mesh*>(o.mesh->Clone()) : nullptr), sourceBlendFactor(o.sourceBlendFactor),
-      destinationBlendFactor(o.destinationBlendFactor), textureWidth(o.textureWidth),
-      textureHeight(o.textureHeight), localCoordinates(o.localCoordinates)
+    : Node(o), texture(o.texture), particles(o.particles), mesh(o.mesh ? static_cast<Mesh*>(o.mesh->Clone()) : nullptr),
+      sourceBlendFactor(o.sourceBlendFactor), destinationBlendFactor(o.destinationBlendFactor),
+      textureWidth(o.textureWidth), textureHeight(o.textureHeight), localCoordinates(o.localCoordinates)
 {
 }
 

@@ -16,13 +16,13 @@ namespace Engine {
 struct RenderItem {
     Math::Matrix4 worldMatrix;   // its translation is the item's place in the depth sort
     Math::Matrix4 textureMatrix; // texture unit 0
-    Renderer::Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    Renderer::Color color {1.0f, 1.0f, 1.0f, 1.0f};
     Core::RefPtr<Renderer::Effect> effect;
-    Core::RefPtr<Mesh> mesh;              // null for an item with its own vertex array
-    Core::RefPtr<Renderer::ITexture> texture; // for default-quad and own-blend items
+    Core::RefPtr<Mesh> mesh;                              // null for an item with its own vertex array
+    Core::RefPtr<Renderer::ITexture> texture;             // for default-quad and own-blend items
     int32_t primitiveKind = Renderer::PrimitiveTriangles; // lines and points draw with their own effects
-    const float* colorArray = nullptr;    // not owned
-    const float* vertexArray = nullptr;   // not owned; must live until the flush
+    const float* colorArray = nullptr;                    // not owned
+    const float* vertexArray = nullptr;                   // not owned; must live until the flush
     float depthKey = 0.0f;
     int32_t meshSubset = -1;
     int32_t vertexCount = 0;

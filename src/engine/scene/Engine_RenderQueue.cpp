@@ -17,6 +17,19 @@ namespace {
 
 RenderQueue* g_instance = nullptr;
 
+// The unit quad every plain sprite is drawn with: two triangles, corners and texture
+// coordinates in the same order.
+const float kQuadCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                  {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, -0.5f}};
+const float kQuadTexCoords[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
+
+// Whether m leaves w at 1: then a point it transforms on the CPU lands where the driver
+// would have put it.
+bool IsAffine(const Math::Matrix4& m)
+{
+    return m.At(3, 0) == 0.0f && m.At(3, 1) == 0.0f && m.At(3, 2) == 0.0f && m.At(3, 3) == 1.0f;
+}
+
 // Technique 0 and its pass 0 of an effect, when it has them.
 struct EffectPass {
     Core::RefPtr<Renderer::Technique> technique;
@@ -34,8 +47,7 @@ EffectPass FirstPass(Renderer::Effect* effect)
     return out;
 }
 
-template <class T>
-bool PointerLess(const T* a, const T* b)
+template <class T> bool PointerLess(const T* a, const T* b)
 {
     return std::less<const T*>()(a, b);
 }
@@ -81,14 +93,12 @@ RenderQueue::RenderQueue()
     particleEffect = Renderer::CreateParticleEffect();
 
     unitQuad = new ("Internal_RenderQueue", 110) Mesh();
-    unitQuad->AddSubset(Mesh::Subset{0, 5, -1, true});
-    const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
-    for (const auto& c : corners)
+    unitQuad->AddSubset(Mesh::Subset {0, 5, -1, true});
+    for (const auto& c : kQuadCorners)
         unitQuad->AddPosition(Math::Vector3D(c[0], c[1], 0));
     for (uint32_t i = 0; i < 6; ++i)
         unitQuad->AddIndex(i);
-    const float uv[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
-    for (const auto& t : uv)
+    for (const auto& t : kQuadTexCoords)
         unitQuad->AddTexCoord(t[0], t[1]);
 }
 
@@ -218,19 +228,103 @@ void RenderQueue::Clear()
     pointItems.clear();
 }
 
+bool RenderQueue::IsBatchable(const RenderItem& item) const
+{
+    return item.defaultQuad && !item.ownBlend && item.effect && item.mesh == unitQuad && !unitQuad->GetVertexBuffer() &&
+        item.primitiveKind == Renderer::PrimitiveTriangles && IsAffine(item.worldMatrix) &&
+        IsAffine(item.textureMatrix);
+}
+
+// One draw for `count` plain quads: the effect begun and ended once, every corner moved by
+// its item's world matrix and texture matrix here, the item's colour on each vertex.
+void RenderQueue::DrawQuadRun(const RenderItem* first, size_t count)
+{
+    Renderer::IRenderer* r = renderer;
+    Renderer::Effect* effect = first->effect.Get();
+    effect->SetTexture(1, first->texture);
+    const EffectPass ep = FirstPass(effect);
+    const size_t vertices = count * 6;
+    runPositions.resize(vertices * 3);
+    runTexCoords.resize(vertices * 2);
+    runColors.resize(vertices * 4);
+    float* position = runPositions.data();
+    float* texCoord = runTexCoords.data();
+    float* colour = runColors.data();
+    for (size_t k = 0; k < count; ++k) {
+        const RenderItem& item = first[k];
+        for (int v = 0; v < 6; ++v) {
+            const Math::Vector4D p = item.worldMatrix.TransformPoint(kQuadCorners[v][0], kQuadCorners[v][1], 0.0f);
+            *position++ = p.x;
+            *position++ = p.y;
+            *position++ = p.z;
+            const Math::Vector4D t =
+                item.textureMatrix.TransformPoint(kQuadTexCoords[v][0], kQuadTexCoords[v][1], 0.0f);
+            *texCoord++ = t.x;
+            *texCoord++ = t.y;
+            *colour++ = item.color.r;
+            *colour++ = item.color.g;
+            *colour++ = item.color.b;
+            *colour++ = item.color.a;
+        }
+    }
+    const Math::Matrix4 view = r->GetViewMatrix();
+    if (first->ignoreView)
+        r->SetViewMatrix(Math::Matrix4());
+    r->SetPrimitiveType(Renderer::PrimitiveTriangles);
+    r->SetTexture(0, effect->GetTexture(1));
+    if (ep.technique)
+        ep.technique->Begin();
+    if (ep.pass)
+        ep.pass->Apply();
+    r->SetWorldMatrix(Math::Matrix4());
+    r->SetTextureMatrix(0, Math::Matrix4());
+    r->SetIndexArray(nullptr);
+    r->SetNormalArray(nullptr);
+    r->SetSecondaryColorArray(nullptr);
+    r->SetVertexArray(runPositions.data());
+    r->SetTexCoordArray(0, runTexCoords.data());
+    r->SetColorArray(runColors.data());
+    r->Draw(int32_t(vertices));
+    r->SetColorArray(nullptr);
+    r->SetTexCoordArray(0, nullptr);
+    r->SetVertexArray(nullptr);
+    // The current colour is undefined after a colour array; leave the last item's, as a
+    // draw of that item alone would.
+    r->SetCurrentColor(first[count - 1].color);
+    if (ep.pass)
+        ep.pass->End();
+    if (ep.technique)
+        ep.technique->End();
+    r->SetTexture(0, nullptr);
+    if (first->ignoreView)
+        r->SetViewMatrix(view);
+}
+
 void RenderQueue::DrawItems(std::vector<RenderItem>& list)
 {
     Renderer::IRenderer* r = renderer;
     const Math::Matrix4 view = r->GetViewMatrix();
     const Math::Matrix4 identity;
-    for (RenderItem& item : list) {
+    for (size_t index = 0; index < list.size(); ++index) {
+        RenderItem& item = list[index];
+        if (batching && IsBatchable(item)) {
+            size_t end = index + 1;
+            while (end < list.size() && IsBatchable(list[end]) && list[end].effect == item.effect &&
+                   list[end].texture == item.texture && list[end].ignoreView == item.ignoreView)
+                ++end;
+            if (end - index >= 2) {
+                DrawQuadRun(&item, end - index);
+                index = end - 1;
+                continue;
+            }
+        }
         if (item.ignoreView)
             r->SetViewMatrix(identity);
         if ((item.defaultQuad || item.ownBlend) && item.effect)
             item.effect->SetTexture(1, item.texture);
         Renderer::Effect* effect = item.primitiveKind == Renderer::PrimitiveLines ? lineEffect.Get()
-                                   : item.primitiveKind == Renderer::PrimitivePoints ? pointEffect.Get()
-                                                             : item.effect.Get();
+            : item.primitiveKind == Renderer::PrimitivePoints                     ? pointEffect.Get()
+                                                                                  : item.effect.Get();
         // An item without an effect has nothing to draw with.
         if (!effect) {
             if (item.ignoreView)

@@ -63,6 +63,11 @@ public:
     const Core::RefPtr<Renderer::Effect>& GetScreenQuadEffect() const { return screenQuadEffect; }
     const Core::RefPtr<Renderer::ParticleEffect>& GetParticleEffect() const { return particleEffect; }
 
+    // Runs of consecutive plain sprite quads that share effect, texture and view go to the
+    // driver as one draw (on by default); off, every item is its own draw. The pictures agree.
+    void SetBatching(bool on) { batching = on; }
+    bool GetBatching() const { return batching; }
+
     void SortOpaqueByState();
     void SortBlendedByDepth() { SortByDepth(blendedList); }
     void SortOverlayByDepth() { SortByDepth(overlayList); }
@@ -70,6 +75,8 @@ public:
 private:
     static void SortByDepth(std::vector<RenderItem>& list);
     void DrawItems(std::vector<RenderItem>& list);
+    bool IsBatchable(const RenderItem& item) const;
+    void DrawQuadRun(const RenderItem* first, size_t count);
     void DrawBackgroundQuads();
     void DrawOverlayItems();
     void DrawLineItems();
@@ -95,6 +102,9 @@ private:
     Core::RefPtr<Renderer::Effect> screenQuadEffect;
     Core::RefPtr<Renderer::ParticleEffect> particleEffect;
     Core::RefPtr<Mesh> unitQuad;
+    bool batching = true;
+    // A run's vertices, kept between frames so a steady scene allocates nothing.
+    std::vector<float> runPositions, runTexCoords, runColors;
 };
 
 } // namespace Engine

@@ -16,8 +16,8 @@ SceneGraph::SceneGraph(Renderer::IRenderer* r) : frustum(), renderer(r)
 }
 
 SceneGraph::SceneGraph(const SceneGraph& other)
-    : Group(other), viewportCount(other.viewportCount), currentViewportIndex(other.currentViewportIndex),
-      frustum(), renderer(other.renderer), effect(Renderer::CreateBoundingVolumeEffect())
+    : Group(other), viewportCount(other.viewportCount), currentViewportIndex(other.currentViewportIndex), frustum(),
+      renderer(other.renderer), effect(Renderer::CreateBoundingVolumeEffect())
 {
     queue.SetRenderer(renderer);
     for (size_t i = 0; i < children.size(); ++i)

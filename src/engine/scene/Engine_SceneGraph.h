@@ -36,7 +36,7 @@ public:
     void Update(float dt) override;
     void Submit() override;
 
-    virtual void Reserved() {}
+    virtual void Reserved() { }
     virtual void Flush();
     virtual void UpdateScene(float dt);
 

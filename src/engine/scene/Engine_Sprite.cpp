@@ -10,7 +10,7 @@ namespace {
 const Math::Box3D kUnitQuadBox = MakeBox(-0.5f, -0.5f, -1.0f, 0.5f, 0.5f, 0.0f);
 }
 
-Sprite::Sprite() : color{0, 0, 0, 1}
+Sprite::Sprite() : color {0, 0, 0, 1}
 {
     boundingVolume.SetBox(kUnitQuadBox);
 }
@@ -23,8 +23,7 @@ Sprite::Sprite(const std::vector<Core::RefPtr<SpriteAnimation>>& a) : animations
 Sprite::Sprite(const Sprite& o)
     : Node(o), animations(o.animations), color(o.color), opacity(o.opacity), timer(o.timer), speed(o.speed),
       currentFrame(o.currentFrame), currentAnimation(o.currentAnimation), endOfAnimation(o.endOfAnimation),
-      loop(o.loop), playing(o.playing), paused(o.paused), flipHorizontal(o.flipHorizontal),
-      flipVertical(o.flipVertical)
+      loop(o.loop), playing(o.playing), paused(o.paused), flipHorizontal(o.flipHorizontal), flipVertical(o.flipVertical)
 {
 }
 

@@ -72,7 +72,7 @@ private:
     bool HasFrames() const;
 
     std::vector<Core::RefPtr<SpriteAnimation>> animations;
-    Renderer::Color color{1, 1, 1, 1};
+    Renderer::Color color {1, 1, 1, 1};
     float opacity = 1.0f;
     float timer = 0.0f;
     float speed = 1.0f;

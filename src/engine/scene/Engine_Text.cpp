@@ -16,7 +16,7 @@ Text::Text(const Core::String& t, bool p)
       effect(p ? Renderer::CreatePixelTextEffect() : Renderer::CreateTextEffect())
 {
     mesh = new ("Engine_Text", 46) Mesh();
-    mesh->AddSubset(Mesh::Subset{0, int32_t(6 * text.size()) - 1, -1, true});
+    mesh->AddSubset(Mesh::Subset {0, int32_t(6 * text.size()) - 1, -1, true});
     mesh->AddTexture(Core::RefPtr<Core::Object>(effect.Get()));
 }
 
@@ -77,7 +77,7 @@ void Text::LoadFromFile(Core::File& file)
     effect = fresh;
     if (mesh) {
         mesh->Clear();
-        mesh->AddSubset(Mesh::Subset{0, int32_t(6 * text.size()) - 1, -1, true});
+        mesh->AddSubset(Mesh::Subset {0, int32_t(6 * text.size()) - 1, -1, true});
         mesh->AddTexture(Core::RefPtr<Core::Object>(effect.Get()));
     }
 }
@@ -89,7 +89,7 @@ bool Text::Layout(float& minX, float& minY, float& maxX, float& maxY)
     const size_t n = text.size();
     const float cell = float(font->GetCellSize());
     mesh->Clear();
-    mesh->AddSubset(Mesh::Subset{0, int32_t(6 * n) - 1, -1, true});
+    mesh->AddSubset(Mesh::Subset {0, int32_t(6 * n) - 1, -1, true});
     mesh->AddTexture(Core::RefPtr<Core::Object>(effect.Get()));
     effect->SetTexture(1, font->GetTexture());
     mesh->ReservePositions(6 * n);

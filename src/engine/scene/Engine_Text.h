@@ -41,7 +41,7 @@ public:
     // Lays the string out into the mesh; false when there is nothing to lay out.
     bool Layout(float& minX, float& minY, float& maxX, float& maxY);
 
-    Renderer::Color color{1, 1, 1, 1};
+    Renderer::Color color {1, 1, 1, 1};
     float opacity = 1.0f;
 
 private:

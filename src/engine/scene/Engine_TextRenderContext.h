@@ -26,7 +26,7 @@ public:
     void Reset() override { ResetFields(); }
     bool IsVisible() const override { return visible; }
     bool CanDraw() const override { return bool(effect); }
-    void Prepare() override {}
+    void Prepare() override { }
     int32_t GetPrimitiveKind() const override { return primitiveKind; }
 
     Core::RefPtr<Renderer::Effect> effect;

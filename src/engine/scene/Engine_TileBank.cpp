@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-TileBank::TileBank(Core::RefPtr<Renderer::ITexture> t) : texture(t) {}
+TileBank::TileBank(Core::RefPtr<Renderer::ITexture> t) : texture(t) { }
 
 TileBank::~TileBank() = default;
 

@@ -98,7 +98,7 @@ void TileMap::BuildChunkMesh(uint32_t k, uint32_t m)
     TileChunk& chunk = chunks[k][m];
     const uint32_t cellCount = (chunk.endColumn - chunk.firstColumn) * (chunk.endRow - chunk.firstRow);
     Core::RefPtr<Mesh> mesh(new ("Engine_TileMap", 713) Mesh());
-    mesh->AddSubset(Mesh::Subset{0, int32_t(6 * cellCount) - 1, -1, true});
+    mesh->AddSubset(Mesh::Subset {0, int32_t(6 * cellCount) - 1, -1, true});
     mesh->ReservePositions(6 * cellCount);
     mesh->ReserveTexCoords(6 * cellCount);
     for (uint32_t c = chunk.firstColumn; c < chunk.endColumn; ++c) {
@@ -179,7 +179,7 @@ void TileMap::CellTexCoords(uint32_t c, uint32_t r, TexCoord t[6]) const
     const float uRight = fh ? X * s : (X + 1) * s;
     const float vBottom = fv ? (Y + 1) * s : Y * s;
     const float vTop = fv ? Y * s + B : (Y + 1) * s - B;
-    const TexCoord c0{uLeft, vBottom}, c1{uRight, vBottom}, c2{uRight, vTop}, c3{uLeft, vTop};
+    const TexCoord c0 {uLeft, vBottom}, c1 {uRight, vBottom}, c2 {uRight, vTop}, c3 {uLeft, vTop};
     t[0] = c0;
     t[1] = c1;
     t[2] = c2;

@@ -16,7 +16,7 @@
 namespace Engine {
 
 struct TileCell {
-    uint8_t flags = 0;     // bit 0 visible, bit 1 flip vertical, bit 2 flip horizontal
+    uint8_t flags = 0; // bit 0 visible, bit 1 flip vertical, bit 2 flip horizontal
     uint8_t tileIndex = 0;
 };
 
@@ -24,9 +24,9 @@ struct TileChunk {
     uint32_t firstColumn = 0;
     uint32_t endColumn = 0; // exclusive
     uint32_t firstRow = 0;
-    uint32_t endRow = 0;    // exclusive
+    uint32_t endRow = 0; // exclusive
     Core::RefPtr<Mesh> mesh;
-    Math::Box3D box;        // the chunk's full 16 × 16-cell square in pixels
+    Math::Box3D box; // the chunk's full 16 × 16-cell square in pixels
 };
 
 class TileMap : public Node {
@@ -87,7 +87,7 @@ private:
     float frameTimer[256];
     Core::RefPtr<TileBank> bank;
     Core::RefPtr<Renderer::Effect> effect;
-    Renderer::Color color{1, 1, 1, 1};
+    Renderer::Color color {1, 1, 1, 1};
     float opacity = 1.0f;
 };
 

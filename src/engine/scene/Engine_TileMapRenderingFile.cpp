@@ -13,7 +13,7 @@ namespace {
 
 class Cursor {
 public:
-    Cursor(const std::string& text) : text(text) {}
+    Cursor(const std::string& text) : text(text) { }
 
     bool AtEnd() const { return at >= text.size(); }
 
@@ -196,7 +196,7 @@ void TileMapRenderingFile::Apply(TileMap& map, TileBank& bank) const
                 break;
             }
             const Entry& target = entries[size_t(reference)];
-            frames.push_back(TileFrame{TileIndex(target.x, target.y), entry.delays[i]});
+            frames.push_back(TileFrame {TileIndex(target.x, target.y), entry.delays[i]});
         }
         if (valid)
             bank.SetTileAnimation(TileIndex(entry.x, entry.y), frames);
@@ -205,7 +205,8 @@ void TileMapRenderingFile::Apply(TileMap& map, TileBank& bank) const
     if (columns == 0 || rows == 0)
         return;
     for (const Cell& cell : cells) {
-        const uint32_t c = cell.column < 0 ? 0 : (uint32_t(cell.column) >= columns ? columns - 1 : uint32_t(cell.column));
+        const uint32_t c =
+            cell.column < 0 ? 0 : (uint32_t(cell.column) >= columns ? columns - 1 : uint32_t(cell.column));
         const uint32_t r = cell.row < 0 ? 0 : (uint32_t(cell.row) >= rows ? rows - 1 : uint32_t(cell.row));
         map.SetTile(c, r, uint16_t(uint16_t(TileIndex(cell.x, cell.y)) << 8 | TileMap::kVisible));
         map.SetVisibleTile(c, r, true);

@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-TransformationGroup::TransformationGroup() : effect(Renderer::CreateBoundingVolumeEffect()) {}
+TransformationGroup::TransformationGroup() : effect(Renderer::CreateBoundingVolumeEffect()) { }
 
 TransformationGroup::TransformationGroup(const TransformationGroup& other)
     : Group(other), localMatrix(other.localMatrix)

@@ -20,7 +20,7 @@ public:
 
     int32_t GetKind() const override { return 4; }
     Math::Matrix4 GetWorldMatrix() const override;
-    void Notify() override {}
+    void Notify() override { }
     void Update(float dt) override;
     void Submit() override;
 

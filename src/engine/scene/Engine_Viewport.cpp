@@ -2,8 +2,8 @@
 
 #include "engine/scene/Engine_RenderQueue.h"
 #include "engine/scene/Engine_TextRenderContext.h"
-#include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_Texture.h"
 
 namespace Engine {
 

@@ -36,7 +36,7 @@ public:
     int32_t flags;
 
 private:
-    Renderer::Color clearColor{0, 0, 0, 1};
+    Renderer::Color clearColor {0, 0, 0, 1};
     int32_t savedX, savedY, savedWidth, savedHeight;
     float savedNear = 0.0f, savedFar = 1.0f;
     Renderer::ScissorState savedScissor;
