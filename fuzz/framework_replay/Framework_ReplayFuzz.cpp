@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (std::size_t i = 0; i < replay.GetCount(); ++i) {
         const Orvane::ReplayFrame& f = replay.Get(i);
-        if (f.keyboard.indices.size() != f.keyboard.records.size() || f.buttons.indices.size() != f.buttons.records.size())
+        if (f.keyboard.indices.size() != f.keyboard.records.size() ||
+            f.buttons.indices.size() != f.buttons.records.size())
             std::abort();
         for (uint8_t b : f.buttons.indices)
             if (b >= Orvane::Replay::kButtonTableSize)

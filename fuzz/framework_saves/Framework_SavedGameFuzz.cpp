@@ -2,10 +2,10 @@
 // must leave the game exactly as it was (the same bytes saved); a taken one must run two
 // frames and then give way to the game as it was again. A dangling link the load let
 // through, a leak, or a game the refusal did not restore shows up here.
-#include "core/Core_MemoryFile.h"
-#include "core/Core_Random.h"
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_DynamicObject.h"
+#include "core/Core_MemoryFile.h"
+#include "core/Core_Random.h"
 #include "engine/app/Engine_RenderingApplication.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_Game.h"
@@ -19,6 +19,7 @@
 #include "framework/Orvane_SpriteAnimation.h"
 #include "framework/Orvane_Viewport.h"
 #include "physics2d/Physics_MassProperties.h"
+#include "physics2d/Physics_RigidBody.h"
 
 #include <sanitizer/lsan_interface.h>
 
@@ -42,7 +43,7 @@ Core::String Resource(const char* relative)
 class FuzzFactory : public LevelFactory {
 public:
     uint32_t GetLevelsCount() override { return 2; }
-    void ResetObjects() override {}
+    void ResetObjects() override { }
     bool GetLevelIndex(const Core::String&, uint32_t& index) override
     {
         index = 0;
@@ -86,14 +87,17 @@ public:
                 previous->Mount(sprite);
             previous = sprite;
         }
-        ParticleSystem* sparks = new ParticleSystem(Resource("ParticleSystems/flare10.png"), 16, 4.0f, Math::Vector2D(0, -3));
-        sparks->SetEmitter(Core::RefPtr<ParticleEmitter>(new PointEmitter(Math::Vector2D(0, 0))));
+        ParticleSystem* sparks =
+            new ParticleSystem(Resource("ParticleSystems/flare10.png"), 16, 4.0f, Math::Vector2D(0, -3));
+        sparks->SetEmitter(Core::RefPtr<ParticleEmitter>(new PointEmitter(Math::Vector2D(0, 0), 0.0f, 360.0f)));
         layer->AddGameObject(sparks);
         return level;
     }
 };
 
-Core::RefPtr<Game> g_game;
+// Held for the process's life and never let go: a game torn down by a static destructor
+// at exit would meet the framework's own statics already gone.
+Game* g_game = nullptr;
 std::vector<uint8_t> g_baseline;
 
 std::vector<uint8_t> Saved()
@@ -116,6 +120,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     settings.verticalSync = false;
     Core::Random::Seed(3);
     g_game = new Game(factory.Get(), settings, 0);
+    g_game->AddReference();
     g_game->SetClock(std::unique_ptr<GameClock>(new FixedStepClock(1000.0 / 60.0)));
     g_game->SetDrawing(false);
     for (int i = 0; i < 5; ++i)

@@ -44,8 +44,7 @@ bool ReadChanges(Core::File& file, uint32_t tableSize, ReplayInputChanges& chang
             return false;
     }
     const int32_t records = file.ReadInt32();
-    if (file.Failed() || records != count ||
-        static_cast<std::size_t>(records) * kRecordBytes > file.GetBytesLeft())
+    if (file.Failed() || records != count || static_cast<std::size_t>(records) * kRecordBytes > file.GetBytesLeft())
         return false;
     changes.records.resize(static_cast<std::size_t>(records));
     for (Input::KeyRecord& record : changes.records)

@@ -39,8 +39,8 @@ struct ReplayFrame {
     bool keyboardChanged = false;
     bool mouseChanged = false;
     Input::MouseMotion mouse;
-    ReplayInputChanges keyboard;     // empty unless keyboardChanged
-    ReplayInputChanges buttons;      // empty unless mouseChanged
+    ReplayInputChanges keyboard; // empty unless keyboardChanged
+    ReplayInputChanges buttons;  // empty unless mouseChanged
     float dt = 0.0f;
 };
 

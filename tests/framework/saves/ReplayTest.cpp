@@ -26,15 +26,14 @@ void ScriptedInput(TestSupport::FakeInputHardware& input, int frame)
 {
     input.cursorX = input.clientX + 160 + static_cast<int>(100.0 * std::cos(frame * 0.05));
     input.cursorY = input.clientY + 120 + static_cast<int>(80.0 * std::sin(frame * 0.07));
-    input.keys[1] = frame % 100 < 40;      // left mouse button (virtual key 1)
+    input.keys[1] = frame % 100 < 40; // left mouse button (virtual key 1)
     input.keys[37] = frame % 150 >= 50 && frame % 150 < 80;
     input.keys[39] = frame % 150 >= 100 && frame % 150 < 120;
 }
 
 // Records `frames` frames of scripted input; `atRecord`, when given, gets the game's play
 // sections in the frame that records that record (counted from 0).
-void Record(World& world, const std::string& name, int frames, std::size_t atRecord = SIZE_MAX,
-            Bytes* played = nullptr)
+void Record(World& world, const std::string& name, int frames, std::size_t atRecord = SIZE_MAX, Bytes* played = nullptr)
 {
     world->onUpdate = [&](SavesGame& game) {
         if (played != nullptr && game.IsRecording() && game.GetReplay().GetCount() == atRecord + 1)
@@ -48,7 +47,7 @@ void Record(World& world, const std::string& name, int frames, std::size_t atRec
     }
     world->ReplayRecordingStop();
     world.input.keys = {};
-    world.Frames(1);   // writes the file
+    world.Frames(1); // writes the file
     world->onUpdate = nullptr;
 }
 
@@ -158,13 +157,13 @@ TEST(Replay, EscapeDuringPlaybackRestoresTheGameFromBefore)
     world.Frames(2);
     const std::string name = UniqueName("escape");
     Record(world, name, 120);
-    world.Frames(30);   // the game moves on from the end of the recording
+    world.Frames(30); // the game moves on from the end of the recording
     const Bytes before = SaveBytes(*world.game);
     world->ReplayStart(name.c_str());
     world.Frames(20);
     ASSERT_TRUE(world->IsPlaying());
     ASSERT_NE(before, SaveBytes(*world.game));
-    world.input.keys[27] = true;   // escape
+    world.input.keys[27] = true; // escape
     world.Frames(1);
     EXPECT_FALSE(world->IsPlaying());
     EXPECT_EQ(2, world->GetPendingRequest());

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +32,7 @@ std::string FirstDifference(const Bytes& a, const Bytes& b)
     while (i < a.size() && i < b.size() && a[i] == b[i])
         ++i;
     std::string text = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-                       ", first difference at " + std::to_string(i) + ":";
+        ", first difference at " + std::to_string(i) + ":";
     for (const Bytes* bytes : {&a, &b}) {
         text += "\n ";
         for (std::size_t k = i > 8 ? i - 8 : 0; k < i + 8 && k < bytes->size(); ++k)
@@ -79,7 +79,7 @@ void ExpectBodiesLinked(Orvane::Game& game)
         EXPECT_EQ(&Orvane::GameObject::OnRigidBodyOldPose, body->GetOldPoseCallback()) << object->GetName();
         ++linked;
     }
-    EXPECT_EQ(9, linked);   // six bees, two boxes and the queued one
+    EXPECT_EQ(9, linked); // six bees, two boxes and the queued one
 }
 
 // The populated level after 30 frames (bees in contact, particles flying) with one bee
@@ -198,7 +198,7 @@ Bytes DeepChain(const Bytes& head, int depth)
     f.WriteByte(1);
     Core::WriteString(f, "Orvane::Level");
     f.WriteInt32(1);
-    f.WriteUInt32(1);   // one layer
+    f.WriteUInt32(1); // one layer
     f.WriteByte(1);
     Core::WriteString(f, "Orvane::Layer");
     f.WriteInt32(2);
@@ -208,7 +208,7 @@ Bytes DeepChain(const Bytes& head, int depth)
     f.WriteUInt32(0);
     f.WriteBool(false);
     f.WriteByte(0);
-    f.WriteUInt32(1);   // one name
+    f.WriteUInt32(1); // one name
     Core::WriteString(f, "x");
     f.WriteUInt32(1);
     for (int i = 0; i < depth; ++i) {
@@ -217,7 +217,7 @@ Bytes DeepChain(const Bytes& head, int depth)
         f.WriteInt32(3 + i);
         for (int k = 0; k < 5; ++k)
             f.WriteFloat(0.0f);
-        f.WriteUInt32(1);   // one mounted object, nested
+        f.WriteUInt32(1); // one mounted object, nested
     }
     return Bytes(f.GetData(), f.GetData() + f.GetSize());
 }
@@ -256,9 +256,9 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
         Bytes bytes;
     };
     std::vector<Row> rows;
-    static const char* const kSections[] = {"actors",   "collision engine", "level", "time",    "five values",
-                                            "three bytes", "HUD",          "title", "listener", "counter",
-                                            "flags",    "physics engine",   "random state"};
+    static const char* const kSections[] = {
+        "actors", "collision engine", "level",   "time",  "five values",    "three bytes", "HUD",
+        "title",  "listener",         "counter", "flags", "physics engine", "random state"};
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
         rows.push_back({std::string("cut at the start of ") + kSections[i], Cut(good, s[i])});
         rows.push_back({std::string("cut inside ") + kSections[i], Cut(good, (s[i] + s[i + 1]) / 2)});
@@ -294,16 +294,26 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
         std::function<void(Orvane::Game&)> make;
     };
     const Damage damages[] = {
-        {"a mount loop", [](Orvane::Game& g) { Named(g, "bee3")->Mount(Named(g, "bee4")); Named(g, "bee4")->Mount(Named(g, "bee3")); }},
+        {"a mount loop",
+         [](Orvane::Game& g) {
+             Named(g, "bee3")->Mount(Named(g, "bee4"));
+             Named(g, "bee4")->Mount(Named(g, "bee3"));
+         }},
         {"a mount one side knows of", [](Orvane::Game& g) { Named(g, "bee1")->Mount(Named(g, "rider")); }},
-        {"one object mounted twice", [](Orvane::Game& g) { Named(g, "bee2")->Mount(Named(g, "bee5")); Named(g, "bee2")->Mount(Named(g, "bee5")); }},
-        {"a listener outside the level", [](Orvane::Game&) {
+        {"one object mounted twice",
+         [](Orvane::Game& g) {
+             Named(g, "bee2")->Mount(Named(g, "bee5"));
+             Named(g, "bee2")->Mount(Named(g, "bee5"));
+         }},
+        {"a listener outside the level",
+         [](Orvane::Game&) {
              auto* camera = new Orvane::Camera(45.0f);
              camera->MakeActiveListener();
              static std::vector<Core::RefPtr<Orvane::Camera>> kept;
              kept.emplace_back(camera);
          }},
-        {"an object outside every layer with a rigid body", [](Orvane::Game& g) {
+        {"an object outside every layer with a rigid body",
+         [](Orvane::Game& g) {
              auto* stray = new Orvane::Sprite();
              stray->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 100.0f, Math::Vector2D(0.0f, 0.0f)),
                                           Physics2D::IntegratorEuler);
@@ -424,8 +434,17 @@ TEST(SavedGame, NamesOutsideTheRuleAreRefused)
 {
     World world;
     world.Frames(2);
-    const std::vector<std::string> bad = {"", "../escape", "a/b", "a\\b", "with space", ".", "..", "name.ext",
-                                          "tab\tname", std::string(201, 'x'), std::string("nul\0x", 5)};
+    const std::vector<std::string> bad = {"",
+                                          "../escape",
+                                          "a/b",
+                                          "a\\b",
+                                          "with space",
+                                          ".",
+                                          "..",
+                                          "name.ext",
+                                          "tab\tname",
+                                          std::string(201, 'x'),
+                                          std::string("nul\0x", 5)};
     for (const std::string& name : bad) {
         SCOPED_TRACE(name);
         const Core::String n(name.data(), name.size());
@@ -452,13 +471,13 @@ TEST(SavedGame, ListingsSortSavedGamesFromReplays)
 {
     const std::string u = UniqueName("list");
     const std::string folder = SavesFolder();
-    const std::vector<std::string> files = {u + "_plain", u + "_run_gameSaved", u + "_run_replayData",
-                                            u + "_Loud_REPLAYDATA", u + "_x_GameSaved", u + "_replayData_not_last"};
+    const std::vector<std::string> files = {u + "_plain",           u + "_run_gameSaved", u + "_run_replayData",
+                                            u + "_Loud_REPLAYDATA", u + "_x_GameSaved",   u + "_replayData_not_last"};
     for (const std::string& f : files)
-        WriteFile(folder + "/" + f, Bytes{1});
+        WriteFile(folder + "/" + f, Bytes {1});
     mkdir((folder + "/" + u + "_folder").c_str(), 0755);
     if (!Exists(folder + "/gameSaved_OnReplayStart"))
-        WriteFile(folder + "/gameSaved_OnReplayStart", Bytes{1});
+        WriteFile(folder + "/gameSaved_OnReplayStart", Bytes {1});
 
     auto mine = [&](const std::vector<Core::String>& names) {
         std::vector<std::string> out;
@@ -470,11 +489,11 @@ TEST(SavedGame, ListingsSortSavedGamesFromReplays)
     };
     std::vector<Core::String> names;
     Orvane::Game::GetSavedGames(names);
-    EXPECT_EQ((std::vector<std::string>{"gameSaved_OnReplayStart", u + "_plain", u + "_replayData_not_last"}),
+    EXPECT_EQ((std::vector<std::string> {"gameSaved_OnReplayStart", u + "_plain", u + "_replayData_not_last"}),
               mine(names));
     names.push_back("stale");
     Orvane::Game::GetReplayFiles(names);
-    EXPECT_EQ((std::vector<std::string>{u + "_Loud", u + "_run"}), mine(names));
+    EXPECT_EQ((std::vector<std::string> {u + "_Loud", u + "_run"}), mine(names));
     EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), Core::String("stale"))) << "the list is emptied first";
 
     for (const std::string& f : files)

@@ -142,7 +142,8 @@ Orvane::Level* PopulatedFactory::CreateLevel(uint32_t index)
     text->SetPosition(Math::Vector2D(10, 200));
     air->AddGameObject(text);
 
-    ParticleSystem* sparks = new ParticleSystem(Resource("ParticleSystems/flare10.png"), 60, 8.0f, Math::Vector2D(0, -30));
+    ParticleSystem* sparks =
+        new ParticleSystem(Resource("ParticleSystems/flare10.png"), 60, 8.0f, Math::Vector2D(0, -30));
     sparks->SetName("sparks");
     sparks->SetEmitter(Core::RefPtr<ParticleEmitter>(new CircleEmitter(Math::Vector2D(0, 0), 30.0f)));
     sparks->SetParticleSpeed(10.0f, 40.0f);
@@ -241,8 +242,7 @@ bool LoadBytes(Orvane::Game& game, const Bytes& bytes)
 
 namespace {
 
-template <class Write>
-std::size_t SizeOf(Write write)
+template <class Write> std::size_t SizeOf(Write write)
 {
     Core::MemoryFile file;
     write(file);
@@ -265,10 +265,10 @@ std::vector<std::size_t> SectionStarts(Orvane::Game& game, const Bytes& bytes)
     at += SizeOf([&](Core::File& f) { game.GetCollisionEngine()->Save(f); });
     s.push_back(at);
     at += SizeOf([&](Core::File& f) { f.WriteObject(game.GetCurrentLevel()); });
-    s.push_back(at);         // time
-    s.push_back(at + 8);     // five values
-    s.push_back(at + 28);    // three bytes
-    s.push_back(at + 31);    // HUD
+    s.push_back(at);      // time
+    s.push_back(at + 8);  // five values
+    s.push_back(at + 28); // three bytes
+    s.push_back(at + 31); // HUD
     std::size_t end = bytes.size();
     const std::size_t random = end - 4;
     const std::size_t physics = random - SizeOf([&](Core::File& f) { f.WriteObject(game.GetPhysicsEngine()); });

@@ -28,7 +28,7 @@ class PopulatedFactory : public Orvane::LevelFactory {
 public:
     uint32_t GetLevelsCount() override { return 2; }
     Orvane::Level* CreateLevel(uint32_t index) override;
-    void ResetObjects() override {}
+    void ResetObjects() override { }
     bool GetLevelIndex(const Core::String&, uint32_t& index) override
     {
         index = 0;
