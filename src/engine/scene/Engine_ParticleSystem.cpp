@@ -93,7 +93,7 @@ void ParticleSystem::Submit()
     if (!overlayFlag) {
         boundingVolume.Transform(W);
         if (const SceneGraph* scene = SceneGraph::GetCurrent()) {
-            const Math::Frustum frustum = scene->GetFrustum();
+            const Math::Frustum& frustum = scene->GetFrustum();
             if (frustum.ClassifyBox(boundingVolume.GetWorldBox()) == Math::Outside)
                 return;
         }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace Engine {
 
@@ -190,12 +191,27 @@ void RenderQueue::SortOpaqueByState()
 
 void RenderQueue::SortByDepth(std::vector<RenderItem>& list)
 {
-    for (RenderItem& item : list)
+    // The keys are sorted, not the items: an item is a few hundred bytes with references to
+    // count. Items at the same depth keep the order they were submitted in (the scene's
+    // order), so that overlapping pictures of one plane draw the same way every frame.
+    std::vector<std::pair<float, uint32_t>> keys(list.size());
+    bool sorted = true;
+    for (size_t i = 0; i < list.size(); ++i) {
+        RenderItem& item = list[i];
         item.depthKey = item.worldMatrix.TransformPoint(0, 0, 0).z;
-    // Items at the same depth keep the order they were submitted in (the scene's order), so
-    // that overlapping pictures of one plane draw the same way every frame.
-    std::stable_sort(list.begin(), list.end(),
-                     [](const RenderItem& a, const RenderItem& b) { return a.depthKey < b.depthKey; });
+        keys[i] = {item.depthKey, uint32_t(i)};
+        sorted = sorted && (i == 0 || !(item.depthKey < list[i - 1].depthKey));
+    }
+    if (sorted)
+        return;
+    std::stable_sort(
+        keys.begin(), keys.end(),
+        [](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) { return a.first < b.first; });
+    std::vector<RenderItem> ordered;
+    ordered.reserve(list.size());
+    for (const auto& key : keys)
+        ordered.push_back(std::move(list[key.second]));
+    list.swap(ordered);
 }
 
 void RenderQueue::Flush()

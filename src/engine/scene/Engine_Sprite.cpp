@@ -270,7 +270,7 @@ void Sprite::Submit()
     if (!overlayFlag) {
         boundingVolume.Transform(world);
         if (const SceneGraph* scene = SceneGraph::GetCurrent()) {
-            const Math::Frustum frustum = scene->GetFrustum();
+            const Math::Frustum& frustum = scene->GetFrustum();
             if (frustum.ClassifyBox(boundingVolume.GetWorldBox()) == Math::Outside)
                 return;
         }

@@ -170,7 +170,7 @@ void Text::Submit()
                 const Math::Vector4D p = world.TransformPoint(corner.x, corner.y, corner.z);
                 corner = Math::Vector3D(p.x, p.y, p.z);
             }
-            const Math::Frustum frustum = scene->GetFrustum();
+            const Math::Frustum& frustum = scene->GetFrustum();
             if (frustum.ClassifyBox(box) == Math::Outside)
                 return;
         }
