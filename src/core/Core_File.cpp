@@ -50,6 +50,15 @@ File::~File()
     }
 }
 
+void File::GetReadObjects(std::vector<Object*>& objects) const
+{
+    objects.clear();
+    for (const auto& entry : m_readObjects) {
+        if (entry.second.object != nullptr)
+            objects.push_back(entry.second.object);
+    }
+}
+
 bool File::Failed() const
 {
     return m_failed;

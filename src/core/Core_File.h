@@ -85,6 +85,10 @@ public:
     // For readers of formats built on a File: the input is malformed.
     void MarkFailed() { m_failed = true; }
 
+    // Every object this stream has created so far (all alive while the stream is), for a
+    // loader that checks the links of the whole graph it read before the stream lets go.
+    void GetReadObjects(std::vector<Object*>& objects) const;
+
 protected:
     void ClearFailed() { m_failed = false; }
 

@@ -44,6 +44,7 @@ public:
     void MakeActiveListener() { s_activeListener = this; }
     bool IsActiveListener() const { return s_activeListener == this; }
     static Camera* GetActiveListener() { return s_activeListener; }
+    static void ClearActiveListener() { s_activeListener = nullptr; }
     // The active listener as an object reference (null when none), and back.
     static void SaveActiveListener(Core::File& file);
     static void LoadActiveListener(Core::File& file);

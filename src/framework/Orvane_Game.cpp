@@ -124,6 +124,7 @@ void Game::Shutdown()
     m_physicsEngine.Release();
     delete m_collisionEngine;
     m_collisionEngine = nullptr;
+    m_replay.Clear();
     m_managed.clear();
     m_managedNames.clear();
 }
@@ -151,9 +152,7 @@ void Game::Frame()
 
 void Game::RunFrame(float dt)
 {
-    // Saved games and replays come with their own work; until then no request is ever
-    // stored, and the frame clears the slot as it always does.
-    m_pendingRequest = 0;
+    ServeRequests();
 
     ChangeLevel();
 
@@ -161,8 +160,12 @@ void Game::RunFrame(float dt)
         GetMouse()->Update();
     if (GetKeyboard())
         GetKeyboard()->Update();
+    if (m_playing)
+        PlaybackStep(dt);
     if (m_hud)
         m_hud->Update(dt);
+    if (m_recording && !m_playing)
+        RecordingStep(dt);
 
     Update(dt);
 

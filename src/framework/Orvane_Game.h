@@ -35,6 +35,7 @@
 #include "engine/app/Engine_RenderingApplication.h"
 #include "framework/Orvane_GameClock.h"
 #include "framework/Orvane_OrvNet.h"
+#include "framework/Orvane_Replay.h"
 #include "gui/GUI_HUD.h"
 
 class SoundEngine;
@@ -167,12 +168,65 @@ public:
     // ---- network sessions ------------------------------------------------------------------
     const std::vector<OrvBroadcast>& GetOnlineSessions() const { return m_onlineSessions; }
 
+    // ---- saved games and replays -----------------------------------------------------------
+    // Files live in GetDirectory() + "/Saves". Every request only records what was asked;
+    // the next frame serves it before anything else (the last request of a frame wins).
+    // None works in a network game. A name is one file name of letters, digits, '_' and
+    // '-' (at most kMaxSaveNameLength characters); any other name is refused, so no
+    // request reaches outside the folder.
+    static constexpr std::size_t kMaxSaveNameLength = 200;
+    void Save(const Core::String& name);
+    void Load(const Core::String& name);
+    // Starts recording now and saves the game as name + "_gameSaved".
+    void ReplayRecordingStart(const Core::String& name);
+    // The next frame writes name + "_replayData" (every frame but the stopping one).
+    void ReplayRecordingStop();
+    // Saves the game as "gameSaved_OnReplayStart", loads name + "_gameSaved" and plays
+    // name + "_replayData" over it; the escape key or the last record ends the playback
+    // and loads the game from before it.
+    void ReplayStart(const Core::String& name);
+    void ReplayStop();
+    // Every entry of the Saves folder that is neither a directory nor a system file.
+    static void ListSaves(std::vector<Core::String>& names);
+    // The saved games (names not ending in "_gameSaved" or "_replayData", in any case).
+    static void GetSavedGames(std::vector<Core::String>& names);
+    // The replays: the "_replayData" files' names (any case) without the suffix.
+    static void GetReplayFiles(std::vector<Core::String>& names);
+    static Core::String GetSavesDirectory();
+    static bool IsValidSaveName(const Core::String& name);
+
+    bool IsRecording() const { return m_recording; }
+    bool IsPlaying() const { return m_playing; }
+    int32_t GetPendingRequest() const { return m_pendingRequest; }
+    const Replay& GetReplay() const { return m_replay; }
+    int32_t GetPlaybackFrameIndex() const { return m_playbackIndex; }
+
+    // The saved-game stream. A derived game appends its sections after the framework's
+    // and reads them back after them, calling these first.
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+    // Puts the game in the stream in place of the running one. A damaged or hostile stream
+    // is reported once on stderr and leaves the running game as it was (it is kept in
+    // memory and read back); answers whether the stream's game now runs. Nothing is
+    // loaded before the first frame has built a level.
+    bool LoadSavedGame(Core::File& file);
+    // The same; the report names the source.
+    bool LoadSavedGame(Core::File& file, const Core::String& source);
+    // A level change without a new level: HUD, level, engines, sounds, input, collision
+    // actors, the factory's objects, identifiers; nothing is current afterwards.
+    void ClearForLoad();
+
     // ---- the one-way collision flag (cleared before every OnCollisionContact) ----------------
     static void SetOneWayCollision(bool on);
     static bool GetOneWayCollision();
 
 private:
     bool RequestLevel(uint32_t index);
+    void ServeRequests();
+    bool PlaybackStep(float& dt);
+    void RecordingStep(float dt);
+    bool LoadSavedGameFile(const Core::String& path);
+    bool CheckLoadedGraph(Core::File& file, uint32_t savedCounter);
     void RefreshOnlineSessions();
     void EndCurrentLevel(bool withGameHook);
 
@@ -198,8 +252,11 @@ private:
     Core::String m_savePath;
     Core::String m_loadPath;
     std::vector<Collision2D::CollisionActor*> m_collisionActors;
+    bool m_recording = false;
     bool m_playing = false;
+    Replay m_replay;
     Core::String m_replayPath;
+    int32_t m_playbackIndex = 0;
     // Final, so the game may delete it: the HUD's destructor is not virtual.
     struct OwnedHUD final : GUI::HUD {};
     std::unique_ptr<OwnedHUD> m_hud;

@@ -67,11 +67,14 @@ const Core::ClassRegistrar s_kinds[] = {
 constexpr uint32_t kMaxMounted = 65536;
 constexpr uint32_t kNoPartner = 0xFFFFFFFFu;
 
-// The first sprite with that identifier in the current level's layers, in layer order.
+// The first sprite with that identifier in the layers, in layer order, of the level being
+// read (a saved game's) or else the current one.
 GameObject* FindSpriteById(uint32_t id)
 {
     Game* game = GetGame();
-    Level* level = game ? game->GetCurrentLevel() : nullptr;
+    Level* level = Level::GetLevelBeingLoaded();
+    if (!level)
+        level = game ? game->GetCurrentLevel() : nullptr;
     if (!level)
         return nullptr;
     for (uint32_t i = 0; i < level->GetLayersCount(); ++i) {

@@ -100,6 +100,9 @@ public:
     GameObject* FindGameObject(uint32_t id) const;
     uint32_t GetPendingAdditionsCount() const { return static_cast<uint32_t>(m_pendingAdditions.size()); }
     uint32_t GetPendingRemovalsCount() const { return static_cast<uint32_t>(m_pendingRemovals.size()); }
+    // The queued objects themselves (a saved game's checks and relink reach them too).
+    const std::vector<Core::RefPtr<GameObject>>& GetPendingAdditions() const { return m_pendingAdditions; }
+    const std::vector<Core::RefPtr<GameObject>>& GetPendingRemovals() const { return m_pendingRemovals; }
 
     // ---- passes (the level calls them) ------------------------------------------------------
     // Serves the additions (scene, identifier map, OnStart), then the removals (scene,

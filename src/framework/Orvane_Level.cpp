@@ -34,6 +34,8 @@ static Core::ClassRegistrar s_registrar("Orvane::Level", &Core::CreateInstance<L
 
 Level::Level() = default;
 
+Level* Level::s_beingLoaded = nullptr;
+
 Level::~Level()
 {
     Cleanup();
@@ -322,10 +324,12 @@ void Level::LoadFromFile(Core::File& file)
         return;
     std::vector<GameObject*> objects;
     GetGameObjects(objects);
+    s_beingLoaded = this;
     for (GameObject* object : objects) {
         if (dynamic_cast<Sprite*>(object) != nullptr)
             object->LoadObjectReferenceLists(file);
     }
+    s_beingLoaded = nullptr;
 }
 
 } // namespace Orvane

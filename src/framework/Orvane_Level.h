@@ -77,6 +77,10 @@ public:
     void AddManagedObject(Core::Object* object, const Core::String& name);
     uint32_t GetManagedObjectsCount() const { return static_cast<uint32_t>(m_managed.size()); }
 
+    // The level whose saved record is being read, while its objects' collision partners
+    // are found again (it is not the game's current level yet); null otherwise.
+    static Level* GetLevelBeingLoaded() { return s_beingLoaded; }
+
     void SetScript(const Core::String& name) { m_scriptName = name; }
     const Core::String& GetScript() const { return m_scriptName; }
 
@@ -95,6 +99,7 @@ public:
     void RenderPass(float dt);
 
 private:
+    static Level* s_beingLoaded;
     LuaScript* m_script = nullptr;
     std::vector<Core::RefPtr<Core::Object>> m_managed;
     std::vector<Core::String> m_managedNames;

@@ -508,7 +508,15 @@ void Sprite::LoadFromFile(Core::File& file)
             (game && collisionActorIndex >= 0) ? game->GetCollisionAsset(static_cast<uint32_t>(collisionActorIndex)) : nullptr;
         if (actor) {
             proxy->SetOwner(AsOwner());
+            // Attaching empties the proxy's working lists; they keep the lengths the
+            // collision engine's section gave them (the next geometry update fills them).
+            const std::size_t segments = proxy->frameLineSegments.size();
+            const std::size_t circles = proxy->frameCircles.size();
+            const std::size_t hotSpots = proxy->frameHotSpots.size();
             proxy->SetCollisionActor(actor, GetCurrentAnimationIndex(), GetCurrentFrameIndex());
+            proxy->frameLineSegments.resize(std::max(segments, proxy->frameLineSegments.size()), nullptr);
+            proxy->frameCircles.resize(std::max(circles, proxy->frameCircles.size()), nullptr);
+            proxy->frameHotSpots.resize(std::max(hotSpots, proxy->frameHotSpots.size()), nullptr);
         }
     }
     collisionDataVisible = file.ReadBool();

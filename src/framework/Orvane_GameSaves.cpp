@@ -1,0 +1,681 @@
+// The game's saved games and replays: the requests, the saved-game stream and its load,
+// the recording and playback steps, and the listing of the Saves folder.
+//
+// Saved-game stream, in order:
+//    int32 collision-actor count, then each actor; the collision engine;
+//    the current level (object record: layers, viewports, jukebox, and through the layers
+//    every game object); double elapsed time (ms); int32 width, height; uint32 current,
+//    start and pending level index; bytes level change pending, one-way collision flag,
+//    recording; the HUD; the window title; the listener camera (object record); uint32
+//    identifier counter; int32 1 when the physics engine calls OnContactList, int32 1 when
+//    it hands this game to it; the physics engine (object record); uint32 the random
+//    generator's state (so a replay repeats the draws). A derived game's sections follow.
+//
+// A saved game is outside input: a player can be handed one. Its loaders act on the live
+// engines (layers join the scene graph, sounds start), so a load cannot be parsed aside;
+// instead the running game is first saved into memory, and when the file turns out to be
+// damaged the game is cleared again and read back from that copy.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "collision2d/Collision_Actor.h"
+#include "collision2d/Collision_Engine.h"
+#include "core/Core_File.h"
+#include "core/Core_Random.h"
+#include "engine/scene/Engine_SceneGraph.h"
+#include "framework/Orvane_Camera.h"
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Level.h"
+#include "framework/Orvane_LevelFactory.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
+#include "pal/PAL_FileSystem.h"
+#include "physics2d/Physics_PhysicsEngine.h"
+#include "sound/Sound_Engine.h"
+
+namespace Orvane {
+
+namespace {
+
+// More actors than any game makes; each takes bytes of its own besides.
+constexpr int32_t kMaxCollisionActors = 65536;
+constexpr int32_t kMaxResolution = 16384;
+// The longest frame time a stream may carry, in milliseconds.
+constexpr double kMaxElapsedMs = 60000.0;
+
+const char kGameSavedSuffix[] = "_gameSaved";
+const char kReplayDataSuffix[] = "_replayData";
+const char kOnReplayStart[] = "gameSaved_OnReplayStart";
+
+Core::String Upper(const Core::String& text)
+{
+    Core::String upper = text;
+    Core::MakeUpper(upper);
+    return upper;
+}
+
+bool EndsWithUpper(const Core::String& upperName, const char* suffix)
+{
+    return Core::EndsWith(upperName, Upper(Core::String(suffix)));
+}
+
+// Every game object the level's layers hold (live and queued), each once, with the layer
+// that holds it; false when one is held twice.
+bool CollectHeldObjects(Level& level, std::unordered_map<GameObject*, Layer*>& held)
+{
+    for (uint32_t i = 0; i < level.GetLayersCount(); ++i) {
+        Layer* layer = level.GetLayer(i);
+        std::vector<GameObject*> live;
+        layer->GetGameObjects(live);
+        for (GameObject* object : live) {
+            // The identifier map's key must be the object's own identifier.
+            if (layer->FindGameObject(object->GetID()) != object || !held.emplace(object, layer).second)
+                return false;
+        }
+        for (const Core::RefPtr<GameObject>& object : layer->GetPendingAdditions()) {
+            if (!held.emplace(object.Get(), layer).second)
+                return false;
+        }
+        // A queued removal is one of the layer's live objects.
+        for (const Core::RefPtr<GameObject>& object : layer->GetPendingRemovals()) {
+            auto found = held.find(object.Get());
+            if (found == held.end() || found->second != layer)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ValidCollisionId(uint32_t id, const Collision2D::CollisionEngine& collision)
+{
+    if (id == 0)
+        return true;
+    const Collision2D::DecodedCollisionId d = Collision2D::DecodeCollisionId(id);
+    const bool ownKind = d.kind == Collision2D::KindDynamicObject || d.kind == Collision2D::KindTileMap;
+    return ownKind && d.slot > 0 && d.layer < collision.GetLayerCount();
+}
+
+// Mounts are plain pointers both ways: each link must be answered by its other end (so
+// whichever object goes first unlinks the other), appear once, and the chains must end.
+bool MountsAreSound(const std::vector<GameObject*>& objects)
+{
+    const std::unordered_set<GameObject*> known(objects.begin(), objects.end());
+    for (GameObject* object : objects) {
+        GameObject* support = object->GetMountSupport();
+        if (support != nullptr) {
+            if (known.count(support) == 0)
+                return false;
+            uint32_t listed = 0;
+            for (uint32_t i = 0; i < support->GetMountsCount(); ++i)
+                listed += support->GetMount(i) == object ? 1 : 0;
+            if (listed != 1)
+                return false;
+        }
+        for (uint32_t i = 0; i < object->GetMountsCount(); ++i) {
+            GameObject* mounted = object->GetMount(i);
+            if (mounted == nullptr || known.count(mounted) == 0 || mounted->GetMountSupport() != object)
+                return false;
+        }
+        // A chain longer than the objects there are is a loop.
+        std::size_t steps = 0;
+        for (GameObject* up = support; up != nullptr; up = up->GetMountSupport()) {
+            if (++steps > objects.size())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Requests
+
+bool Game::IsValidSaveName(const Core::String& name)
+{
+    if (name.empty() || name.size() > kMaxSaveNameLength)
+        return false;
+    for (char c : name) {
+        const bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+Core::String Game::GetSavesDirectory()
+{
+    return GetDirectory() + "/Saves";
+}
+
+void Game::Save(const Core::String& name)
+{
+    if (m_network->IsNetworkGame() || !IsValidSaveName(name))
+        return;
+    m_pendingRequest = 1;
+    m_savePath = GetSavesDirectory() + "/" + name;
+}
+
+void Game::Load(const Core::String& name)
+{
+    if (m_network->IsNetworkGame() || !IsValidSaveName(name))
+        return;
+    m_pendingRequest = 2;
+    m_loadPath = GetSavesDirectory() + "/" + name;
+}
+
+void Game::ReplayRecordingStart(const Core::String& name)
+{
+    // The name must also make a valid file name with the longer suffix.
+    if (m_playing || !IsValidSaveName(name) || !IsValidSaveName(name + kReplayDataSuffix))
+        return;
+    m_recording = true;
+    m_replay.Clear();
+    m_replayPath = name;
+    Save(name + kGameSavedSuffix);
+}
+
+void Game::ReplayRecordingStop()
+{
+    if (!m_recording || m_playing)
+        return;
+    m_recording = false;
+    if (m_network->IsNetworkGame())
+        return;
+    m_pendingRequest = 3;
+    m_replayPath = GetSavesDirectory() + "/" + m_replayPath + kReplayDataSuffix;
+}
+
+void Game::ReplayStart(const Core::String& name)
+{
+    if (m_network->IsNetworkGame() || !IsValidSaveName(name) || !IsValidSaveName(name + kReplayDataSuffix))
+        return;
+    m_playing = true;
+    m_replay.Clear();
+    Save(kOnReplayStart);
+    Load(name + kGameSavedSuffix);
+    m_pendingRequest = 4;
+    m_replayPath = GetSavesDirectory() + "/" + name + kReplayDataSuffix;
+    m_playbackIndex = 0;
+}
+
+void Game::ReplayStop()
+{
+    if (!m_playing)
+        return;
+    m_playing = false;
+    Load(kOnReplayStart);
+}
+
+void Game::ServeRequests()
+{
+    if (m_pendingRequest == 3) {
+        Core::DiskFile out(m_replayPath, Core::DiskFile::kWrite);
+        if (out.IsOpen()) {
+            m_replay.Write(out);
+            if (out.Failed())
+                std::fprintf(stderr, "Velmora: the replay %s could not be written\n", m_replayPath.c_str());
+        }
+    }
+    if (m_pendingRequest == 4) {
+        Core::DiskFile in(m_replayPath, Core::DiskFile::kRead);
+        if (!in.IsOpen()) {
+            m_pendingRequest = 0;
+            m_playing = false;
+        } else if (!m_replay.Read(in)) {
+            std::fprintf(stderr, "Velmora: the replay %s is damaged and was not played\n", m_replayPath.c_str());
+            m_pendingRequest = 0;
+            m_playing = false;
+        }
+    }
+    if (m_pendingRequest == 1) {
+        Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
+        if (out.IsOpen()) {
+            SaveToFile(out);
+            if (out.Failed())
+                std::fprintf(stderr, "Velmora: the saved game %s could not be written\n", m_savePath.c_str());
+        }
+        m_savePath.clear();
+    } else if (m_pendingRequest == 2) {
+        LoadSavedGameFile(m_loadPath);
+        m_loadPath.clear();
+    } else if (m_pendingRequest == 4) {
+        {
+            Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
+            if (out.IsOpen())
+                SaveToFile(out);
+        }
+        if (LoadSavedGameFile(m_loadPath)) {
+            m_recording = false;
+        } else {
+            m_playing = false;
+            m_replay.Clear();
+        }
+        m_savePath.clear();
+        m_loadPath.clear();
+    }
+    m_pendingRequest = 0;
+}
+
+bool Game::LoadSavedGameFile(const Core::String& path)
+{
+    std::unique_ptr<Core::DiskFile> in(new Core::DiskFile(path, Core::DiskFile::kRead));
+    // A file that cannot be opened leaves everything as it is, without a word.
+    if (!in->IsOpen())
+        return false;
+    return LoadSavedGame(*in, path);
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading in place of the running game
+
+bool Game::LoadSavedGame(Core::File& file)
+{
+    return LoadSavedGame(file, Core::String("a saved game"));
+}
+
+bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
+{
+    // Before the first frame there is no game to fall back on.
+    if (!m_currentLevel)
+        return false;
+    Core::MemoryFile running;
+    SaveToFile(running);
+
+    ClearForLoad();
+    LoadFromFile(file);
+    if (!file.Failed()) {
+        m_lastTime = m_clock->Now();
+        return true;
+    }
+
+    std::fprintf(stderr, "Velmora: %s is damaged and was not loaded; the game goes on as it was\n", source.c_str());
+    ClearForLoad();
+    // What the damaged stream made and nothing took in (objects of a layer cut short, of a
+    // level that claimed to be cleaned up already) is cleaned up now, against the emptied
+    // engines: freed with the stream later, it must not reach the game read back below.
+    std::vector<Core::Object*> made;
+    file.GetReadObjects(made);
+    for (Core::Object* object : made) {
+        GameObject* gameObject = dynamic_cast<GameObject*>(object);
+        if (gameObject == nullptr || gameObject->IsCleanedUp())
+            continue;
+        gameObject->Cleanup();
+        // A kind that read its own cleanup as done skips the object's part; the object's
+        // destructor would run it later.
+        if (!gameObject->IsCleanedUp())
+            gameObject->GameObject::Cleanup();
+    }
+    ClearForLoad();
+
+    Core::MemoryFile restore(running.GetData(), static_cast<std::size_t>(running.GetSize()));
+    LoadFromFile(restore);
+    m_lastTime = m_clock->Now();
+    return false;
+}
+
+void Game::ClearForLoad()
+{
+    if (m_hud)
+        m_hud->Clear();
+    if (m_currentLevel) {
+        // A level read from a damaged stream may claim to be cleaned up already, and so
+        // would keep its layers' groups in the scene graph: they leave it here in any case.
+        for (uint32_t i = 0; i < m_currentLevel->GetLayersCount(); ++i)
+            m_sceneGraph->RemoveChild(m_currentLevel->GetLayer(i)->GetSceneGroupRef());
+        EndCurrentLevel(false);
+    }
+    m_collisionEngine->Reset();
+    m_physicsEngine->Reset();
+    m_soundEngine->StopAll();
+    if (GetKeyboard())
+        GetKeyboard()->Reset();
+    if (GetMouse())
+        GetMouse()->Reset();
+    ClearCollisionActors();
+    if (m_factory)
+        m_factory->ResetObjects();
+    GameObject::SetIdentifierCounter(0);
+    m_levelChangePending = false;
+    m_lastTime = m_clock->Now();
+}
+
+// ---------------------------------------------------------------------------------------
+// The saved-game stream
+
+void Game::SaveToFile(Core::File& file)
+{
+    file.WriteInt32(static_cast<int32_t>(m_collisionActors.size()));
+    for (Collision2D::CollisionActor* actor : m_collisionActors)
+        actor->Save(file);
+    m_collisionEngine->Save(file);
+    file.WriteObject(m_currentLevel.Get());
+    file.Write(&m_elapsedTime, sizeof(m_elapsedTime));
+    file.WriteInt32(m_width);
+    file.WriteInt32(m_height);
+    file.WriteUInt32(m_currentLevelIndex);
+    file.WriteUInt32(m_startLevelIndex);
+    file.WriteUInt32(m_pendingLevelIndex);
+    file.WriteBool(m_levelChangePending);
+    file.WriteBool(GetOneWayCollision());
+    file.WriteBool(m_recording);
+    m_hud->Save(file);
+    Core::WriteString(file, GetTitle());
+    Camera::SaveActiveListener(file);
+    file.WriteUInt32(GameObject::GetIdentifierCounter());
+    file.WriteInt32(m_physicsEngine->GetContactListUpdate() == &Game::OnContactList ? 1 : 0);
+    file.WriteInt32(m_physicsEngine->GetContactListUpdateData() == this ? 1 : 0);
+    file.WriteObject(m_physicsEngine.Get());
+    file.WriteUInt32(Core::Random::GetState());
+}
+
+void Game::LoadFromFile(Core::File& file)
+{
+    // 1. Collision actors: made empty and listed first, then each reads its frames.
+    const int32_t actors = file.ReadInt32();
+    if (file.Failed() || actors < 0 || actors > kMaxCollisionActors ||
+        static_cast<std::size_t>(actors) > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    for (int32_t i = 0; i < actors; ++i)
+        m_collisionActors.push_back(new Collision2D::CollisionActor());
+    for (Collision2D::CollisionActor* actor : m_collisionActors) {
+        if (!actor->Load(file)) {
+            file.MarkFailed();
+            return;
+        }
+    }
+    // 2. The collision engine, before the objects that find their proxies in it.
+    if (!m_collisionEngine->Load(file)) {
+        file.MarkFailed();
+        return;
+    }
+    // 3. The level: its layers join the scene graph as they are read. It is not started
+    // again.
+    Core::Object* record = file.ReadObject();
+    Level* level = dynamic_cast<Level*>(record);
+    if (level == nullptr || file.Failed()) {
+        // Held all the same, so the clearing after a failure ends it and takes its layers
+        // out of the scene graph.
+        m_currentLevel = level;
+        file.MarkFailed();
+        return;
+    }
+    m_currentLevel = level;
+
+    // 4. Time, the five values and the three bytes.
+    double elapsed = 0.0;
+    file.Read(&elapsed, sizeof(elapsed));
+    const int32_t width = file.ReadInt32();
+    const int32_t height = file.ReadInt32();
+    const uint32_t current = file.ReadUInt32();
+    const uint32_t start = file.ReadUInt32();
+    const uint32_t pending = file.ReadUInt32();
+    const bool changePending = file.ReadBool();
+    const bool oneWay = file.ReadBool();
+    const bool recording = file.ReadBool();
+    const uint32_t levels = GetLevelsCount();
+    const bool indicesKnown = levels == 0 || (current < levels && start < levels && pending < levels);
+    if (file.Failed() || !std::isfinite(elapsed) || elapsed < 0.0 || elapsed > kMaxElapsedMs || width <= 0 ||
+        height <= 0 || width > kMaxResolution || height > kMaxResolution || !indicesKnown) {
+        file.MarkFailed();
+        return;
+    }
+    m_elapsedTime = elapsed;
+    m_width = width;
+    m_height = height;
+    m_currentLevelIndex = current;
+    m_startLevelIndex = start;
+    m_pendingLevelIndex = pending;
+    m_levelChangePending = changePending;
+    SetOneWayCollision(oneWay);
+    m_recording = recording;
+
+    // 5. The HUD (its binder attaches the program's handlers again).
+    m_hud->Load(file);
+    if (file.Failed())
+        return;
+    // 6. The title.
+    Core::String title;
+    Core::ReadString(file, title);
+    if (file.Failed())
+        return;
+    SetTitle(title);
+    // 7. The listener camera.
+    record = file.ReadObject();
+    Camera* listener = dynamic_cast<Camera*>(record);
+    if (file.Failed() || (record != nullptr && listener == nullptr)) {
+        file.MarkFailed();
+        return;
+    }
+    // (A camera made by the stream may have taken the empty place meanwhile.)
+    if (listener != nullptr)
+        listener->MakeActiveListener();
+    else
+        Camera::ClearActiveListener();
+    // 8. The identifier counter, 9. the two callback flags.
+    const uint32_t counter = file.ReadUInt32();
+    const int32_t ownCallback = file.ReadInt32();
+    const int32_t ownData = file.ReadInt32();
+    if (file.Failed() || (ownCallback != 0 && ownCallback != 1) || (ownData != 0 && ownData != 1)) {
+        file.MarkFailed();
+        return;
+    }
+    // 10. The physics engine replaces the running one.
+    record = file.ReadObject();
+    Physics2D::PhysicsEngine* physics = dynamic_cast<Physics2D::PhysicsEngine*>(record);
+    if (physics == nullptr || file.Failed()) {
+        file.MarkFailed();
+        return;
+    }
+    m_physicsEngine = physics;
+    if (ownCallback == 1)
+        m_physicsEngine->SetContactListUpdate(&Game::OnContactList);
+    if (ownData == 1)
+        m_physicsEngine->SetContactListUpdateData(this);
+    const uint32_t randomState = file.ReadUInt32();
+    if (file.Failed())
+        return;
+
+    if (!CheckLoadedGraph(file, counter)) {
+        file.MarkFailed();
+        return;
+    }
+    // 11. Pose callbacks on every body, 12. each body's user data back to the object that
+    // names it (queued objects too; a body no object names keeps none).
+    std::vector<Physics2D::RigidBody*> bodies;
+    for (int32_t id = 1; id <= m_physicsEngine->GetRigidBodySlotCount(); ++id) {
+        if (Physics2D::RigidBody* body = m_physicsEngine->GetRigidBody(id))
+            bodies.push_back(body);
+    }
+    GameObject::InstallPoseCallbacks(bodies);
+    std::unordered_map<GameObject*, Layer*> held;
+    CollectHeldObjects(*m_currentLevel, held);
+    for (const auto& entry : held) {
+        GameObject* object = entry.first;
+        if (object->GetPhysicsId() != 0)
+            m_physicsEngine->GetRigidBody(static_cast<int>(object->GetPhysicsId()))->SetUserData(object->AsOwner());
+    }
+    Core::Random::SetState(randomState);
+}
+
+// The links a stream's objects make with plain pointers and identifiers, checked while the
+// stream still keeps every object it made alive. Sets the identifier counter.
+bool Game::CheckLoadedGraph(Core::File& file, uint32_t savedCounter)
+{
+    Level& level = *m_currentLevel;
+    // A running level is never cleaned up; one that says so would keep its layers in the
+    // scene graph past its end.
+    if (level.IsCleaned())
+        return false;
+    std::unordered_map<GameObject*, Layer*> held;
+    if (!CollectHeldObjects(level, held))
+        return false;
+
+    std::vector<Core::Object*> made;
+    file.GetReadObjects(made);
+    std::vector<GameObject*> objects;
+    for (Core::Object* object : made) {
+        if (GameObject* gameObject = dynamic_cast<GameObject*>(object))
+            objects.push_back(gameObject);
+    }
+    if (!MountsAreSound(objects))
+        return false;
+
+    std::unordered_set<Layer*> layers;
+    for (uint32_t i = 0; i < level.GetLayersCount(); ++i)
+        layers.insert(level.GetLayer(i));
+    for (GameObject* object : objects) {
+        auto found = held.find(object);
+        Layer* layer = object->GetLayer();
+        if (found != held.end()) {
+            if (layer != nullptr && layer != found->second)
+                return false;
+        } else {
+            if (layer != nullptr && layers.count(layer) == 0)
+                return false;
+            // An object nothing in the level holds goes with the stream, and its cleanup
+            // would take out whatever proxy or body its identifiers name in the loaded
+            // engines: such an object may name none.
+            if (!object->IsCleanedUp() && (object->GetCollisionId() != 0 || object->GetPhysicsId() != 0))
+                return false;
+        }
+    }
+
+    Camera* listener = Camera::GetActiveListener();
+    if (listener != nullptr && held.count(listener) == 0)
+        return false;
+
+    std::unordered_set<uint32_t> ids;
+    std::unordered_set<uint32_t> bodies;
+    uint32_t next = savedCounter;
+    for (const auto& entry : held) {
+        GameObject* object = entry.first;
+        if (!ids.insert(object->GetID()).second)
+            return false;
+        if (object->GetID() != UINT32_MAX)
+            next = std::max(next, object->GetID() + 1);
+        if (!ValidCollisionId(object->GetCollisionId(), *m_collisionEngine))
+            return false;
+        const uint32_t body = object->GetPhysicsId();
+        if (body != 0) {
+            if (body > static_cast<uint32_t>(m_physicsEngine->GetRigidBodySlotCount()) ||
+                m_physicsEngine->GetRigidBody(static_cast<int>(body)) == nullptr || !bodies.insert(body).second)
+                return false;
+        }
+    }
+    GameObject::SetIdentifierCounter(next);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Recording and playback
+
+void Game::RecordingStep(float dt)
+{
+    ReplayFrame frame;
+    if (Input::Keyboard* keyboard = GetKeyboard().Get())
+        frame.keyboardChanged = keyboard->GetChanges(frame.keyboard.indices, frame.keyboard.records);
+    if (Input::Mouse* mouse = GetMouse().Get())
+        frame.mouseChanged = mouse->GetChanges(frame.mouse, frame.buttons.indices, frame.buttons.records);
+    if (!frame.keyboardChanged) {
+        frame.keyboard.indices.clear();
+        frame.keyboard.records.clear();
+    }
+    if (!frame.mouseChanged) {
+        frame.buttons.indices.clear();
+        frame.buttons.records.clear();
+    }
+    frame.dt = dt;
+    m_replay.Append(std::move(frame));
+}
+
+bool Game::PlaybackStep(float& dt)
+{
+    Input::Keyboard* keyboard = GetKeyboard().Get();
+    Input::Mouse* mouse = GetMouse().Get();
+    if (keyboard != nullptr && keyboard->IsTriggered(keyboard->GetEscapeKey())) {
+        m_playing = false;
+        Load(kOnReplayStart);
+        keyboard->Reset();
+        keyboard->EndSettle();
+        return false;
+    }
+    // The index is checked before a record is read: a replay without records ends at once.
+    if (m_playbackIndex < 0 || static_cast<std::size_t>(m_playbackIndex) >= m_replay.GetCount()) {
+        ReplayStop();
+        return false;
+    }
+    const ReplayFrame& frame = m_replay.Get(static_cast<std::size_t>(m_playbackIndex));
+    if (keyboard != nullptr) {
+        if (frame.keyboardChanged) {
+            keyboard->SetState(frame.keyboard.indices, frame.keyboard.records);
+        } else {
+            keyboard->Reset();
+            keyboard->EndSettle();
+        }
+    }
+    if (mouse != nullptr) {
+        if (frame.mouseChanged)
+            mouse->SetState(frame.mouse, frame.buttons.indices, frame.buttons.records);
+        else
+            mouse->SetState(frame.mouse, std::vector<uint8_t>(), std::vector<Input::KeyRecord>());
+    }
+    dt = frame.dt;
+    ++m_playbackIndex;
+    if (static_cast<std::size_t>(m_playbackIndex) >= m_replay.GetCount())
+        ReplayStop();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The Saves folder
+
+void Game::ListSaves(std::vector<Core::String>& names)
+{
+    const Core::String folder = GetSavesDirectory();
+    std::vector<Core::String> entries;
+    PAL::ListDirectory(folder.c_str(), entries);
+    for (const Core::String& name : entries) {
+        const Core::String path = folder + "/" + name;
+        if (!PAL::IsDirectory(path.c_str()) && !PAL::IsSystemFile(path.c_str()))
+            names.push_back(name);
+    }
+}
+
+void Game::GetSavedGames(std::vector<Core::String>& names)
+{
+    names.clear();
+    std::vector<Core::String> all;
+    ListSaves(all);
+    for (const Core::String& name : all) {
+        const Core::String upper = Upper(name);
+        if (!EndsWithUpper(upper, kGameSavedSuffix) && !EndsWithUpper(upper, kReplayDataSuffix))
+            names.push_back(name);
+    }
+}
+
+void Game::GetReplayFiles(std::vector<Core::String>& names)
+{
+    names.clear();
+    std::vector<Core::String> all;
+    ListSaves(all);
+    const Core::String suffix = Upper(Core::String(kReplayDataSuffix));
+    for (const Core::String& name : all) {
+        const Core::String upper = Upper(name);
+        if (!Core::EndsWith(upper, suffix))
+            continue;
+        Core::String replay = name;
+        replay.erase(upper.rfind(suffix), suffix.size());
+        names.push_back(replay);
+    }
+}
+
+} // namespace Orvane

@@ -1,0 +1,277 @@
+// Replays: recording, the replay file, playback through the keyboard and mouse, the escape
+// key, and a 600-frame game played back twice to the same bytes. These tests share the
+// fixed file "gameSaved_OnReplayStart", so they run alone.
+#include "SavesTestSupport.h"
+
+#include "core/Core_DiskFile.h"
+#include "framework/Orvane_Replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using namespace SavesTest;
+
+std::string ReplayData(const std::string& name)
+{
+    return SavesFolder() + "/" + name + "_replayData";
+}
+
+// Mouse and keys as a script of frames: the cursor circles, the left button is held for
+// 40 frames of every 100, the arrows alternate.
+void ScriptedInput(TestSupport::FakeInputHardware& input, int frame)
+{
+    input.cursorX = input.clientX + 160 + static_cast<int>(100.0 * std::cos(frame * 0.05));
+    input.cursorY = input.clientY + 120 + static_cast<int>(80.0 * std::sin(frame * 0.07));
+    input.keys[1] = frame % 100 < 40; // left mouse button (virtual key 1)
+    input.keys[37] = frame % 150 >= 50 && frame % 150 < 80;
+    input.keys[39] = frame % 150 >= 100 && frame % 150 < 120;
+}
+
+// Records `frames` frames of scripted input; `atRecord`, when given, gets the game's play
+// sections in the frame that records that record (counted from 0).
+void Record(World& world, const std::string& name, int frames, std::size_t atRecord = SIZE_MAX, Bytes* played = nullptr)
+{
+    world->onUpdate = [&](SavesGame& game) {
+        if (played != nullptr && game.IsRecording() && game.GetReplay().GetCount() == atRecord + 1)
+            *played = PlaySections(game, SaveBytes(game));
+    };
+    world->ReplayRecordingStart(name.c_str());
+    ASSERT_TRUE(world->IsRecording());
+    for (int i = 0; i < frames; ++i) {
+        ScriptedInput(world.input, i);
+        world.Frames(1);
+    }
+    world->ReplayRecordingStop();
+    world.input.keys = {};
+    world.Frames(1); // writes the file
+    world->onUpdate = nullptr;
+}
+
+Orvane::Replay ReadReplay(const std::string& name)
+{
+    Orvane::Replay replay;
+    Core::DiskFile in(ReplayData(name).c_str(), Core::DiskFile::kRead);
+    EXPECT_TRUE(replay.Read(in));
+    return replay;
+}
+
+void Forget(const std::string& name)
+{
+    std::remove(ReplayData(name).c_str());
+    std::remove((SavesFolder() + "/" + name + "_gameSaved").c_str());
+}
+
+TEST(Replay, AHundredRecordedFramesStoreNinetyNineRecords)
+{
+    World world;
+    world.Frames(3);
+    const std::string name = UniqueName("hundred");
+    Record(world, name, 100);
+    EXPECT_FALSE(world->IsRecording());
+    const Orvane::Replay replay = ReadReplay(name);
+    ASSERT_EQ(99u, replay.GetCount());
+    // Every record holds the fixed step and the cursor the script put there.
+    for (std::size_t i = 0; i < replay.GetCount(); ++i) {
+        EXPECT_FLOAT_EQ(1.0f / 60.0f, replay.Get(i).dt);
+    }
+    EXPECT_TRUE(replay.Get(0).mouseChanged || replay.Get(1).mouseChanged);
+    EXPECT_TRUE(replay.Get(0).keyboardChanged) << "the left button is held from the first frame";
+    Forget(name);
+}
+
+// A 600-frame game with particles and physics, steered by scripted mouse and keys,
+// recorded and played back twice: the game captured in the frame that uses the last record
+// is byte for byte the same in both playbacks, and it is not the state the playback began
+// from. During playback the real cursor sits in a corner: only the replay moves the mouse.
+TEST(Replay, PlayedBackTwiceTheGameEndsTheSame)
+{
+    World world;
+    // Sprites not animated: a loaded sprite starts its frame's time afresh (see the saves
+    // tests), and a playback starts from a loaded game.
+    world.factory->apart = true;
+    world.Frames(2);
+    const std::string name = UniqueName("determinism");
+    Bytes recorded;
+    Record(world, name, 600, 598, &recorded);
+    ASSERT_FALSE(recorded.empty());
+    ASSERT_EQ(599u, ReadReplay(name).GetCount());
+    {
+        std::FILE* f = std::fopen(ReplayData(name).c_str(), "rb");
+        ASSERT_NE(nullptr, f);
+        Bytes file;
+        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
+            file.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+        WriteSeed("replay_600", file);
+    }
+
+    Bytes capture;
+    Bytes capturedPlay;
+    bool armed = false;
+    world->onUpdate = [&](SavesGame& game) {
+        if (armed && !game.IsPlaying() && game.GetReplay().GetCount() > 0 &&
+            static_cast<std::size_t>(game.GetPlaybackFrameIndex()) == game.GetReplay().GetCount()) {
+            capture = SaveBytes(game);
+            capturedPlay = PlaySections(game, capture);
+            armed = false;
+        }
+    };
+    std::vector<Bytes> captures;
+    Bytes start;
+    for (int run = 0; run < 2; ++run) {
+        world.input.cursorX = world.input.clientX + 5;
+        world.input.cursorY = world.input.clientY + 5;
+        const Bytes before = SaveBytes(*world.game);
+        world->ReplayStart(name.c_str());
+        armed = true;
+        capture.clear();
+        int frames = 0;
+        while (armed && frames < 700) {
+            world.Frames(1);
+            ++frames;
+        }
+        ASSERT_FALSE(capture.empty()) << "the last record was never used";
+        EXPECT_EQ(599, frames);
+        captures.push_back(capture);
+        // The next frame reads back the game from before the playback.
+        world.Frames(1);
+        EXPECT_FALSE(world->IsPlaying());
+        start = before;
+    }
+    EXPECT_EQ(captures[0], captures[1]);
+    EXPECT_NE(start, captures[0]);
+    // And the playback is the play it recorded: the same game in the frame of the last record.
+    EXPECT_TRUE(recorded == capturedPlay) << "the replay played another game";
+    Forget(name);
+}
+
+// Escape during playback: the next frame reads back the game as it was when the playback
+// was asked for.
+TEST(Replay, EscapeDuringPlaybackRestoresTheGameFromBefore)
+{
+    World world;
+    world.Frames(2);
+    const std::string name = UniqueName("escape");
+    Record(world, name, 120);
+    world.Frames(30); // the game moves on from the end of the recording
+    const Bytes before = SaveBytes(*world.game);
+    world->ReplayStart(name.c_str());
+    world.Frames(20);
+    ASSERT_TRUE(world->IsPlaying());
+    ASSERT_NE(before, SaveBytes(*world.game));
+    world.input.keys[27] = true; // escape
+    world.Frames(1);
+    EXPECT_FALSE(world->IsPlaying());
+    EXPECT_EQ(2, world->GetPendingRequest());
+    world.input.keys[27] = false;
+    world.Frames(1);
+    // One frame ran after the load: compare with one frame run from the saved copy.
+    const Bytes after = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, before));
+    world.Frames(1);
+    EXPECT_EQ(after, SaveBytes(*world.game));
+    Forget(name);
+}
+
+// A replay whose files cannot be found or are damaged never starts, and the game runs on.
+TEST(Replay, AMissingOrDamagedReplayDoesNotStart)
+{
+    World world;
+    world.Frames(2);
+    const std::string name = UniqueName("broken");
+    Record(world, name, 10);
+    const Bytes before = SaveBytes(*world.game);
+
+    world->ReplayStart(UniqueName("nothing_here").c_str());
+    testing::internal::CaptureStderr();
+    world.Frames(1);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(world->IsPlaying());
+
+    // Record count 9 but only the first few bytes: damaged.
+    {
+        std::FILE* f = std::fopen(ReplayData(name).c_str(), "r+b");
+        ASSERT_NE(nullptr, f);
+        const uint8_t count[4] = {0xFF, 0xFF, 0, 0};
+        std::fwrite(count, 1, 4, f);
+        std::fclose(f);
+    }
+    world->ReplayStart(name.c_str());
+    testing::internal::CaptureStderr();
+    world.Frames(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1u, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_FALSE(world->IsPlaying());
+    (void)before;
+    Forget(name);
+}
+
+// The replay file's reader: every count is bounded by the bytes left, index and record
+// counts agree, indices lie in their tables, dt is a time a frame can take.
+TEST(Replay, TheReaderRefusesDamagedFiles)
+{
+    auto record = [](Core::MemoryFile& f, int32_t keys, int32_t keyRecords, uint8_t key, uint8_t button, float dt) {
+        f.WriteBool(keys > 0);
+        if (keys > 0) {
+            f.WriteInt32(keys);
+            for (int32_t i = 0; i < keys; ++i)
+                f.WriteByte(key);
+            f.WriteInt32(keyRecords);
+            for (int32_t i = 0; i < keyRecords * 5; ++i)
+                f.WriteByte(1);
+        }
+        f.WriteBool(true);
+        f.WriteInt32(1);
+        f.WriteByte(button);
+        f.WriteInt32(1);
+        for (int i = 0; i < 5; ++i)
+            f.WriteByte(0);
+        f.WriteInt32(10);
+        f.WriteInt32(20);
+        f.WriteFloat(dt);
+    };
+    struct Row {
+        const char* what;
+        uint32_t count;
+        int32_t keys, keyRecords;
+        uint8_t key, button;
+        float dt;
+        bool ok;
+    };
+    const Row rows[] = {
+        {"a good record", 1, 2, 2, 65, 2, 0.016f, true},
+        {"no key changes", 1, 0, 0, 0, 0, 0.0f, true},
+        {"more records than the file holds", 2, 1, 1, 65, 0, 0.016f, false},
+        {"a huge record count", 0xFFFFFFFFu, 1, 1, 65, 0, 0.016f, false},
+        {"key records fewer than indices", 1, 2, 1, 65, 0, 0.016f, false},
+        {"key records more than indices", 1, 1, 2, 65, 0, 0.016f, false},
+        {"a button outside the table", 1, 1, 1, 65, 3, 0.016f, false},
+        {"dt not a number", 1, 1, 1, 65, 0, std::nanf(""), false},
+        {"negative dt", 1, 1, 1, 65, 0, -0.5f, false},
+        {"dt of an hour", 1, 1, 1, 65, 0, 3600.0f, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Core::MemoryFile f;
+        f.WriteUInt32(row.count);
+        record(f, row.keys, row.keyRecords, row.key, row.button, row.dt);
+        Orvane::Replay replay;
+        Core::MemoryFile in(f.GetData(), static_cast<std::size_t>(f.GetSize()));
+        EXPECT_EQ(row.ok, replay.Read(in));
+        EXPECT_EQ(row.ok ? 1u : 0u, replay.GetCount());
+    }
+    // A huge key-index count.
+    Core::MemoryFile f;
+    f.WriteUInt32(1);
+    f.WriteBool(true);
+    f.WriteInt32(0x7FFFFFFF);
+    Orvane::Replay replay;
+    Core::MemoryFile in(f.GetData(), static_cast<std::size_t>(f.GetSize()));
+    EXPECT_FALSE(replay.Read(in));
+}
+
+} // namespace

@@ -1,0 +1,504 @@
+// Saved games: a populated level saved and read back is the game it was, hostile files
+// leave the running game as it was, the requests and the Saves folder's listings.
+#include "SavesTestSupport.h"
+
+#include "collision2d/Collision_Results.h"
+#include "core/Core_File.h"
+#include "framework/Orvane_Camera.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Level.h"
+#include "framework/Orvane_Sprite.h"
+#include "physics2d/Physics_MassProperties.h"
+#include "physics2d/Physics_PhysicsEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace SavesTest;
+
+// Where two saved games first differ, for the failure message.
+std::string FirstDifference(const Bytes& a, const Bytes& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    std::string text = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+        ", first difference at " + std::to_string(i) + ":";
+    for (const Bytes* bytes : {&a, &b}) {
+        text += "\n ";
+        for (std::size_t k = i > 8 ? i - 8 : 0; k < i + 8 && k < bytes->size(); ++k)
+            text += " " + std::to_string((*bytes)[k]);
+    }
+    return text;
+}
+
+Orvane::GameObject* Named(Orvane::Game& game, const char* name)
+{
+    std::vector<Orvane::GameObject*> found;
+    game.GetCurrentLevel()->GetGameObjectsByName(name, found);
+    return found.empty() ? nullptr : found[0];
+}
+
+// Adds a bee with a body after the frame, so it waits in the layer's additions.
+Orvane::GameObject* QueueLateBee(Orvane::Game& game)
+{
+    Orvane::Layer* layer = game.GetCurrentLevel()->GetLayer(0);
+    auto* late = new Orvane::Sprite();
+    late->SetName("late");
+    late->SetPosition(Math::Vector2D(300.0f, 30.0f));
+    late->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 100.0f, Math::Vector2D(0.0f, 0.0f)),
+                                Physics2D::IntegratorEuler);
+    layer->AddGameObject(late);
+    return late;
+}
+
+void ExpectBodiesLinked(Orvane::Game& game)
+{
+    std::vector<Orvane::GameObject*> objects;
+    game.GetCurrentLevel()->GetGameObjects(objects);
+    for (uint32_t i = 0; i < game.GetCurrentLevel()->GetLayersCount(); ++i)
+        for (const auto& queued : game.GetCurrentLevel()->GetLayer(i)->GetPendingAdditions())
+            objects.push_back(queued.Get());
+    int linked = 0;
+    for (Orvane::GameObject* object : objects) {
+        if (object->GetPhysicsId() == 0)
+            continue;
+        Physics2D::RigidBody* body = game.GetPhysicsEngine()->GetRigidBody(static_cast<int>(object->GetPhysicsId()));
+        ASSERT_NE(nullptr, body) << object->GetName();
+        EXPECT_EQ(object->AsOwner(), body->GetUserData()) << object->GetName();
+        EXPECT_EQ(&Orvane::GameObject::OnRigidBodyPose, body->GetPoseCallback()) << object->GetName();
+        EXPECT_EQ(&Orvane::GameObject::OnRigidBodyOldPose, body->GetOldPoseCallback()) << object->GetName();
+        ++linked;
+    }
+    EXPECT_EQ(9, linked); // six bees, two boxes and the queued one
+}
+
+// The populated level after 30 frames (bees in contact, particles flying) with one bee
+// queued: read back, the bodies point at their objects again (the queued one too) with
+// the pose callbacks in place, the rider is on its bee, identifiers go on past the loaded
+// ones, and a second save and load changes nothing more.
+TEST(SavedGame, APopulatedLevelReadBackHasItsLinks)
+{
+    World world;
+    world.Frames(30);
+    Orvane::GameObject* late = QueueLateBee(*world.game);
+    const uint32_t lateId = late->GetID();
+    const Bytes saved = SaveBytes(*world.game);
+    Orvane::GameObject* box0 = Named(*world.game, "box0");
+    ASSERT_EQ(1, box0->GetNumberOfCollidedSprites(false)) << "the boxes should touch";
+    ASSERT_TRUE(LoadBytes(*world.game, saved));
+    ExpectBodiesLinked(*world.game);
+    box0 = Named(*world.game, "box0");
+    ASSERT_EQ(1, box0->GetNumberOfCollidedSprites(false));
+    EXPECT_EQ(Named(*world.game, "box1")->AsOwner(), box0->GetCollisionResults()->rectangleResults[0].partnerOwner)
+        << "a rectangle partner came back";
+    EXPECT_EQ(world->GetCurrentLevel()->GetLayer(0)->GetPendingAdditionsCount(), 1u);
+    Orvane::GameObject* rider = Named(*world.game, "rider");
+    ASSERT_NE(nullptr, rider);
+    EXPECT_EQ(Named(*world.game, "bee0"), rider->GetMountSupport());
+    EXPECT_GT(Orvane::GameObject::GetIdentifierCounter(), lateId);
+    const Bytes once = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, once));
+    const Bytes twice = SaveBytes(*world.game);
+    EXPECT_TRUE(once == twice) << FirstDifference(once, twice);
+}
+
+// Saved, read back and saved again gives the same bytes; and with the bees apart and not
+// animated, 60 frames from the loaded game end where 60 frames of the running game ended,
+// so positions, proxies, bodies and their pose callbacks, particles and the random
+// generator all came back.
+TEST(SavedGame, APopulatedLevelReadBackIsTheGameItWas)
+{
+    World world;
+    world.factory->apart = true;
+    world.Frames(30);
+    QueueLateBee(*world.game);
+    const Bytes saved = SaveBytes(*world.game);
+    world.Frames(60);
+    const Bytes runOn = PlaySections(*world.game, SaveBytes(*world.game));
+    ASSERT_TRUE(LoadBytes(*world.game, saved));
+    const Bytes again = SaveBytes(*world.game);
+    EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
+    world.Frames(60);
+    const Bytes loadedOn = PlaySections(*world.game, SaveBytes(*world.game));
+    ASSERT_NE(PlaySections(*world.game, saved), loadedOn);
+    EXPECT_TRUE(runOn == loadedOn) << "the loaded game ran differently: " << FirstDifference(runOn, loadedOn);
+}
+
+// With the bees touching and animated the saved bytes come back the same, and a loaded
+// game runs on the same way every time.
+TEST(SavedGame, ALevelInContactReadBackRunsTheSameEveryTime)
+{
+    World world;
+    world.Frames(30);
+    const Bytes saved = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, saved));
+    const Bytes again = SaveBytes(*world.game);
+    EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
+    world.Frames(60);
+    const Bytes first = PlaySections(*world.game, SaveBytes(*world.game));
+    ASSERT_TRUE(LoadBytes(*world.game, saved));
+    world.Frames(60);
+    const Bytes second = PlaySections(*world.game, SaveBytes(*world.game));
+    EXPECT_TRUE(first == second) << FirstDifference(first, second);
+}
+
+// Offsets of one object's identifier, collision id and rigid-body id in a saved game: its
+// record's name is the second place the name occurs (the first is the layer's name index).
+std::size_t IdFieldOf(const Bytes& bytes, const std::string& name)
+{
+    Bytes pattern(4, 0);
+    pattern[0] = static_cast<uint8_t>(name.size());
+    pattern.insert(pattern.end(), name.begin(), name.end());
+    std::size_t found = 0;
+    int seen = 0;
+    for (std::size_t i = 0; i + pattern.size() <= bytes.size(); ++i) {
+        if (std::memcmp(&bytes[i], pattern.data(), pattern.size()) == 0 && ++seen == 2) {
+            found = i + pattern.size();
+            break;
+        }
+    }
+    // scale x, y, opacity, colour, visible, life time, age, z order, then the identifier.
+    return found == 0 ? 0 : found + 12 + 16 + 1 + 12;
+}
+
+uint32_t Word(const Bytes& bytes, std::size_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, &bytes[at], 4);
+    return v;
+}
+
+Bytes WithWord(Bytes bytes, std::size_t at, uint32_t value)
+{
+    std::memcpy(&bytes[at], &value, 4);
+    return bytes;
+}
+
+Bytes Cut(const Bytes& bytes, std::size_t size)
+{
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+// A level whose one layer holds a chain of `depth` game objects, each the only mounted
+// object of the one before: every link is a record nested in the previous one.
+Bytes DeepChain(const Bytes& head, int depth)
+{
+    Core::MemoryFile f;
+    f.Write(head.data(), head.size());
+    f.WriteByte(1);
+    Core::WriteString(f, "Orvane::Level");
+    f.WriteInt32(1);
+    f.WriteUInt32(1); // one layer
+    f.WriteByte(1);
+    Core::WriteString(f, "Orvane::Layer");
+    f.WriteInt32(2);
+    Core::WriteString(f, "deep");
+    for (int i = 0; i < 4; ++i)
+        f.WriteFloat(0.0f);
+    f.WriteUInt32(0);
+    f.WriteBool(false);
+    f.WriteByte(0);
+    f.WriteUInt32(1); // one name
+    Core::WriteString(f, "x");
+    f.WriteUInt32(1);
+    for (int i = 0; i < depth; ++i) {
+        f.WriteByte(1);
+        Core::WriteString(f, "Orvane::GameObject");
+        f.WriteInt32(3 + i);
+        for (int k = 0; k < 5; ++k)
+            f.WriteFloat(0.0f);
+        f.WriteUInt32(1); // one mounted object, nested
+    }
+    return Bytes(f.GetData(), f.GetData() + f.GetSize());
+}
+
+Bytes ReplaceText(Bytes bytes, const std::string& from, const std::string& to, int nth = 1)
+{
+    int seen = 0;
+    for (std::size_t i = 0; i + from.size() <= bytes.size(); ++i) {
+        if (std::memcmp(&bytes[i], from.data(), from.size()) == 0 && ++seen == nth) {
+            std::memcpy(&bytes[i], to.data(), to.size());
+            break;
+        }
+    }
+    return bytes;
+}
+
+// Each hostile saved game fails to load, and the game is the one it was before (the same
+// bytes saved) and runs on with its level.
+TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
+{
+    World world;
+    world.Frames(20);
+    world->SetTitle("Velmora saves");
+    const Bytes good = SaveBytes(*world.game);
+    const std::vector<std::size_t> s = SectionStarts(*world.game, good);
+    ASSERT_EQ(s.back(), good.size());
+    ASSERT_EQ(320u, Word(good, s[4])) << "the five values are not where the sections say";
+    const std::size_t bee1 = IdFieldOf(good, "bee1");
+    const std::size_t bee2 = IdFieldOf(good, "bee2");
+    ASSERT_NE(0u, bee1);
+    ASSERT_EQ(Named(*world.game, "bee1")->GetID(), Word(good, bee1));
+    ASSERT_EQ(Named(*world.game, "bee2")->GetPhysicsId(), Word(good, bee2 + 8));
+
+    struct Row {
+        std::string what;
+        Bytes bytes;
+    };
+    std::vector<Row> rows;
+    static const char* const kSections[] = {
+        "actors", "collision engine", "level",   "time",  "five values",    "three bytes", "HUD",
+        "title",  "listener",         "counter", "flags", "physics engine", "random state"};
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        rows.push_back({std::string("cut at the start of ") + kSections[i], Cut(good, s[i])});
+        rows.push_back({std::string("cut inside ") + kSections[i], Cut(good, (s[i] + s[i + 1]) / 2)});
+    }
+    rows.push_back({"cut one byte short", Cut(good, good.size() - 1)});
+    rows.push_back({"empty file", Bytes()});
+    rows.push_back({"huge actor count", WithWord(good, 0, 0x7FFFFFFF)});
+    rows.push_back({"negative actor count", WithWord(good, 0, 0xFFFFFFFF)});
+    rows.push_back({"huge layer count", WithWord(good, s[2] + 1 + 4 + 13 + 4, 0xFFFFFFF0u)});
+    rows.push_back({"a layer where the level belongs", ReplaceText(good, "Orvane::Level", "Orvane::Layer")});
+    rows.push_back({"unknown class for the physics engine",
+                    ReplaceText(good, "Physics2D::PhysicsEngine", "Physics2D::PhysicsEngin_")});
+    rows.push_back({"a camera record that is a circle", ReplaceText(good, "Orvane::Camera", "Orvane::Circle", 2)});
+    rows.push_back({"objects nested past the cap", DeepChain(Cut(good, s[2]), 3000)});
+    Bytes nan = good;
+    std::memset(&nan[s[3]], 0xFF, 8);
+    rows.push_back({"elapsed time not a number", nan});
+    rows.push_back({"current level index past the levels", WithWord(good, s[4] + 8, 99)});
+    rows.push_back({"pending level index past the levels", WithWord(good, s[4] + 16, 2)});
+    rows.push_back({"callback flag neither 0 nor 1", WithWord(good, s[10], 7)});
+    Bytes hud = good;
+    std::memset(&hud[s[6]], 0xEE, std::min<std::size_t>(16, s[7] - s[6]));
+    rows.push_back({"HUD overwritten", hud});
+    rows.push_back({"two objects of one identifier", WithWord(good, bee2, Word(good, bee1))});
+    rows.push_back({"two objects of one rigid body", WithWord(good, bee2 + 8, Word(good, bee1 + 8))});
+    rows.push_back({"a rigid body that does not exist", WithWord(good, bee2 + 8, 999)});
+    rows.push_back({"a collision id in a layer that does not exist", WithWord(good, bee2 + 4, 0xC8002537u)});
+
+    // Graphs the game's own calls can make but no loader may take: each made on the good
+    // game, saved, and the good game read back.
+    struct Damage {
+        const char* what;
+        std::function<void(Orvane::Game&)> make;
+    };
+    const Damage damages[] = {
+        {"a mount loop",
+         [](Orvane::Game& g) {
+             Named(g, "bee3")->Mount(Named(g, "bee4"));
+             Named(g, "bee4")->Mount(Named(g, "bee3"));
+         }},
+        {"a mount one side knows of", [](Orvane::Game& g) { Named(g, "bee1")->Mount(Named(g, "rider")); }},
+        {"one object mounted twice",
+         [](Orvane::Game& g) {
+             Named(g, "bee2")->Mount(Named(g, "bee5"));
+             Named(g, "bee2")->Mount(Named(g, "bee5"));
+         }},
+        {"a listener outside the level",
+         [](Orvane::Game&) {
+             auto* camera = new Orvane::Camera(45.0f);
+             camera->MakeActiveListener();
+             static std::vector<Core::RefPtr<Orvane::Camera>> kept;
+             kept.emplace_back(camera);
+         }},
+        {"an object outside every layer with a rigid body",
+         [](Orvane::Game& g) {
+             auto* stray = new Orvane::Sprite();
+             stray->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 100.0f, Math::Vector2D(0.0f, 0.0f)),
+                                          Physics2D::IntegratorEuler);
+             Named(g, "bee5")->Mount(stray);
+             static std::vector<Core::RefPtr<Orvane::Sprite>> kept;
+             kept.emplace_back(stray);
+         }},
+    };
+    for (const Damage& damage : damages) {
+        damage.make(*world.game);
+        rows.push_back({damage.what, SaveBytes(*world.game)});
+        ASSERT_TRUE(LoadBytes(*world.game, good)) << damage.what;
+    }
+    ASSERT_EQ(good, SaveBytes(*world.game));
+
+    WriteSeed("populated", good);
+    WriteSeed("mount_loop", rows[rows.size() - 5].bytes);
+    WriteSeed("cut_inside_level", rows[5].bytes);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadBytes(*world.game, row.bytes));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1u, std::count(said.begin(), said.end(), '\n')) << said;
+        const Bytes now = SaveBytes(*world.game);
+        EXPECT_TRUE(good == now) << FirstDifference(good, now);
+        EXPECT_STREQ("Velmora saves", world->GetTitle().c_str());
+    }
+    // The game runs on as the saved game runs on.
+    world.Frames(10);
+    const Bytes afterTable = PlaySections(*world.game, SaveBytes(*world.game));
+    ASSERT_TRUE(LoadBytes(*world.game, good));
+    world.Frames(10);
+    EXPECT_EQ(afterTable, PlaySections(*world.game, SaveBytes(*world.game)));
+    EXPECT_NE(PlaySections(*world.game, good), afterTable);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Requests wait for the next frame; the last one of a frame wins; a file that cannot be
+// opened changes nothing and says nothing, a damaged one is said once.
+TEST(SavedGame, RequestsAreServedAtTheNextFrameAndTheLastWins)
+{
+    World world;
+    world.Frames(5);
+    const std::string a = UniqueName("requests_a");
+    const std::string b = UniqueName("requests_b");
+    const std::string path = SavesFolder() + "/" + a;
+    std::remove(path.c_str());
+
+    world->Save(a.c_str());
+    EXPECT_EQ(1, world->GetPendingRequest());
+    EXPECT_FALSE(Exists(path)) << "a save waits for the next frame";
+    const Bytes before = SaveBytes(*world.game);
+    world.Frames(1);
+    EXPECT_EQ(0, world->GetPendingRequest());
+    EXPECT_EQ(before, ReadFile(path));
+
+    // Save then load in one frame: only the load runs (the missing file: nothing at all).
+    std::remove((SavesFolder() + "/" + b).c_str());
+    world->Save(b.c_str());
+    world->Load(UniqueName("requests_missing").c_str());
+    EXPECT_EQ(2, world->GetPendingRequest());
+    testing::internal::CaptureStderr();
+    const Bytes running = SaveBytes(*world.game);
+    world.Frames(1);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(Exists(SavesFolder() + "/" + b));
+    world.Frames(3);
+    EXPECT_NE(running, SaveBytes(*world.game));
+
+    // Load the first save: the game is back where it was when it was written, then the
+    // frame that served the load runs once from there.
+    world->Load(a.c_str());
+    world.Frames(1);
+    const Bytes oneOn = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, before));
+    world.Frames(1);
+    EXPECT_EQ(oneOn, SaveBytes(*world.game));
+
+    // A damaged file in the folder: one line on stderr, the game as it was.
+    Bytes damaged = before;
+    damaged.resize(damaged.size() / 2);
+    WriteFile(path, damaged);
+    const Bytes kept = SaveBytes(*world.game);
+    world->Load(a.c_str());
+    testing::internal::CaptureStderr();
+    world.Frames(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1u, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_NE(std::string::npos, said.find(a)) << said;
+    const Bytes after = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, kept));
+    world.Frames(1);
+    EXPECT_EQ(after, SaveBytes(*world.game)) << "the damaged file changed the game";
+    std::remove(path.c_str());
+}
+
+// Names are single file names of letters, digits, '_' and '-': anything else is refused
+// by every request, so none reaches outside the Saves folder.
+TEST(SavedGame, NamesOutsideTheRuleAreRefused)
+{
+    World world;
+    world.Frames(2);
+    const std::vector<std::string> bad = {"",
+                                          "../escape",
+                                          "a/b",
+                                          "a\\b",
+                                          "with space",
+                                          ".",
+                                          "..",
+                                          "name.ext",
+                                          "tab\tname",
+                                          std::string(201, 'x'),
+                                          std::string("nul\0x", 5)};
+    for (const std::string& name : bad) {
+        SCOPED_TRACE(name);
+        const Core::String n(name.data(), name.size());
+        world->Save(n);
+        EXPECT_EQ(0, world->GetPendingRequest());
+        world->Load(n);
+        EXPECT_EQ(0, world->GetPendingRequest());
+        world->ReplayRecordingStart(n);
+        EXPECT_FALSE(world->IsRecording());
+        world->ReplayStart(n);
+        EXPECT_FALSE(world->IsPlaying());
+        EXPECT_EQ(0, world->GetPendingRequest());
+    }
+    for (const char* good : {"slot1", "My_Save-2", "Z"}) {
+        world->Save(good);
+        EXPECT_EQ(1, world->GetPendingRequest()) << good;
+    }
+}
+
+// The listings: saved games are every plain file but the two files of a replay; replays
+// are the "_replayData" files without the suffix; the suffixes match in any case; folders
+// are left out.
+TEST(SavedGame, ListingsSortSavedGamesFromReplays)
+{
+    const std::string u = UniqueName("list");
+    const std::string folder = SavesFolder();
+    const std::vector<std::string> files = {u + "_plain",           u + "_run_gameSaved", u + "_run_replayData",
+                                            u + "_Loud_REPLAYDATA", u + "_x_GameSaved",   u + "_replayData_not_last"};
+    for (const std::string& f : files)
+        WriteFile(folder + "/" + f, Bytes {1});
+    mkdir((folder + "/" + u + "_folder").c_str(), 0755);
+    if (!Exists(folder + "/gameSaved_OnReplayStart"))
+        WriteFile(folder + "/gameSaved_OnReplayStart", Bytes {1});
+
+    auto mine = [&](const std::vector<Core::String>& names) {
+        std::vector<std::string> out;
+        for (const Core::String& n : names)
+            if (std::string(n.c_str()).rfind(u, 0) == 0 || n == "gameSaved_OnReplayStart")
+                out.emplace_back(n.c_str());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<Core::String> names;
+    Orvane::Game::GetSavedGames(names);
+    EXPECT_EQ((std::vector<std::string> {"gameSaved_OnReplayStart", u + "_plain", u + "_replayData_not_last"}),
+              mine(names));
+    names.push_back("stale");
+    Orvane::Game::GetReplayFiles(names);
+    EXPECT_EQ((std::vector<std::string> {u + "_Loud", u + "_run"}), mine(names));
+    EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), Core::String("stale"))) << "the list is emptied first";
+
+    for (const std::string& f : files)
+        std::remove((folder + "/" + f).c_str());
+    rmdir((folder + "/" + u + "_folder").c_str());
+}
+
+} // namespace
