@@ -7,6 +7,7 @@
 #include "collision2d/Collision_Engine.h"
 #include "collision2d/Collision_MainCollisionObject.h"
 #include "collision2d/Collision_Results.h"
+#include "engine/scene/Engine_RenderQueue.h"
 #include "engine/scene/Engine_SceneGraph.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
@@ -186,8 +187,13 @@ void Game::RunFrame(float dt)
     if (level != nullptr)
         level->TransformPass();
     m_sceneGraph->UpdateScene(dt);
-    if (!m_drawing)
+    if (!m_drawing) {
+        // The GUI queues its screen objects as it updates and drawing lets go of them; a
+        // frame not drawn drops them, or the next drawn frame would show every one since.
+        if (Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance())
+            queue->ClearScreenObjects();
         return;
+    }
     if (level != nullptr && level->GetClearBackBuffer()) {
         const float* c = level->GetClearColor();
         m_sceneGraph->ClearScreen(Renderer::Color(c[0], c[1], c[2], c[3]));

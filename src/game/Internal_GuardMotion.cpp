@@ -212,3 +212,132 @@ bool GuardMotion::Sees(VisionCone& cone, const Math::Vector2D& seen, float reach
         return false;
     return level.HasLineOfSight(seen, looker);
 }
+
+void GuardMood::Start()
+{
+    suspicion = 0.0f;
+    stateTimer = 0.0f;
+    awareness = kCalm;
+    dead = false;
+    targetSeen = false;
+    life = kFullLife;
+    lastLife = kFullLife;
+    suspicionRate = 1;
+    lastSeen = Math::Vector2D(0.0f, 0.0f);
+}
+
+void GuardMood::ResetWatch(GuardMotion& motion)
+{
+    stateTimer = 0.0f;
+    motion.sweepAngle = 0.0f;
+}
+
+void GuardMood::ResetMoves(GuardMotion& motion)
+{
+    stateTimer = 0.0f;
+    motion.strafeTimer = 0.0f;
+}
+
+void GuardMood::BeginSuspicion(GuardMotion& motion)
+{
+    suspicion = 0.0f;
+    stateTimer = 6.0f;
+    motion.sweepAngle = 0.0f;
+}
+
+void GuardMood::BeginLook(VisionCone& cone, const Math::Vector2D& position, const Math::Vector2D& direction)
+{
+    cone.apexX = position.x;
+    cone.apexY = position.y;
+    cone.LookAt(position.x + direction.x, position.y + direction.y);
+    suspicionRate = 1;
+    targetSeen = false;
+}
+
+void GuardMood::Sighted(const Math::Vector2D& seen)
+{
+    targetSeen = true;
+    lastSeen = seen;
+    if (awareness != kAlert)
+        awareness = kSuspicious;
+}
+
+void GuardMood::UpdateSuspicion(float dt)
+{
+    if (targetSeen)
+        suspicion += static_cast<float>(suspicionRate) * dt;
+    else
+        suspicion -= dt;
+    if (suspicion > 1.0f)
+        awareness = kAlert;
+    else if (suspicion < -1.0f)
+        awareness = kCalm;
+}
+
+bool GuardMood::CheckLife()
+{
+    if (life < 1000 && life != lastLife) {
+        awareness = kHurt;
+        lastLife = life;
+    }
+    if (life > 0)
+        return false;
+    dead = true;
+    return true;
+}
+
+bool GuardMood::Watch(GuardMotion& motion, GameLevel* level, Orvane::Sprite& self, float dt, bool avoidNamesakes)
+{
+    if (stateTimer > 5.0f) {
+        stateTimer = 0.0f;
+        motion.sweepAngle = 0.0f;
+        return true;
+    }
+    if (motion.IsAtGoal()) {
+        motion.LookAround(self, 30.0f, 0.25f, dt);
+        stateTimer += dt;
+    } else {
+        motion.Walk(level, self, avoidNamesakes);
+    }
+    return false;
+}
+
+GuardMood::AlertStep GuardMood::Alert(const GuardMotion& motion, const Math::Vector2D& position, Math::Vector2D& facing,
+                                      float sightRange, float dt)
+{
+    if (targetSeen) {
+        const float dx = lastSeen.x - position.x;
+        const float dy = lastSeen.y - position.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length > 0.0f)
+            facing = Math::Vector2D(dx / length, dy / length);
+        const float distance =
+            SquaredDistance(lastSeen.x, lastSeen.y, motion.steering.positionX, motion.steering.positionY);
+        return distance > 0.75f * sightRange * sightRange ? AlertStep::kChase : AlertStep::kAim;
+    }
+    if (stateTimer > 10.0f) {
+        awareness = kSuspicious;
+        stateTimer = 0.0f;
+        return AlertStep::kGiveUp;
+    }
+    stateTimer += dt;
+    return AlertStep::kSearch;
+}
+
+bool GuardMood::Shaken(float dt)
+{
+    if (stateTimer > 10.0f) {
+        stateTimer = 0.0f;
+        if (!targetSeen)
+            awareness = kAlert;
+        return false;
+    }
+    stateTimer += dt;
+    return true;
+}
+
+Math::Vector2D MuzzlePoint(const Math::Vector2D& position, const Math::Vector2D& offset, const Math::Vector2D& facing)
+{
+    return Math::Vector2D(position.x + (offset.x * facing.x - offset.y * facing.y),
+                          position.y + (offset.x * facing.y + offset.y * facing.x));
+}

@@ -8,8 +8,10 @@
 #include "core/Core_RefPtr.h"
 #include "core/Core_String.h"
 #include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_StateMachine.h"
 #include "game/Velmora_ObjectLookup.h"
+#include "math/Math_Vector2D.h"
 
 namespace GuardParts {
 
@@ -45,8 +47,8 @@ Core::RefPtr<Orvane::StateMachine<Owner>> BuildMachine(const char* sourceName, c
             state->AddTransition(t.target, t.condition, 0.0f);
         states.push_back(state);
     }
-    Core::RefPtr<Orvane::StateMachine<Owner>> machine(
-        new (sourceName, __LINE__) Orvane::StateMachine<Owner>(states, initial, 0.0f, owner));
+    Core::RefPtr<Orvane::StateMachine<Owner>> machine(new (sourceName, __LINE__)
+                                                          Orvane::StateMachine<Owner>(states, initial, 0.0f, owner));
     machine->SetName(Core::String(machineName));
     return machine;
 }
@@ -83,6 +85,56 @@ template <class T> void Attach(Core::RefPtr<T>& attachment, Orvane::Layer* layer
         return;
     if (layer == nullptr || !layer->AddGameObject(attachment.Get(), false, nullptr))
         attachment = Core::RefPtr<T>();
+}
+
+// The field of view ("MasterFov" as "objectFov", on the character, turned its way) and the
+// sign ("MasterSign" as "_Sign", hidden, stopped at its first frame) a character copies at
+// its start; either may be missing.
+inline void StartSightMarks(Core::RefPtr<Orvane::Sprite>& fieldOfView, Core::RefPtr<Orvane::Sprite>& sign,
+                            Orvane::Layer* layer, const Math::Vector2D& position, const Math::Vector2D& direction)
+{
+    fieldOfView = CopyMaster<Orvane::Sprite>("MasterFov", "objectFov");
+    if (fieldOfView) {
+        fieldOfView->SetPosition(position);
+        fieldOfView->SetDirection(direction);
+    }
+    Attach(fieldOfView, layer);
+
+    sign = CopyMaster<Orvane::Sprite>("MasterSign", "_Sign");
+    if (sign) {
+        sign->SetVisible(false);
+        sign->SetPosition(position);
+        sign->Stop();
+        sign->SetCurrentFrameIndex(0, false);
+    }
+    Attach(sign, layer);
+}
+
+// The spark ("MasterSpark" as "_Spark"), hidden at the unturned muzzle offset; may be missing.
+inline void StartSpark(Core::RefPtr<Orvane::Sprite>& spark, const Math::Vector2D& offset, Orvane::Layer* layer,
+                       const Math::Vector2D& position)
+{
+    spark = CopyMaster<Orvane::Sprite>("MasterSpark", "_Spark");
+    if (spark) {
+        spark->SetVisible(false);
+        spark->SetPosition(position.x + offset.x, position.y + offset.y);
+    }
+    Attach(spark, layer);
+}
+
+// After each update: the field of view follows the character and its facing, the sign shows
+// while it is alive and not calm, and the spark goes out unless it is alert.
+inline void FollowMarks(Orvane::Sprite* fieldOfView, Orvane::Sprite* sign, Orvane::Sprite* spark,
+                        const Math::Vector2D& position, const Math::Vector2D& facing, bool signShown, bool alert)
+{
+    if (fieldOfView != nullptr) {
+        fieldOfView->SetPosition(position);
+        fieldOfView->SetDirection(facing);
+    }
+    if (sign != nullptr)
+        sign->SetVisible(signShown);
+    if (!alert && spark != nullptr)
+        spark->SetVisible(false);
 }
 
 } // namespace GuardParts

@@ -1,6 +1,5 @@
 #include "game/Velmora_DestroyableGuard.h"
 
-#include <cmath>
 #include <vector>
 
 #include "framework/Orvane_GameObject.h"
@@ -21,13 +20,6 @@ const Core::String kScream("GuardScream");
 using GuardParts::Attach;
 using GuardParts::CopyMaster;
 using GuardParts::DuplicateMachine;
-
-float SquaredDistance(const Math::Vector2D& a, float bx, float by)
-{
-    const float dx = a.x - bx;
-    const float dy = a.y - by;
-    return dx * dx + dy * dy;
-}
 
 } // namespace
 
@@ -84,43 +76,16 @@ void DestroyableGuard::OnStart()
     const Math::Vector2D direction = GetDirection();
     Orvane::Layer* layer = GetLayer();
 
-    fieldOfView = CopyMaster<Orvane::Sprite>("MasterFov", "objectFov");
-    if (fieldOfView) {
-        fieldOfView->SetPosition(position);
-        fieldOfView->SetDirection(direction);
-    }
-    Attach(fieldOfView, layer);
-
-    sign = CopyMaster<Orvane::Sprite>("MasterSign", "_Sign");
-    if (sign) {
-        sign->SetVisible(false);
-        sign->SetPosition(position);
-        sign->Stop();
-        sign->SetCurrentFrameIndex(0, false);
-    }
-    Attach(sign, layer);
+    GuardParts::StartSightMarks(fieldOfView, sign, layer, position, direction);
 
     lifeBar = CopyMaster<LifeBarClass>("MasterBar", "_Bar");
     Attach(lifeBar, layer);
 
     sparkOffset = Math::Vector2D(60.0f, -15.0f);
-    spark = CopyMaster<Orvane::Sprite>("MasterSpark", "_Spark");
-    if (spark) {
-        spark->SetVisible(false);
-        spark->SetPosition(position.x + sparkOffset.x, position.y + sparkOffset.y);
-    }
-    Attach(spark, layer);
+    GuardParts::StartSpark(spark, sparkOffset, layer, position);
 
-    suspicion = 0.0f;
-    stateTimer = 0.0f;
-    awareness = kCalm;
-    dead = false;
-    targetSeen = false;
-    life = kFullLife;
-    lastLife = kFullLife;
-    suspicionRate = 1;
+    mood.Start();
     facing = Math::Vector2D(0.0f, 0.0f);
-    lastSeen = Math::Vector2D(0.0f, 0.0f);
     fireTimer = 0.0f;
     canFire = false;
 
@@ -161,16 +126,10 @@ void DestroyableGuard::UpdateScript(float dt)
     stateSM->Run(dt);
     PlanPath();
     UpdateAttachments();
-    if (awareness != kAlert)
+    if (mood.awareness != kAlert)
         canFire = false;
-    if (life < 1000 && life != lastLife) {
-        awareness = kHurt;
-        lastLife = life;
-    }
-    if (life <= 0) {
-        dead = true;
+    if (mood.CheckLife())
         level->StopSound(kScream);
-    }
     AvoidGuards();
 }
 
@@ -182,13 +141,7 @@ void DestroyableGuard::SyncSteering()
 
 void DestroyableGuard::Look(float)
 {
-    const Math::Vector2D position = GetPosition();
-    const Math::Vector2D direction = GetDirection();
-    cone.apexX = position.x;
-    cone.apexY = position.y;
-    cone.LookAt(position.x + direction.x, position.y + direction.y);
-    suspicionRate = 1;
-    targetSeen = false;
+    mood.BeginLook(cone, GetPosition(), GetDirection());
     for (const WatchEntry& entry : std::vector<WatchEntry>(senseList))
         ScanSense(entry.name, entry.radius);
     for (const WatchEntry& entry : std::vector<WatchEntry>(contactList))
@@ -197,25 +150,17 @@ void DestroyableGuard::Look(float)
 
 void DestroyableGuard::ScanSense(const Core::String& name, float radius)
 {
-    if (level == nullptr)
-        return;
-    std::vector<Orvane::GameObject*> objects;
-    Orvane::FindGameObjectsByName(name, objects);
-    const Math::Vector2D near(motion.steering.positionX, motion.steering.positionY);
-    for (Orvane::GameObject* object : objects) {
-        const Math::Vector2D seen = object->GetPosition();
-        if (!GuardMotion::Sees(cone, seen, sightRange + radius, near, seen, *level, GetPosition()))
-            continue;
-        targetSeen = true;
-        lastSeen = seen;
-        if (awareness != kAlert)
-            awareness = kSuspicious;
-        if (canFire && !chasing)
-            Fire(lastSeen.x, lastSeen.y);
-    }
+    Scan(name, radius, false);
 }
 
 void DestroyableGuard::ScanContact(const Core::String& name, float radius)
+{
+    Scan(name, radius, true);
+}
+
+// Contacts (the swarm) raise the suspicion rate by one each, and an armed guard fires at most
+// once at them per look; sensed objects (the queen, hives) draw a shot each.
+void DestroyableGuard::Scan(const Core::String& name, float radius, bool contact)
 {
     if (level == nullptr)
         return;
@@ -226,29 +171,20 @@ void DestroyableGuard::ScanContact(const Core::String& name, float radius)
         const Math::Vector2D seen = object->GetPosition();
         if (!GuardMotion::Sees(cone, seen, sightRange + radius, near, seen, *level, GetPosition()))
             continue;
-        targetSeen = true;
-        lastSeen = seen;
-        suspicionRate += 1;
-        if (awareness != kAlert)
-            awareness = kSuspicious;
+        if (contact)
+            mood.suspicionRate += 1;
+        mood.Sighted(seen);
         if (canFire && !chasing) {
-            // One shot at the swarm per look.
-            Fire(lastSeen.x, lastSeen.y);
-            return;
+            Fire(mood.lastSeen.x, mood.lastSeen.y);
+            if (contact)
+                return;
         }
     }
 }
 
 void DestroyableGuard::UpdateSuspicion(float dt)
 {
-    if (targetSeen)
-        suspicion += static_cast<float>(suspicionRate) * dt;
-    else
-        suspicion -= dt;
-    if (suspicion > 1.0f)
-        awareness = kAlert;
-    else if (suspicion < -1.0f)
-        awareness = kCalm;
+    mood.UpdateSuspicion(dt);
 }
 
 void DestroyableGuard::LookAround(float angle, float rate, float dt)
@@ -260,10 +196,7 @@ void DestroyableGuard::PlaceSpark()
 {
     if (!spark)
         return;
-    const Math::Vector2D position = GetPosition();
-    const Math::Vector2D& o = sparkOffset;
-    const Math::Vector2D& f = facing;
-    spark->SetPosition(position.x + (o.x * f.x - o.y * f.y), position.y + (o.x * f.y + o.y * f.x));
+    spark->SetPosition(MuzzlePoint(GetPosition(), sparkOffset, facing));
 }
 
 void DestroyableGuard::ShowSpark(bool visible)
@@ -306,9 +239,7 @@ void DestroyableGuard::Fire(float x, float y)
         shot->SetPosition(spark->GetPosition());
     } else {
         // Without a spark the shot leaves from where the spark would be.
-        const Math::Vector2D position = GetPosition();
-        shot->SetPosition(position.x + (sparkOffset.x * facing.x - sparkOffset.y * facing.y),
-                          position.y + (sparkOffset.x * facing.y + sparkOffset.y * facing.x));
+        shot->SetPosition(MuzzlePoint(GetPosition(), sparkOffset, facing));
     }
     shot->SetLifeTime(1.5f);
     shot->SetName(Core::String("fireball"));
@@ -322,20 +253,20 @@ void DestroyableGuard::Fire(float x, float y)
 
 void DestroyableGuard::OnStung(Orvane::GameObject* stinger)
 {
-    if (!dead) {
-        life -= 10;
-        if (life <= 0 && fieldOfView)
+    if (!mood.dead) {
+        mood.life -= 10;
+        if (mood.life <= 0 && fieldOfView)
             fieldOfView->SetVisible(false);
     }
     if (stinger != nullptr)
-        lastSeen = stinger->GetPosition();
+        mood.lastSeen = stinger->GetPosition();
 }
 
 void DestroyableGuard::PlanPath()
 {
     // A destination A* cannot reach brings the old goal back and holds the mood's timer.
     if (motion.PlanPath(level, GuardMotion::OnFailure::kRestoreGoal) == GuardMotion::PlanResult::kFailed)
-        stateTimer = 0.0f;
+        mood.stateTimer = 0.0f;
 }
 
 void DestroyableGuard::Walk()
@@ -374,17 +305,11 @@ void DestroyableGuard::UpdateAttachments()
     const CameraClass* camera = FindObjectByName<CameraClass>(Core::String("camera01"));
     facing = GetDirection();
     const Math::Vector2D position = GetPosition();
-    if (fieldOfView) {
-        fieldOfView->SetPosition(position);
-        fieldOfView->SetDirection(facing);
-    }
-    if (sign)
-        sign->SetVisible(!dead && awareness != kCalm);
-    if (awareness != kAlert)
-        ShowSpark(false);
+    GuardParts::FollowMarks(fieldOfView.Get(), sign.Get(), spark.Get(), position, facing,
+                            !mood.dead && mood.awareness != kCalm, mood.awareness == kAlert);
     if (lifeBar && camera != nullptr) {
         lifeBar->SetPosition(position.x, position.y - 64.0f);
-        lifeBar->SetFraction(static_cast<float>(life) / static_cast<float>(kFullLife));
+        lifeBar->SetFraction(static_cast<float>(mood.life) / static_cast<float>(kFullLife));
     }
 }
 
@@ -392,8 +317,7 @@ void DestroyableGuard::UpdateAttachments()
 
 void DestroyableGuard::OnCalmEnter(float)
 {
-    stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.ResetWatch(motion);
     chasing = false;
     if (level != nullptr)
         level->StopSound(kScream);
@@ -401,37 +325,24 @@ void DestroyableGuard::OnCalmEnter(float)
 
 void DestroyableGuard::OnCalmUpdate(float dt)
 {
-    if (stateTimer > 5.0f) {
-        if (!patrolPoints.empty()) {
-            // The ring turns: the point set off to goes to the back.
-            SetDestination(patrolPoints.front());
-            patrolPoints.push_back(patrolPoints.front());
-            patrolPoints.pop_front();
-        }
-        stateTimer = 0.0f;
-        motion.sweepAngle = 0.0f;
-    } else if (motion.IsAtGoal()) {
-        LookAround(30.0f, 0.25f, dt);
-        stateTimer += dt;
-    } else {
-        Walk();
+    if (mood.Watch(motion, level, *this, dt, true) && !patrolPoints.empty()) {
+        // The ring turns: the point set off to goes to the back.
+        SetDestination(patrolPoints.front());
+        patrolPoints.push_back(patrolPoints.front());
+        patrolPoints.pop_front();
     }
 }
 
 void DestroyableGuard::OnCalmExit(float)
 {
-    stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.ResetWatch(motion);
 }
 
 void DestroyableGuard::OnSuspiciousEnter(float)
 {
     SetSignFrame(1);
-    suspicion = 0.0f;
-    // Above 5: the first update sets off towards the last seen point at once.
-    stateTimer = 6.0f;
+    mood.BeginSuspicion(motion);
     chasing = false;
-    motion.sweepAngle = 0.0f;
     if (level != nullptr) {
         level->StopSound(kScream);
         level->PlaySound(Core::String("GuardSuspect"), true);
@@ -441,30 +352,20 @@ void DestroyableGuard::OnSuspiciousEnter(float)
 void DestroyableGuard::OnSuspiciousUpdate(float dt)
 {
     UpdateSuspicion(dt);
-    if (stateTimer > 5.0f) {
-        SetDestination(lastSeen);
-        stateTimer = 0.0f;
-        motion.sweepAngle = 0.0f;
-    } else if (motion.IsAtGoal()) {
-        LookAround(30.0f, 0.25f, dt);
-        stateTimer += dt;
-    } else {
-        Walk();
-    }
+    if (mood.Watch(motion, level, *this, dt, true))
+        SetDestination(mood.lastSeen);
 }
 
 void DestroyableGuard::OnSuspiciousExit(float)
 {
-    suspicion = 0.0f;
-    stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.suspicion = 0.0f;
+    mood.ResetWatch(motion);
 }
 
 void DestroyableGuard::OnAlertEnter(float)
 {
     SetSignFrame(0);
-    stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
     chasing = false;
     if (level != nullptr) {
         level->StopSound(kScream);
@@ -475,44 +376,31 @@ void DestroyableGuard::OnAlertEnter(float)
 void DestroyableGuard::OnAlertUpdate(float dt)
 {
     ShowSpark(false);
-    if (targetSeen) {
-        const Math::Vector2D position = GetPosition();
-        const float dx = lastSeen.x - position.x;
-        const float dy = lastSeen.y - position.y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        // A target on the guard's own spot leaves the facing as it was.
-        if (length > 0.0f)
-            facing = Math::Vector2D(dx / length, dy / length);
-        if (SquaredDistance(lastSeen, motion.steering.positionX, motion.steering.positionY) >
-            0.75f * sightRange * sightRange) {
-            ShowSpark(false);
-            fireTimer = 0.0f;
-            Chase(lastSeen);
-        } else {
-            Aim(dt);
-        }
-        return;
-    }
-    if (stateTimer > 10.0f) {
-        awareness = kSuspicious;
-        stateTimer = 0.0f;
-    } else {
+    switch (mood.Alert(motion, GetPosition(), facing, sightRange, dt)) {
+    case GuardMood::AlertStep::kChase:
+        fireTimer = 0.0f;
+        Chase(mood.lastSeen);
+        break;
+    case GuardMood::AlertStep::kAim:
+        Aim(dt);
+        break;
+    case GuardMood::AlertStep::kSearch:
         Search(dt);
-        stateTimer += dt;
+        break;
+    case GuardMood::AlertStep::kGiveUp:
+        break;
     }
 }
 
 void DestroyableGuard::OnMoodExit(float)
 {
-    stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
 }
 
 void DestroyableGuard::OnTramatizeEnter(float)
 {
     SetSignFrame(2);
-    stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
     chasing = false;
     if (level != nullptr)
         level->PlaySound(kScream, false);
@@ -520,14 +408,8 @@ void DestroyableGuard::OnTramatizeEnter(float)
 
 void DestroyableGuard::OnTramatizeUpdate(float dt)
 {
-    if (stateTimer > 10.0f) {
-        stateTimer = 0.0f;
-        if (!targetSeen)
-            awareness = kAlert;
-    } else {
+    if (mood.Shaken(dt))
         Shock(dt);
-        stateTimer += dt;
-    }
 }
 
 void DestroyableGuard::OnHumanAIUpdate(float dt)

@@ -23,8 +23,13 @@
 class DestroyableGuard : public Destroyable {
     CORE_OBJECT_CLASS(DestroyableGuard, "DestroyableGuard")
 public:
-    enum Awareness : int32_t { kCalm = 0, kSuspicious = 1, kAlert = 2, kHurt = 3 };
-    static constexpr int32_t kFullLife = 1500;
+    enum Awareness : int32_t {
+        kCalm = GuardMood::kCalm,
+        kSuspicious = GuardMood::kSuspicious,
+        kAlert = GuardMood::kAlert,
+        kHurt = GuardMood::kHurt
+    };
+    static constexpr int32_t kFullLife = GuardMood::kFullLife;
 
     DestroyableGuard();
     explicit DestroyableGuard(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations);
@@ -52,7 +57,7 @@ public:
     int32_t GetPatrolIndex() const { return patrolIndex; }
     void AddPatrolPoint(const Math::Vector2D& point) { patrolPoints.push_back(point); }
     const std::deque<Math::Vector2D>& GetPatrolPoints() const { return patrolPoints; }
-    bool IsDead() const { return dead; }
+    bool IsDead() const { return mood.dead; }
     Orvane::Sprite* GetFieldOfView() const { return fieldOfView.Get(); }
     Orvane::Sprite* GetSign() const { return sign.Get(); }
     Orvane::Sprite* GetSpark() const { return spark.Get(); }
@@ -91,23 +96,23 @@ public:
     void OnHumanAIUpdate(float dt);
     void OnDeadEnter(float dt);
     void OnDeadUpdate(float dt);
-    bool IsCalm(float) { return awareness == kCalm; }
-    bool IsSuspicious(float) { return awareness == kSuspicious; }
-    bool IsAlert(float) { return awareness == kAlert; }
-    bool IsHurt(float) { return awareness == kHurt; }
-    bool IsDead(float) { return dead; }
+    bool IsCalm(float) { return mood.awareness == kCalm; }
+    bool IsSuspicious(float) { return mood.awareness == kSuspicious; }
+    bool IsAlert(float) { return mood.awareness == kAlert; }
+    bool IsHurt(float) { return mood.awareness == kHurt; }
+    bool IsDead(float) { return mood.dead; }
 
     // ---- what tests and the level read --------------------------------------------------
-    int32_t GetAwareness() const { return awareness; }
-    void SetAwareness(int32_t value) { awareness = value; }
-    int32_t GetLife() const { return life; }
-    float GetSuspicion() const { return suspicion; }
-    float GetStateTimer() const { return stateTimer; }
+    int32_t GetAwareness() const { return mood.awareness; }
+    void SetAwareness(int32_t value) { mood.awareness = value; }
+    int32_t GetLife() const { return mood.life; }
+    float GetSuspicion() const { return mood.suspicion; }
+    float GetStateTimer() const { return mood.stateTimer; }
     float GetFireTimer() const { return fireTimer; }
     bool CanFire() const { return canFire; }
-    bool IsTargetSeen() const { return targetSeen; }
+    bool IsTargetSeen() const { return mood.targetSeen; }
     bool IsChasing() const { return chasing; }
-    const Math::Vector2D& GetLastSeen() const { return lastSeen; }
+    const Math::Vector2D& GetLastSeen() const { return mood.lastSeen; }
     const GuardMotion& GetMotion() const { return motion; }
     GuardMotion& GetMotion() { return motion; }
     const VisionCone& GetCone() const { return cone; }
@@ -116,26 +121,19 @@ public:
 
 private:
     bool IsMaster() const;
+    void Scan(const Core::String& name, float radius, bool contact);
     void SetSignFrame(int32_t frame);
     void ShowSpark(bool visible);
     void PlaceSpark();
 
     GuardMotion motion;
+    GuardMood mood;
     Core::RefPtr<Orvane::Sprite> sign;
     Math::Vector2D sparkOffset {60.0f, -15.0f};
     float fireTimer = 0.0f;
     std::deque<Math::Vector2D> patrolPoints;
-    float stateTimer = 0.0f;
     float sightRange = 537.6f;
-    bool dead = false;
-    int32_t awareness = kCalm;
-    Math::Vector2D lastSeen;
-    bool targetSeen = false;
-    float suspicion = 0.0f;
-    int32_t life = kFullLife;
-    int32_t suspicionRate = 1;
     bool canFire = false;
-    int32_t lastLife = kFullLife;
     // The level numbers only the guards it spawns on a patrol route; any other guard hands
     // back -1, which the level reads as "a random route" when it respawns one.
     int32_t patrolIndex = -1;

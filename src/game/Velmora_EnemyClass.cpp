@@ -17,8 +17,6 @@ namespace {
 const char* const kSourceName = "Velmora_EnemyClass";
 const Core::String kMasterName("MasterEnemy");
 
-using GuardParts::Attach;
-using GuardParts::CopyMaster;
 using GuardParts::DuplicateMachine;
 
 } // namespace
@@ -71,38 +69,12 @@ void EnemyClass::OnStart()
     const Math::Vector2D direction = GetDirection();
     Orvane::Layer* layer = GetLayer();
 
-    fieldOfView = CopyMaster<Orvane::Sprite>("MasterFov", "objectFov");
-    if (fieldOfView) {
-        fieldOfView->SetPosition(position);
-        fieldOfView->SetDirection(direction);
-    }
-    Attach(fieldOfView, layer);
-
-    sign = CopyMaster<Orvane::Sprite>("MasterSign", "_Sign");
-    if (sign) {
-        sign->SetVisible(false);
-        sign->SetPosition(position);
-        sign->Stop();
-        sign->SetCurrentFrameIndex(0, false);
-    }
-    Attach(sign, layer);
+    GuardParts::StartSightMarks(fieldOfView, sign, layer, position, direction);
 
     sparkOffset = Math::Vector2D(60.0f, -15.0f);
-    spark = CopyMaster<Orvane::Sprite>("MasterSpark", "_Spark");
-    if (spark) {
-        spark->SetVisible(false);
-        spark->SetPosition(position.x + sparkOffset.x, position.y + sparkOffset.y);
-    }
-    Attach(spark, layer);
+    GuardParts::StartSpark(spark, sparkOffset, layer, position);
 
-    life = kFullLife;
-    lastLife = kFullLife;
-    suspicion = 0.0f;
-    stateTimer = 0.0f;
-    awareness = kCalm;
-    dead = false;
-    targetSeen = false;
-    suspicionRate = 1;
+    mood.Start();
 
     // The enemy starts facing the compass direction nearest its own, x tested first.
     if (direction.x > 0.1f)
@@ -115,7 +87,6 @@ void EnemyClass::OnStart()
         compassAngle = 4.71225f;
 
     facing = Math::Vector2D(0.0f, 0.0f);
-    lastSeen = Math::Vector2D(0.0f, 0.0f);
     sparkTimer = 0.0f;
     canStrike = false;
 
@@ -142,26 +113,16 @@ void EnemyClass::UpdateScript(float dt)
     PlanPath();
     Look();
     UpdateAttachments();
-    if (awareness != kAlert)
+    if (mood.awareness != kAlert)
         canStrike = false;
-    if (life < 1000 && life != lastLife) {
-        awareness = kHurt;
-        lastLife = life;
-    }
-    if (life <= 0)
-        dead = true;
+    mood.CheckLife();
     AvoidEnemies();
 }
 
 void EnemyClass::Look()
 {
     const Math::Vector2D position = GetPosition();
-    const Math::Vector2D direction = GetDirection();
-    cone.apexX = position.x;
-    cone.apexY = position.y;
-    cone.LookAt(position.x + direction.x, position.y + direction.y);
-    suspicionRate = 1;
-    targetSeen = false;
+    mood.BeginLook(cone, position, GetDirection());
     // Without a playing level there is no grid to see across.
     if (level == nullptr)
         return;
@@ -172,11 +133,8 @@ void EnemyClass::Look()
         const Math::Vector2D seen = queen->GetPosition();
         const Math::Vector2D body(queen->steering.positionX, queen->steering.positionY);
         if (GuardMotion::Sees(cone, seen, sightRange + queen->steering.radius, self, body, *level, position)) {
-            targetSeen = true;
-            lastSeen = seen;
-            suspicionRate = 50;
-            if (awareness != kAlert)
-                awareness = kSuspicious;
+            mood.Sighted(seen);
+            mood.suspicionRate = 50;
             if (canStrike)
                 queen->TakeSting(this);
         }
@@ -192,11 +150,8 @@ void EnemyClass::Look()
         const Math::Vector2D body(bee->steering.positionX, bee->steering.positionY);
         if (!GuardMotion::Sees(cone, seen, sightRange + bee->steering.radius, self, body, *level, position))
             continue;
-        targetSeen = true;
-        lastSeen = seen;
-        suspicionRate += 1;
-        if (awareness != kAlert)
-            awareness = kSuspicious;
+        mood.Sighted(seen);
+        mood.suspicionRate += 1;
         // An armed strike reaches every target seen in this look.
         if (canStrike)
             bee->TakeSting();
@@ -205,27 +160,14 @@ void EnemyClass::Look()
 
 void EnemyClass::UpdateSuspicion(float dt)
 {
-    if (targetSeen)
-        suspicion += static_cast<float>(suspicionRate) * dt;
-    else
-        suspicion -= dt;
-    if (suspicion > 1.0f)
-        awareness = kAlert;
-    else if (suspicion < -1.0f)
-        awareness = kCalm;
+    mood.UpdateSuspicion(dt);
 }
 
 void EnemyClass::UpdateAttachments()
 {
     facing = GetDirection();
-    if (fieldOfView) {
-        fieldOfView->SetPosition(GetPosition());
-        fieldOfView->SetDirection(facing);
-    }
-    if (sign)
-        sign->SetVisible(!dead && awareness != kCalm);
-    if (awareness != kAlert)
-        ShowSpark(false);
+    GuardParts::FollowMarks(fieldOfView.Get(), sign.Get(), spark.Get(), GetPosition(), facing,
+                            !mood.dead && mood.awareness != kCalm, mood.awareness == kAlert);
 }
 
 void EnemyClass::LookAround(float angle, float rate, float dt)
@@ -249,12 +191,8 @@ void EnemyClass::Aim(float dt)
 {
     SetCurrentAnimationName(Core::String("GUARD_ALERT"), false);
     SetDirection(facing);
-    if (spark) {
-        const Math::Vector2D position = GetPosition();
-        const Math::Vector2D& o = sparkOffset;
-        const Math::Vector2D& f = facing;
-        spark->SetPosition(position.x + (o.x * f.x - o.y * f.y), position.y + (o.y * f.x + o.x * f.y));
-    }
+    if (spark)
+        spark->SetPosition(MuzzlePoint(GetPosition(), sparkOffset, facing));
     if (sparkTimer > 0.05f) {
         canStrike = true;
         ShowSpark(true);
@@ -305,118 +243,77 @@ void EnemyClass::AvoidWalls()
 
 void EnemyClass::OnCalmEnterExit(float)
 {
-    stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.ResetWatch(motion);
 }
 
 void EnemyClass::OnCalmUpdate(float dt)
 {
-    if (stateTimer > 5.0f) {
-        if (!patrolPoints.empty()) {
-            SetDestination(patrolPoints.front());
-            patrolPoints.push_back(patrolPoints.front());
-            patrolPoints.pop_front();
-        }
-        stateTimer = 0.0f;
-        motion.sweepAngle = 0.0f;
-    } else if (motion.IsAtGoal()) {
-        LookAround(30.0f, 0.25f, dt);
-        stateTimer += dt;
-    } else {
-        Walk();
+    if (mood.Watch(motion, level, *this, dt, false) && !patrolPoints.empty()) {
+        SetDestination(patrolPoints.front());
+        patrolPoints.push_back(patrolPoints.front());
+        patrolPoints.pop_front();
     }
 }
 
 void EnemyClass::OnSuspiciousEnter(float)
 {
     SetSignFrame(1);
-    suspicion = 0.0f;
-    stateTimer = 6.0f;
-    motion.sweepAngle = 0.0f;
+    mood.BeginSuspicion(motion);
 }
 
 void EnemyClass::OnSuspiciousUpdate(float dt)
 {
     UpdateSuspicion(dt);
-    if (stateTimer > 5.0f) {
-        SetDestination(lastSeen);
-        stateTimer = 0.0f;
-        motion.sweepAngle = 0.0f;
-    } else if (motion.IsAtGoal()) {
-        LookAround(30.0f, 0.25f, dt);
-        stateTimer += dt;
-    } else {
-        Walk();
-    }
+    if (mood.Watch(motion, level, *this, dt, false))
+        SetDestination(mood.lastSeen);
 }
 
 void EnemyClass::OnSuspiciousExit(float)
 {
-    suspicion = 0.0f;
-    stateTimer = 0.0f;
-    motion.sweepAngle = 0.0f;
+    mood.suspicion = 0.0f;
+    mood.ResetWatch(motion);
 }
 
 void EnemyClass::OnAlertEnter(float)
 {
     SetSignFrame(0);
-    stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
 }
 
 void EnemyClass::OnAlertUpdate(float dt)
 {
     ShowSpark(false);
-    if (targetSeen) {
-        const Math::Vector2D position = GetPosition();
-        const float dx = lastSeen.x - position.x;
-        const float dy = lastSeen.y - position.y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        if (length > 0.0f)
-            facing = Math::Vector2D(dx / length, dy / length);
-        const float sx = lastSeen.x - motion.steering.positionX;
-        const float sy = lastSeen.y - motion.steering.positionY;
-        if (sx * sx + sy * sy > 0.75f * sightRange * sightRange) {
-            ShowSpark(false);
-            sparkTimer = 0.0f;
-            Chase(lastSeen);
-        } else {
-            Aim(dt);
-        }
-        return;
-    }
-    if (stateTimer > 10.0f) {
-        awareness = kSuspicious;
-        stateTimer = 0.0f;
-    } else {
+    switch (mood.Alert(motion, GetPosition(), facing, sightRange, dt)) {
+    case GuardMood::AlertStep::kChase:
+        sparkTimer = 0.0f;
+        Chase(mood.lastSeen);
+        break;
+    case GuardMood::AlertStep::kAim:
+        Aim(dt);
+        break;
+    case GuardMood::AlertStep::kSearch:
         Search(dt);
-        stateTimer += dt;
+        break;
+    case GuardMood::AlertStep::kGiveUp:
+        break;
     }
 }
 
 void EnemyClass::OnMoodExit(float)
 {
-    stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
 }
 
 void EnemyClass::OnTramatizeEnter(float)
 {
     SetSignFrame(2);
-    stateTimer = 0.0f;
-    motion.strafeTimer = 0.0f;
+    mood.ResetMoves(motion);
 }
 
 void EnemyClass::OnTramatizeUpdate(float dt)
 {
-    if (stateTimer > 10.0f) {
-        stateTimer = 0.0f;
-        if (!targetSeen)
-            awareness = kAlert;
-    } else {
+    if (mood.Shaken(dt))
         Shock(dt);
-        stateTimer += dt;
-    }
 }
 
 void EnemyClass::OnHumanAIUpdate(float dt)

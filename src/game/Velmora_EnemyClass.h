@@ -24,8 +24,13 @@ class GameLevel;
 class EnemyClass : public Orvane::Sprite {
     CORE_OBJECT_CLASS(EnemyClass, "EnemyClass")
 public:
-    enum Awareness : int32_t { kCalm = 0, kSuspicious = 1, kAlert = 2, kHurt = 3 };
-    static constexpr int32_t kFullLife = 1500;
+    enum Awareness : int32_t {
+        kCalm = GuardMood::kCalm,
+        kSuspicious = GuardMood::kSuspicious,
+        kAlert = GuardMood::kAlert,
+        kHurt = GuardMood::kHurt
+    };
+    static constexpr int32_t kFullLife = GuardMood::kFullLife;
 
     EnemyClass();
     // The sprite part and duplicates of the source's machines bound to the copy.
@@ -70,24 +75,24 @@ public:
     void OnHumanAIUpdate(float dt);
     void OnDeadEnter(float dt);
     void OnDeadUpdate(float dt);
-    bool IsCalm(float) { return awareness == kCalm; }
-    bool IsSuspicious(float) { return awareness == kSuspicious; }
-    bool IsAlert(float) { return awareness == kAlert; }
-    bool IsHurt(float) { return awareness == kHurt; }
-    bool IsDead(float) { return dead; }
+    bool IsCalm(float) { return mood.awareness == kCalm; }
+    bool IsSuspicious(float) { return mood.awareness == kSuspicious; }
+    bool IsAlert(float) { return mood.awareness == kAlert; }
+    bool IsHurt(float) { return mood.awareness == kHurt; }
+    bool IsDead(float) { return mood.dead; }
 
     // ---- what tests read ------------------------------------------------------------------
-    bool IsDead() const { return dead; }
-    int32_t GetAwareness() const { return awareness; }
-    void SetAwareness(int32_t value) { awareness = value; }
-    int32_t GetLife() const { return life; }
+    bool IsDead() const { return mood.dead; }
+    int32_t GetAwareness() const { return mood.awareness; }
+    void SetAwareness(int32_t value) { mood.awareness = value; }
+    int32_t GetLife() const { return mood.life; }
     // Nothing in the game lowers an enemy's life; the hurt and dead reactions follow from it.
-    void SetLife(int32_t value) { life = value; }
-    float GetSuspicion() const { return suspicion; }
-    float GetStateTimer() const { return stateTimer; }
+    void SetLife(int32_t value) { mood.life = value; }
+    float GetSuspicion() const { return mood.suspicion; }
+    float GetStateTimer() const { return mood.stateTimer; }
     bool CanStrike() const { return canStrike; }
-    bool IsTargetSeen() const { return targetSeen; }
-    const Math::Vector2D& GetLastSeen() const { return lastSeen; }
+    bool IsTargetSeen() const { return mood.targetSeen; }
+    const Math::Vector2D& GetLastSeen() const { return mood.lastSeen; }
     float GetCompassAngle() const { return compassAngle; }
     void AddPatrolPoint(const Math::Vector2D& point) { patrolPoints.push_back(point); }
     const GuardMotion& GetMotion() const { return motion; }
@@ -104,6 +109,7 @@ private:
     void ShowSpark(bool visible);
 
     GuardMotion motion;
+    GuardMood mood;
     Core::RefPtr<Orvane::Sprite> fieldOfView;
     VisionCone cone;
     Core::RefPtr<Orvane::Sprite> sign;
@@ -112,19 +118,10 @@ private:
     Math::Vector2D sparkOffset {60.0f, -15.0f};
     float sparkTimer = 0.0f;
     std::deque<Math::Vector2D> patrolPoints;
-    float stateTimer = 0.0f;
     float sightRange = 268.8f;
-    bool dead = false;
-    int32_t awareness = kCalm;
-    Math::Vector2D lastSeen;
-    bool targetSeen = false;
-    float suspicion = 0.0f;
-    int32_t life = kFullLife;
-    int32_t suspicionRate = 1;
     float compassAngle = 0.0f;
     GameLevel* level = nullptr;
     bool canStrike = false;
-    int32_t lastLife = kFullLife;
     Core::RefPtr<Orvane::StateMachine<EnemyClass>> stateSM;
     Core::RefPtr<Orvane::StateMachine<EnemyClass>> humanSM;
 };

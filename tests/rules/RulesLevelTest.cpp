@@ -96,6 +96,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, RulesLoseTest,
                                            LoseCase {"tutorial, a bee object but no swarm", true, false, true, false},
                                            LoseCase {"tutorial, no bees at all", true, false, false, true}));
 
+struct TemplateCase {
+    const char* what;
+    bool site;
+    bool queen;
+    int bee; // 0 none, 1 away from the target, 2 at the target
+    bool cleared;
+    bool over;
+};
+
+class RulesTemplateTest : public RulesLevelTest, public ::testing::WithParamInterface<TemplateCase> { };
+
+// The template's rules, in their order: no site wins, no queen loses, the goal wins, no bee loses.
+TEST_P(RulesTemplateTest, TheTemplatesRulesComeInTheirOrder)
+{
+    const TemplateCase c = GetParam();
+    UseLevelClass<GameLevel_Template>();
+    SetMap(OpenMap(20, 12));
+    OnBuild([&](PlayLevelBuild& b) {
+        b.Add(MakeSprite<Orvane::Sprite>("targetDestination", 600.0f, 400.0f));
+        if (c.site)
+            b.Add(MakeSprite<Orvane::Sprite>("spawn", 900.0f, 600.0f));
+        if (c.queen)
+            b.Add(MakeSprite<Orvane::Sprite>("queen", 200.0f, 600.0f));
+        if (c.bee != 0)
+            b.Add(MakeSprite<BoidBee>("bee", c.bee == 2 ? 620.0f : 200.0f, c.bee == 2 ? 400.0f : 200.0f, {"Bees"}));
+    });
+    Start(1);
+    RunFrames(5);
+    EXPECT_EQ(Game().levelCleared, c.cleared) << c.what;
+    EXPECT_EQ(Game().gameOver, c.over) << c.what;
+    EXPECT_TRUE(Named("targetDestination").front()->GetVisible()) << c.what; // never hidden here
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RulesTemplateTest,
+                         ::testing::Values(TemplateCase {"no site", false, false, 0, true, false},
+                                           TemplateCase {"a site, no queen", true, false, 2, false, true},
+                                           TemplateCase {"no bee", true, true, 0, false, true},
+                                           TemplateCase {"a bee away from the target", true, true, 1, false, false},
+                                           TemplateCase {"a bee at the target", true, true, 2, true, false}));
+
 TEST_F(RulesLevelTest, TheQueensDeathLosesAQueenLevel)
 {
     UseLevelClass<GameLevel_Level05>();

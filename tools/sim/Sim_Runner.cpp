@@ -91,12 +91,13 @@ PlayState ReadPlayState(const Orvane::Level* level)
 const char* SimUsage()
 {
     return "usage: velmora_sim [--frames N] [--seed S] [--level NAME] [--input FILE | --random-input SEED]\n"
-           "                   [--shot F FILE]...\n"
+           "                   [--shot F FILE]... [--draw]\n"
            "Runs the game headless on a fixed step of 1/60 s and prints each level change, flow state,\n"
            "win and loss, then the state at the end: frame, level, flow, paused, levelCleared, gameOver,\n"
            "swarm (the swarm's count), centre (the mean position of the \"bee\" objects), nan (1 when an\n"
            "object's position is not finite) and controls (1 while a controls page shows).\n"
-           "Input script lines: \"F down KEY\", \"F up KEY\", \"F move X Y\" (X Y from the window centre, y up).\n";
+           "Input script lines: \"F down KEY\", \"F up KEY\", \"F move X Y\" (X Y from the window centre, y up).\n"
+           "Only the frames of the screenshots are drawn, unless --draw asks for every frame.\n";
 }
 
 bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& error)
@@ -136,6 +137,8 @@ bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& 
             if (!ParseCount(argv[++i], number) || number > 0xFFFFFFFFll) { error = "--random-input takes a seed"; return false; }
             options.randomInput = true;
             options.randomSeed = static_cast<uint32_t>(number);
+        } else if (arg == "--draw") {
+            options.draw = true;
         } else if (arg == "--shot") {
             if (!needs(2)) return false;
             if (!ParseCount(argv[++i], number)) { error = "--shot takes a frame number and a file"; return false; }
@@ -219,9 +222,16 @@ bool SimRunner::Step()
     // frame builds the start level). Level objects come from a pool and may reuse the old
     // one's address, so the request, not the pointer, tells a change.
     const bool levelChanges = m_frame == 0 || m_game->IsLevelChangePending();
+    bool draw = m_options.draw || m_drawNext;
+    for (const auto& shot : m_options.shots)
+        draw = draw || shot.first == m_frame;
+    m_drawNext = false;
+    m_game->SetDrawing(draw);
     m_game->BeginFrame();
     m_game->Frame();
-    m_game->EndFrame();
+    // Presenting a frame nobody drew would only show the last one again.
+    if (draw)
+        m_game->EndFrame();
     Report(levelChanges);
     for (const auto& shot : m_options.shots)
         if (shot.first == m_frame && !WriteShot(shot.second)) {

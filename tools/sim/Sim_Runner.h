@@ -26,6 +26,9 @@ struct SimOptions {
     bool randomInput = false;
     uint32_t randomSeed = 1;
     std::vector<std::pair<int64_t, std::string>> shots;   // frame, PNG path
+    // Draw every frame (for a person watching). Otherwise only the frames a screenshot is
+    // taken at are drawn: drawing is most of a frame's time and changes nothing else.
+    bool draw = false;
 };
 
 // Reads the command line into options; false with a message for the user.
@@ -57,6 +60,8 @@ public:
     int64_t GetFrame() const { return m_frame; }
     bool HasQuit() const { return m_quit; }
     void PrintEnd();
+    // The next frame is drawn whatever the options say (for a screenshot after it).
+    void DrawNextFrame() { m_drawNext = true; }
     // The window as it was last drawn, as a PNG; false when it cannot be read or written.
     bool Screenshot(const std::string& path) { return WriteShot(path); }
 
@@ -75,4 +80,5 @@ private:
     int32_t m_lastFlow = -1;
     bool m_lastCleared = false;
     bool m_lastOver = false;
+    bool m_drawNext = false;
 };

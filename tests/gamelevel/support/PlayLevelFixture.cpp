@@ -244,6 +244,14 @@ bool PlayLevelFixture::AnyPositionNotFinite()
     return false;
 }
 
+bool PlayLevelFixture::Screenshot(const std::string& path)
+{
+    m_runner->DrawNextFrame();
+    if (!m_runner->Step())
+        return false;
+    return m_runner->Screenshot(path);
+}
+
 std::string PlayLevelFixture::EndLine()
 {
     const size_t before = output.str().size();

@@ -152,8 +152,9 @@ protected:
     // The runner's closing line ("end frame=... swarm=N centre=X,Y nan=0|1 controls=0|1") for
     // the game as it stands; it is also appended to `output`.
     std::string EndLine();
-    // The window as last drawn, to a PNG.
-    bool Screenshot(const std::string& path) { return m_runner->Screenshot(path); }
+    // Frames are not drawn (it changes nothing but the picture); this runs one more frame,
+    // drawn, and writes the window to a PNG.
+    bool Screenshot(const std::string& path);
     // A plain object with a name and a position, as the level content's markers are.
     static Orvane::GameObject* MakeMarker(const std::string& name, float x, float y);
 
