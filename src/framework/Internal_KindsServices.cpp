@@ -14,7 +14,7 @@ namespace Kinds {
 namespace {
 SoundEngine* g_soundEngine = nullptr;
 std::string g_directory;
-}
+} // namespace
 
 SoundEngine* GetSoundEngine()
 {

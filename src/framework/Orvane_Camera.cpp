@@ -154,24 +154,39 @@ void Camera::UpdateFromKeyboard(const Input::Keyboard* keyboard)
     const Math::Vector3D up = NormalizedDifference(Transformed(r, 0.0f, 1.0f, 0.0f), origin);
     auto pressed = [keyboard](int code) { return keyboard && keyboard->IsPressed(code); };
     auto move = [&flight](const Math::Vector3D& axis, float amount) {
-        flight.translation = Math::Vector3D(flight.translation.x + axis.x * amount, flight.translation.y + axis.y * amount,
-                                            flight.translation.z + axis.z * amount);
+        flight.translation =
+            Math::Vector3D(flight.translation.x + axis.x * amount, flight.translation.y + axis.y * amount,
+                           flight.translation.z + axis.z * amount);
     };
-    if (pressed(33)) move(forward, 4.0f);   // up arrow
-    if (pressed(35)) move(forward, -4.0f);  // down arrow
-    if (pressed(69)) move(up, 4.0f);        // Q
-    if (pressed(53)) move(up, -4.0f);       // A
-    if (pressed(78)) move(right, -4.0f);    // Z
-    if (pressed(76)) move(right, 4.0f);     // X
-    if (pressed(75)) Turn(flight.rotation, right, -4.0f); // W
-    if (pressed(71)) Turn(flight.rotation, right, 4.0f);  // S
-    if (pressed(34)) Turn(flight.rotation, up, 4.0f);     // right arrow
-    if (pressed(32)) Turn(flight.rotation, up, -4.0f);    // left arrow
-    if (pressed(74)) Turn(flight.rotation, forward, 4.0f);  // V
-    if (pressed(55)) Turn(flight.rotation, forward, -4.0f); // C
-    if (pressed(70)) flight.Reset();                        // R
+    if (pressed(33))
+        move(forward, 4.0f); // up arrow
+    if (pressed(35))
+        move(forward, -4.0f); // down arrow
+    if (pressed(69))
+        move(up, 4.0f); // Q
+    if (pressed(53))
+        move(up, -4.0f); // A
+    if (pressed(78))
+        move(right, -4.0f); // Z
+    if (pressed(76))
+        move(right, 4.0f); // X
+    if (pressed(75))
+        Turn(flight.rotation, right, -4.0f); // W
+    if (pressed(71))
+        Turn(flight.rotation, right, 4.0f); // S
+    if (pressed(34))
+        Turn(flight.rotation, up, 4.0f); // right arrow
+    if (pressed(32))
+        Turn(flight.rotation, up, -4.0f); // left arrow
+    if (pressed(74))
+        Turn(flight.rotation, forward, 4.0f); // V
+    if (pressed(55))
+        Turn(flight.rotation, forward, -4.0f); // C
+    if (pressed(70))
+        flight.Reset(); // R
     // The rotation taken at the start: a turn made by this call shows from the next one.
-    m_sceneNode->SetMatrix(Math::Matrix4::Translation(flight.translation.x, flight.translation.y, flight.translation.z) * r);
+    m_sceneNode->SetMatrix(
+        Math::Matrix4::Translation(flight.translation.x, flight.translation.y, flight.translation.z) * r);
 }
 
 } // namespace Orvane

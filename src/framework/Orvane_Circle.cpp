@@ -2,7 +2,6 @@
 
 namespace Orvane {
 
-
 Circle::Circle() = default;
 
 Circle::Circle(float r) : radius(r)

@@ -6,11 +6,7 @@
 
 namespace Orvane {
 
-
-CircleEmitter::CircleEmitter(const Math::Vector2D& centre_, float radius_)
-    : centre(centre_), radius(radius_)
-{
-}
+CircleEmitter::CircleEmitter(const Math::Vector2D& centre_, float radius_) : centre(centre_), radius(radius_) { }
 
 Core::Object* CircleEmitter::Clone()
 {

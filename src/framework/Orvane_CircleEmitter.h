@@ -24,7 +24,7 @@ protected:
 
 private:
     Math::Vector2D centre;
-    float radius{100.0f};
+    float radius {100.0f};
 };
 
 } // namespace Orvane

@@ -6,11 +6,7 @@
 
 namespace Orvane {
 
-
-DiskEmitter::DiskEmitter(const Math::Vector2D& centre_, float radius_)
-    : centre(centre_), radius(radius_)
-{
-}
+DiskEmitter::DiskEmitter(const Math::Vector2D& centre_, float radius_) : centre(centre_), radius(radius_) { }
 
 Core::Object* DiskEmitter::Clone()
 {

@@ -6,10 +6,7 @@
 
 namespace Orvane {
 
-
-FilledRectangleEmitter::FilledRectangleEmitter() : FilledRectangleEmitter(0.0f, 0.0f, 100.0f, 100.0f)
-{
-}
+FilledRectangleEmitter::FilledRectangleEmitter() : FilledRectangleEmitter(0.0f, 0.0f, 100.0f, 100.0f) { }
 
 FilledRectangleEmitter::FilledRectangleEmitter(float x, float y, float width, float height)
 {

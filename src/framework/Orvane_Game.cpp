@@ -51,7 +51,8 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
     m_factory = factory;
     m_lastTime = m_clock->Now();
     m_elapsedTime = 0.0;
-    m_sceneGraph = Core::RefPtr<Engine::SceneGraph>(new ("Orvane_Game", __LINE__) Engine::SceneGraph(GetRenderer().Get()));
+    m_sceneGraph =
+        Core::RefPtr<Engine::SceneGraph>(new ("Orvane_Game", __LINE__) Engine::SceneGraph(GetRenderer().Get()));
     m_startLevelIndex = startLevelIndex;
     if (!m_factory || m_startLevelIndex >= m_factory->GetLevelsCount())
         m_startLevelIndex = 0;
@@ -299,8 +300,8 @@ int32_t CountOf(int32_t count, std::size_t size)
 }
 
 // One contact per intersected point of a record, each asked of the hook first.
-void AddRecordContacts(Game& game, Physics2D::PhysicsEngine& physics, int bodyId, GameObject* object,
-                       GameObject* other, const Collision2D::SHAPE_C& record, const Math::Vector2D& reference1,
+void AddRecordContacts(Game& game, Physics2D::PhysicsEngine& physics, int bodyId, GameObject* object, GameObject* other,
+                       const Collision2D::SHAPE_C& record, const Math::Vector2D& reference1,
                        const Math::Vector2D& reference2, uint8_t flag)
 {
     const int32_t points = std::max(0, std::min(record.numberOfIntersectedPoints, 4));

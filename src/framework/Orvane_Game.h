@@ -49,7 +49,6 @@ namespace Engine {
 class SceneGraph;
 } // namespace Engine
 
-
 namespace Physics2D {
 class PhysicsEngine;
 } // namespace Physics2D
@@ -74,7 +73,7 @@ public:
 
     const char* GetClassName() const override { return "Orvane::Game"; }
     std::size_t GetClassSize() const override { return sizeof(Game); }
-    int PushToScript(lua_State* state) override;       // metatable "Game"
+    int PushToScript(lua_State* state) override; // metatable "Game"
 
     // ---- the application's operations ----------------------------------------------------
     void Frame() override;
@@ -83,24 +82,24 @@ public:
     void Shutdown() override;
 
     // ---- hooks -------------------------------------------------------------------------------
-    virtual void OnStart() {}                 // once, after the first level was built, before it starts
-    virtual void OnEnd() {}                   // at shutdown, between the level's OnEnd and its cleanup
-    virtual void Update(float dt) {}          // after input and HUD, before the level passes
+    virtual void OnStart() { }        // once, after the first level was built, before it starts
+    virtual void OnEnd() { }          // at shutdown, between the level's OnEnd and its cleanup
+    virtual void Update(float dt) { } // after input and HUD, before the level passes
     // For each contact point of an object with a rigid body; other is null for a static
     // shape. Writes the two contact coefficients (0.3 and 0.5 here) and answers whether the
     // contact is made; SetOneWayCollision(true) inside it makes the contact against the
     // static body.
     virtual bool OnCollisionContact(GameObject* object, GameObject* other, float* coefficientA, float* coefficientB);
-    virtual void PostCollisionUpdate(float dt) {}
+    virtual void PostCollisionUpdate(float dt) { }
     virtual bool OnPlayerJoinRequest(OrvPlayer* player) { return true; }
-    virtual void OnJoinAnswer(int32_t code) {}
-    virtual void OnSessionJoined() {}
-    virtual void OnSessionHosted() {}
-    virtual void OnSessionClosed() {}
-    virtual void OnPlayerAdded(OrvPlayer* player) {}
-    virtual void OnPlayerRemoved(OrvPlayer* player) {}
-    virtual void OnTextMessage(OrvPlayer* sender, const Core::String& text) {}
-    virtual void OnDataMessage(OrvPlayer* sender, int32_t value, uint32_t size, const void* data) {}
+    virtual void OnJoinAnswer(int32_t code) { }
+    virtual void OnSessionJoined() { }
+    virtual void OnSessionHosted() { }
+    virtual void OnSessionClosed() { }
+    virtual void OnPlayerAdded(OrvPlayer* player) { }
+    virtual void OnPlayerRemoved(OrvPlayer* player) { }
+    virtual void OnTextMessage(OrvPlayer* sender, const Core::String& text) { }
+    virtual void OnDataMessage(OrvPlayer* sender, int32_t value, uint32_t size, const void* data) { }
 
     // ---- the frame ----------------------------------------------------------------------------
     void RunFrame(float dt);
@@ -116,7 +115,7 @@ public:
     // the real clock.
     void SetClock(std::unique_ptr<GameClock> clock);
     GameClock& GetClock() { return *m_clock; }
-    double GetElapsedTime() const { return m_elapsedTime; }     // ms, the next frame's dt
+    double GetElapsedTime() const { return m_elapsedTime; } // ms, the next frame's dt
     // Drawing (clear, viewports, HUD) on or off; off for headless runs and benchmarks.
     void SetDrawing(bool on) { m_drawing = on; }
     bool IsDrawing() const { return m_drawing; }
@@ -258,7 +257,7 @@ private:
     Core::String m_replayPath;
     int32_t m_playbackIndex = 0;
     // Final, so the game may delete it: the HUD's destructor is not virtual.
-    struct OwnedHUD final : GUI::HUD {};
+    struct OwnedHUD final : GUI::HUD { };
     std::unique_ptr<OwnedHUD> m_hud;
     std::unique_ptr<GameClock> m_clock;
     bool m_drawing = true;

@@ -16,7 +16,7 @@ public:
     // Milliseconds; never decreases.
     virtual double Now() = 0;
     // The frame's work is over (called just before the end-of-frame measure).
-    virtual void FrameDone() {}
+    virtual void FrameDone() { }
 };
 
 class RealClock : public GameClock {

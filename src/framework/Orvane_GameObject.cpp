@@ -56,31 +56,15 @@ Core::RefPtr<Engine::TransformationGroup> NewSceneNode()
 
 static Core::ClassRegistrar s_registrar("Orvane::GameObject", &GameObject::Create);
 
-GameObject::GameObject() : m_sceneNode(NewSceneNode()), m_id(TakeIdentifier())
-{
-}
+GameObject::GameObject() : m_sceneNode(NewSceneNode()), m_id(TakeIdentifier()) { }
 
 GameObject::GameObject(const GameObject& source)
-    : Core::Object(source),
-      m_scriptFileName(source.m_scriptFileName),
-      m_scriptEnabled(source.m_scriptEnabled),
-      m_scriptLoaded(source.m_scriptLoaded),
-      m_sceneNode(NewSceneNode()),
-      m_position(source.m_position),
-      m_centre(source.m_centre),
-      m_rotation(source.m_rotation),
-      m_name(source.m_name),
-      m_scaleX(source.m_scaleX),
-      m_scaleY(source.m_scaleY),
-      m_opacity(source.m_opacity),
-      m_lifeTime(source.m_lifeTime),
-      m_age(source.m_age),
-      m_zOrder(source.m_zOrder),
-      m_id(TakeIdentifier()),
-      m_removed(source.m_removed),
-      m_destroyed(source.m_destroyed),
-      m_transformEnabled(source.m_transformEnabled),
-      m_cleanedUp(source.m_cleanedUp)
+    : Core::Object(source), m_scriptFileName(source.m_scriptFileName), m_scriptEnabled(source.m_scriptEnabled),
+      m_scriptLoaded(source.m_scriptLoaded), m_sceneNode(NewSceneNode()), m_position(source.m_position),
+      m_centre(source.m_centre), m_rotation(source.m_rotation), m_name(source.m_name), m_scaleX(source.m_scaleX),
+      m_scaleY(source.m_scaleY), m_opacity(source.m_opacity), m_lifeTime(source.m_lifeTime), m_age(source.m_age),
+      m_zOrder(source.m_zOrder), m_id(TakeIdentifier()), m_removed(source.m_removed), m_destroyed(source.m_destroyed),
+      m_transformEnabled(source.m_transformEnabled), m_cleanedUp(source.m_cleanedUp)
 {
     std::copy(source.m_colour, source.m_colour + 4, m_colour);
     m_sceneNode->SetVisible(source.GetVisible(), false);
@@ -142,13 +126,9 @@ void GameObject::Destroy()
         m_layer->RemoveGameObject(this);
 }
 
-void GameObject::OnStart()
-{
-}
+void GameObject::OnStart() { }
 
-void GameObject::OnEnd()
-{
-}
+void GameObject::OnEnd() { }
 
 void GameObject::Update(float dt)
 {
@@ -374,10 +354,8 @@ void GameObject::UpdateTransform()
     if (!m_transformEnabled || !m_sceneNode)
         return;
     const Math::Matrix4 m = Math::Matrix4::Translation(m_position.x - m_centre.x, m_position.y - m_centre.y, m_zOrder) *
-                            Math::Matrix4::Translation(m_centre.x, m_centre.y, 0.0f) *
-                            Math::Matrix4::RotationZ(m_rotation) *
-                            Math::Matrix4::Translation(-m_centre.x, -m_centre.y, 0.0f) *
-                            Math::Matrix4::Scale(m_scaleX, m_scaleY, 1.0f);
+        Math::Matrix4::Translation(m_centre.x, m_centre.y, 0.0f) * Math::Matrix4::RotationZ(m_rotation) *
+        Math::Matrix4::Translation(-m_centre.x, -m_centre.y, 0.0f) * Math::Matrix4::Scale(m_scaleX, m_scaleY, 1.0f);
     m_sceneNode->SetMatrix(m);
 }
 
@@ -434,8 +412,7 @@ void GameObject::MoveMounted(const Math::Vector2D& pivot, const Math::Vector2D& 
 {
     if (angleChange != 0.0f) {
         const Math::Matrix4 turn = Math::Matrix4::Translation(pivot.x, pivot.y, 0.0f) *
-                                   Math::Matrix4::RotationZ(angleChange) *
-                                   Math::Matrix4::Translation(-pivot.x, -pivot.y, 0.0f);
+            Math::Matrix4::RotationZ(angleChange) * Math::Matrix4::Translation(-pivot.x, -pivot.y, 0.0f);
         const Math::Vector4D p = turn.TransformPoint(m_position.x, m_position.y, 0.0f);
         m_position = Math::Vector2D(p.x, p.y);
         m_rotation += angleChange;
@@ -558,8 +535,7 @@ GameObject* PartnerOf(Collision2D::CollisionId id)
     return object != nullptr ? GameObject::FromOwner(object->GetOwner()) : nullptr;
 }
 
-template <class Record, class Test>
-bool AnyRecord(const std::vector<Record>& records, int32_t count, Test test)
+template <class Record, class Test> bool AnyRecord(const std::vector<Record>& records, int32_t count, Test test)
 {
     const int32_t n = std::min<int32_t>(count, static_cast<int32_t>(records.size()));
     for (int32_t i = 0; i < n; ++i) {
@@ -638,7 +614,7 @@ bool GameObject::IsCollidedWithSpriteLineSegment(uint32_t userId) const
 {
     const Collision2D::CollisionResults* results = GetCollisionResults();
     return results != nullptr &&
-           AnyRecord(results->geometryResults, results->geometryCount, [userId](const Collision2D::DGEO_C& g) {
+        AnyRecord(results->geometryResults, results->geometryCount, [userId](const Collision2D::DGEO_C& g) {
                return AnyRecord(g.lineSegments, g.currentLineSegmentsNumber,
                                 [userId](const Collision2D::LNS_C& c) { return c.userId == userId; });
            });
@@ -648,7 +624,7 @@ bool GameObject::IsCollidedWithSpriteCircle(uint32_t userId) const
 {
     const Collision2D::CollisionResults* results = GetCollisionResults();
     return results != nullptr &&
-           AnyRecord(results->geometryResults, results->geometryCount, [userId](const Collision2D::DGEO_C& g) {
+        AnyRecord(results->geometryResults, results->geometryCount, [userId](const Collision2D::DGEO_C& g) {
                return AnyRecord(g.circles, g.currentCirclesNumber,
                                 [userId](const Collision2D::CIR_C& c) { return c.userId == userId; });
            });
@@ -657,25 +633,27 @@ bool GameObject::IsCollidedWithSpriteCircle(uint32_t userId) const
 bool GameObject::IsCollidedWithLineSegment(uint32_t userId) const
 {
     const Collision2D::CollisionResults* results = GetCollisionResults();
-    return results != nullptr && AnyRecord(results->lineSegmentResults, results->lineSegmentCount,
-                                           [userId](const Collision2D::LNS_C& c) { return c.userId == userId; });
+    return results != nullptr &&
+        AnyRecord(results->lineSegmentResults, results->lineSegmentCount,
+                  [userId](const Collision2D::LNS_C& c) { return c.userId == userId; });
 }
 
 bool GameObject::IsCollidedWithCircle(uint32_t userId) const
 {
     const Collision2D::CollisionResults* results = GetCollisionResults();
-    return results != nullptr && AnyRecord(results->circleResults, results->circleCount,
-                                           [userId](const Collision2D::CIR_C& c) { return c.userId == userId; });
+    return results != nullptr &&
+        AnyRecord(results->circleResults, results->circleCount,
+                  [userId](const Collision2D::CIR_C& c) { return c.userId == userId; });
 }
 
 bool GameObject::IsCollidedWithTileMap(const Core::String& name) const
 {
     const Collision2D::CollisionResults* results = GetCollisionResults();
-    return results != nullptr && AnyRecord(results->tileMapResults, results->tileMapCount,
-                                           [&name](const Collision2D::TMAP_C& t) {
-                                               GameObject* owner = PartnerOf(t.id);
-                                               return owner != nullptr && owner->GetName() == name;
-                                           });
+    return results != nullptr &&
+        AnyRecord(results->tileMapResults, results->tileMapCount, [&name](const Collision2D::TMAP_C& t) {
+               GameObject* owner = PartnerOf(t.id);
+               return owner != nullptr && owner->GetName() == name;
+           });
 }
 
 namespace {
@@ -707,7 +685,7 @@ bool OwnShapeCollided(const Collision2D::CollisionResults* results, int32_t ownI
         return true;
     return AnyRecord(results->geometryResults, results->geometryCount, [&](const Collision2D::DGEO_C& g) {
         return AnyRecord(g.lineSegments, g.currentLineSegmentsNumber, spriteHit) ||
-               AnyRecord(g.circles, g.currentCirclesNumber, spriteHit);
+            AnyRecord(g.circles, g.currentCirclesNumber, spriteHit);
     });
 }
 
@@ -754,15 +732,17 @@ bool GameObject::GetTileMapEntries(bool newEntries, const TileMapEntryFilter& fi
     const Collision2D::TMAP_C& record = results->tileMapResults[static_cast<std::size_t>(resultIndex)];
     auto matches = [&filter](const Collision2D::TMAP_DATA_BASE& e) {
         return (filter.id == 255 || e.id == filter.id) && (filter.cellX < 0 || e.cellX == filter.cellX) &&
-               (filter.cellY < 0 || e.cellY == filter.cellY) &&
-               (filter.collisionSide == 0 || e.collisionSide == filter.collisionSide) &&
-               (filter.hotSpotIndex < 0 || e.hotSpotIndex == filter.hotSpotIndex);
+            (filter.cellY < 0 || e.cellY == filter.cellY) &&
+            (filter.collisionSide == 0 || e.collisionSide == filter.collisionSide) &&
+            (filter.hotSpotIndex < 0 || e.hotSpotIndex == filter.hotSpotIndex);
     };
-    const int32_t count = newEntries ? std::min<int32_t>(record.currentNewIdsNumber, static_cast<int32_t>(record.newEntries.size()))
-                                     : std::min<int32_t>(record.currentStaticIdsNumber, static_cast<int32_t>(record.staticEntries.size()));
+    const int32_t count = newEntries
+        ? std::min<int32_t>(record.currentNewIdsNumber, static_cast<int32_t>(record.newEntries.size()))
+        : std::min<int32_t>(record.currentStaticIdsNumber, static_cast<int32_t>(record.staticEntries.size()));
     for (int32_t i = std::max(0, firstEntry); i < count; ++i) {
-        const Collision2D::TMAP_DATA_BASE& entry = newEntries ? static_cast<const Collision2D::TMAP_DATA_BASE&>(record.newEntries[static_cast<std::size_t>(i)])
-                                                              : record.staticEntries[static_cast<std::size_t>(i)];
+        const Collision2D::TMAP_DATA_BASE& entry = newEntries
+            ? static_cast<const Collision2D::TMAP_DATA_BASE&>(record.newEntries[static_cast<std::size_t>(i)])
+            : record.staticEntries[static_cast<std::size_t>(i)];
         if (matches(entry))
             indices.push_back(static_cast<uint8_t>(i));
     }

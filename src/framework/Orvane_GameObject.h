@@ -68,8 +68,8 @@ public:
 
     // ---- Core::Object -----------------------------------------------------------------
     LuaScript* GetScriptEngine() override { return m_ownScript; }
-    int PushToScript(lua_State* state) override;        // metatable "GameObject"
-    Core::Object* Clone() override;                      // the copy constructor
+    int PushToScript(lua_State* state) override; // metatable "GameObject"
+    Core::Object* Clone() override;              // the copy constructor
     // The saved-game record and the collision-partner references (Orvane_GameObjectRecords.cpp).
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
@@ -79,19 +79,19 @@ public:
     // ---- hooks, in the order the frame calls them ---------------------------------------
     // Asks the layer to remove the object (once; nothing when removed or destroyed).
     virtual void Destroy();
-    virtual void OnStart();                    // the layer took the object in
-    virtual void OnEnd();                      // the layer took the object out
+    virtual void OnStart(); // the layer took the object in
+    virtual void OnEnd();   // the layer took the object out
     // Ages the object (Destroy when the life time is over, ending the update there), then
     // UpdateScript and SyncRenderState. A remote-driven object moves half-way towards its
     // network target instead of ageing.
     virtual void Update(float dt);
-    virtual void UpdateScript(float dt);       // the object's script "Update"; nothing without one
+    virtual void UpdateScript(float dt); // the object's script "Update"; nothing without one
     // Once: leaves the layer (removed flag), unmounts, removes the proxy and the body,
     // gives the script back, releases the managed objects, sets the cleaned-up flag.
     virtual void Cleanup();
-    virtual void PreUpdate(float dt) {}        // level pass 2 (objects not remote-driven)
-    virtual void PrePhysicsUpdate(float dt) {} // level pass 3 (objects not remote-driven)
-    virtual void SyncRenderState(float dt) {}  // kinds hand colour and opacity to their nodes
+    virtual void PreUpdate(float dt) { }        // level pass 2 (objects not remote-driven)
+    virtual void PrePhysicsUpdate(float dt) { } // level pass 3 (objects not remote-driven)
+    virtual void SyncRenderState(float dt) { }  // kinds hand colour and opacity to their nodes
 
     // ---- identity -----------------------------------------------------------------------
     // Tells the layer's name index first (when in a layer and the name changes).
@@ -99,7 +99,7 @@ public:
     const Core::String& GetName() const { return m_name; }
     uint32_t GetID() const { return m_id; }
     Layer* GetLayer() const { return m_layer; }
-    void SetLayer(Layer* layer) { m_layer = layer; }   // the layer's own bookkeeping
+    void SetLayer(Layer* layer) { m_layer = layer; } // the layer's own bookkeeping
     // The removed flag (set by Cleanup), not the destroyed flag.
     bool IsDestroyed() const { return m_removed; }
     bool IsDestroyRequested() const { return m_destroyed; }
@@ -123,7 +123,7 @@ public:
     void SetRotationAngle(float degrees);
     void SetOldRotationAngle(float degrees);
     float GetRotationAngle() const { return m_rotation; }
-    Math::Vector2D GetDirection() const;       // (cos a, sin a), single precision
+    Math::Vector2D GetDirection() const; // (cos a, sin a), single precision
     float GetDirectionX() const { return GetDirection().x; }
     float GetDirectionY() const { return GetDirection().y; }
     void SetDirection(const Math::Vector2D& direction);
@@ -164,7 +164,7 @@ public:
     const float* GetModulationColor() const { return m_colour; }
     void SetOpacity(float opacity) { m_opacity = opacity; }
     float GetOpacity() const { return m_opacity; }
-    void SetVisible(bool visible);             // the node and everything below it
+    void SetVisible(bool visible); // the node and everything below it
     bool GetVisible() const;
 
     Engine::TransformationGroup* GetSceneNode() const { return m_sceneNode.Get(); }
@@ -184,7 +184,7 @@ public:
     void MoveMounted(const Math::Vector2D& pivot, const Math::Vector2D& translation, float angleChange);
 
     // ---- life time ---------------------------------------------------------------------
-    void SetLifeTime(float seconds) { m_lifeTime = seconds; }   // 0 or less: no limit
+    void SetLifeTime(float seconds) { m_lifeTime = seconds; } // 0 or less: no limit
     float GetLifeTime() const { return m_lifeTime; }
     float GetAge() const { return m_age; }
     void ResetAge() { m_age = 0.0f; }
@@ -240,8 +240,8 @@ public:
         int32_t cellY = -1;
         int32_t collisionSide = 0;
     };
-    bool GetTileMapEntries(bool newEntries, const TileMapEntryFilter& filter, int32_t resultIndex,
-                           int32_t firstEntry, std::vector<uint8_t>& indices) const;
+    bool GetTileMapEntries(bool newEntries, const TileMapEntryFilter& filter, int32_t resultIndex, int32_t firstEntry,
+                           std::vector<uint8_t>& indices) const;
 
     // ---- rigid body (the physics engine owns it) -------------------------------------------
     // Creates the body with the pose callbacks, places it at the object's pose and adds it
@@ -284,24 +284,24 @@ protected:
     Collision2D::CollisionId CollisionLink() const;
 
     // Fields in the order of the saved record where they appear there.
-    std::vector<Core::RefPtr<GameObject>> m_managed;   // owned: let go of at cleanup
+    std::vector<Core::RefPtr<GameObject>> m_managed; // owned: let go of at cleanup
     std::vector<Core::String> m_managedNames;
     bool m_scriptCloned = false;
-    LuaScript* m_sourceScript = nullptr;               // not owned
-    LuaScript* m_ownScript = nullptr;                  // given back at cleanup
+    LuaScript* m_sourceScript = nullptr; // not owned
+    LuaScript* m_ownScript = nullptr;    // given back at cleanup
     Core::String m_scriptFileName;
     bool m_scriptEnabled = false;
     bool m_scriptLoaded = false;
     Core::File* m_currentNetworkStream = nullptr;
     Core::RefPtr<Engine::TransformationGroup> m_sceneNode;
-    Core::RefPtr<Core::Object> m_networkComponents;    // set by the network layer
+    Core::RefPtr<Core::Object> m_networkComponents; // set by the network layer
     Math::Vector2D m_position;
     Math::Vector2D m_centre;
     float m_rotation = 0.0f;
-    Core::RefPtr<Core::Object> m_networkIdentity;      // set by the network layer
-    std::vector<GameObject*> m_mounted;                // not counted
-    GameObject* m_mount = nullptr;                     // not counted
-    Layer* m_layer = nullptr;                          // not counted
+    Core::RefPtr<Core::Object> m_networkIdentity; // set by the network layer
+    std::vector<GameObject*> m_mounted;           // not counted
+    GameObject* m_mount = nullptr;                // not counted
+    Layer* m_layer = nullptr;                     // not counted
     Core::String m_name;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;

@@ -9,16 +9,16 @@
 // follow while a loaded script runs; no script state exists in this program, so they
 // never do.
 #include "collision2d/Collision_Results.h"
-#include "framework/Orvane_Game.h"
-#include "framework/Orvane_GameObject.h"
-#include "framework/Orvane_Layer.h"
-#include "framework/Orvane_Level.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_Circle.h"
 #include "framework/Orvane_CircleEmitter.h"
 #include "framework/Orvane_DiskEmitter.h"
 #include "framework/Orvane_FilledRectangleEmitter.h"
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_JukeBox.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Level.h"
 #include "framework/Orvane_Line.h"
 #include "framework/Orvane_LineEmitter.h"
 #include "framework/Orvane_ParticleEmitter.h"
@@ -195,7 +195,7 @@ void GameObject::LoadObjectReferenceLists(Core::File& file)
     if (!results)
         return;
     const uint64_t needed = 4ull * static_cast<uint64_t>(results->rectangleCount > 0 ? results->rectangleCount : 0) +
-                            4ull * static_cast<uint64_t>(results->geometryCount > 0 ? results->geometryCount : 0);
+        4ull * static_cast<uint64_t>(results->geometryCount > 0 ? results->geometryCount : 0);
     if (file.Failed() || needed > file.GetBytesLeft()) {
         file.MarkFailed();
         return;

@@ -271,7 +271,8 @@ void JukeBox::Update(float dt)
             return;
         }
         const PlaylistTrack* track = nullptr;
-        if (currentPlaylist && currentTrack >= 0 && currentTrack < static_cast<int32_t>(currentPlaylist->GetTracksCount()))
+        if (currentPlaylist && currentTrack >= 0 &&
+            currentTrack < static_cast<int32_t>(currentPlaylist->GetTracksCount()))
             track = &currentPlaylist->GetTrack(static_cast<size_t>(currentTrack));
         if (track && track->repeatCount > plays) {
             ++plays;
@@ -287,7 +288,8 @@ void JukeBox::Update(float dt)
     } else if (engine->IsSourcePlaying(currentSource) && playing) {
         elapsed += dt;
         const PlaylistTrack* track = nullptr;
-        if (currentPlaylist && currentTrack >= 0 && currentTrack < static_cast<int32_t>(currentPlaylist->GetTracksCount()))
+        if (currentPlaylist && currentTrack >= 0 &&
+            currentTrack < static_cast<int32_t>(currentPlaylist->GetTracksCount()))
             track = &currentPlaylist->GetTrack(static_cast<size_t>(currentTrack));
         if (track && !(track->repeatCount > plays) && track->data) {
             const float remaining = static_cast<float>(track->data->GetDuration()) - elapsed;

@@ -175,7 +175,7 @@ void Layer::AddToNameIndex(GameObject* object, const Core::String& name)
 {
     NameList& list = m_byName[name];
     list.push_back(Core::RefPtr<GameObject>(object));
-    m_namePlaces[object] = NamePlace{&list, std::prev(list.end())};
+    m_namePlaces[object] = NamePlace {&list, std::prev(list.end())};
 }
 
 void Layer::RemoveFromNameIndex(GameObject* object)
@@ -301,8 +301,7 @@ GameObject* Layer::FindGameObject(uint32_t id) const
 // ---------------------------------------------------------------------------------------
 // Passes
 
-template <class Pass>
-void Layer::ForEachObject(Pass pass)
+template <class Pass> void Layer::ForEachObject(Pass pass)
 {
     // Objects only queue changes during a pass, so the map does not change under the walk.
     for (auto& entry : m_objects)
@@ -393,7 +392,8 @@ void Layer::SetVisibleCollisionData(bool on)
     if (shapes == nullptr)
         return;
     // Slots are numbered from 1; displays exist for the first slots already.
-    for (int32_t slot = static_cast<int32_t>(m_circleDisplays.size()) + 1; slot < shapes->GetStaticCircleCount(); ++slot) {
+    for (int32_t slot = static_cast<int32_t>(m_circleDisplays.size()) + 1; slot < shapes->GetStaticCircleCount();
+         ++slot) {
         Collision2D::StaticCollisionCircle* shape = shapes->GetStaticCircle(slot);
         if (shape == nullptr || shape->GetGeometry() == nullptr)
             continue;
@@ -406,7 +406,8 @@ void Layer::SetVisibleCollisionData(bool on)
         if (AddGameObject(display))
             m_circleDisplays.push_back(hold);
     }
-    for (int32_t slot = static_cast<int32_t>(m_lineDisplays.size()) + 1; slot < shapes->GetStaticLineSegmentCount(); ++slot) {
+    for (int32_t slot = static_cast<int32_t>(m_lineDisplays.size()) + 1; slot < shapes->GetStaticLineSegmentCount();
+         ++slot) {
         Collision2D::StaticCollisionLineSegment* shape = shapes->GetStaticLineSegment(slot);
         if (shape == nullptr || shape->GetGeometry() == nullptr)
             continue;
@@ -512,7 +513,7 @@ void Layer::LoadFromFile(Core::File& file)
                 return;
             }
             list.push_back(Core::RefPtr<GameObject>(object));
-            m_namePlaces[object] = NamePlace{&list, std::prev(list.end())};
+            m_namePlaces[object] = NamePlace {&list, std::prev(list.end())};
         }
     }
     uint32_t live = 0;

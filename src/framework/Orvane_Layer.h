@@ -44,12 +44,12 @@ public:
     Layer& operator=(const Layer&) = delete;
     ~Layer() override;
 
-    int PushToScript(lua_State* state) override;       // metatable "Layer"
+    int PushToScript(lua_State* state) override; // metatable "Layer"
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
 
     // The layer's own per-frame hook, inside UpdatePass after the queues were served.
-    virtual void Update(float dt) {}
+    virtual void Update(float dt) { }
     // Once: every object's Cleanup, then the layer's static shapes are deleted.
     virtual void CleanupObjects();
 

@@ -26,7 +26,7 @@ bool IsDigit(char c)
 // A cursor over the text with the token rules of formatted extraction.
 class Tokens {
 public:
-    Tokens(const char* text, std::size_t size) : m_text(text), m_end(text + size) {}
+    Tokens(const char* text, std::size_t size) : m_text(text), m_end(text + size) { }
 
     void SkipSpace()
     {
@@ -160,15 +160,14 @@ bool SectionHead(Tokens& t, int32_t& count)
 
 bool ReadSegment(Tokens& t, StaticSegmentRecord& r)
 {
-    return Float(t, r.a.x) && t.Separator() && Float(t, r.a.y) && t.Separator() && Float(t, r.b.x) &&
-           t.Separator() && Float(t, r.b.y) && t.Separator() && Group(t, r.group) && t.Separator() &&
-           t.Integer(r.userId);
+    return Float(t, r.a.x) && t.Separator() && Float(t, r.a.y) && t.Separator() && Float(t, r.b.x) && t.Separator() &&
+        Float(t, r.b.y) && t.Separator() && Group(t, r.group) && t.Separator() && t.Integer(r.userId);
 }
 
 bool ReadCircle(Tokens& t, StaticCircleRecord& r)
 {
     return Float(t, r.centre.x) && t.Separator() && Float(t, r.centre.y) && t.Separator() && Float(t, r.radius) &&
-           t.Separator() && Group(t, r.group) && t.Separator() && t.Integer(r.userId);
+        t.Separator() && Group(t, r.group) && t.Separator() && t.Integer(r.userId);
 }
 
 } // namespace

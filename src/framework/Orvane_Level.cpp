@@ -48,17 +48,11 @@ int Level::PushToScript(lua_State* state)
 }
 
 // The script layer is dormant in this build: a level has no loaded script to call.
-void Level::OnStart()
-{
-}
+void Level::OnStart() { }
 
-void Level::OnEnd()
-{
-}
+void Level::OnEnd() { }
 
-void Level::Update(float dt)
-{
-}
+void Level::Update(float dt) { }
 
 void Level::SetClearColor(float r, float g, float b, float a)
 {

@@ -33,7 +33,7 @@ public:
     ~Level() override;
 
     LuaScript* GetScriptEngine() override { return m_script; }
-    int PushToScript(lua_State* state) override;       // metatable "Level"
+    int PushToScript(lua_State* state) override; // metatable "Level"
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
 
@@ -55,7 +55,7 @@ public:
     void AddLayer(Layer* layer);
     uint32_t GetLayersCount() const { return static_cast<uint32_t>(m_layers.size()); }
     Layer* GetLayer(uint32_t index) const;
-    Layer* GetLayer(const Core::String& name) const;   // the first of that name
+    Layer* GetLayer(const Core::String& name) const; // the first of that name
 
     // Null and a viewport already held are ignored.
     void AddViewport(Viewport* viewport);

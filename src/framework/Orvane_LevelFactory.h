@@ -22,7 +22,7 @@ public:
     virtual uint32_t GetLevelsCount() = 0;
     virtual Level* CreateLevel(uint32_t index) = 0;
     // The factory's own hook, called by a concrete factory at the end of each build.
-    virtual void OnLevelCreated(uint32_t index) {}
+    virtual void OnLevelCreated(uint32_t index) { }
     // Forget whatever was kept from the previous build.
     virtual void ResetObjects() = 0;
     // True and the index when the name is a level of the game.

@@ -4,7 +4,6 @@
 
 namespace Orvane {
 
-
 Line::Line() = default;
 
 Line::Line(const Math::Vector2D& a, const Math::Vector2D& b)

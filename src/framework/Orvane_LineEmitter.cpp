@@ -6,11 +6,7 @@
 
 namespace Orvane {
 
-
-LineEmitter::LineEmitter(const Math::Vector2D& start_, const Math::Vector2D& end_)
-    : start(start_), end(end_)
-{
-}
+LineEmitter::LineEmitter(const Math::Vector2D& start_, const Math::Vector2D& end_) : start(start_), end(end_) { }
 
 Core::Object* LineEmitter::Clone()
 {

@@ -26,7 +26,7 @@ public:
         SessionClosed = 8,
     };
 
-    explicit NetMessage(uint32_t kind) : m_kind(kind) {}
+    explicit NetMessage(uint32_t kind) : m_kind(kind) { }
 
     uint32_t GetKind() const { return m_kind; }
     OrvPlayer* GetPlayer() const { return m_player; }

@@ -41,12 +41,12 @@ public:
     virtual bool IsServer() const { return false; }
 
     // Per frame, after the post-collision pass.
-    virtual void Update(float dt) {}
-    virtual void SyncUpdate(float dt) {}
+    virtual void Update(float dt) { }
+    virtual void SyncUpdate(float dt) { }
 
     // False: no session was running.
     virtual bool CloseSession() { return false; }
-    virtual void ClearNetworkTemplates() {}
+    virtual void ClearNetworkTemplates() { }
     // Registration of a network object; refused while there is no network game.
     virtual bool AddNetworkObject(GameObject* object, uint32_t layerIndex, OrvPlayer* owner) { return false; }
     virtual bool SendRemoveObject(GameObject* object) { return false; }
@@ -54,8 +54,8 @@ public:
     virtual bool Send(uint32_t kind, const void* data, uint32_t size, bool reliable) { return false; }
     virtual uint32_t GetLocalPlayerId() const { return 0; }
     // On a client when its session ends.
-    virtual void RemoveAllNetworkObjects() {}
-    virtual void RestartSessionDiscovery() {}
+    virtual void RemoveAllNetworkObjects() { }
+    virtual void RestartSessionDiscovery() { }
 
     // The announcements heard so far (none without a session discovery).
     virtual const std::vector<OrvBroadcast>& GetSessionAnnouncements() const { return m_announcements; }

@@ -2,7 +2,6 @@
 
 namespace Orvane {
 
-
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
     : Core::Object(other), recreatedForClone(false), reloadScriptOnLoad(other.reloadScriptOnLoad),
       scriptFileName(other.scriptFileName), scriptRunning(other.scriptRunning)
@@ -58,8 +57,6 @@ void ParticleEmitter::GetPositionAndDirection(float, Math::Vector2D&, Math::Vect
     // Only a running script answers for the base; without one the outputs stay as given.
 }
 
-void ParticleEmitter::Update(float)
-{
-}
+void ParticleEmitter::Update(float) { }
 
 } // namespace Orvane

@@ -35,7 +35,8 @@ ParticleSystem::ParticleSystem(const Core::String& imagePath, uint32_t count, fl
 {
 }
 
-ParticleSystem::ParticleSystem(Core::RefPtr<Renderer::ITexture> image, uint32_t count, float size, const Math::Vector2D& g)
+ParticleSystem::ParticleSystem(Core::RefPtr<Renderer::ITexture> image, uint32_t count, float size,
+                               const Math::Vector2D& g)
     : ParticleSystemBase(image, count, size), gravity(g),
       emitter(new ("Orvane_ParticleSystem", __LINE__) PointEmitter(Math::Vector2D(0.0f, 0.0f), 0.0f, 360.0f)),
       rateLow(static_cast<float>(count)), rateHigh(static_cast<float>(count))
@@ -282,8 +283,8 @@ void ParticleSystem::SaveToFile(Core::File& file)
     file.WriteInt32(directionMode);
     file.WriteUInt32(diedCount);
     file.WriteUInt32(emittedCount);
-    const float limits[9] = {lifeLow, lifeHigh, rotationSpeedLow, rotationSpeedHigh, speedLow, speedHigh,
-                             rateLow, rateHigh, remainder};
+    const float limits[9] = {lifeLow,   lifeHigh, rotationSpeedLow, rotationSpeedHigh, speedLow,
+                             speedHigh, rateLow,  rateHigh,         remainder};
     for (float v : limits)
         file.WriteFloat(v);
     file.WriteBool(recycle);
@@ -333,8 +334,8 @@ void ParticleSystem::LoadFromFile(Core::File& file)
     directionMode = file.ReadInt32();
     diedCount = file.ReadUInt32();
     emittedCount = file.ReadUInt32();
-    float* limits[9] = {&lifeLow, &lifeHigh, &rotationSpeedLow, &rotationSpeedHigh, &speedLow, &speedHigh,
-                        &rateLow, &rateHigh, &remainder};
+    float* limits[9] = {&lifeLow,   &lifeHigh, &rotationSpeedLow, &rotationSpeedHigh, &speedLow,
+                        &speedHigh, &rateLow,  &rateHigh,         &remainder};
     for (float* v : limits)
         *v = file.ReadFloat();
     recycle = file.ReadBool();

@@ -23,8 +23,8 @@
 namespace Orvane {
 
 struct Particle {
-    Renderer::Color startColour{0, 0, 0, 1};
-    Renderer::Color endColour{0, 0, 0, 1};
+    Renderer::Color startColour {0, 0, 0, 1};
+    Renderer::Color endColour {0, 0, 0, 1};
     Math::Vector2D position;
     Math::Vector2D spawnPosition;
     Math::Vector2D velocity;
@@ -69,10 +69,26 @@ public:
     ParticleEmitter* GetEmitter() const { return emitter.Get(); }
     void SetGravity(const Math::Vector2D& g) { gravity = g; }
     const Math::Vector2D& GetGravity() const { return gravity; }
-    void SetEmissionRate(float low, float high) { rateLow = low; rateHigh = high; }
-    void SetParticleLifeTime(float low, float high) { lifeLow = low; lifeHigh = high; }
-    void SetParticleRotationSpeed(float low, float high) { rotationSpeedLow = low; rotationSpeedHigh = high; }
-    void SetParticleSpeed(float low, float high) { speedLow = low; speedHigh = high; }
+    void SetEmissionRate(float low, float high)
+    {
+        rateLow = low;
+        rateHigh = high;
+    }
+    void SetParticleLifeTime(float low, float high)
+    {
+        lifeLow = low;
+        lifeHigh = high;
+    }
+    void SetParticleRotationSpeed(float low, float high)
+    {
+        rotationSpeedLow = low;
+        rotationSpeedHigh = high;
+    }
+    void SetParticleSpeed(float low, float high)
+    {
+        speedLow = low;
+        speedHigh = high;
+    }
     void SetParticleStartingColor(const Renderer::Color& low, const Renderer::Color& high);
     void SetParticleEndingColor(const Renderer::Color& low, const Renderer::Color& high);
     void SetParticleStartingScale(const Math::Vector2D& low, const Math::Vector2D& high);
@@ -99,14 +115,14 @@ private:
     std::vector<Particle> particles;
     Math::Vector2D gravity;
     Math::Vector2D previousPosition;
-    Renderer::Color startColourLow{1, 1, 1, 1};
-    Renderer::Color startColourHigh{1, 1, 1, 1};
-    Renderer::Color endColourLow{1, 1, 1, 1};
-    Renderer::Color endColourHigh{1, 1, 1, 1};
-    Math::Vector2D startScaleLow{1, 1};
-    Math::Vector2D startScaleHigh{1, 1};
-    Math::Vector2D endScaleLow{1, 1};
-    Math::Vector2D endScaleHigh{1, 1};
+    Renderer::Color startColourLow {1, 1, 1, 1};
+    Renderer::Color startColourHigh {1, 1, 1, 1};
+    Renderer::Color endColourLow {1, 1, 1, 1};
+    Renderer::Color endColourHigh {1, 1, 1, 1};
+    Math::Vector2D startScaleLow {1, 1};
+    Math::Vector2D startScaleHigh {1, 1};
+    Math::Vector2D endScaleLow {1, 1};
+    Math::Vector2D endScaleHigh {1, 1};
     Core::RefPtr<ParticleEmitter> emitter;
     int32_t directionMode = kFaceMotion;
     uint32_t diedCount = 0;

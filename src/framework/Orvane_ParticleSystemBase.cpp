@@ -11,7 +11,6 @@
 
 namespace Orvane {
 
-
 ParticleSystemBase::ParticleSystemBase() = default;
 
 ParticleSystemBase::ParticleSystemBase(const Core::String& imagePath, uint32_t count, float size)

@@ -5,10 +5,7 @@
 
 namespace Orvane {
 
-
-Playlist::Playlist(const Core::String& name_, JukeBox* owner) : name(name_), jukeBox(owner)
-{
-}
+Playlist::Playlist(const Core::String& name_, JukeBox* owner) : name(name_), jukeBox(owner) { }
 
 Playlist::~Playlist() = default;
 

@@ -6,7 +6,6 @@
 
 namespace Orvane {
 
-
 PointEmitter::PointEmitter(const Math::Vector2D& position_, float angleLow_, float angleHigh_)
     : angleLow(angleLow_), angleHigh(angleHigh_), position(position_)
 {

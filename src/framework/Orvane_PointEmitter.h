@@ -24,8 +24,8 @@ protected:
     const char* ScriptClassName() const override { return "PointEmitter"; }
 
 private:
-    float angleLow{0.0f};
-    float angleHigh{360.0f};
+    float angleLow {0.0f};
+    float angleHigh {360.0f};
     Math::Vector2D position;
 };
 

@@ -6,10 +6,7 @@
 
 namespace Orvane {
 
-
-RectangleEmitter::RectangleEmitter() : RectangleEmitter(0.0f, 0.0f, 100.0f, 100.0f)
-{
-}
+RectangleEmitter::RectangleEmitter() : RectangleEmitter(0.0f, 0.0f, 100.0f, 100.0f) { }
 
 RectangleEmitter::RectangleEmitter(float x, float y, float width, float height)
 {

@@ -9,7 +9,6 @@
 
 namespace Orvane {
 
-
 Sound::Sound() = default;
 
 Sound::Sound(const Core::String& file, int32_t mode_, float intensity_, bool looping_, float split_, bool loadWhole_)
@@ -24,7 +23,8 @@ int Sound::PushToScript(lua_State* state)
     return PushUserdata(state, this, "Sound");
 }
 
-void Sound::SetUp(const Core::String& file, int32_t mode_, float intensity_, bool looping_, float split_, bool loadWhole_)
+void Sound::SetUp(const Core::String& file, int32_t mode_, float intensity_, bool looping_, float split_,
+                  bool loadWhole_)
 {
     loadWhole = loadWhole_;
     SoundEngine* engine = Kinds::GetSoundEngine();

@@ -49,8 +49,8 @@ public:
     void Pause();
     void Stop();
     bool IsPlaying() const;
-    void SetVolume(float volume);   // negative volumes are ignored
-    void SetPitch(float pitch);     // pitches of 0 or less are ignored
+    void SetVolume(float volume); // negative volumes are ignored
+    void SetPitch(float pitch);   // pitches of 0 or less are ignored
     float GetVolume() const;
     float GetPitch() const;
     void SetIntensity(float intensity) { this->intensity = intensity; }

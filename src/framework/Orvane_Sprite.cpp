@@ -254,8 +254,8 @@ void Sprite::Update(float dt)
     if (m_collisionId != 0) {
         if (Collision2D::DynamicObject* proxy = GetDynamicObject()) {
             if (sceneSprite)
-                proxy->SetCurrentCollisionFrame(GetCurrentAnimationIndex(), GetCurrentFrameIndex(),
-                                                GetFlipHorizontal(), GetFlipVertical());
+                proxy->SetCurrentCollisionFrame(GetCurrentAnimationIndex(), GetCurrentFrameIndex(), GetFlipHorizontal(),
+                                                GetFlipVertical());
             UpdateCollisionDisplay();
         }
     }
@@ -331,7 +331,8 @@ void Sprite::UpdateCollisionDisplay()
         // The proxy's world lists are sized for the actor's largest frame; the shown frame
         // uses their first entries.
         const std::vector<Math::LineSegment2D>& segments = proxy->GetCurrentLineSegments();
-        const size_t segmentCount = std::min(segments.size(), static_cast<size_t>(std::max(0, proxy->FrameLineSegmentCount())));
+        const size_t segmentCount =
+            std::min(segments.size(), static_cast<size_t>(std::max(0, proxy->FrameLineSegmentCount())));
         for (size_t i = 0; i < segmentCount; ++i) {
             const Math::Vector2D& a = segments[i].pointA;
             const Math::Vector2D& b = segments[i].pointB;
@@ -354,7 +355,8 @@ void Sprite::UpdateCollisionDisplay()
         }
         segmentDisplayCount = static_cast<int32_t>(segmentCount);
         const std::vector<Math::Circle2D>& circles = proxy->GetCurrentCircles();
-        const size_t circleCount = std::min(circles.size(), static_cast<size_t>(std::max(0, proxy->FrameCircleCount())));
+        const size_t circleCount =
+            std::min(circles.size(), static_cast<size_t>(std::max(0, proxy->FrameCircleCount())));
         for (size_t i = 0; i < circleCount; ++i) {
             if (i < circleDisplays.size()) {
                 Circle& circle = *circleDisplays[i];
@@ -504,8 +506,9 @@ void Sprite::LoadFromFile(Core::File& file)
     collisionActorIndex = file.ReadInt32();
     if (Collision2D::DynamicObject* proxy = GetDynamicObject()) {
         Game* game = GetGame();
-        Collision2D::CollisionActor* actor =
-            (game && collisionActorIndex >= 0) ? game->GetCollisionAsset(static_cast<uint32_t>(collisionActorIndex)) : nullptr;
+        Collision2D::CollisionActor* actor = (game && collisionActorIndex >= 0)
+            ? game->GetCollisionAsset(static_cast<uint32_t>(collisionActorIndex))
+            : nullptr;
         if (actor) {
             proxy->SetOwner(AsOwner());
             // Attaching empties the proxy's working lists; they keep the lengths the

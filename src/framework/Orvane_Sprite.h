@@ -59,7 +59,7 @@ public:
     bool IsEndOfAnimation() const;
     void SetLoop(bool loop);
     bool GetLoop() const;
-    void SetAnimationSpeed(float speed);     // a negative speed becomes 0
+    void SetAnimationSpeed(float speed); // a negative speed becomes 0
     float GetAnimationSpeed() const;
     void SetCurrentAnimationIndex(int32_t index, bool force = false);
     int32_t GetCurrentAnimationIndex() const;
@@ -127,8 +127,8 @@ private:
     bool collisionDataVisible = false;
     Core::RefPtr<Line> edges[4];
     bool boundingRectangleVisible = false;
-    Renderer::Color collisionDataColour{0, 0, 0, 1};
-    Renderer::Color boundingRectangleColour{0, 0, 0, 1};
+    Renderer::Color collisionDataColour {0, 0, 0, 1};
+    Renderer::Color boundingRectangleColour {0, 0, 0, 1};
 };
 
 } // namespace Orvane

@@ -72,7 +72,8 @@ int32_t SpriteAnimation::GetFrameHeight() const
 
 int32_t SpriteAnimation::GetFramesCount() const
 {
-    return sceneAnimation ? static_cast<int32_t>(sceneAnimation->GetFramesCount()) : static_cast<int32_t>(frames.size());
+    return sceneAnimation ? static_cast<int32_t>(sceneAnimation->GetFramesCount())
+                          : static_cast<int32_t>(frames.size());
 }
 
 float SpriteAnimation::GetFrameDelay(int32_t index) const

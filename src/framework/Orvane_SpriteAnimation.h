@@ -45,7 +45,8 @@ public:
     Core::RefPtr<Engine::SpriteAnimation> GetSceneAnimation() const { return sceneAnimation; }
 
 private:
-    void Build(Core::RefPtr<Renderer::ITexture> texture, int32_t columns, int32_t rows, const std::vector<float>& delays);
+    void Build(Core::RefPtr<Renderer::ITexture> texture, int32_t columns, int32_t rows,
+               const std::vector<float>& delays);
 
     Core::RefPtr<Engine::SpriteAnimation> sceneAnimation;
     std::vector<Engine::SpriteFrame> frames;

@@ -37,8 +37,7 @@ extern const char* const kStateMachineSourceName;
 // True when index names one of count states.
 bool IsValidStateIndex(std::int32_t index, std::size_t count);
 
-template <class T>
-class StateBase : public Core::Object {
+template <class T> class StateBase : public Core::Object {
 public:
     using Callback = void (T::*)(float);
     using Condition = bool (T::*)(float);
@@ -46,14 +45,11 @@ public:
     struct Transition {
         std::int32_t target;
         Condition condition;
-        float delay;   // seconds the condition must hold without a break
-        float timer;   // seconds it has held so far
+        float delay; // seconds the condition must hold without a break
+        float timer; // seconds it has held so far
     };
 
-    explicit StateBase(float minimumTime)
-        : m_onEnter(nullptr), m_onExit(nullptr), m_minimumTime(minimumTime)
-    {
-    }
+    explicit StateBase(float minimumTime) : m_onEnter(nullptr), m_onExit(nullptr), m_minimumTime(minimumTime) { }
     StateBase(const StateBase&) = default;
     StateBase& operator=(const StateBase&) = delete;
     ~StateBase() override = default;
@@ -125,7 +121,7 @@ public:
     // Appended in priority order, timer 0.
     void AddTransition(std::int32_t target, Condition condition, float delay)
     {
-        m_transitions.push_back(Transition{target, condition, delay, 0.0f});
+        m_transitions.push_back(Transition {target, condition, delay, 0.0f});
     }
 
     const Core::String& GetName() const { return m_name; }
@@ -141,18 +137,14 @@ protected:
     float m_minimumTime;
 };
 
-template <class T>
-class State : public StateBase<T> {
+template <class T> class State : public StateBase<T> {
 public:
     using typename StateBase<T>::Callback;
 
-    explicit State(float minimumTime) : StateBase<T>(minimumTime), m_onUpdate(nullptr) {}
+    explicit State(float minimumTime) : StateBase<T>(minimumTime), m_onUpdate(nullptr) { }
     State(const State&) = default;
 
-    StateBase<T>* Duplicate() const override
-    {
-        return new (kStateMachineSourceName, __LINE__) State(*this);
-    }
+    StateBase<T>* Duplicate() const override { return new (kStateMachineSourceName, __LINE__) State(*this); }
     void Update(T* owner, float dt) override
     {
         if (m_onUpdate)
@@ -164,21 +156,14 @@ private:
     Callback m_onUpdate;
 };
 
-template <class T>
-class StateMachine : public StateBase<T> {
+template <class T> class StateMachine : public StateBase<T> {
 public:
     using StateRef = Core::RefPtr<StateBase<T>>;
 
     // Takes a reference to every state of the list.
     StateMachine(const std::vector<StateRef>& states, std::int32_t initialIndex, float minimumTime, T* owner)
-        : StateBase<T>(minimumTime),
-          m_states(states),
-          m_owner(owner),
-          m_timeInState(0.0f),
-          m_currentIndex(initialIndex),
-          m_requestedIndex(-1),
-          m_initialIndex(initialIndex),
-          m_entering(true)
+        : StateBase<T>(minimumTime), m_states(states), m_owner(owner), m_timeInState(0.0f),
+          m_currentIndex(initialIndex), m_requestedIndex(-1), m_initialIndex(initialIndex), m_entering(true)
     {
     }
 
@@ -199,7 +184,7 @@ public:
     {
         if (file.Failed())
             return;
-        Core::RefPtr<StateMachine> scratch(new (kStateMachineSourceName, __LINE__) StateMachine(*this, DeepCopy{}));
+        Core::RefPtr<StateMachine> scratch(new (kStateMachineSourceName, __LINE__) StateMachine(*this, DeepCopy {}));
         for (const StateRef& state : scratch->m_states)
             state->LoadFromFile(file);
         scratch->m_timeInState = file.ReadFloat();
@@ -222,7 +207,7 @@ public:
     // Own state part, a Duplicate of every state, and the same indices, flag and owner.
     StateBase<T>* Duplicate() const override
     {
-        return new (kStateMachineSourceName, __LINE__) StateMachine(*this, DeepCopy{});
+        return new (kStateMachineSourceName, __LINE__) StateMachine(*this, DeepCopy {});
     }
 
     // A restart: back to the initial state, to be entered on the next step. The machine's
@@ -304,16 +289,12 @@ public:
     StateBase<T>* GetCurrentState() const { return Current(); }
 
 private:
-    struct DeepCopy {};
+    struct DeepCopy { };
 
     StateMachine(const StateMachine& other, DeepCopy)
-        : StateBase<T>(other),
-          m_owner(other.m_owner),
-          m_timeInState(other.m_timeInState),
-          m_currentIndex(other.m_currentIndex),
-          m_requestedIndex(other.m_requestedIndex),
-          m_initialIndex(other.m_initialIndex),
-          m_entering(other.m_entering)
+        : StateBase<T>(other), m_owner(other.m_owner), m_timeInState(other.m_timeInState),
+          m_currentIndex(other.m_currentIndex), m_requestedIndex(other.m_requestedIndex),
+          m_initialIndex(other.m_initialIndex), m_entering(other.m_entering)
     {
         m_states.reserve(other.m_states.size());
         for (const StateRef& state : other.m_states)

@@ -4,10 +4,7 @@
 
 namespace Orvane {
 
-
-Text::Text() : Text(Core::String(), Core::String())
-{
-}
+Text::Text() : Text(Core::String(), Core::String()) { }
 
 Text::Text(const Core::String& text, const Core::String& fontPath)
 {
@@ -70,7 +67,8 @@ void Text::LoadFromFile(Core::File& file)
         // The name comes from the file: it must be one plain name inside Resources/Fonts.
         std::string path;
         const std::string name(fontName.c_str());
-        if (name.find_first_of("\\/") != std::string::npos || !Kinds::ResolveResource("Fonts", name + "/" + name, path)) {
+        if (name.find_first_of("\\/") != std::string::npos ||
+            !Kinds::ResolveResource("Fonts", name + "/" + name, path)) {
             file.MarkFailed();
             return;
         }

@@ -6,10 +6,7 @@
 
 namespace Orvane {
 
-TileBank::TileBank(const Core::String& imagePath)
-    : TileBank(Renderer::LoadTexture(imagePath.c_str(), false))
-{
-}
+TileBank::TileBank(const Core::String& imagePath) : TileBank(Renderer::LoadTexture(imagePath.c_str(), false)) { }
 
 TileBank::TileBank(Core::RefPtr<Renderer::ITexture> texture)
 {

@@ -17,7 +17,7 @@ struct TileBankEntry {
     uint8_t column = 0;
     uint8_t row = 0;
     TileBankEntry() = default;
-    TileBankEntry(uint8_t c, uint8_t r) : column(c), row(r) {}
+    TileBankEntry(uint8_t c, uint8_t r) : column(c), row(r) { }
     uint8_t GetTileIndex() const { return static_cast<uint8_t>(column * 16 + row); }
     bool operator==(const TileBankEntry& o) const { return column == o.column && row == o.row; }
 };

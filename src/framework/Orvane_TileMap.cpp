@@ -1,20 +1,19 @@
 #include "framework/Orvane_TileMap.h"
 
+#include "collision2d/Collision_Engine.h"
 #include "collision2d/Collision_TileMap.h"
 #include "engine/scene/Engine_TileMapRenderingFile.h"
-#include "collision2d/Collision_Engine.h"
 #include "framework/Internal_KindsServices.h"
 #include "framework/Orvane_Game.h"
 
 namespace Orvane {
 
-
 TileMap::TileMap() = default;
 
 TileMap::TileMap(uint32_t columns, uint32_t rows, Core::RefPtr<TileBank> bank, const Core::String& renderingFile)
 {
-    sceneTileMap.Assign(new ("Orvane_TileMap", __LINE__)
-                            Engine::TileMap(columns, rows, bank ? bank->GetSceneTileBank() : Core::RefPtr<Engine::TileBank>()));
+    sceneTileMap.Assign(new ("Orvane_TileMap", __LINE__) Engine::TileMap(
+        columns, rows, bank ? bank->GetSceneTileBank() : Core::RefPtr<Engine::TileBank>()));
     if (bank)
         ReadRenderingFile(renderingFile, *bank);
     m_sceneNode->AddChild(Core::RefPtr<Engine::Node>(sceneTileMap.Get()));
@@ -102,7 +101,8 @@ void TileMap::SetTile(uint32_t column, uint32_t row, const TileBankEntry& entry)
     if (collision && collision->IsValidCell(c, r)) {
         const int32_t d = entry.row * 16 + entry.column;
         Collision2D::Cell& cell = collision->GetCell(c, r);
-        cell.MyTile = d < static_cast<int32_t>(collision->tiles.size()) ? &collision->tiles[static_cast<size_t>(d)] : nullptr;
+        cell.MyTile =
+            d < static_cast<int32_t>(collision->tiles.size()) ? &collision->tiles[static_cast<size_t>(d)] : nullptr;
         cell.myTileIndex = d;
         cell.isUsed = 1;
     }
@@ -208,7 +208,8 @@ bool TileMap::ReadRenderingFile(const Core::String& path, TileBank& bank)
         }
         if (frames.size() != entry.references.size())
             continue;
-        bank.SetAnimation(TileBankEntry(static_cast<uint8_t>(entry.x), static_cast<uint8_t>(entry.y)), frames, entry.delays);
+        bank.SetAnimation(TileBankEntry(static_cast<uint8_t>(entry.x), static_cast<uint8_t>(entry.y)), frames,
+                          entry.delays);
     }
     // Cells go through this object's own setters, so their clamps and the collision
     // mirror's used flags apply.

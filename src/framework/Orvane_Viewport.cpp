@@ -32,9 +32,7 @@ Viewport::Viewport(int32_t x, int32_t y, int32_t width, int32_t height)
     LiveViewports().push_back(this);
 }
 
-Viewport::Viewport() : Viewport(0, 0, 800, 600)
-{
-}
+Viewport::Viewport() : Viewport(0, 0, 800, 600) { }
 
 Viewport::~Viewport()
 {
