@@ -16,22 +16,9 @@ int CellIndex(std::int32_t x, std::int32_t y)
 } // namespace
 
 AStarGraphFinder::AStarGraphFinder(const WalkabilityGrid* grid)
-    : m_grid(grid),
-      m_state(Searching),
-      m_startSet(false),
-      m_goalSet(false),
-      m_startX(0),
-      m_startY(0),
-      m_goalX(0),
-      m_goalY(0),
-      m_openCount(0),
-      m_lowestF(0),
-      m_cellState(kCellCount, 0),
-      m_parent(kCellCount, kNoParent),
-      m_startOpen(false),
-      m_startClosed(false),
-      m_hasCurrent(false),
-      m_current()
+    : m_grid(grid), m_state(Searching), m_startSet(false), m_goalSet(false), m_startX(0), m_startY(0), m_goalX(0),
+      m_goalY(0), m_openCount(0), m_lowestF(0), m_cellState(kCellCount, 0), m_parent(kCellCount, kNoParent),
+      m_startOpen(false), m_startClosed(false), m_hasCurrent(false), m_current()
 {
     // Every cell enters the open set at most once (the start possibly from outside).
     m_entries.reserve(kCellCount + 1);
@@ -47,7 +34,7 @@ std::int32_t AStarGraphFinder::Heuristic(std::int32_t x, std::int32_t y) const
 void AStarGraphFinder::PushOpen(std::int32_t x, std::int32_t y, std::int32_t g, std::int32_t f)
 {
     const std::int32_t index = static_cast<std::int32_t>(m_entries.size());
-    m_entries.push_back(OpenEntry{f, x, y, g, -1});
+    m_entries.push_back(OpenEntry {f, x, y, g, -1});
     const int bucket = f & (kBuckets - 1);
     if (m_bucketTail[bucket] == -1)
         m_bucketHead[bucket] = index;
@@ -131,7 +118,7 @@ SearchState AStarGraphFinder::SearchStep()
         }
         const int index = CellIndex(nx, ny);
         if (m_cellState[index] != 0)
-            continue;  // closed, or open with its first cost and parent kept
+            continue; // closed, or open with its first cost and parent kept
         if (m_parent[index] == kNoParent)
             m_parent[index] = parent;
         const std::int32_t g = m_current.g + GraphNode::kStepCost[i];
@@ -152,8 +139,8 @@ void AStarGraphFinder::BuildPath(PathWaypointList& list, float cellSize, float t
     BuildPath(list, cellSize, targetX, targetY, lookAhead, 0.0f, 0.0f);
 }
 
-void AStarGraphFinder::BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY,
-                                 float lookAhead, float originX, float originY) const
+void AStarGraphFinder::BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY, float lookAhead,
+                                 float originX, float originY) const
 {
     if (m_state != Found)
         return;

@@ -39,8 +39,8 @@ public:
     void BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY, float lookAhead) const;
     // The same with cell (0, 0) starting at the origin (the level's map position): each
     // waypoint sits at origin + cell * size + size / 2.
-    void BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY, float lookAhead,
-                   float originX, float originY) const;
+    void BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY, float lookAhead, float originX,
+                   float originY) const;
 
     SearchState GetState() const { return m_state; }
     // The node popped by the last step (false before the first).
@@ -58,7 +58,7 @@ private:
         std::int32_t x;
         std::int32_t y;
         std::int32_t g;
-        std::int32_t next;  // the next entry of the same bucket, -1 at its end
+        std::int32_t next; // the next entry of the same bucket, -1 at its end
     };
     // The open set is a ring of first-in first-out buckets, one per f value. A step costs
     // 10 or 14 and changes the Manhattan estimate by at most 2, so a node's f exceeds its
@@ -78,7 +78,7 @@ private:
     bool m_goalSet;
     std::int32_t m_startX, m_startY, m_goalX, m_goalY;
 
-    std::vector<OpenEntry> m_entries;  // by insertion number
+    std::vector<OpenEntry> m_entries; // by insertion number
     std::int32_t m_bucketHead[kBuckets];
     std::int32_t m_bucketTail[kBuckets];
     std::int32_t m_openCount;

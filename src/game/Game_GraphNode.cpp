@@ -6,7 +6,7 @@ const int GraphNode::kStepX[kDirections] = {-1, 0, 1, 1, 1, 0, -1, -1};
 const int GraphNode::kStepY[kDirections] = {1, 1, 1, 0, -1, -1, -1, 0};
 const int GraphNode::kStepCost[kDirections] = {14, 10, 14, 10, 14, 10, 14, 10};
 
-GraphNode::GraphNode() : GraphNode(nullptr, 0, 0) {}
+GraphNode::GraphNode() : GraphNode(nullptr, 0, 0) { }
 
 GraphNode::GraphNode(const WalkabilityGrid* grid_, std::int32_t x_, std::int32_t y_)
     : x(x_), y(y_), g(0), f(0), h(0), stepCost(0), grid(grid_), neighboursGenerated(false)
@@ -28,8 +28,9 @@ unsigned GraphNode::OpenDirections(const WalkabilityGrid* grid, std::int32_t x, 
             const std::int32_t ny = y + kStepY[i];
             if (grid->IsBlockedInside(nx, ny))
                 continue;
-            if (i % 2 == 0 && (grid->IsBlockedInside(nx, ny + 1) || grid->IsBlockedInside(nx + 1, ny)
-                               || grid->IsBlockedInside(nx, ny - 1) || grid->IsBlockedInside(nx - 1, ny)))
+            if (i % 2 == 0 &&
+                (grid->IsBlockedInside(nx, ny + 1) || grid->IsBlockedInside(nx + 1, ny) ||
+                 grid->IsBlockedInside(nx, ny - 1) || grid->IsBlockedInside(nx - 1, ny)))
                 continue;
             open |= 1u << i;
         }
@@ -40,8 +41,9 @@ unsigned GraphNode::OpenDirections(const WalkabilityGrid* grid, std::int32_t x, 
         const std::int32_t ny = y + kStepY[i];
         if (grid->IsBlocked(nx, ny))
             continue;
-        if (i % 2 == 0 && (grid->IsBlocked(nx, ny + 1) || grid->IsBlocked(nx + 1, ny) || grid->IsBlocked(nx, ny - 1)
-                           || grid->IsBlocked(nx - 1, ny)))
+        if (i % 2 == 0 &&
+            (grid->IsBlocked(nx, ny + 1) || grid->IsBlocked(nx + 1, ny) || grid->IsBlocked(nx, ny - 1) ||
+             grid->IsBlocked(nx - 1, ny)))
             continue;
         if (!WalkabilityGrid::IsInside(nx, ny))
             continue;

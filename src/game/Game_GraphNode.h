@@ -31,10 +31,10 @@ public:
 
     std::int32_t x;
     std::int32_t y;
-    std::int32_t g;         // cost from the start
-    std::int32_t f;         // g + h
-    std::int32_t h;         // Manhattan distance in cells to the goal
-    std::int32_t stepCost;  // cost of the step that generated this node (0 for none)
+    std::int32_t g;        // cost from the start
+    std::int32_t f;        // g + h
+    std::int32_t h;        // Manhattan distance in cells to the goal
+    std::int32_t stepCost; // cost of the step that generated this node (0 for none)
     std::vector<GraphNode> neighbours;
     const WalkabilityGrid* grid;
     bool neighboursGenerated;

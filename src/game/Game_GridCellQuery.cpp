@@ -23,7 +23,7 @@ int CellOf(float coordinate, float origin, float cellSize)
 
 } // namespace
 
-GridCellQuery::GridCellQuery() : grid(nullptr), cellSize(0.0f), originX(0.0f), originY(0.0f) {}
+GridCellQuery::GridCellQuery() : grid(nullptr), cellSize(0.0f), originX(0.0f), originY(0.0f) { }
 
 GridCellQuery::GridCellQuery(const WalkabilityGrid* grid_, float cellSize_)
     : grid(grid_), cellSize(cellSize_), originX(0.0f), originY(0.0f)

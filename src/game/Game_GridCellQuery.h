@@ -12,7 +12,7 @@ class WalkabilityGrid;
 // origin (the level's map position) and a point lies in cell floor((p - origin) / size).
 class GridCellQuery {
 public:
-    GridCellQuery();  // null grid, cell size 0, origin (0, 0)
+    GridCellQuery(); // null grid, cell size 0, origin (0, 0)
     GridCellQuery(const WalkabilityGrid* grid, float cellSize);
     GridCellQuery(const WalkabilityGrid* grid, float cellSize, float originX, float originY);
 

@@ -1,6 +1,6 @@
 #include "game/Game_PathLeg.h"
 
-PathLeg::PathLeg() : squaredLength(0.0f), startX(0.0f), startY(0.0f), endX(0.0f), endY(0.0f), direction() {}
+PathLeg::PathLeg() : squaredLength(0.0f), startX(0.0f), startY(0.0f), endX(0.0f), endY(0.0f), direction() { }
 
 void PathLeg::Set(float x1, float y1, float x2, float y2)
 {

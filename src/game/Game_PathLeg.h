@@ -6,7 +6,7 @@
 // A straight stretch of a route with a "passed" test measured from its start only.
 class PathLeg {
 public:
-    PathLeg();  // all zero
+    PathLeg(); // all zero
 
     void Set(float x1, float y1, float x2, float y2);
     // True once (x, y) lies at least the leg's length from its start, in any direction.
@@ -17,7 +17,7 @@ public:
     float startY;
     float endX;
     float endY;
-    Math::Vector3D direction;  // planar unit vector start -> end
+    Math::Vector3D direction; // planar unit vector start -> end
 };
 
 #endif

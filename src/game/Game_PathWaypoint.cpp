@@ -1,6 +1,6 @@
 #include "game/Game_PathWaypoint.h"
 
-PathWaypoint::PathWaypoint() : x(0.0f), y(0.0f), size(0.0f), lookX(0.0f), lookY(0.0f), direction() {}
+PathWaypoint::PathWaypoint() : x(0.0f), y(0.0f), size(0.0f), lookX(0.0f), lookY(0.0f), direction() { }
 
 PathWaypoint::PathWaypoint(float centreX, float centreY, float size_, float targetX, float targetY, float lookAhead)
     : x(centreX), y(centreY), size(size_), direction(targetX - centreX, targetY - centreY)

@@ -9,7 +9,7 @@
 // point size * look-ahead from the centre towards the destination.
 class PathWaypoint {
 public:
-    PathWaypoint();  // all zero
+    PathWaypoint(); // all zero
     // direction = normalised (target - centre); look point = centre + direction * size *
     // lookAhead. A centre on the target gives a zero direction (look point = centre).
     PathWaypoint(float centreX, float centreY, float size, float targetX, float targetY, float lookAhead);
@@ -24,7 +24,7 @@ public:
     float size;
     float lookX;
     float lookY;
-    Math::Vector3D direction;  // planar: z holds the length before normalising
+    Math::Vector3D direction; // planar: z holds the length before normalising
 };
 
 // A route, start cell first.

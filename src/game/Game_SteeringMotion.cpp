@@ -1,18 +1,10 @@
 #include "game/Game_SteeringMotion.h"
 
-SteeringMotion::SteeringMotion() : SteeringMotion(0.0f, 0.0f, 0.0f, 0.0f) {}
+SteeringMotion::SteeringMotion() : SteeringMotion(0.0f, 0.0f, 0.0f, 0.0f) { }
 
 SteeringMotion::SteeringMotion(float x, float y, float radius_, float slowingRadius_)
-    : positionX(x),
-      positionY(y),
-      targetX(0.0f),
-      targetY(0.0f),
-      radius(radius_),
-      slowingRadius(slowingRadius_),
-      speedFactor(1.0f),
-      heading(),
-      desired(),
-      steer()
+    : positionX(x), positionY(y), targetX(0.0f), targetY(0.0f), radius(radius_), slowingRadius(slowingRadius_),
+      speedFactor(1.0f), heading(), desired(), steer()
 {
 }
 
@@ -62,7 +54,8 @@ void SteeringMotion::FleeFrom(float x, float y, float factor)
     Blend(factor);
 }
 
-void SteeringMotion::AvoidCircle(float cx, float cy, float circleRadius, float lookDistance, float lookExtra, float factor)
+void SteeringMotion::AvoidCircle(float cx, float cy, float circleRadius, float lookDistance, float lookExtra,
+                                 float factor)
 {
     const float ahead = lookDistance + lookExtra;
     const float lookX = positionX + heading.x * ahead;
@@ -90,7 +83,7 @@ void SteeringMotion::UpdateSpeedFactor()
     else if (a >= 0.1f)
         speedFactor = a;
     else
-        speedFactor = 0.1f;  // also for 0 / 0 (on the target with a slowing radius of 0)
+        speedFactor = 0.1f; // also for 0 / 0 (on the target with a slowing radius of 0)
 }
 
 void SteeringMotion::Move(float step)

@@ -8,7 +8,7 @@
 // directions are planar vectors (z caches the length of x, y).
 class SteeringMotion {
 public:
-    SteeringMotion();  // all zero, speed factor 1
+    SteeringMotion(); // all zero, speed factor 1
     SteeringMotion(float x, float y, float radius, float slowingRadius);
 
     // Turns the heading towards the desired direction by factor (0..1).

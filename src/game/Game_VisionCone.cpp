@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-VisionCone::VisionCone() : VisionCone(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f) {}
+VisionCone::VisionCone() : VisionCone(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f) { }
 
 VisionCone::VisionCone(float x, float y, float inset_, float spread_, float reachOffset_, float /*extra*/)
     : apexX(x), apexY(y), inset(inset_), halfWidth(spread_ - inset_), spread(spread_), reachOffset(reachOffset_)

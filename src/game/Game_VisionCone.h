@@ -8,7 +8,7 @@
 // degrees. It has no range; users move the apex to the viewer before aiming it.
 class VisionCone {
 public:
-    VisionCone();  // all zero
+    VisionCone(); // all zero
     // The sixth argument is accepted for the callers' sake and not kept.
     VisionCone(float x, float y, float inset, float spread, float reachOffset, float extra);
 
@@ -28,9 +28,9 @@ public:
     Math::Vector3D facing;
     Math::Vector3D edge1;
     Math::Vector3D edge2;
-    Math::Vector3D normal1;  // both normals point into the wedge
+    Math::Vector3D normal1; // both normals point into the wedge
     Math::Vector3D normal2;
-    Math::Vector3D scratch;  // the last offset tested from the apex
+    Math::Vector3D scratch; // the last offset tested from the apex
 
 private:
     void UpdateEdges();

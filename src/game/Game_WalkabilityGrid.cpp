@@ -1,6 +1,6 @@
 #include "game/Game_WalkabilityGrid.h"
 
-WalkabilityGrid::WalkabilityGrid() : m_cells() {}
+WalkabilityGrid::WalkabilityGrid() : m_cells() { }
 
 void WalkabilityGrid::SetCell(int x, int y, int value)
 {

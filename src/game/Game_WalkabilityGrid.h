@@ -11,7 +11,7 @@ class WalkabilityGrid {
 public:
     static constexpr int kSize = 128;
 
-    WalkabilityGrid();  // every cell walkable
+    WalkabilityGrid(); // every cell walkable
 
     // 0 outside 0..127.
     int GetCell(int x, int y) const { return IsInside(x, y) ? m_cells[y * kSize + x] : 0; }
@@ -28,7 +28,8 @@ public:
 
     static bool IsInside(int x, int y)
     {
-        return static_cast<unsigned>(x) < static_cast<unsigned>(kSize) && static_cast<unsigned>(y) < static_cast<unsigned>(kSize);
+        return static_cast<unsigned>(x) < static_cast<unsigned>(kSize) &&
+            static_cast<unsigned>(y) < static_cast<unsigned>(kSize);
     }
 
 private:

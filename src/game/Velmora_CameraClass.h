@@ -14,17 +14,17 @@ class GameLevel;
 class CameraClass : public Orvane::Camera {
     CORE_OBJECT_CLASS(CameraClass, "CameraClass")
 public:
-    static constexpr float kPanStep = 5.0f;          // pixels per frame
-    static constexpr float kScrollBorder = 200.0f;   // pixels inside the window's edge
-    static constexpr float kScrollRate = 0.1f;       // of the pointer's depth into the border
+    static constexpr float kPanStep = 5.0f;        // pixels per frame
+    static constexpr float kScrollBorder = 200.0f; // pixels inside the window's edge
+    static constexpr float kScrollRate = 0.1f;     // of the pointer's depth into the border
 
-    explicit CameraClass(float fieldOfView = 45.0f) : Orvane::Camera(fieldOfView) {}
+    explicit CameraClass(float fieldOfView = 45.0f) : Orvane::Camera(fieldOfView) { }
     // Copies the camera part only; the bounds and the pan come from the copy's start.
-    CameraClass(const CameraClass& other) : Orvane::Camera(other) {}
+    CameraClass(const CameraClass& other) : Orvane::Camera(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     // Starts a pan to the point unless it is the point of the last request; true while a
@@ -51,7 +51,7 @@ private:
     // A level without a "map" gives no bounds: the view is not clamped.
     bool bounded = false;
     GameLevel* level = nullptr;
-    Math::Vector2D focusRequest{0.0f, 0.0f};
+    Math::Vector2D focusRequest {0.0f, 0.0f};
     bool panning = false;
-    Math::Vector2D panTarget{0.0f, 0.0f};
+    Math::Vector2D panTarget {0.0f, 0.0f};
 };

@@ -5,16 +5,18 @@
 
 #include "framework/Orvane_Level.h"
 
-namespace Orvane { class Sprite; }
+namespace Orvane {
+class Sprite;
+}
 
 class CreditLevel : public Orvane::Level {
     CORE_OBJECT_CLASS(CreditLevel, "CreditLevel")
 public:
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void Update(float dt) override;
 
 private:
     Orvane::Sprite* returnButton = nullptr;
-    int32_t mode = 0;   // 0 the mouse is in charge, 1 the keyboard has selected "return"
+    int32_t mode = 0; // 0 the mouse is in charge, 1 the keyboard has selected "return"
 };

@@ -45,7 +45,7 @@ void GUIClass::UpdateScript(float)
     MyGame* game = MyGame::GetInstance();
     if (level == nullptr || game == nullptr || !game->IsNotPaused())
         return;
-    game->IsButtonClicked(Core::String("leftwing"));   // lights up only
+    game->IsButtonClicked(Core::String("leftwing")); // lights up only
     if (game->IsButtonClicked(Core::String("rightwing")))
         game->paused = true;
     if (leftWing && rightWing && soundLabel && pauseLabel) {

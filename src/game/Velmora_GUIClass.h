@@ -7,19 +7,22 @@
 
 #include "framework/Orvane_Sprite.h"
 
-namespace Orvane { class Level; }
+namespace Orvane {
+class Level;
+}
 
 class GUIClass : public Orvane::Sprite {
     CORE_OBJECT_CLASS(GUIClass, "GUIClass")
 public:
     GUIClass() = default;
-    explicit GUIClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
-    GUIClass(const GUIClass& other) : Orvane::Sprite(other) {}
+    explicit GUIClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations) : Orvane::Sprite(animations)
+    {
+    }
+    GUIClass(const GUIClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
 private:

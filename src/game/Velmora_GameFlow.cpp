@@ -13,7 +13,7 @@ using Condition = Orvane::StateBase<MyGame>::Condition;
 struct TransitionRow {
     int32_t target;
     Condition condition;
-    float delay = 0.0f;   // seconds the condition must hold
+    float delay = 0.0f; // seconds the condition must hold
 };
 
 struct StateRow {
@@ -31,14 +31,23 @@ std::vector<StateRow> FlowTable()
     return {
         {"CREDIT", &MyGame::OnEnterCredit, nullptr, nullptr, {{MyGame::kMenu, &MyGame::IsGoBack}}},
         {"OPTION", &MyGame::OnEnterOption, nullptr, nullptr, {{MyGame::kMenu, &MyGame::IsGoBack}}},
-        {"MENU", &MyGame::OnEnterMenu, nullptr, nullptr,
+        {"MENU",
+         &MyGame::OnEnterMenu,
+         nullptr,
+         nullptr,
          {{MyGame::kOption, &MyGame::IsGoToOptions},
           {MyGame::kCredit, &MyGame::IsGoToCredits},
           {MyGame::kLevelSelect, &MyGame::IsGoToLevelSelect}}},
-        {"LEVEL", &MyGame::OnEnterLevel, nullptr, nullptr,
+        {"LEVEL",
+         &MyGame::OnEnterLevel,
+         nullptr,
+         nullptr,
          {{MyGame::kMenu, &MyGame::IsGoBack}, {MyGame::kInGame, &MyGame::IsInGame}}},
         // A lost level leaves only after its game-over banner has been up for a while.
-        {"GAME", &MyGame::OnEnterGame, &MyGame::OnExitGame, nullptr,
+        {"GAME",
+         &MyGame::OnEnterGame,
+         &MyGame::OnExitGame,
+         nullptr,
          {{MyGame::kLevelSelect, &MyGame::IsExitChosen},
           {MyGame::kLevelSelect, &MyGame::IsGameLost, MyGame::kGameOverHold}}},
         {"SPLASH", nullptr, nullptr, &MyGame::UpdateSplash, {{MyGame::kMenu, &MyGame::IsSplashDone}}},

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kInverseCell = 0.015625f;   // 1 / 64, exact in binary
+constexpr float kInverseCell = 0.015625f; // 1 / 64, exact in binary
 
 // Cell numbers far beyond the grid (a quarter of a million units and more from the map)
 // are pinned here: any such cell reads as free, and a line-of-sight walk from a point gone
@@ -23,7 +23,7 @@ constexpr float kFarCell = 4096.0f;
 
 int32_t CellNumber(float cell)
 {
-    if (!(cell >= -kFarCell))   // NaN lands here too: a point nowhere lies outside
+    if (!(cell >= -kFarCell)) // NaN lands here too: a point nowhere lies outside
         return -static_cast<int32_t>(kFarCell);
     if (cell > kFarCell)
         return static_cast<int32_t>(kFarCell);
@@ -136,7 +136,7 @@ void GameLevel::CheckObjectives(float)
     UpdateEnemies();
 }
 
-void GameLevel::UpdatePaused(float) {}
+void GameLevel::UpdatePaused(float) { }
 
 void GameLevel::WinLevel()
 {
@@ -150,7 +150,7 @@ void GameLevel::LoseLevel()
         game->gameOver = true;
 }
 
-void GameLevel::SpareHook(int32_t, int32_t) {}
+void GameLevel::SpareHook(int32_t, int32_t) { }
 
 Core::String GameLevel::GetMissionText()
 {
@@ -186,7 +186,8 @@ bool GameLevel::WorldToCellIndex(const Math::Vector2D& p, int32_t& x, int32_t& y
 Math::Vector2D GameLevel::CellToWorld(const Math::Vector2D& c) const
 {
     const Math::Vector2D origin = GetGridOrigin();
-    return Math::Vector2D(std::trunc(c.x * kCellSize + origin.x + 32.0f), std::trunc(c.y * kCellSize + origin.y + 32.0f));
+    return Math::Vector2D(std::trunc(c.x * kCellSize + origin.x + 32.0f),
+                          std::trunc(c.y * kCellSize + origin.y + 32.0f));
 }
 
 Math::Vector2D GameLevel::SnapToCellCentre(const Math::Vector2D& p) const
@@ -225,11 +226,17 @@ bool GameLevel::HasLineOfSight(const Math::Vector2D& a, const Math::Vector2D& b)
     for (int64_t step = 0; step <= limit; ++step) {
         if (!steep) {
             if (x != endX) {
-                if (e >= 0) { y += sy; e -= ax; }
+                if (e >= 0) {
+                    y += sy;
+                    e -= ax;
+                }
                 x += sx;
                 e += ay;
             } else if (y != endY) {
-                if (e >= 0) { x += sx; e -= ay; }
+                if (e >= 0) {
+                    x += sx;
+                    e -= ay;
+                }
                 y += sy;
                 e += ax;
             } else {
@@ -237,11 +244,17 @@ bool GameLevel::HasLineOfSight(const Math::Vector2D& a, const Math::Vector2D& b)
             }
         } else {
             if (y != endY) {
-                if (e >= 0) { x += sx; e -= ay; }
+                if (e >= 0) {
+                    x += sx;
+                    e -= ay;
+                }
                 y += sy;
                 e += ax;
             } else if (x != endX) {
-                if (e >= 0) { y += sy; e -= ax; }
+                if (e >= 0) {
+                    y += sy;
+                    e -= ax;
+                }
                 x += sx;
                 e += ay;
             } else {

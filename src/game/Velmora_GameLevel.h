@@ -60,7 +60,7 @@ public:
     // Cell query, pointer, map, mission text, grid fill, respawn points, patrol routes,
     // PopulateLevel, the game's win/loss flags cleared, the sound table.
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     // Running: the swarm's target and orders, its hum, the objectives check. Paused: the
     // paused hook and the music and hum paused. Both: the "debug" text shows the count.
     void Update(float dt) override;
@@ -82,11 +82,11 @@ public:
     // The guard count and the fading of dead guards; concrete levels add their rules.
     virtual void CheckObjectives(float dt);
     virtual void UpdatePaused(float dt);
-    virtual void WinLevel();    // the game's levelCleared
-    virtual void LoseLevel();   // the game's gameOver
+    virtual void WinLevel();  // the game's levelCleared
+    virtual void LoseLevel(); // the game's gameOver
     virtual void SpareHook(int32_t first, int32_t second);
-    virtual void RemoveQueen(QueenBoid* queen);   // destroys her
-    virtual Core::String GetMissionText();        // empty
+    virtual void RemoveQueen(QueenBoid* queen); // destroys her
+    virtual Core::String GetMissionText();      // empty
 
     // The queen calls this once the camera rests on her after her death.
     void HandleQueen(QueenBoid* queen);

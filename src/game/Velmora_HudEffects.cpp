@@ -32,10 +32,22 @@ Orvane::Sprite* FindQueen(const LifeHolder*& life)
 }
 } // namespace
 
-Core::Object* TransitionClass::Clone() { return new (kSourceName, __LINE__) TransitionClass(*this); }
-Core::Object* LifeBarClass::Clone() { return new (kSourceName, __LINE__) LifeBarClass(*this); }
-Core::Object* OpaqueReduce::Clone() { return new (kSourceName, __LINE__) OpaqueReduce(*this); }
-Core::Object* ArrowClass::Clone() { return new (kSourceName, __LINE__) ArrowClass(*this); }
+Core::Object* TransitionClass::Clone()
+{
+    return new (kSourceName, __LINE__) TransitionClass(*this);
+}
+Core::Object* LifeBarClass::Clone()
+{
+    return new (kSourceName, __LINE__) LifeBarClass(*this);
+}
+Core::Object* OpaqueReduce::Clone()
+{
+    return new (kSourceName, __LINE__) OpaqueReduce(*this);
+}
+Core::Object* ArrowClass::Clone()
+{
+    return new (kSourceName, __LINE__) ArrowClass(*this);
+}
 
 void TransitionClass::OnStart()
 {

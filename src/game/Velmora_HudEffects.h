@@ -11,7 +11,9 @@
 
 #include "framework/Orvane_Sprite.h"
 
-namespace Orvane { class Level; }
+namespace Orvane {
+class Level;
+}
 
 // What the arrow needs of the queen: her life. The queen's class implements it.
 class LifeHolder {
@@ -25,12 +27,14 @@ class TransitionClass : public Orvane::Sprite {
 public:
     TransitionClass() = default;
     explicit TransitionClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
-    TransitionClass(const TransitionClass& other) : Orvane::Sprite(other) {}
+        : Orvane::Sprite(animations)
+    {
+    }
+    TransitionClass(const TransitionClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
 private:
@@ -45,13 +49,15 @@ class LifeBarClass : public Orvane::Sprite {
 public:
     LifeBarClass() = default;
     explicit LifeBarClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
+        : Orvane::Sprite(animations)
+    {
+    }
     // A copy starts without a bar of its own; its start makes one.
-    LifeBarClass(const LifeBarClass& other) : Orvane::Sprite(other), fraction(other.fraction) {}
+    LifeBarClass(const LifeBarClass& other) : Orvane::Sprite(other), fraction(other.fraction) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
     void SetFraction(float value) { fraction = value; }
     float GetFraction() const { return fraction; }
@@ -60,7 +66,7 @@ public:
 private:
     // A new bar is full: its owner sets the fraction every frame from then on.
     float fraction = 1.0f;
-    Orvane::Sprite* bar = nullptr;   // the layer holds it
+    Orvane::Sprite* bar = nullptr; // the layer holds it
 };
 
 class OpaqueReduce : public Orvane::Sprite {
@@ -68,12 +74,14 @@ class OpaqueReduce : public Orvane::Sprite {
 public:
     OpaqueReduce() = default;
     explicit OpaqueReduce(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
-    OpaqueReduce(const OpaqueReduce& other) : Orvane::Sprite(other) {}
+        : Orvane::Sprite(animations)
+    {
+    }
+    OpaqueReduce(const OpaqueReduce& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
-    void OnStart() override {}
-    void OnEnd() override {}
+    void OnStart() override { }
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
 private:
@@ -87,12 +95,14 @@ class ArrowClass : public Orvane::Sprite {
 public:
     ArrowClass() = default;
     explicit ArrowClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
-    ArrowClass(const ArrowClass& other) : Orvane::Sprite(other) {}
+        : Orvane::Sprite(animations)
+    {
+    }
+    ArrowClass(const ArrowClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
     void TrackQueen(float dt);
     bool IsShown() const { return shown; }

@@ -11,7 +11,7 @@ namespace {
 
 struct SoundRow {
     const char* name;
-    const char* file;   // under Resources\Sounds
+    const char* file; // under Resources\Sounds
     bool loop;
     float volume;
 };

@@ -94,11 +94,20 @@ void MenuLevel::Update(float)
 
     if (IsKeyTriggered(GameKeys::kEnter)) {
         switch (selection) {
-        case 1: game->goToLevelSelect = true; break;
-        case 2: game->goToOptions = true; break;
-        case 3: game->goToCredits = true; break;
-        case 4: Engine::Application::Quit(); break;
-        default: break;
+        case 1:
+            game->goToLevelSelect = true;
+            break;
+        case 2:
+            game->goToOptions = true;
+            break;
+        case 3:
+            game->goToCredits = true;
+            break;
+        case 4:
+            Engine::Application::Quit();
+            break;
+        default:
+            break;
         }
     }
 }

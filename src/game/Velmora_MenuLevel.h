@@ -6,13 +6,15 @@
 
 #include "framework/Orvane_Level.h"
 
-namespace Orvane { class Sprite; }
+namespace Orvane {
+class Sprite;
+}
 
 class MenuLevel : public Orvane::Level {
     CORE_OBJECT_CLASS(MenuLevel, "MenuLevel")
 public:
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void Update(float dt) override;
     void UpdateEye();
 

@@ -4,11 +4,11 @@
 
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sprite.h"
-#include "physics2d/Physics_PhysicsEngine.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_ScreenInput.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
+#include "physics2d/Physics_PhysicsEngine.h"
 
 namespace {
 const char* const kFlowStateNames[] = {"CREDIT", "OPTION", "MENU", "LEVEL", "GAME", "SPLASH"};
@@ -117,8 +117,7 @@ bool MyGame::IsPointInSprite(const Orvane::Sprite* sprite, const Math::Vector2D&
     const float halfHeight = static_cast<float>(sprite->GetFrameHeight(0)) * s / 2.0f;
     const float x = sprite->GetPositionX();
     const float y = sprite->GetPositionY();
-    return x - halfWidth < point.x && point.x < x + halfWidth && y - halfHeight < point.y &&
-           point.y < y + halfHeight;
+    return x - halfWidth < point.x && point.x < x + halfWidth && y - halfHeight < point.y && point.y < y + halfHeight;
 }
 
 bool MyGame::IsButtonClicked(const Core::String& name)

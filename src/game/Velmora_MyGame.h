@@ -77,7 +77,7 @@ public:
     bool paused = false;
     bool levelCleared = false;
     bool gameOver = false;
-    Math::Vector2D lastPointerPosition{0.0f, 0.0f};
+    Math::Vector2D lastPointerPosition {0.0f, 0.0f};
     bool inGame = false;
     bool pointerMoved = false;
     bool goToLevelSelect = false;

@@ -11,8 +11,7 @@
 
 // Calls visit(object) for the objects of that exact name in each layer of the current level,
 // in layer order and within a layer in the layer's name order, until visit answers false.
-template <class Visit>
-void VisitObjectsByName(const Core::String& name, Visit visit)
+template <class Visit> void VisitObjectsByName(const Core::String& name, Visit visit)
 {
     Orvane::Game* game = Orvane::GetGame();
     Orvane::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
@@ -33,8 +32,7 @@ void VisitObjectsByName(const Core::String& name, Visit visit)
 
 // The first object of that name whose class is T or derives from T; null when there is no
 // current level or no such object.
-template <class T>
-T* FindObjectByName(const Core::String& name)
+template <class T> T* FindObjectByName(const Core::String& name)
 {
     T* first = nullptr;
     VisitObjectsByName(name, [&first](Orvane::GameObject* object) {
@@ -45,8 +43,7 @@ T* FindObjectByName(const Core::String& name)
 }
 
 // Every such object, in the same order; the list is emptied first.
-template <class T>
-void CollectObjectsByName(const Core::String& name, std::vector<T*>& objects)
+template <class T> void CollectObjectsByName(const Core::String& name, std::vector<T*>& objects)
 {
     objects.clear();
     VisitObjectsByName(name, [&objects](Orvane::GameObject* object) {

@@ -33,7 +33,8 @@ void OptionLevel::OnStart()
     showControls = false;
     if (soundButton && controlButton && logo && windowModeButton && returnButton && controlsReturnButton &&
         controlScreen) {
-        for (Orvane::Sprite* button : {soundButton, controlButton, windowModeButton, returnButton, controlsReturnButton}) {
+        for (Orvane::Sprite* button :
+             {soundButton, controlButton, windowModeButton, returnButton, controlsReturnButton}) {
             button->Stop();
             button->SetCurrentFrameIndex(0);
         }

@@ -7,13 +7,15 @@
 
 #include "framework/Orvane_Level.h"
 
-namespace Orvane { class Sprite; }
+namespace Orvane {
+class Sprite;
+}
 
 class OptionLevel : public Orvane::Level {
     CORE_OBJECT_CLASS(OptionLevel, "OptionLevel")
 public:
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void Update(float dt) override;
 
     void UpdateOptionEntries();
@@ -31,7 +33,7 @@ private:
     Orvane::Sprite* windowModeButton = nullptr;
     Orvane::Sprite* logo = nullptr;
     Orvane::Sprite* controlScreen = nullptr;
-    int32_t mode = 0;          // 0 the mouse is in charge, 1 the keyboard
+    int32_t mode = 0; // 0 the mouse is in charge, 1 the keyboard
     bool showControls = false;
-    int32_t selection = 0;     // 0 sound, 1 control, 2 screenresolution, 3 return1
+    int32_t selection = 0; // 0 sound, 1 control, 2 screenresolution, 3 return1
 };

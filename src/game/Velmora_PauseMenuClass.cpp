@@ -122,15 +122,24 @@ void PauseMenuClass::UpdateEntries()
         entries[selection]->SetCurrentFrameIndex(1);
     if (IsKeyTriggered(GameKeys::kEnter) && mode == 1) {
         switch (selection) {
-        case 0: game->paused = false; break;
+        case 0:
+            game->paused = false;
+            break;
         case 1:
             game->RestartLevel();
             game->paused = false;
             break;
-        case 2: showControls = true; break;
-        case 3: ToggleWindowMode(); break;
-        case 4: game->goToLevelSelect = true; break;
-        default: break;
+        case 2:
+            showControls = true;
+            break;
+        case 3:
+            ToggleWindowMode();
+            break;
+        case 4:
+            game->goToLevelSelect = true;
+            break;
+        default:
+            break;
         }
     }
     if (AllFound({resumeButton, controlButton, exitButton, restartButton}))

@@ -8,19 +8,23 @@
 
 #include "framework/Orvane_Sprite.h"
 
-namespace Orvane { class Level; }
+namespace Orvane {
+class Level;
+}
 
 class PauseMenuClass : public Orvane::Sprite {
     CORE_OBJECT_CLASS(PauseMenuClass, "PauseMenuClass")
 public:
     PauseMenuClass() = default;
     explicit PauseMenuClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
-        : Orvane::Sprite(animations) {}
-    PauseMenuClass(const PauseMenuClass& other) : Orvane::Sprite(other) {}
+        : Orvane::Sprite(animations)
+    {
+    }
+    PauseMenuClass(const PauseMenuClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void UpdateScript(float dt) override;
 
     void UpdateEntries();
@@ -42,6 +46,6 @@ private:
     Orvane::Sprite* controlsReturnButton = nullptr;
     Orvane::Level* level = nullptr;
     Orvane::Sprite* restartButton = nullptr;
-    int32_t mode = 0;        // 0 the mouse is in charge, 1 the keyboard
-    int32_t selection = 0;   // 0 resume, 1 restart, 2 control, 3 screen mode, 4 exit
+    int32_t mode = 0;      // 0 the mouse is in charge, 1 the keyboard
+    int32_t selection = 0; // 0 resume, 1 restart, 2 control, 3 screen mode, 4 exit
 };

@@ -20,12 +20,17 @@ constexpr int kLeftControl = 133;
 // exists) jumps to the pointer and faces the movement; then the position is recorded.
 // `makeVisible` also shows the bee (the options screen and the pause menu hide it at times).
 void MoveBeeCursor(bool makeVisible);
-inline void UpdateBeeCursor() { MoveBeeCursor(true); }
+inline void UpdateBeeCursor()
+{
+    MoveBeeCursor(true);
+}
 
 // Full screen <-> window on the running game.
 void ToggleWindowMode();
 
-namespace Orvane { class Sprite; }
+namespace Orvane {
+class Sprite;
+}
 
 // The window-mode entry of the options screen and the pause menu: its label names the mode it
 // would switch to; a click switches. Nothing without the entry.

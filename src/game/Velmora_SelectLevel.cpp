@@ -108,7 +108,8 @@ void SelectLevel::LayOutAroundSelection(int32_t gap, int32_t index)
         Orvane::GameObject* entry = entries[i];
         const float w = EntryWidth(entry);
         entry->SetOpacity(0.75f);
-        entry->SetPosition((w + static_cast<float>(gap)) * static_cast<float>(static_cast<int32_t>(i) - index), -100.0f);
+        entry->SetPosition((w + static_cast<float>(gap)) * static_cast<float>(static_cast<int32_t>(i) - index),
+                           -100.0f);
         if (entry->GetMountsCount() == 1) {
             Orvane::GameObject* button = entry->GetMount(0);
             button->SetPosition(entry->GetPosition());

@@ -24,7 +24,7 @@ public:
     static const char* const kLevelNames[kLevelCount];
 
     void OnStart() override;
-    void OnEnd() override {}
+    void OnEnd() override { }
     void Update(float dt) override;
 
     void LayOutEntries(int32_t gap);
@@ -44,8 +44,8 @@ private:
     float scrollMass = 50.0f;
     float scrollDamping = 500.0f;
     float scrollStiffness = 250.0f;
-    Math::Vector2D scrollVelocity{0.0f, 0.0f};
-    int32_t mode = 0;          // 0 mouse, 1 keyboard in the strip, 2 keyboard on "goback"
+    Math::Vector2D scrollVelocity {0.0f, 0.0f};
+    int32_t mode = 0; // 0 mouse, 1 keyboard in the strip, 2 keyboard on "goback"
     int32_t entryCount = 0;
     int32_t selection = 0;
     Orvane::Sprite* backButton = nullptr;
