@@ -8,7 +8,9 @@
 // actors whenever it tears a level down.
 #include <functional>
 
-namespace Collision2D { class CollisionActor; }
+namespace Collision2D {
+class CollisionActor;
+}
 
 constexpr int kCollisionActorCount = 86;
 

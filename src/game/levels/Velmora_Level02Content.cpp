@@ -41,29 +41,29 @@ LevelContent Level02Content()
             ObjectRow::TileMap("graphic", "\\Resources\\TileMaps\\Level02\\graphic1215\\", 0, 0),
             ObjectRow::TileMap("map", "\\Resources\\TileMaps\\Level02\\map1697\\", 0, 0).Visible(false),
             KindRow("Animation0 sprite", "itemneed", -415, 1241),
-            KindRow("DestroyablePower", "power", 974, 127),                 // 4: opens door2
+            KindRow("DestroyablePower", "power", 974, 127), // 4: opens door2
             KindRow("BEESTART sprite", "beestartingpoint", 182, 589),
-            Door("door2", 1120, 163, 90),                                     // 6
+            Door("door2", 1120, 163, 90), // 6
             MasterRow("masterFire", -183, 977),
-            Door("door1", 1248, 1823, 90),                                    // 8
-            KindRow("DestroyablePower", "power", 1373, 1923),                 // 9: opens door1
-            Door("door", 607, 1057, 90),                                      // 10
+            Door("door1", 1248, 1823, 90),                    // 8
+            KindRow("DestroyablePower", "power", 1373, 1923), // 9: opens door1
+            Door("door", 607, 1057, 90),                      // 10
             MasterRow("MasterHit", -98, 1455).Opacity(0.8f).Visible(false),
             KindRow("DESTIN sprite", "targetDestination", 505, 1825),
-            KindRow("BeeSpawnPoint_30", "BeeSpawn30", 1316, 218),             // 13
-            KindRow("BeeSpawnPoint_40", "BeeSpawn40", 434, 1117),             // 14
-            KindRow("DestroyablePower", "power", 803, 1247),                  // 15: opens door
-            Door("door100", 990, 1507, 180),                                  // 16
+            KindRow("BeeSpawnPoint_30", "BeeSpawn30", 1316, 218), // 13
+            KindRow("BeeSpawnPoint_40", "BeeSpawn40", 434, 1117), // 14
+            KindRow("DestroyablePower", "power", 803, 1247),      // 15: opens door
+            Door("door100", 990, 1507, 180),                      // 16
             Turret(934, 1114),
             MasterRow("MasterBullet", -377, 1478),
             Turret(1345, 889),
             Turret(1597, 1275),
             Turret(1598, 1538),
             Turret(1850, 1905),
-            PatrolPoint("patrol", 1549, 510),                                 // 23
-            PatrolPoint("p1", 1122, 507),                                     // 24
-            PatrolPoint("patrol", 1378, 675),                                 // 25
-            PatrolPoint("p2", 1761, 669),                                     // 26
+            PatrolPoint("patrol", 1549, 510), // 23
+            PatrolPoint("p1", 1122, 507),     // 24
+            PatrolPoint("patrol", 1378, 675), // 25
+            PatrolPoint("p2", 1761, 669),     // 26
             MasterRow("MasterBar", -613, 777),
             MasterRow("MasterLife", -676, 757),
             StandingGuard(1204, 688),

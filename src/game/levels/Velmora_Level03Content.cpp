@@ -36,26 +36,26 @@ LevelContent Level03Content()
             ObjectRow::TileMap("map", "\\Resources\\TileMaps\\Level03\\map1462\\", 0, 0).Visible(false),
             KindRow("Animation0 sprite", "itemneed", -414, 1241),
             KindRow("DESTIN sprite", "targetDestination", 424, 1799),
-            Power(1434, 1115),                                               // 5: shuts door4
+            Power(1434, 1115), // 5: shuts door4
             KindRow("BEESTART sprite", "beestartingpoint", 1830, 291).Visible(false),
-            PatrolPoint("patrol", 1183, 608),                                // 7
-            Door("door1", "DoorClass_Open", 608, 797),                       // 8
+            PatrolPoint("patrol", 1183, 608),          // 7
+            Door("door1", "DoorClass_Open", 608, 797), // 8
             MasterRow("masterFire", -183, 977),
-            Power(219, 1374),                                                // 10: shuts door2
-            Power(1435, 603),                                                // 11: shuts door3
-            Power(227, 874),                                                 // 12: shuts door1
-            Power(836, 984),                                                 // 13: opens door5
-            Door("door2", "DoorClass_Open", 607, 1312),                      // 14
-            Door("door4", "DoorClass_Open", 1058, 1059),                     // 15
-            Door("door3", "DoorClass_Open", 1056, 549),                      // 16
-            Door("door5", "DoorClass_Close", 609, 1759),                     // 17
-            PatrolPoint("p011", 477, 611),                                   // 18
-            PatrolPoint("patrol", 1181, 1115),                               // 19
-            PatrolPoint("p021", 474, 1117),                                  // 20
-            PatrolPoint("p031", 1184, 1383),                                 // 21
-            PatrolPoint("patrol", 478, 1379),                                // 22
-            PatrolPoint("patrol", 482, 862),                                 // 23
-            PatrolPoint("p041", 1188, 866),                                  // 24
+            Power(219, 1374),                            // 10: shuts door2
+            Power(1435, 603),                            // 11: shuts door3
+            Power(227, 874),                             // 12: shuts door1
+            Power(836, 984),                             // 13: opens door5
+            Door("door2", "DoorClass_Open", 607, 1312),  // 14
+            Door("door4", "DoorClass_Open", 1058, 1059), // 15
+            Door("door3", "DoorClass_Open", 1056, 549),  // 16
+            Door("door5", "DoorClass_Close", 609, 1759), // 17
+            PatrolPoint("p011", 477, 611),               // 18
+            PatrolPoint("patrol", 1181, 1115),           // 19
+            PatrolPoint("p021", 474, 1117),              // 20
+            PatrolPoint("p031", 1184, 1383),             // 21
+            PatrolPoint("patrol", 478, 1379),            // 22
+            PatrolPoint("patrol", 482, 862),             // 23
+            PatrolPoint("p041", 1188, 866),              // 24
             MasterRow("MasterHit", -95, 1460).Opacity(0.8f).Visible(false),
             MasterRow("MasterBar", -577, 877),
             MasterRow("MasterLife", -640, 857),

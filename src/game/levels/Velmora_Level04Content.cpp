@@ -47,46 +47,46 @@ LevelContent Level04Content()
             ObjectRow::TileMap("map", "\\Resources\\TileMaps\\Level04\\map1463\\", 0, 0).Visible(false),
             KindRow("Animation0 sprite", "itemneed", -414, 1241),
             KindRow("DESTIN sprite", "targetDestination", 1452, 1841),
-            Power(669, 1503),                                                // 5: opens door5
+            Power(669, 1503), // 5: opens door5
             KindRow("BEESTART sprite", "beestartingpoint", 219, 267),
-            PatrolPoint("patrol", 605, 993),                                 // 7
-            Door("door5", 801, 1310, 90),                                    // 8
+            PatrolPoint("patrol", 605, 993), // 7
+            Door("door5", 801, 1310, 90),    // 8
             MasterRow("masterFire", -183, 977),
-            PatrolPoint("p011", 607, 740),                                   // 10
-            PatrolPoint("p012", 1183, 739),                                  // 11
-            Door("door3", 414, 1315, 90),                                    // 12
-            Power(537, 1505),                                                // 13: opens door3
-            Door("door4", 799, 1696, 90),                                    // 14
-            Power(676, 1617),                                                // 15: opens door4
-            Door("door2", 415, 1692, 90),                                    // 16
-            Power(536, 1622),                                                // 17: opens door2
-            Door("door1", 1375, 1632, 0),                                    // 18
-            Power(1634, 1274),                                               // 19: opens door1
-            PatrolPoint("patrol", 1377, 1052),                               // 20
-            PatrolPoint("patrol", 1509, 1186),                               // 21
-            PatrolPoint("patrol", 1763, 1188),                               // 22
-            PatrolPoint("patrol", 1892, 1058),                               // 23
-            PatrolPoint("patrol", 1507, 1373),                               // 24
-            PatrolPoint("patrol", 1760, 1375),                               // 25
-            PatrolPoint("patrol", 1890, 1503),                               // 26
-            PatrolPoint("patrol", 1375, 1507),                               // 27
-            PatrolPoint("p001", 1380, 1189),                                 // 28
-            PatrolPoint("p021", 1511, 1048),                                 // 29
-            PatrolPoint("p031", 1763, 1057),                                 // 30
-            PatrolPoint("p041", 1894, 1185),                                 // 31
-            PatrolPoint("p051", 1375, 1370),                                 // 32
-            PatrolPoint("p061", 1507, 1503),                                 // 33
-            PatrolPoint("p071", 1762, 1505),                                 // 34
-            PatrolPoint("p081", 1890, 1375),                                 // 35
-            Captives("BeeSpawn4", 967, 1406),                                // 36
+            PatrolPoint("p011", 607, 740),     // 10
+            PatrolPoint("p012", 1183, 739),    // 11
+            Door("door3", 414, 1315, 90),      // 12
+            Power(537, 1505),                  // 13: opens door3
+            Door("door4", 799, 1696, 90),      // 14
+            Power(676, 1617),                  // 15: opens door4
+            Door("door2", 415, 1692, 90),      // 16
+            Power(536, 1622),                  // 17: opens door2
+            Door("door1", 1375, 1632, 0),      // 18
+            Power(1634, 1274),                 // 19: opens door1
+            PatrolPoint("patrol", 1377, 1052), // 20
+            PatrolPoint("patrol", 1509, 1186), // 21
+            PatrolPoint("patrol", 1763, 1188), // 22
+            PatrolPoint("patrol", 1892, 1058), // 23
+            PatrolPoint("patrol", 1507, 1373), // 24
+            PatrolPoint("patrol", 1760, 1375), // 25
+            PatrolPoint("patrol", 1890, 1503), // 26
+            PatrolPoint("patrol", 1375, 1507), // 27
+            PatrolPoint("p001", 1380, 1189),   // 28
+            PatrolPoint("p021", 1511, 1048),   // 29
+            PatrolPoint("p031", 1763, 1057),   // 30
+            PatrolPoint("p041", 1894, 1185),   // 31
+            PatrolPoint("p051", 1375, 1370),   // 32
+            PatrolPoint("p061", 1507, 1503),   // 33
+            PatrolPoint("p071", 1762, 1505),   // 34
+            PatrolPoint("p081", 1890, 1375),   // 35
+            Captives("BeeSpawn4", 967, 1406),  // 36
             MasterRow("MasterHit", -108, 1464).Opacity(0.8f).Visible(false),
             Hive(245, 1351),
             Hive(217, 1814),
             Hive(1021, 1790),
             Hive(978, 1355),
-            Captives("BeeSpawn1", 220, 1818),                                // 42
-            Captives("BeeSpawn2", 245, 1345),                                // 43
-            Captives("BeeSpawn3", 960, 1790),                                // 44
+            Captives("BeeSpawn1", 220, 1818), // 42
+            Captives("BeeSpawn2", 245, 1345), // 43
+            Captives("BeeSpawn3", 960, 1790), // 44
             MasterRow("MasterBar", -471, 881),
             MasterRow("MasterLife", -534, 861),
             MasterRow("MasterEnemy", -360, 1023),

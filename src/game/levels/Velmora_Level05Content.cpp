@@ -28,7 +28,7 @@ ObjectRow DeadBee(float x, float y)
 ObjectRow HiveSite(float x, float y)
 {
     ObjectRow row = KindRow("HIVEPOINT sprite", "spawn", x, y);
-    row.z = 1.0f;   // drawn above the ground objects and the guards
+    row.z = 1.0f; // drawn above the ground objects and the guards
     return row;
 }
 
@@ -45,18 +45,18 @@ LevelContent Level05Content()
             KindRow("Animation0 sprite", "itemneed", -414, 1241),
             KindRow("PATHER sprite", "QueenPath", -272, 1288),
             MasterRow("MasterSpawn", -713, 1076),
-            Power(926, 923),                                                 // 6: opens door1
+            Power(926, 923), // 6: opens door1
             KindRow("BEESTART sprite", "beestartingpoint", 225, 1848).Visible(false),
             MasterRow("MasterHive", -714, 999),
-            Door("door1", 734, 992),                                         // 9
+            Door("door1", 734, 992), // 9
             KindRow("QUEEN_SPAWN_POINT sprite", "queenSpawn", 799, 1112),
             KindRow("RingClass", "QueenRing", -322, 1199),
-            Door("door2", 1186, 991),                                        // 12
-            Door("door3", 735, 610),                                         // 13
-            Door("door4", 1182, 610),                                        // 14
-            Power(1123, 927),                                                // 15: opens door2
-            Power(925, 680),                                                 // 16: opens door3
-            Power(1122, 675),                                                // 17: opens door4
+            Door("door2", 1186, 991), // 12
+            Door("door3", 735, 610),  // 13
+            Door("door4", 1182, 610), // 14
+            Power(1123, 927),         // 15: opens door2
+            Power(925, 680),          // 16: opens door3
+            Power(1122, 675),         // 17: opens door4
             DeadBee(1260, 1106),
             DeadBee(1257, 494),
             DeadBee(793, 493),

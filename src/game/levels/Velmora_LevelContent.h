@@ -29,8 +29,8 @@ struct ObjectRow {
 
     // A sprite-kind object: `className` is "Orvane::Sprite" or a game class made from a list
     // of sprite animations.
-    static ObjectRow Sprite(const char* name, std::initializer_list<AnimationSpec> animations, int32_t actor,
-                            float x, float y, float scaleX = 1.0f, float scaleY = 1.0f, float z = 0.0f,
+    static ObjectRow Sprite(const char* name, std::initializer_list<AnimationSpec> animations, int32_t actor, float x,
+                            float y, float scaleX = 1.0f, float scaleY = 1.0f, float z = 0.0f,
                             const char* className = "Orvane::Sprite")
     {
         ObjectRow row;
@@ -95,20 +95,54 @@ struct ObjectRow {
         return row;
     }
 
-    ObjectRow& Rotation(float degrees) { rotation = degrees; return *this; }
-    ObjectRow& Centre(float cx, float cy) { centreX = cx; centreY = cy; return *this; }
-    ObjectRow& Opacity(float value) { opacity = value; return *this; }
-    ObjectRow& Playing(bool on) { playing = on; return *this; }
-    ObjectRow& Frame(int32_t index) { frame = index; return *this; }
-    ObjectRow& Loop(bool on) { loop = on; return *this; }
-    ObjectRow& Visible(bool on) { visible = on; return *this; }
-    ObjectRow& At(float px, float py) { x = px; y = py; return *this; }
+    ObjectRow& Rotation(float degrees)
+    {
+        rotation = degrees;
+        return *this;
+    }
+    ObjectRow& Centre(float cx, float cy)
+    {
+        centreX = cx;
+        centreY = cy;
+        return *this;
+    }
+    ObjectRow& Opacity(float value)
+    {
+        opacity = value;
+        return *this;
+    }
+    ObjectRow& Playing(bool on)
+    {
+        playing = on;
+        return *this;
+    }
+    ObjectRow& Frame(int32_t index)
+    {
+        frame = index;
+        return *this;
+    }
+    ObjectRow& Loop(bool on)
+    {
+        loop = on;
+        return *this;
+    }
+    ObjectRow& Visible(bool on)
+    {
+        visible = on;
+        return *this;
+    }
+    ObjectRow& At(float px, float py)
+    {
+        x = px;
+        y = py;
+        return *this;
+    }
 
     Kind kind = Kind::kSprite;
     const char* name = "";
     const char* className = "Orvane::Sprite";
     std::vector<AnimationSpec> animations;
-    const char* file = "";   // sound file, tile-map folder or particle image (under the game directory)
+    const char* file = ""; // sound file, tile-map folder or particle image (under the game directory)
     int32_t actor = -1;
     float x = 0.0f, y = 0.0f;
     float rotation = 0.0f;

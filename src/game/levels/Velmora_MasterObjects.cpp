@@ -69,9 +69,9 @@ ObjectRow GuardRow(float x, float y, float rotation)
 
 bool IsMasterName(const char* name)
 {
-    static const char* const kNames[] = {"masterFire", "MasterSpawn", "MasterBullet", "MasterHive", "MasterHit",
-                                         "MasterEnemy", "MasterBee",  "MasterSign",   "MasterSpark", "MasterFov",
-                                         "MasterQueen", "MasterBar",  "MasterLife"};
+    static const char* const kNames[] = {"masterFire",  "MasterSpawn", "MasterBullet", "MasterHive",  "MasterHit",
+                                         "MasterEnemy", "MasterBee",   "MasterSign",   "MasterSpark", "MasterFov",
+                                         "MasterQueen", "MasterBar",   "MasterLife"};
     for (const char* n : kNames)
         if (std::strcmp(n, name) == 0)
             return true;

@@ -11,9 +11,9 @@
 #include "framework/Orvane_Viewport.h"
 #include "game/Velmora_CameraClass.h"
 #include "game/Velmora_CreditLevel.h"
+#include "game/Velmora_GameClasses.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_Levels.h"
-#include "game/Velmora_GameClasses.h"
 #include "game/Velmora_MenuLevel.h"
 #include "game/Velmora_OptionLevel.h"
 #include "game/Velmora_SelectLevel.h"
@@ -36,38 +36,82 @@ struct LevelRow {
     const char* name;
     LevelKind kind;
     Orvane::Level* (*make)();
-    Grid grids[4];   // HUD, layer1, layer2, layer3 (layer3 only in playable levels)
+    Grid grids[4]; // HUD, layer1, layer2, layer3 (layer3 only in playable levels)
 };
 
-template <class T>
-Orvane::Level* Make()
+template <class T> Orvane::Level* Make()
 {
     return new (kSourceName, __LINE__) T();
 }
 
-constexpr Grid kScreenGrid{-512, -384, 1024, 768};
-constexpr Grid kLayer3Grid{-512, -384, 1552, 1424};
+constexpr Grid kScreenGrid {-512, -384, 1024, 768};
+constexpr Grid kLayer3Grid {-512, -384, 1552, 1424};
 
 // The playable levels are game levels of their own class (their rules); the template is a
 // plain game level, so it runs with the game level's own hooks.
 const LevelRow kLevels[MyLevelFactory::kLevelCount] = {
-    {"MenuScreen", LevelKind::kMenu, &Make<MenuLevel>, {kScreenGrid, {-1000, -563, 2000, 1125}, {-400, -300, 800, 600}, {}}},
+    {"MenuScreen",
+     LevelKind::kMenu,
+     &Make<MenuLevel>,
+     {kScreenGrid, {-1000, -563, 2000, 1125}, {-400, -300, 800, 600}, {}}},
     {"LevelScreen", LevelKind::kScreen, &Make<SelectLevel>, {{-1193, -414, 2912, 798}, kScreenGrid, kScreenGrid, {}}},
-    {"OptionScreen", LevelKind::kScreen, &Make<OptionLevel>, {{-1514, -384, 2026, 1170}, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
-    {"CreditScreen", LevelKind::kScreen, &Make<CreditLevel>, {{-603, -384, 1115, 776}, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
-    {"SplashScreenTH", LevelKind::kSplash, &Make<Orvane::Level>, {kScreenGrid, {-973, -602, 1946, 1203}, kScreenGrid, {}}},
-    {"SplashScreenQuorvik", LevelKind::kSplash, &Make<Orvane::Level>, {kScreenGrid, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
+    {"OptionScreen",
+     LevelKind::kScreen,
+     &Make<OptionLevel>,
+     {{-1514, -384, 2026, 1170}, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
+    {"CreditScreen",
+     LevelKind::kScreen,
+     &Make<CreditLevel>,
+     {{-603, -384, 1115, 776}, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
+    {"SplashScreenTH",
+     LevelKind::kSplash,
+     &Make<Orvane::Level>,
+     {kScreenGrid, {-973, -602, 1946, 1203}, kScreenGrid, {}}},
+    {"SplashScreenQuorvik",
+     LevelKind::kSplash,
+     &Make<Orvane::Level>,
+     {kScreenGrid, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
     {"SplashScreenOV", LevelKind::kSplash, &Make<Orvane::Level>, {kScreenGrid, kScreenGrid, kScreenGrid, {}}},
-    {"Template", LevelKind::kPlay, &Make<GameLevel>, {{-705, -483, 1369, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Tutorial01", LevelKind::kPlay, &Make<GameLevel_Tutorial01>, {{-1530, -483, 2172, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Tutorial02", LevelKind::kPlay, &Make<GameLevel_Tutorial02>, {kScreenGrid, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level01", LevelKind::kPlay, &Make<GameLevel_Level01>, {{-705, -483, 1217, 1967}, {-851, -384, 2899, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level02", LevelKind::kPlay, &Make<GameLevel_Level02>, {{-705, -483, 1217, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level03", LevelKind::kPlay, &Make<GameLevel_Level03>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level04", LevelKind::kPlay, &Make<GameLevel_Level04>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level05", LevelKind::kPlay, &Make<GameLevel_Level05>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2434}, kScreenGrid, kLayer3Grid}},
-    {"Level06", LevelKind::kPlay, &Make<GameLevel_Level06>, {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
-    {"Level07", LevelKind::kPlay, &Make<GameLevel_Level07>, {{-705, -483, 1217, 1967}, {-815, -384, 2864, 2431}, kScreenGrid, kLayer3Grid}},
+    {"Template",
+     LevelKind::kPlay,
+     &Make<GameLevel>,
+     {{-705, -483, 1369, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Tutorial01",
+     LevelKind::kPlay,
+     &Make<GameLevel_Tutorial01>,
+     {{-1530, -483, 2172, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Tutorial02",
+     LevelKind::kPlay,
+     &Make<GameLevel_Tutorial02>,
+     {kScreenGrid, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level01",
+     LevelKind::kPlay,
+     &Make<GameLevel_Level01>,
+     {{-705, -483, 1217, 1967}, {-851, -384, 2899, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level02",
+     LevelKind::kPlay,
+     &Make<GameLevel_Level02>,
+     {{-705, -483, 1217, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level03",
+     LevelKind::kPlay,
+     &Make<GameLevel_Level03>,
+     {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level04",
+     LevelKind::kPlay,
+     &Make<GameLevel_Level04>,
+     {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level05",
+     LevelKind::kPlay,
+     &Make<GameLevel_Level05>,
+     {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2434}, kScreenGrid, kLayer3Grid}},
+    {"Level06",
+     LevelKind::kPlay,
+     &Make<GameLevel_Level06>,
+     {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
+    {"Level07",
+     LevelKind::kPlay,
+     &Make<GameLevel_Level07>,
+     {{-705, -483, 1217, 1967}, {-815, -384, 2864, 2431}, kScreenGrid, kLayer3Grid}},
 };
 
 // 384 / tan 22.5 degrees: the depth at which a 45-degree camera shows 768 pixels.
@@ -91,9 +135,9 @@ Orvane::Layer* MakeLayer(const Core::String& name, float z, const Grid& grid, bo
 } // namespace
 
 const char* const MyLevelFactory::kLevelNames[kLevelCount] = {
-    "MenuScreen", "LevelScreen", "OptionScreen", "CreditScreen", "SplashScreenTH", "SplashScreenQuorvik",
-    "SplashScreenOV", "Template", "Tutorial01", "Tutorial02", "Level01", "Level02", "Level03", "Level04",
-    "Level05", "Level06", "Level07"};
+    "MenuScreen",     "LevelScreen", "OptionScreen", "CreditScreen", "SplashScreenTH", "SplashScreenQuorvik",
+    "SplashScreenOV", "Template",    "Tutorial01",   "Tutorial02",   "Level01",        "Level02",
+    "Level03",        "Level04",     "Level05",      "Level06",      "Level07"};
 
 MyLevelFactory::MyLevelFactory()
 {
@@ -187,9 +231,10 @@ Orvane::Level* MyLevelFactory::BuildLevel(uint32_t index)
         buildLayers[3] = MakeLayer(Core::String("layer3"), kLayer3Z, row.grids[3], true);
 
     // The main camera; the playable levels see through the game camera (bounds, scrolling, pans).
-    Orvane::Camera* camera = play ? new (kSourceName, __LINE__) CameraClass(45.0f)
-                                  : new (kSourceName, __LINE__) Orvane::Camera(45.0f);
-    camera->SetName(Core::String(row.kind == LevelKind::kScreen || row.kind == LevelKind::kSplash ? "camera0" : "camera01"));
+    Orvane::Camera* camera =
+        play ? new (kSourceName, __LINE__) CameraClass(45.0f) : new (kSourceName, __LINE__) Orvane::Camera(45.0f);
+    camera->SetName(
+        Core::String(row.kind == LevelKind::kScreen || row.kind == LevelKind::kSplash ? "camera0" : "camera01"));
     camera->SetPosition(0.0f, 0.0f);
     buildLayers[2]->AddGameObject(camera, false, nullptr);
     buildCameras[0] = camera;
@@ -203,9 +248,15 @@ Orvane::Level* MyLevelFactory::BuildLevel(uint32_t index)
 
     Orvane::Viewport* main = new (kSourceName, __LINE__) Orvane::Viewport(0, 0, 1024, 768);
     switch (row.kind) {
-    case LevelKind::kMenu: main->SetClearColor(Renderer::Color(0.0f, 0.0f, 0.0f, 1.0f)); break;
-    case LevelKind::kSplash: main->SetClearColor(Renderer::Color(1.0f, 1.0f, 1.0f, 1.0f)); break;
-    default: main->SetClearColor(Renderer::Color(kGrey, kGrey, kGrey, 1.0f)); break;
+    case LevelKind::kMenu:
+        main->SetClearColor(Renderer::Color(0.0f, 0.0f, 0.0f, 1.0f));
+        break;
+    case LevelKind::kSplash:
+        main->SetClearColor(Renderer::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        break;
+    default:
+        main->SetClearColor(Renderer::Color(kGrey, kGrey, kGrey, 1.0f));
+        break;
     }
     main->SetCamera(camera);
     buildViewports[0] = main;

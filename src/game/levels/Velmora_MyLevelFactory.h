@@ -50,7 +50,7 @@ private:
     void BuildLayer(uint32_t levelIndex, int32_t layerNumber, const std::vector<ObjectRow>& rows);
     void MountObjects(const std::vector<MountRow>& mounts);
 
-    CollisionActorTable actors{};
+    CollisionActorTable actors {};
     // Working pointers of the build under way; they hold no reference.
     Orvane::Level* buildLevel = nullptr;
     Orvane::Layer* buildLayers[4] = {};

@@ -11,39 +11,38 @@
 #include "framework/Orvane_ParticleSystem.h"
 #include "framework/Orvane_PointEmitter.h"
 #include "framework/Orvane_Sound.h"
-#include "framework/Orvane_TileBank.h"
-#include "framework/Orvane_TileMap.h"
-#include "game/Velmora_PointerClass.h"
-#include "pal/PAL_FileSystem.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_SpriteAnimation.h"
 #include "framework/Orvane_Text.h"
-#include "game/Velmora_BoidBee.h"
-#include "game/Velmora_Destroyable.h"
-#include "game/Velmora_GUIClass.h"
-#include "game/Velmora_HudEffects.h"
-#include "game/Velmora_PauseMenuClass.h"
-#include "game/Velmora_Projectile.h"
-#include "game/Velmora_Projectile_Bullet.h"
-#include "game/Velmora_Projectile_FireBall.h"
+#include "framework/Orvane_TileBank.h"
+#include "framework/Orvane_TileMap.h"
 #include "game/Velmora_BeeSpawnPoint_30.h"
 #include "game/Velmora_BeeSpawnPoint_40.h"
 #include "game/Velmora_BeeSpawnPoint_5.h"
+#include "game/Velmora_BoidBee.h"
+#include "game/Velmora_Destroyable.h"
+#include "game/Velmora_DestroyableGuard.h"
 #include "game/Velmora_DestroyablePower.h"
+#include "game/Velmora_Destroyable_Turret.h"
 #include "game/Velmora_DoorClass_Close.h"
 #include "game/Velmora_DoorClass_Open.h"
+#include "game/Velmora_GUIClass.h"
 #include "game/Velmora_HiveBlock.h"
+#include "game/Velmora_HudEffects.h"
+#include "game/Velmora_PauseMenuClass.h"
+#include "game/Velmora_PointerClass.h"
+#include "game/Velmora_Projectile.h"
+#include "game/Velmora_Projectile_Bullet.h"
+#include "game/Velmora_Projectile_FireBall.h"
 #include "game/Velmora_QueenBoid.h"
 #include "game/Velmora_RingClass.h"
-#include "game/Velmora_DestroyableGuard.h"
-#include "game/Velmora_Destroyable_Turret.h"
+#include "pal/PAL_FileSystem.h"
 
 namespace {
 
 const char* const kSourceName = "Velmora_MyLevelFactory";
 
-template <class T>
-Orvane::Sprite* Make(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
+template <class T> Orvane::Sprite* Make(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
 {
     return new (kSourceName, __LINE__) T(animations);
 }
@@ -52,20 +51,31 @@ Orvane::Sprite* Make(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& a
 const std::map<std::string, SpriteClassMaker>& SpriteClasses()
 {
     static const std::map<std::string, SpriteClassMaker> classes = {
-        {"Orvane::Sprite", &Make<Orvane::Sprite>},   {"ArrowClass", &Make<ArrowClass>},
-        {"GUIClass", &Make<GUIClass>},               {"LifeBarClass", &Make<LifeBarClass>},
-        {"OpaqueReduce", &Make<OpaqueReduce>},       {"PauseMenuClass", &Make<PauseMenuClass>},
+        {"Orvane::Sprite", &Make<Orvane::Sprite>},
+        {"ArrowClass", &Make<ArrowClass>},
+        {"GUIClass", &Make<GUIClass>},
+        {"LifeBarClass", &Make<LifeBarClass>},
+        {"OpaqueReduce", &Make<OpaqueReduce>},
+        {"PauseMenuClass", &Make<PauseMenuClass>},
         {"TransitionClass", &Make<TransitionClass>},
-        {"BoidBee", &Make<BoidBee>},                 {"Destroyable", &Make<Destroyable>},
-        {"Projectile", &Make<Projectile>},           {"Projectile_Bullet", &Make<Projectile_Bullet>},
+        {"BoidBee", &Make<BoidBee>},
+        {"Destroyable", &Make<Destroyable>},
+        {"Projectile", &Make<Projectile>},
+        {"Projectile_Bullet", &Make<Projectile_Bullet>},
         {"Projectile_FireBall", &Make<Projectile_FireBall>},
-        {"BeeSpawnPoint", &Make<BeeSpawnPoint>},     {"BeeSpawnPoint_5", &Make<BeeSpawnPoint_5>},
-        {"BeeSpawnPoint_30", &Make<BeeSpawnPoint_30>}, {"BeeSpawnPoint_40", &Make<BeeSpawnPoint_40>},
-        {"DestroyablePower", &Make<DestroyablePower>}, {"DoorClass", &Make<DoorClass>},
-        {"DoorClass_Close", &Make<DoorClass_Close>}, {"DoorClass_Open", &Make<DoorClass_Open>},
-        {"HiveBlock", &Make<HiveBlock>},             {"QueenBoid", &Make<QueenBoid>},
+        {"BeeSpawnPoint", &Make<BeeSpawnPoint>},
+        {"BeeSpawnPoint_5", &Make<BeeSpawnPoint_5>},
+        {"BeeSpawnPoint_30", &Make<BeeSpawnPoint_30>},
+        {"BeeSpawnPoint_40", &Make<BeeSpawnPoint_40>},
+        {"DestroyablePower", &Make<DestroyablePower>},
+        {"DoorClass", &Make<DoorClass>},
+        {"DoorClass_Close", &Make<DoorClass_Close>},
+        {"DoorClass_Open", &Make<DoorClass_Open>},
+        {"HiveBlock", &Make<HiveBlock>},
+        {"QueenBoid", &Make<QueenBoid>},
         {"RingClass", &Make<RingClass>},
-        {"DestroyableGuard", &Make<DestroyableGuard>}, {"Destroyable_Turret", &Make<Destroyable_Turret>},
+        {"DestroyableGuard", &Make<DestroyableGuard>},
+        {"Destroyable_Turret", &Make<Destroyable_Turret>},
     };
     return classes;
 }
@@ -82,7 +92,8 @@ Orvane::Sprite* MakeSprite(const char* className, const std::vector<Core::RefPtr
 }
 
 template <class T>
-Orvane::ParticleSystem* MakeParticles(const Core::String& image, uint32_t count, float size, const Math::Vector2D& gravity)
+Orvane::ParticleSystem* MakeParticles(const Core::String& image, uint32_t count, float size,
+                                      const Math::Vector2D& gravity)
 {
     return new (kSourceName, __LINE__) T(image, count, size, gravity);
 }
@@ -129,8 +140,8 @@ Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int
     std::vector<Core::RefPtr<Orvane::SpriteAnimation>> animations;
     for (const AnimationSpec& sheet : row.animations) {
         const Core::String path = Orvane::GetDirectory() + "\\Resources\\Animations\\" + sheet.image;
-        Core::RefPtr<Orvane::SpriteAnimation> animation(new (kSourceName, __LINE__)
-                                                            Orvane::SpriteAnimation(path, sheet.columns, sheet.rows, sheet.delays));
+        Core::RefPtr<Orvane::SpriteAnimation> animation(
+            new (kSourceName, __LINE__) Orvane::SpriteAnimation(path, sheet.columns, sheet.rows, sheet.delays));
         animation->SetName(AnimationName(sheet.image));
         animations.push_back(animation);
     }
@@ -141,12 +152,12 @@ Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int
     if (!IsNetworkClient()) {
         Collision2D::DynamicObject* proxy = new Collision2D::DynamicObject();
         proxy->SetCollisionActor(actor, 0, 0);
-        proxy->SetCollisionType(0);            // tested by its bounding rectangle only
+        proxy->SetCollisionType(0); // tested by its bounding rectangle only
         proxy->SetCollisionThickness(4.0f);
         proxy->SetBoundingRectangleCheckingTileMap(true);
         proxy->SetZCollision(0);
         proxy->SetCanCollid(0, true);
-        proxy->SetUpdateOnIdle(false);         // not tested while it does not move
+        proxy->SetUpdateOnIdle(false); // not tested while it does not move
         sprite->AttachCollisionObject(proxy, layer->GetCollisionId());
     }
     sprite->SetName(Core::String(row.name));
@@ -193,8 +204,8 @@ Orvane::GameObject* CreateText(const ObjectRow& row, Orvane::Layer* layer, int32
 // never played by anyone.
 Orvane::GameObject* CreateSound(const ObjectRow& row, Orvane::Layer* layer)
 {
-    Core::RefPtr<Orvane::Sound> sound(new (kSourceName, __LINE__)
-                                          Orvane::Sound(Orvane::GetDirectory() + row.file, 0, 10.0f, false, 0.0f, false));
+    Core::RefPtr<Orvane::Sound> sound(
+        new (kSourceName, __LINE__) Orvane::Sound(Orvane::GetDirectory() + row.file, 0, 10.0f, false, 0.0f, false));
     sound->SetName(Core::String(row.name));
     sound->SetPosition(0.0f, 0.0f);
     sound->SetVolume(1.0f);
@@ -251,8 +262,8 @@ Orvane::GameObject* CreatePointer(const ObjectRow& row, Orvane::Layer* layer)
     pointer->SetVisible(true);
     pointer->SetRecycleParticles(true);
     pointer->SetEmissionRate(256.0f, 256.0f);
-    pointer->SetSrcBlendFactor(6);   // source alpha
-    pointer->SetDstBlendFactor(1);   // one: the sparks add up
+    pointer->SetSrcBlendFactor(6); // source alpha
+    pointer->SetDstBlendFactor(1); // one: the sparks add up
     pointer->SetParticleStartingColor(Renderer::Color(1.0f, 1.0f, 0.8f, 1.0f), Renderer::Color(1.0f, 1.0f, 1.0f, 1.0f));
     pointer->SetParticleEndingColor(Renderer::Color(0.8f, 1.0f, 0.8f, 0.0f), Renderer::Color(0.8f, 1.0f, 1.0f, 0.0f));
     pointer->SetParticleLifeTime(0.1f, 0.4f);
@@ -271,7 +282,7 @@ bool IsKnownContentClass(const char* className)
 {
     const std::string name(className);
     return SpriteClasses().count(name) != 0 || ParticleClasses().count(name) != 0 || name == "Orvane::Text" ||
-           name == "Orvane::Sound" || name == "Orvane::TileMap";
+        name == "Orvane::Sound" || name == "Orvane::TileMap";
 }
 
 bool IsKnownSpriteClass(const char* className)
@@ -285,11 +296,16 @@ Orvane::GameObject* CreateContentObject(const ObjectRow& row, Orvane::Layer* lay
     if (layer == nullptr)
         return nullptr;
     switch (row.kind) {
-    case ObjectRow::Kind::kText: return CreateText(row, layer, layerNumber);
-    case ObjectRow::Kind::kSound: return CreateSound(row, layer);
-    case ObjectRow::Kind::kTileMap: return CreateTileMap(row, layer);
-    case ObjectRow::Kind::kPointer: return CreatePointer(row, layer);
-    case ObjectRow::Kind::kSprite: break;
+    case ObjectRow::Kind::kText:
+        return CreateText(row, layer, layerNumber);
+    case ObjectRow::Kind::kSound:
+        return CreateSound(row, layer);
+    case ObjectRow::Kind::kTileMap:
+        return CreateTileMap(row, layer);
+    case ObjectRow::Kind::kPointer:
+        return CreatePointer(row, layer);
+    case ObjectRow::Kind::kSprite:
+        break;
     }
     return CreateSprite(row, layer, layerNumber, actor);
 }

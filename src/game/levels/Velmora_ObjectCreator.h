@@ -7,10 +7,12 @@
 
 #include "core/Core_RefPtr.h"
 #include "core/Core_String.h"
-#include "math/Math_Vector2D.h"
 #include "game/levels/Velmora_LevelContent.h"
+#include "math/Math_Vector2D.h"
 
-namespace Collision2D { class CollisionActor; }
+namespace Collision2D {
+class CollisionActor;
+}
 namespace Orvane {
 class GameObject;
 class Layer;

@@ -13,7 +13,7 @@
 struct PlayKind {
     const char* label;
     const char* className;
-    std::vector<const char*> animations;   // catalogue names, in list order
+    std::vector<const char*> animations; // catalogue names, in list order
     int32_t actor;
     float scale = 1.0f;
     float z = 0.0f;

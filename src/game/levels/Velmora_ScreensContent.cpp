@@ -73,7 +73,7 @@ LevelContent LevelScreen()
         {},
     };
     // Each frame carries its level button.
-    c.mounts = {{0, 3, 0, 11}, {0, 4, 0, 12}, {0, 5, 0, 13}, {0, 6, 0, 14}, {0, 7, 0, 15},
+    c.mounts = {{0, 3, 0, 11}, {0, 4, 0, 12},  {0, 5, 0, 13},  {0, 6, 0, 14}, {0, 7, 0, 15},
                 {0, 9, 0, 16}, {0, 10, 0, 17}, {0, 18, 0, 20}, {0, 19, 0, 21}};
     return c;
 }
@@ -133,10 +133,22 @@ LevelContent Splash(std::vector<ObjectRow> logos)
 
 } // namespace
 
-LevelContent MenuScreenContent() { return MenuScreen(); }
-LevelContent LevelScreenContent() { return LevelScreen(); }
-LevelContent OptionScreenContent() { return OptionScreen(); }
-LevelContent CreditScreenContent() { return CreditScreen(); }
+LevelContent MenuScreenContent()
+{
+    return MenuScreen();
+}
+LevelContent LevelScreenContent()
+{
+    return LevelScreen();
+}
+LevelContent OptionScreenContent()
+{
+    return OptionScreen();
+}
+LevelContent CreditScreenContent()
+{
+    return CreditScreen();
+}
 
 LevelContent SplashScreenTHContent()
 {

@@ -22,15 +22,18 @@ LevelContent TemplateContent()
             ObjectRow::Sprite("targetDestination", {Anim("DESTIN")}, 52, -746, 1484),
             MasterRow("MasterSpawn", -720, 1078),
             MasterRow("MasterBullet", -390, 1478),
-            ObjectRow::Sprite("turret", {Anim("TURRENT_DEFAULT"), Anim("TURRENT_DETECTED"), Anim("TURRET_DESTROYED")}, 55,
-                              -349, 1413, 1, 1, 0, "Destroyable_Turret")
+            ObjectRow::Sprite("turret", {Anim("TURRENT_DEFAULT"), Anim("TURRENT_DETECTED"), Anim("TURRET_DESTROYED")},
+                              55, -349, 1413, 1, 1, 0, "Destroyable_Turret")
                 .Centre(-9, 0),
-            ObjectRow::Sprite("power", {Anim("GENERATOR"), Anim("CHARRED")}, 56, -538, 1171, 1, 1, 0, "DestroyablePower"),
+            ObjectRow::Sprite("power", {Anim("GENERATOR"), Anim("CHARRED")}, 56, -538, 1171, 1, 1, 0,
+                              "DestroyablePower"),
             ObjectRow::Sprite("beestartingpoint", {Anim("BEESTART")}, 57, -101, 1453),
             MasterRow("MasterHive", -714, 999),
             ObjectRow::Sprite("spawnpoint", {Anim("SPAWN_POINT")}, 59, -402, 794),
             ObjectRow::Sprite("patrol", {Anim("PATROL_POINT")}, 60, -324, 801),
-            ObjectRow::Sprite("door2", {Anim("DOOR0")}, 61, -719, 1190, 1, 1, 0, "DoorClass").Rotation(90).Centre(-64, 0),
+            ObjectRow::Sprite("door2", {Anim("DOOR0")}, 61, -719, 1190, 1, 1, 0, "DoorClass")
+                .Rotation(90)
+                .Centre(-64, 0),
             ObjectRow::Sprite("queenSpawn", {Anim("QUEEN_SPAWN_POINT")}, 62, -317, 1195),
             ObjectRow::Sprite("dummy", {Anim("DummyBrick")}, 63, -683, 1433),
             MasterRow("MasterHit", -60, 1482),

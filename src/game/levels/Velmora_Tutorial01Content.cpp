@@ -17,10 +17,12 @@ std::vector<ObjectRow> Hud()
     rows.push_back(ObjectRow::Sound("BeeSwarmLess", "\\Resources\\Sounds\\Swarm(less).wav"));
     rows.push_back(ObjectRow::Sound("BeeSwamMid", "\\Resources\\Sounds\\Swarm(mid).wav"));
     rows.push_back(ObjectRow::Sound("BeeSwarmMass", "\\Resources\\Sounds\\Swarm(Mass).wav"));
-    return RowsInOrder(rows, {"debug", "missionText", "BeeSwarmLess", "BeeSwamMid", "BeeSwarmMass", "beegui",
-                              "leftwing", "rightwing", "overlay", "sound", "pause", "restart", "levelclear", "trans",
-                              "MasterArrow", "gameover", "pausemenu", "exit", "screenresolution", "resume", "logo",
-                              "control", "controlscreen", "return", "beecursor"});
+    return RowsInOrder(
+        rows,
+        {"debug",       "missionText",   "BeeSwarmLess", "BeeSwamMid", "BeeSwarmMass",     "beegui",     "leftwing",
+         "rightwing",   "overlay",       "sound",        "pause",      "restart",          "levelclear", "trans",
+         "MasterArrow", "gameover",      "pausemenu",    "exit",       "screenresolution", "resume",     "logo",
+         "control",     "controlscreen", "return",       "beecursor"});
 }
 
 ObjectRow Toilet(float x, float y)

@@ -15,7 +15,8 @@ LevelContent Tutorial02Content()
             ObjectRow::TileMap("map", "\\Resources\\TileMaps\\Tutorial02\\map1459\\", 0, -1).Visible(false),
             ObjectRow::Sprite("itemneed", {Anim("Animation0")}, 48, -414, 1241, 1, 1, -5),
             ObjectRow::Sprite("targetDestination", {Anim("DESTIN")}, 52, 212, 1446),
-            ObjectRow::Sprite("power", {Anim("GENERATOR"), Anim("CHARRED")}, 56, 1507, 1444, 1, 1, 0, "DestroyablePower"),
+            ObjectRow::Sprite("power", {Anim("GENERATOR"), Anim("CHARRED")}, 56, 1507, 1444, 1, 1, 0,
+                              "DestroyablePower"),
             ObjectRow::Sprite("beestartingpoint", {Anim("BEESTART")}, 57, 1837, 678).Visible(false),
             ObjectRow::Sprite("p001", {Anim("PATROL_POINT")}, 60, 673, 1427).Visible(false),
             ObjectRow::Sprite("door1", {Anim("DOOR0")}, 61, 1311, 1376, 1, 1, 0, "DoorClass_Close")
