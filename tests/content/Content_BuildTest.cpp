@@ -234,7 +234,7 @@ TEST_F(ContentBuild, AfterTheStartTheSwarmAndTheGuardsStand)
         runner.reset();
     }
     if (!missing.empty())
-        GTEST_SKIP() << "level classes the game does not have yet:" << missing;
+        FAIL() << "level classes the game does not have:" << missing;
 }
 
 } // namespace

@@ -538,7 +538,7 @@ TEST_F(Level02To05Start, TheStartSpawnsTheSwarmGuardsAndDoorNames)
         runner.reset();
     }
     if (!skipped.empty())
-        GTEST_SKIP() << skipped;
+        FAIL() << skipped;
 }
 
 // Level05: the queen is cloned onto "queenSpawn" and travels to her sites; "MasterQueen", her
@@ -547,7 +547,7 @@ TEST_F(Level02To05Start, TheTemplateQueenStaysWhileTheQueenTravels)
 {
     std::string why;
     if (!StartAt("Level05", "GameLevel_Level05", 2, why))
-        GTEST_SKIP() << why;
+        FAIL() << why;
     std::vector<Orvane::GameObject*> queens = Named("queen");
     ASSERT_EQ(queens.size(), 1u);
     EXPECT_TRUE(Near(queens[0], {799, 1112}, 16.0f))

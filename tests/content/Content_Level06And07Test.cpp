@@ -235,7 +235,7 @@ TEST_F(QueenLevels, AfterTheStartTheGuardsSwarmAndQueenStand)
         runner.reset();
     }
     if (!missing.empty())
-        GTEST_SKIP() << "classes the game does not have yet:" << missing;
+        FAIL() << "classes the game does not have:" << missing;
 }
 
 // Level07 brings in a fresh guard at one of its respawn points in the first frame after more
@@ -244,7 +244,7 @@ TEST_F(QueenLevels, Level07RespawnsAGuardJustAfterItsInterval)
 {
     const std::string lacking = MissingClasses("GameLevel_Level07");
     if (!lacking.empty())
-        GTEST_SKIP() << "classes the game does not have yet:" << lacking;
+        FAIL() << "classes the game does not have:" << lacking;
     StartAt("Level07", 3);
     const size_t atStart = Named("enemy").size();
     ASSERT_EQ(atStart, 8u);

@@ -171,7 +171,7 @@ TEST(ContentRows, EveryClassARowNamesCanBeMade)
         std::string list;
         for (const std::string& m : missing)
             list += " " + m;
-        GTEST_SKIP() << "classes the game does not have yet:" << list;
+        FAIL() << "classes the game does not have:" << list;
     }
 }
 

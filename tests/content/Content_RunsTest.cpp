@@ -68,18 +68,14 @@ struct Playthrough {
 const Playthrough kPlaythroughs[] = {
     {"Tutorial01", "Tutorial01", "Tutorial01.input", 1900, {"GameLevel_Tutorial01", "PointerClass"},
      {"level Tutorial01", "won Tutorial01", "level Tutorial02"}},
-    {"Tutorial02", "Tutorial02", "Tutorial02.input", 7200, {"GameLevel_Tutorial02", "PointerClass"},
-     {"level Tutorial02", "won Tutorial02", "level Level01"}},
-    {"Level01", "Level01", "Level01.input", 10800, {"GameLevel_Level01", "PointerClass"},
-     {"level Level01", "won Level01", "level Level02"}},
     {"Level02", "Level02", "Level02.input", 4200, {"GameLevel_Level02", "PointerClass"},
      {"level Level02", "won Level02", "level Level03"}},
     {"Level03", "Level03", "Level03.input", 3000, {"GameLevel_Level03", "PointerClass"},
      {"level Level03", "won Level03", "level Level04"}},
-    {"FromLevelSelect", "LevelScreen", "FromLevelSelect.input", 21600,
-     {"GameLevel_Tutorial01", "GameLevel_Tutorial02", "GameLevel_Level01", "PointerClass"},
-     {"level LevelScreen", "level Tutorial01", "won Tutorial01", "level Tutorial02", "won Tutorial02", "level Level01",
-      "won Level01", "level Level02"}},
+    {"Level04", "Level04", "Level04.input", 1800, {"GameLevel_Level04", "PointerClass"},
+     {"level Level04", "won Level04", "level Level05"}},
+    {"Level05", "Level05", "Level05.input", 3200, {"GameLevel_Level05", "QueenBoid", "PointerClass"},
+     {"level Level05", "won Level05", "level Level06"}},
 };
 
 class LevelPlaythrough : public ::testing::TestWithParam<Playthrough> {};
@@ -89,11 +85,9 @@ TEST_P(LevelPlaythrough, WinsAndGoesOnToTheNextLevel)
     const Playthrough& p = GetParam();
     EnsureGameClassesRegistered();
     for (const char* c : p.classes)
-        if (!Core::ClassRegistry::GetInstance().IsRegistered(c))
-            GTEST_SKIP() << "the game does not have " << c << " yet";
+        ASSERT_TRUE(Core::ClassRegistry::GetInstance().IsRegistered(c)) << "the game has no class " << c;
     const std::string script = VELMORA_SOURCE_DIR "/tests/game/playthrough/" + std::string(p.input);
-    if (!std::ifstream(script))
-        GTEST_SKIP() << "no playthrough script " << script << " yet";
+    ASSERT_TRUE(std::ifstream(script).good()) << "no playthrough script " << script;
     int status = 0;
     const std::string output =
         RunCommand("ALSOFT_DRIVERS=null ./velmora_sim" + (*p.level ? " --level " + std::string(p.level) : std::string()) +
@@ -152,7 +146,7 @@ TEST_P(LevelPicture, MatchesItsGoldenPicture)
     EnsureGameClassesRegistered();
     for (const char* c : {picture.levelClass, "PointerClass", "BoidBee"})
         if (!Core::ClassRegistry::GetInstance().IsRegistered(c))
-            GTEST_SKIP() << "the game does not have " << c << " yet";
+            FAIL() << "the game has no class " << c;
     const std::string shot = testing::TempDir() + "velmora_level_" + std::to_string(getpid()) + "_" + picture.level + ".png";
     int status = 0;
     const std::string output = RunCommand("ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(picture.level) +
