@@ -16,22 +16,9 @@
 #include "renderer/Renderer_Surface.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
 
-namespace {
+#include "TestSupport_Command.h"
 
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    status = pclose(pipe);
-    return output;
-}
+namespace {
 
 // The runner's report lines "frame F <what> <name>", in order, without the frame numbers.
 std::vector<std::string> Events(const std::string& output)
@@ -68,6 +55,8 @@ struct Playthrough {
 const Playthrough kPlaythroughs[] = {
     {"Tutorial01", "Tutorial01", "Tutorial01.input", 1900, {"GameLevel_Tutorial01", "PointerClass"},
      {"level Tutorial01", "won Tutorial01", "level Tutorial02"}},
+    {"Level01", "Level01", "Level01.input", 2200, {"GameLevel_Level01", "PointerClass"},
+     {"level Level01", "won Level01", "level Level02"}},
     {"Level02", "Level02", "Level02.input", 4200, {"GameLevel_Level02", "PointerClass"},
      {"level Level02", "won Level02", "level Level03"}},
     {"Level03", "Level03", "Level03.input", 3000, {"GameLevel_Level03", "PointerClass"},
@@ -90,7 +79,7 @@ TEST_P(LevelPlaythrough, WinsAndGoesOnToTheNextLevel)
     ASSERT_TRUE(std::ifstream(script).good()) << "no playthrough script " << script;
     int status = 0;
     const std::string output =
-        RunCommand("ALSOFT_DRIVERS=null ./velmora_sim" + (*p.level ? " --level " + std::string(p.level) : std::string()) +
+        TestSupport::RunCommand("ALSOFT_DRIVERS=null ./velmora_sim" + (*p.level ? " --level " + std::string(p.level) : std::string()) +
                        " --frames " +
                        std::to_string(p.frames) + " --input '" VELMORA_SOURCE_DIR "/tests/game/playthrough/" + p.input + "'",
                    status);
@@ -113,7 +102,7 @@ class RandomPlayer : public ::testing::TestWithParam<const char*> {};
 TEST_P(RandomPlayer, PlaysThirtySecondsWithoutFault)
 {
     int status = 0;
-    const std::string output = RunCommand(
+    const std::string output = TestSupport::RunCommand(
         "ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(GetParam()) + " --frames 1800 --random-input 7", status);
     ASSERT_EQ(0, status) << output;
     EXPECT_NE(output.find("end frame=1800"), std::string::npos) << output;
@@ -149,7 +138,7 @@ TEST_P(LevelPicture, MatchesItsGoldenPicture)
             FAIL() << "the game has no class " << c;
     const std::string shot = testing::TempDir() + "velmora_level_" + std::to_string(getpid()) + "_" + picture.level + ".png";
     int status = 0;
-    const std::string output = RunCommand("ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(picture.level) +
+    const std::string output = TestSupport::RunCommand("ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(picture.level) +
                                               " --frames 201 --shot 200 '" + shot + "'",
                                           status);
     ASSERT_EQ(0, status) << output;

@@ -7,22 +7,9 @@
 #include <sstream>
 #include <string>
 
-namespace {
+#include "TestSupport_Command.h"
 
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    status = pclose(pipe);
-    return output;
-}
+namespace {
 
 // The closing line's frame and level: "end frame=F level=L ...".
 bool ReadEnd(const std::string& output, long& frame, std::string& level)
@@ -43,7 +30,7 @@ class RandomScreenPlayer : public ::testing::TestWithParam<const char*> {};
 TEST_P(RandomScreenPlayer, PlaysUntilTheEndOrAQuitWithoutFault)
 {
     int status = 0;
-    const std::string output = RunCommand(
+    const std::string output = TestSupport::RunCommand(
         "ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(GetParam()) + " --frames 1800 --random-input 7", status);
     ASSERT_EQ(0, status) << output;
     long frame = 0;

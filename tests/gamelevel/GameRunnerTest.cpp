@@ -8,22 +8,9 @@
 
 #include <unistd.h>
 
-namespace {
+#include "TestSupport_Command.h"
 
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    status = pclose(pipe);
-    return output;
-}
+namespace {
 
 TEST(GameRunner, ReportsTheSameWhetherEveryFrameIsDrawnOrNot)
 {
@@ -39,8 +26,8 @@ TEST(GameRunner, ReportsTheSameWhetherEveryFrameIsDrawnOrNot)
     }
     const std::string run = "ALSOFT_DRIVERS=null ./velmora_sim --level Level05 --frames 260 --seed 9 --input '" + script + "'";
     int quietStatus = 0, drawnStatus = 0;
-    const std::string quiet = RunCommand(run, quietStatus);
-    const std::string drawn = RunCommand(run + " --draw", drawnStatus);
+    const std::string quiet = TestSupport::RunCommand(run, quietStatus);
+    const std::string drawn = TestSupport::RunCommand(run + " --draw", drawnStatus);
     std::remove(script.c_str());
     ASSERT_EQ(quietStatus, 0) << quiet;
     ASSERT_EQ(drawnStatus, 0) << drawn;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "TestSupport_Command.h"
+
 namespace {
 
 const char* const kGolden = VELMORA_SOURCE_DIR "/tests/gui/fixtures/GuiDemoGolden.png";
@@ -21,26 +23,11 @@ constexpr int kShrink = 4;
 constexpr int kBlockTolerance = 48; // per channel, for one shrunk block
 constexpr double kMeanTolerance = 3.0;
 
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    status = pclose(pipe);
-    return output;
-}
-
 TEST(GuiScreenshot, FormButtonsRadioGroupAndCursorMatchTheGoldenPicture)
 {
     const std::string shot = testing::TempDir() + "velmora_gui_demo_" + std::to_string(getpid()) + ".png";
     int status = 0;
-    const std::string output = RunCommand("./gui_screenshot '" + shot + "'", status);
+    const std::string output = TestSupport::RunCommand("./gui_screenshot '" + shot + "'", status);
     ASSERT_EQ(0, status) << output;
     EXPECT_NE(std::string::npos, output.find("hovered: Play")) << output;
 
@@ -71,7 +58,7 @@ TEST(GuiScreenshot, FormFrameIsUnbrokenAndBlue)
 {
     const std::string shot = testing::TempDir() + "velmora_gui_frame_" + std::to_string(getpid()) + ".png";
     int status = 0;
-    const std::string output = RunCommand("./gui_screenshot '" + shot + "'", status);
+    const std::string output = TestSupport::RunCommand("./gui_screenshot '" + shot + "'", status);
     ASSERT_EQ(0, status) << output;
     std::vector<uint8_t> rgba;
     int32_t w = 0, h = 0;

@@ -13,26 +13,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestSupport_Command.h"
+
 namespace {
 
 constexpr int kShrink = 4;
 constexpr int kBlockTolerance = 48;   // per channel, for one shrunk block
 constexpr double kMeanTolerance = 3.0;
-
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    status = pclose(pipe);
-    return output;
-}
 
 struct Screen {
     const char* level;
@@ -58,7 +45,7 @@ TEST_P(GameScreens, MatchTheirGoldenPictures)
         input << screen.input;
     }
     int status = 0;
-    const std::string output = RunCommand("ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(screen.level) +
+    const std::string output = TestSupport::RunCommand("ALSOFT_DRIVERS=null ./velmora_sim --level " + std::string(screen.level) +
                                               " --frames 40 --input '" + base + ".input' --shot 30 '" + base + ".png'",
                                           status);
     std::remove((base + ".input").c_str());
