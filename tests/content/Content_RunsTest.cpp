@@ -55,6 +55,8 @@ struct Playthrough {
 const Playthrough kPlaythroughs[] = {
     {"Tutorial01", "Tutorial01", "Tutorial01.input", 1900, {"GameLevel_Tutorial01", "PointerClass"},
      {"level Tutorial01", "won Tutorial01", "level Tutorial02"}},
+    {"Tutorial02", "Tutorial02", "Tutorial02.input", 4400, {"GameLevel_Tutorial02", "PointerClass"},
+     {"level Tutorial02", "won Tutorial02", "level Level01"}},
     {"Level01", "Level01", "Level01.input", 2200, {"GameLevel_Level01", "PointerClass"},
      {"level Level01", "won Level01", "level Level02"}},
     {"Level02", "Level02", "Level02.input", 4200, {"GameLevel_Level02", "PointerClass"},
