@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace PAL {
@@ -69,6 +70,29 @@ const char* GetExecutableName()
 {
     ReadExecutablePath();
     return g_name;
+}
+
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    const std::string native = NativePath(path);
+    // Only a regular file: a directory opens like a file and then fails (or throws) on the
+    // first read, and a device may never end.
+    struct stat info;
+    if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char buffer[65536];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        bytes.clear();
+    return !failed;
 }
 
 bool IsDirectory(const char* path)

@@ -32,5 +32,10 @@ bool IsSystemFile(const char* path);
 // the system gives them; a directory that cannot be opened leaves the list unchanged.
 void ListDirectory(const char* directory, std::vector<Core::String>& list);
 
+// Reads the whole regular file at the engine path into `bytes`; false, with `bytes` empty,
+// for anything else: a missing file, a directory or a device named where a file belongs,
+// or a read that fails part way.
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes);
+
 constexpr int kPathBufferSize = 1024;
 } // namespace PAL

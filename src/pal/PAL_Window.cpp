@@ -110,10 +110,9 @@ bool Window::SetIcon(const char* path)
     m_iconPath = path != nullptr ? path : "";
     if (m_handle == nullptr || m_iconPath.empty())
         return false;
-    std::ifstream file(NativePath(m_iconPath.c_str()), std::ios::binary);
-    if (!file)
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(m_iconPath.c_str(), bytes))
         return false;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     IconImage image;
     if (!IconFile::DecodeLargest(bytes.data(), bytes.size(), image))
         return false;

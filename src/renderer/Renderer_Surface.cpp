@@ -18,11 +18,7 @@ namespace {
 
 bool ReadWholeFile(const char* fileName, std::vector<uint8_t>& out)
 {
-    std::ifstream in(PAL::NativePath(fileName), std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return PAL::ReadWholeFile(fileName, out);
 }
 
 constexpr uint64_t kMaximumExpansion = 1032;

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <unistd.h>
 
 using Renderer::Surface;
 
@@ -57,9 +60,14 @@ TEST(Surface, SuffixTest)
         EXPECT_EQ(c.image, Surface::HasImageSuffix(c.name)) << c.name;
 }
 
-TEST(Surface, EmptyNameAndMissingFileGiveTheTestPattern)
+TEST(Surface, EmptyNameMissingFileAndDirectoryGiveTheTestPattern)
 {
-    for (const char* name : {"", "/nonexistent/velmora/none.png", "/nonexistent/velmora/none.raw"}) {
+    // A directory where a picture belongs is read as no picture, not as a failed stream.
+    const std::string directory = testing::TempDir() + "velmora_surface_dir_" + std::to_string(getpid());
+    std::filesystem::create_directories(directory + "/named.png");
+    std::filesystem::create_directories(directory + "/named.raw");
+    const std::string png = directory + "/named.png", raw = directory + "/named.raw";
+    for (const char* name : {"", "/nonexistent/velmora/none.png", "/nonexistent/velmora/none.raw", png.c_str(), raw.c_str()}) {
         Core::RefPtr<Surface> s(new Surface(name));
         ASSERT_EQ(256, s->GetWidth()) << name;
         ASSERT_EQ(256, s->GetHeight());
@@ -70,6 +78,7 @@ TEST(Surface, EmptyNameAndMissingFileGiveTheTestPattern)
         EXPECT_EQ(6, p[2]);
         EXPECT_EQ(255, p[3]);
     }
+    std::filesystem::remove_all(directory);
 }
 
 TEST(Surface, RawSurfaceFileIsRead)
