@@ -67,6 +67,10 @@ const Playthrough kPlaythroughs[] = {
      {"level Level04", "won Level04", "level Level05"}},
     {"Level05", "Level05", "Level05.input", 3200, {"GameLevel_Level05", "QueenBoid", "PointerClass"},
      {"level Level05", "won Level05", "level Level06"}},
+    {"FromLevelSelect", "LevelScreen", "FromLevelSelect.input", 8000,
+     {"GameLevel_Tutorial01", "GameLevel_Tutorial02", "GameLevel_Level01", "PointerClass"},
+     {"level LevelScreen", "level Tutorial01", "won Tutorial01", "level Tutorial02", "won Tutorial02", "level Level01",
+      "won Level01", "level Level02"}},
 };
 
 class LevelPlaythrough : public ::testing::TestWithParam<Playthrough> {};
