@@ -8,8 +8,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace PAL {

@@ -7,19 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "renderer/Internal_ImageDecoder.h"
 
 namespace Renderer {
 
 namespace {
-
-bool ReadWholeFile(const char* fileName, std::vector<uint8_t>& out)
-{
-    return PAL::ReadWholeFile(fileName, out);
-}
 
 constexpr uint64_t kMaximumExpansion = 1032;
 
@@ -138,7 +131,7 @@ bool Surface::ReadImageFile(const char* fileName, std::vector<uint8_t>& rgba, in
     if (!HasImageSuffix(fileName))
         return false;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(fileName, bytes))
+    if (!PAL::ReadWholeFile(fileName, bytes))
         return false;
     return DecodeTopDown(bytes.data(), bytes.size(), rgba, w, h);
 }
@@ -239,7 +232,7 @@ bool Surface::LoadRawFile(const char* fileName)
     if (!fileName || !*fileName)
         return false;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(fileName, bytes))
+    if (!PAL::ReadWholeFile(fileName, bytes))
         return false;
     OGLRenderer* renderer = GetCurrentOGLRenderer();
     const int32_t maxSize = renderer ? renderer->GetMaxTextureSize() : kDefaultMaximumSurfaceSize;
