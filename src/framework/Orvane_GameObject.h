@@ -50,6 +50,7 @@ class RigidBody;
 namespace Orvane {
 
 class Layer;
+class NetObjectID;
 
 class GameObject : public Core::Object {
     CORE_OBJECT_CLASS(GameObject, "Orvane::GameObject")
@@ -275,7 +276,34 @@ public:
     const Core::String& GetNetworkTemplateName() const { return m_networkTemplateName; }
     void SetNetworkTemplateName(const Core::String& name) { m_networkTemplateName = name; }
 
+    // The network records (Orvane_GameObjectNetRecords.cpp). The creation record describes
+    // the object to a client that clones it from a template; the sync record carries what
+    // changes, every send tick. A receiver that meets a record cut short leaves the object
+    // as it was and marks the stream failed.
+    virtual void NetworkSave(Core::File& file);
+    virtual void NetworkLoad(Core::File& file);
+    virtual void NetworkSyncSend(Core::File& file);
+    virtual void NetworkSyncReceive(Core::File& file);
+    // The identity (null when not networked); setting one replaces the earlier one.
+    NetObjectID* GetNetworkIdentity() const;
+    void SetNetworkIdentity(NetObjectID* identity);
+    // The stream of the network operation running on the object (null between them).
+    void SetCurrentNetworkStream(Core::File* file) { m_currentNetworkStream = file; }
+    Core::File* GetCurrentNetworkStream() const { return m_currentNetworkStream; }
+    // Where a remote-driven object is heading.
+    const Math::Vector2D& GetNetworkTargetPosition() const { return m_networkTargetPosition; }
+    float GetNetworkTargetAngle() const { return m_networkTargetAngle; }
+
 protected:
+    // The network records read whole before any field is applied, so a record cut short
+    // changes nothing (Orvane_GameObjectNetRecords.cpp).
+    struct NetCreationFields;
+    struct NetSyncFields;
+    static void ReadNetCreationFields(Core::File& file, NetCreationFields& fields);
+    void ApplyNetCreationFields(const NetCreationFields& fields);
+    static void ReadNetSyncFields(Core::File& file, NetSyncFields& fields);
+    void ApplyNetSyncFields(const NetSyncFields& fields);
+
     // Tells the proxy and the body the current position/angle (no mounts, no matrix).
     void PushPositionToLinks(bool old);
     void PushAngleToLinks(bool old);

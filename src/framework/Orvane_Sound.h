@@ -37,6 +37,10 @@ public:
     Core::Object* Clone() override;
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
+    // Sync record: the game object's, then volume, pitch, intensity (floats), looping and
+    // playing (bytes); the receiver plays or stops to match.
+    void NetworkSyncSend(Core::File& file) override;
+    void NetworkSyncReceive(Core::File& file) override;
     void Destroy() override;
     // The game object's update, then the source's reference distance and position, and
     // the source deleted once inactive.

@@ -45,6 +45,10 @@ public:
     Core::Object* Clone() override;
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
+    // Sync record: the game object's, then animation name, animation index, frame index
+    // (int32), flips and HUD flag (bytes). The receiver stops the animation first.
+    void NetworkSyncSend(Core::File& file) override;
+    void NetworkSyncReceive(Core::File& file) override;
     // Moves the collision proxy to the collision frame of the shown frame and refreshes the
     // collision display, then the game object's update.
     void Update(float dt) override;

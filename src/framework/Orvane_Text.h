@@ -24,6 +24,12 @@ public:
     Core::Object* Clone() override;
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
+    // Creation record: the game object's, then the string. Sync record: the game object's,
+    // then the string and the HUD flag (byte).
+    void NetworkSave(Core::File& file) override;
+    void NetworkLoad(Core::File& file) override;
+    void NetworkSyncSend(Core::File& file) override;
+    void NetworkSyncReceive(Core::File& file) override;
     void SyncRenderState(float dt) override;
 
     void SetText(const Core::String& text) { sceneText->SetText(text); }
