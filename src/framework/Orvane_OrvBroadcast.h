@@ -29,13 +29,19 @@ public:
     const Core::String& GetName() const { return m_name; }
     void SetName(const Core::String& name) { m_name = name; }
     const Core::String& GetNetworkId() const { return m_networkId; }
+    void SetNetworkId(const Core::String& networkId) { m_networkId = networkId; }
     const Network::NetAddress& GetAddress() const { return m_address; }
+    void SetAddress(const Network::NetAddress& address) { m_address = address; }
     std::int32_t GetMaxPlayers() const { return m_maxPlayers; }
+    void SetMaxPlayers(std::int32_t maxPlayers) { m_maxPlayers = maxPlayers; }
     std::int32_t GetPlayerCount() const { return m_playerCount; }
+    void SetPlayerCount(std::int32_t playerCount) { m_playerCount = playerCount; }
     bool IsPasswordProtected() const { return m_passwordProtected; }
+    void SetPasswordProtected(bool passwordProtected) { m_passwordProtected = passwordProtected; }
 
     // Seconds since the session was last heard.
     float GetAge() const { return m_age; }
+    void SetAge(float age) { m_age = age; }
     void AddAge(float dt) { m_age += dt; }
     void ResetAge() { m_age = 0.0f; }
 
