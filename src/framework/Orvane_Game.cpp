@@ -211,9 +211,10 @@ void Game::RunFrame(float dt)
 void Game::RefreshOnlineSessions()
 {
     m_onlineSessions.clear();
-    const Core::String& name = m_network->GetSessionFilterName();
-    for (const OrvBroadcast& session : m_network->GetSessionAnnouncements()) {
-        if (session.GetName() == name)
+    // Only this game's sessions: those announcing the identifier NetworkStart was given.
+    const Core::String& id = m_network->GetNetworkId();
+    for (const OrvBroadcast& session : m_network->GetAnnouncedSessions()) {
+        if (session.GetNetworkId() == id)
             m_onlineSessions.push_back(session);
     }
 }
@@ -384,6 +385,65 @@ void Game::OnContactList(Physics2D::PhysicsEngine* engine, void* userData)
 }
 
 // ---------------------------------------------------------------------------------------
+// Network sessions
+
+namespace {
+
+// Every session of the game: events within 5 ms a frame (3 ms idle), 60 sends a second,
+// announcements on port 3000, the host's port chosen by the system.
+constexpr int32_t kEventBudgetMs = 5;
+constexpr int32_t kEventIdleMs = 3;
+constexpr int32_t kSendsPerSecond = 60;
+constexpr uint16_t kDiscoveryPort = 3000;
+constexpr uint16_t kHostPort = 0;
+constexpr int32_t kAnnouncementAddressKind = 1;
+constexpr float kAnnouncementPeriod = 0.25f;
+
+} // namespace
+
+bool Game::NetworkStart(const Core::String& networkId)
+{
+    m_network->CloseSession();
+    if (!m_network->Start(false, &Game::OnNetworkEvent, "", "", kEventBudgetMs, kEventIdleMs, kSendsPerSecond,
+                          kDiscoveryPort, kHostPort))
+        return false;
+    m_network->SetNetworkId(networkId);
+    return true;
+}
+
+bool Game::HostNetworkGame(const Core::String& sessionName, const Core::String& playerName,
+                           const Core::String& password, int32_t maxPlayers)
+{
+    // Hosting needs no earlier session: whatever runs is ended first.
+    m_network->CloseSession();
+    if (!m_network->Start(true, &Game::OnNetworkEvent, sessionName, password, kEventBudgetMs, kEventIdleMs,
+                          kSendsPerSecond, kDiscoveryPort, kHostPort))
+        return false;
+    if (m_network->HostSession(playerName, maxPlayers, kAnnouncementAddressKind, kAnnouncementPeriod))
+        return true;
+    m_network->CloseSession();
+    return false;
+}
+
+bool Game::JoinNetworkGame(const Core::String& playerName, const OrvBroadcast& session, const Core::String& password)
+{
+    return m_network->JoinSession(playerName, session.GetAddress(), password);
+}
+
+bool Game::NetworkShutdown()
+{
+    return m_network->CloseSession();
+}
+
+bool Game::GetOnlineSession(uint32_t index, OrvBroadcast& out) const
+{
+    if (index >= m_onlineSessions.size())
+        return false;
+    out = m_onlineSessions[index];
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
 // Network events
 
 bool Game::OnNetworkEvent(NetMessage* message)
@@ -419,7 +479,7 @@ bool Game::OnNetworkEvent(NetMessage* message)
         return true;
     case NetMessage::DataMessage:
         game->OnDataMessage(message->GetSender(), message->GetValue(), static_cast<uint32_t>(message->GetData().size()),
-                            message->GetData().data());
+                            message->GetDataPointer());
         return true;
     case NetMessage::SessionClosed: {
         OrvNet* network = game->GetNetworkEngine();

@@ -165,7 +165,22 @@ public:
     void AddManagedObject(Core::Object* object, const Core::String& name);
 
     // ---- network sessions ------------------------------------------------------------------
+    // Ends any session, then searches for sessions announcing `networkId` (the online
+    // sessions, refreshed every frame). False when the search cannot start.
+    bool NetworkStart(const Core::String& networkId);
+    // Ends any session, then hosts one (this side is player 1) announced every 0.25 s.
+    bool HostNetworkGame(const Core::String& sessionName, const Core::String& playerName,
+                         const Core::String& password, int32_t maxPlayers);
+    // Joins an online session (after NetworkStart); waits a bounded time for the answer.
+    bool JoinNetworkGame(const Core::String& playerName, const OrvBroadcast& session, const Core::String& password);
+    // Ends the session; false when none ran.
+    bool NetworkShutdown();
+    bool IsNetworkGame() const { return m_network != nullptr && m_network->IsNetworkGame(); }
+    bool IsServer() const { return m_network != nullptr && m_network->IsServer(); }
     const std::vector<OrvBroadcast>& GetOnlineSessions() const { return m_onlineSessions; }
+    uint32_t GetOnlineSessionsCount() const { return static_cast<uint32_t>(m_onlineSessions.size()); }
+    // Copies session i into `out`; false when i is not below the count.
+    bool GetOnlineSession(uint32_t index, OrvBroadcast& out) const;
 
     // ---- saved games and replays -----------------------------------------------------------
     // Files live in GetDirectory() + "/Saves". Every request only records what was asked;

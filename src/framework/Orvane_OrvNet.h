@@ -1,71 +1,248 @@
 #pragma once
-// Orvane::OrvNet: the game's network layer, as the frame and the objects see it.
+// Orvane::OrvNet: the framework's network layer. One object through which the game hosts
+// a local-network session, hears the sessions others announce, joins one, keeps the
+// players and groups, exchanges text, input and object messages, and keeps networked
+// objects in step (the objects' part lives in NetObjects, which the layer owns).
 //
-// This build has no network game: the layer answers "no network game" and "not the
-// server", refuses to register or remove network objects, sends nothing and does nothing
-// per frame. The game owns one and calls it at the fixed points of its frame (Update and
-// SyncUpdate after the post-collision pass, CloseSession at shutdown), so a real network
-// layer takes its place without the frame changing.
+//   OrvNet net;                                        // the game makes one
+//   host:   net.Start(true, &Game::OnNetworkEvent, "session", "pw", 5, 3, 60, 3000, 0);
+//           net.HostSession("Ann", 4, 1, 0.25f);       // listening and announced
+//   client: net.Start(false, &Game::OnNetworkEvent, "", "", 5, 3, 60, 3000, 0);
+//           ... net.GetAnnouncedSessions() fills as announcements arrive ...
+//           net.JoinSession("Bob", session.GetAddress(), "pw");   // waits at most kJoinTimeoutMs
+//   every frame: net.Update(dt); net.SyncUpdate(dt);   // events reach the callback here
+//   net.CloseSession();
+//
+// Peers are not trusted. The host binds each player to its accepted connection and to the
+// address that connection comes from (the client's UDP socket shares it); a message from
+// an address no player has, or one that names a player other than the one it came from,
+// is dropped. A client takes messages only from its host's connection and address. Every
+// payload is decoded by a bounded reader before use; one that does not decode is dropped.
+//
+// At most one layer runs a session at a time (the current network); the transport's
+// callbacks reach it through that. Everything runs on the main thread.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "framework/Orvane_AnnouncedSessions.h"
+#include "framework/Orvane_OrvBroadcast.h"
+#include "framework/Orvane_OrvGroup.h"
+#include "framework/Orvane_OrvPlayer.h"
+#include "network/Network_Manager.h"
+#include "network/Network_NetAddress.h"
+#include "network/Network_NetEvent.h"
+
+namespace Network {
+class Orv_Session;
+} // namespace Network
 
 namespace Orvane {
 
 class GameObject;
 class NetMessage;
-class OrvPlayer;
+class NetObjects;
 
-// One session announcement heard on the local network.
-class OrvBroadcast {
-public:
-    const Core::String& GetName() const { return m_name; }
-    void SetName(const Core::String& name) { m_name = name; }
-
-private:
-    Core::String m_name;
-};
-
-// Answers true when the game handled the event (Game::OnNetworkEvent).
+// Answers true when the game handled the event (Game::OnNetworkEvent); for a join request
+// (kind 2) the answer is the game's consent.
 using NetworkEventCallback = bool (*)(NetMessage* message);
 
 class OrvNet {
 public:
-    OrvNet() = default;
-    virtual ~OrvNet() = default;
+    // Join answers other than a new identifier.
+    static constexpr int32_t kJoinFull = -1;
+    static constexpr int32_t kJoinWrongPassword = -2;
+    static constexpr int32_t kJoinIdTaken = -3;
+    static constexpr int32_t kJoinRefused = -4;
+    // How long JoinSession waits for the host's answer before it gives up.
+    static constexpr int kJoinTimeoutMs = 3000;
+    static constexpr float kAnnouncementTimeout = 0.5f;
+
+    OrvNet();
+    virtual ~OrvNet();
     OrvNet(const OrvNet&) = delete;
     OrvNet& operator=(const OrvNet&) = delete;
 
-    virtual bool IsNetworkGame() const { return false; }
-    virtual bool IsServer() const { return false; }
+    // Per-frame send and receive (after Update): timers, announcements, pings, events,
+    // and at each send tick the level name and the objects' records (host) or the input
+    // state (client).
+    virtual void SyncUpdate(float dt);
 
-    // Per frame, after the post-collision pass.
-    virtual void Update(float dt) { }
-    virtual void SyncUpdate(float dt) { }
+    // ---- state ----------------------------------------------------------------------------
+    bool IsServer() const { return m_isHost; }
+    // False without a session; else hosting (host) or joined (client).
+    bool IsNetworkGame() const;
+    bool IsHosting() const { return m_hosting; }
+    bool IsJoined() const { return m_joined; }
+    Network::Orv_Session* GetSession() const { return m_session; }
+    static OrvNet* GetCurrentNetwork();
+    OrvPlayer* GetLocalPlayer() const { return m_localPlayer.Get(); }
+    uint32_t GetLocalPlayerId() const;
+    OrvGroup* GetAllPlayers() const { return m_allPlayers.Get(); }
+    const std::vector<Core::RefPtr<OrvGroup>>& GetGroups() const { return m_groups; }
+    const Network::NetAddress& GetHostAddress() const { return m_hostAddress; }
+    int32_t GetMaxPlayers() const { return m_maxPlayers; }
+    int32_t GetSendsPerSecond() const { return m_sendsPerSecond; }
+    int32_t GetMeasuredSendsPerSecond() const { return m_measuredSendsPerSecond; }
+    float GetSendTimer() const { return m_sendTimer; }
+    float GetBroadcastTimeOut() const { return m_announcementTimeout; }
+    NetObjects& GetObjects() { return *m_objects; }
 
-    // False: no session was running.
-    virtual bool CloseSession() { return false; }
-    virtual void ClearNetworkTemplates() { }
-    // Registration of a network object; refused while there is no network game.
-    virtual bool AddNetworkObject(GameObject* object, uint32_t layerIndex, OrvPlayer* owner) { return false; }
-    virtual bool SendRemoveObject(GameObject* object) { return false; }
-    virtual GameObject* FindNetworkObjectByName(const Core::String& templateName) { return nullptr; }
-    virtual bool Send(uint32_t kind, const void* data, uint32_t size, bool reliable) { return false; }
-    virtual uint32_t GetLocalPlayerId() const { return 0; }
-    // On a client when its session ends.
-    virtual void RemoveAllNetworkObjects() { }
-    virtual void RestartSessionDiscovery() { }
+    // The identifier of this game's sessions (announced by a host; a client lists only
+    // sessions announcing the same).
+    void SetNetworkId(const Core::String& id) { m_networkId = id; }
+    const Core::String& GetNetworkId() const { return m_networkId; }
+    // Older names of the same.
+    void SetSessionFilterName(const Core::String& name) { m_networkId = name; }
+    const Core::String& GetSessionFilterName() const { return m_networkId; }
 
-    // The announcements heard so far (none without a session discovery).
-    virtual const std::vector<OrvBroadcast>& GetSessionAnnouncements() const { return m_announcements; }
-    // The name that filters the game's list of online sessions.
-    void SetSessionFilterName(const Core::String& name) { m_filterName = name; }
-    const Core::String& GetSessionFilterName() const { return m_filterName; }
+    // ---- sessions -------------------------------------------------------------------------
+    // Creates the transport session (polled delivery); a client also opens the
+    // announcement listener on the discovery port. False while a session runs.
+    bool Start(bool isHost, NetworkEventCallback callback, const Core::String& sessionName,
+               const Core::String& password, int32_t eventBudgetMs, int32_t eventIdleMs, int32_t sendsPerSecond,
+               uint16_t discoveryPort, uint16_t hostPort);
+    // Host: listener, UDP socket and announcement; the local player becomes player 1.
+    bool HostSession(const Core::String& playerName, int32_t maxPlayers, int32_t announcementAddressKind,
+                     float announcementPeriod);
+    // Client: connects, asks to join and waits at most kJoinTimeoutMs for the answer.
+    bool JoinSession(const Core::String& playerName, const Network::NetAddress& hostAddress,
+                     const Core::String& password);
+    // Ends the session: objects and templates emptied, transport session removed, and the
+    // players, groups (All_Players kept, empty) and flags reset, so a new session can
+    // start. False when none runs.
+    bool CloseSession();
+    // Reopens the announcement listener (a client whose session ended).
+    bool RestartSessionDiscovery();
+    // For tests and fuzzing: this layer becomes current without a transport session
+    // (sends fail quietly), hosting (host) or joined (client), with a local player of that
+    // name, address and identifier. False while a session runs.
+    bool StartDetached(bool isHost, NetworkEventCallback callback, const Core::String& localName,
+                       const Network::NetAddress& localAddress, uint32_t localId);
+
+    // ---- players and groups ---------------------------------------------------------------
+    bool AddSessionPlayer(OrvPlayer* player);
+    bool RemoveSessionPlayer(OrvPlayer* player);
+    OrvPlayer* FindPlayerById(uint32_t id) const;
+    OrvPlayer* FindPlayerByName(const Core::String& name) const;
+    // Owner null: the local player.
+    OrvGroup* FindGroupById(int32_t id, const OrvPlayer* owner = nullptr) const;
+    OrvGroup* FindGroupByName(const Core::String& name, const OrvPlayer* owner = nullptr) const;
+    std::vector<Core::RefPtr<OrvPlayer>> GetSessionPlayers() const;
+    bool CreateGroup(OrvGroup* group);
+    bool DestroyGroup(OrvGroup* group);
+
+    // ---- messages -------------------------------------------------------------------------
+    // Host: to every member of the group (All_Players when null) but the local player,
+    // TCP when reliable, UDP otherwise; true only when every send succeeded. Client: to the
+    // host; the group is ignored.
+    bool Send(uint32_t kind, const void* data, uint32_t size, OrvGroup* group, bool reliable);
+    bool Send(uint32_t kind, const void* data, uint32_t size, bool reliable) { return Send(kind, data, size, nullptr, reliable); }
+    bool SendToPlayer(uint32_t kind, const void* data, uint32_t size, OrvPlayer* player, bool reliable);
+    bool SendTextMessage(const Core::String& text, bool reliable, bool echo);
+    bool SendTextMessageToGroup(const Core::String& text, OrvGroup* group, bool reliable, bool echo);
+    bool SendTextMessageToPlayer(const Core::String& text, OrvPlayer* player, bool reliable, bool echo);
+
+    // ---- per frame ------------------------------------------------------------------------
+    // Clears the host's networked keyboards: they hold only what this frame's messages load.
+    void Update(float dt);
+    void SendPings();
+    bool AnswerPing();
+    void ReceivePingAnswer(uint32_t playerId, double timeMs);
+    void RefreshAnnouncement();
+
+    // ---- announced sessions ---------------------------------------------------------------
+    const std::vector<OrvBroadcast>& GetAnnouncedSessions() const { return m_announced.GetSessions(); }
+    const std::vector<OrvBroadcast>& GetSessionAnnouncements() const { return m_announced.GetSessions(); }
+    void AgeAnnouncedSessions(float dt);
+    // Replaces the record with the same address (age back to 0), else appends it.
+    void MergeAnnouncedSession(const OrvBroadcast& session);
+
+    // ---- networked objects (NetObjects does the work) -------------------------------------
+    bool AddBaseNetObject(GameObject* object, const Core::String& name);
+    GameObject* FindNetworkObjectByName(const Core::String& templateName);
+    void ClearNetworkTemplates();
+    // Owner null: the local player.
+    bool AddNetworkObject(GameObject* object, uint32_t layerIndex, OrvPlayer* owner);
+    bool SendRemoveObject(GameObject* object);
+    Core::RefPtr<GameObject> FindNetworkObject(int32_t owner, int32_t number) const;
+    bool RegisterNetworkObject(GameObject* object);
+    bool RemoveNetworkObject(GameObject* object);
+    bool SendAllNetworkObjects(OrvPlayer* player);
+    void RemoveNetObjectsControlledBy(OrvPlayer* player);
+    void RemoveAllNetworkObjects();
+
+    // ---- received messages (the transport's events come here; callable without sockets) --
+    // Host: socketId 2 = the player's TCP connection (peer = its peer address), 4 = UDP
+    // (peer = the datagram's source).
+    void HandleHostMessage(int socketId, const Network::NetAddress& peer, int32_t kind, const uint8_t* payload,
+                           uint32_t size);
+    // Client: socketId 3 = the host connection, 5 = UDP, 1 = the announcement listener.
+    void HandleClientMessage(int socketId, const Network::NetAddress& peer, int32_t kind, const uint8_t* payload,
+                             uint32_t size);
+    // The transport session's callbacks.
+    static bool OnHostEvent(Network::NetEvent& event);
+    static bool OnClientEvent(Network::NetEvent& event);
+
+    // Raises an event to the game; dropped (false) when no callback is set.
+    bool Raise(NetMessage* message);
 
 private:
-    std::vector<OrvBroadcast> m_announcements;
-    Core::String m_filterName;
+    class ObjectsPeer;
+
+    void HandleJoinRequest(const Network::NetAddress& peer, const uint8_t* payload, uint32_t size);
+    void HandleJoinAnswer(const uint8_t* payload, uint32_t size);
+    void HandleAnnouncement(const uint8_t* payload, uint32_t size);
+    void HandleTextOrData(OrvPlayer* sender, int32_t kind, const uint8_t* payload, uint32_t size, bool host);
+    void SendJoinAnswer(const Network::NetAddress& peer, int32_t answer);
+    void SendPlayerList(OrvPlayer* player);
+    bool SendPlayerRecord(uint32_t kind, OrvPlayer* player, OrvGroup* group);
+    void EndClientSession();
+    void EndHosting();
+    void ResetSessionState();
+    void SendClientInput();
+    bool WriteText(int32_t groupWord, const Core::String& text);
+    void RemoveGroup(OrvGroup* group);
+
+    Network::Orv_Network_Manager m_manager;
+    Network::Orv_Session* m_session = nullptr;
+    NetworkEventCallback m_callback = nullptr;
+    int32_t m_eventIdleMs = 0;
+    int32_t m_eventBudgetMs = 0;
+    bool m_isHost = false;
+    bool m_hosting = false;
+    bool m_joined = false;
+    bool m_detached = false;
+    // A join request is out and its answer not yet taken.
+    bool m_joinPending = false;
+    uint16_t m_discoveryPort = 0;
+    uint16_t m_hostPort = 0;
+    int32_t m_announcementAddressKind = 0;
+    float m_announcementPeriod = 0.0f;
+    int32_t m_maxPlayers = 0;
+    int32_t m_sendsPerSecond = 1;
+    int32_t m_measuredSendsPerSecond = 1;
+    int32_t m_ticksThisSecond = 0;
+    float m_sendInterval = 1.0f;
+    float m_sendTimer = 0.0f;
+    float m_secondTimer = 0.0f;
+    std::vector<uint8_t> m_sendBuffer;
+    AnnouncedSessions m_announced;
+    float m_announcementTimeout = kAnnouncementTimeout;
+    Core::RefPtr<OrvGroup> m_allPlayers;
+    std::vector<Core::RefPtr<OrvGroup>> m_groups;
+    Core::RefPtr<OrvPlayer> m_localPlayer;
+    Network::NetAddress m_hostAddress;
+    Core::String m_networkId;
+    struct PingRecord {
+        uint32_t playerId;
+        double sentMs;
+    };
+    std::vector<PingRecord> m_pings;
+    std::unique_ptr<ObjectsPeer> m_objectsPeer;
+    std::unique_ptr<NetObjects> m_objects;
 };
 
 } // namespace Orvane
