@@ -47,10 +47,16 @@ class MassProperties;
 class RigidBody;
 } // namespace Physics2D
 
+namespace Input {
+class Keyboard;
+class Mouse;
+} // namespace Input
+
 namespace Orvane {
 
 class Layer;
 class NetObjectID;
+class OrvPlayer;
 
 class GameObject : public Core::Object {
     CORE_OBJECT_CLASS(GameObject, "Orvane::GameObject")
@@ -290,6 +296,14 @@ public:
     // The stream of the network operation running on the object (null between them).
     void SetCurrentNetworkStream(Core::File* file) { m_currentNetworkStream = file; }
     Core::File* GetCurrentNetworkStream() const { return m_currentNetworkStream; }
+    // Gives the object a new identity with the same number and this owner (the local
+    // player when null). False without an identity or without a player to take.
+    bool ChangeNetworkOwner(OrvPlayer* player);
+    // On a host in a network game, the devices of the player who owns the object (the
+    // game's own for the host's player, the networked copy fed from messages for a
+    // client's); everywhere else the game's own.
+    Input::Keyboard* GetNetworkKeyboard() const;
+    Input::Mouse* GetNetworkMouse() const;
     // Where a remote-driven object is heading.
     const Math::Vector2D& GetNetworkTargetPosition() const { return m_networkTargetPosition; }
     float GetNetworkTargetAngle() const { return m_networkTargetAngle; }
