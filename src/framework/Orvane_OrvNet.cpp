@@ -390,10 +390,13 @@ bool OrvNet::AddSessionPlayer(OrvPlayer* player)
     if (m_hosting) {
         player->CreateNetworkDevices();
         SendPlayerRecord(NetWire::PlayerAdded, player, nullptr);
-    } else if (player->IsHost() && m_session != nullptr) {
+    } else if (player->IsHost()) {
+        // The host player is where the connection goes, whatever its record says; its
+        // datagrams come from there too.
         Network::NetAddress peer;
-        if (m_session->GetPeerAddress(kClientTcpSocket, peer))
+        if (m_session != nullptr && m_session->GetPeerAddress(kClientTcpSocket, peer))
             player->SetAddress(peer);
+        m_hostAddress = player->GetAddress();
     }
     if (!m_allPlayers->AddPlayer(player))
         return false;

@@ -1,0 +1,153 @@
+// A host and its clients as separate processes on loopback (framework_net_peer): joining
+// with a name and password, the player lists, text both ways, a group, the host closing,
+// and the join answers for a wrong password and a full session.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+#include "support/PeerProcess.h"
+
+using NetPeer::PeerProcess;
+
+namespace {
+
+// Each test process announces on a port of its own, so parallel tests do not hear each other.
+int DiscoveryPort()
+{
+    return 30000 + static_cast<int>(getpid() % 20000);
+}
+
+// "hosted 127.0.0.1 40123" -> "127.0.0.1 40123"
+std::string HostAddressOf(const std::string& hostedLine)
+{
+    return hostedLine.substr(std::string("hosted ").size());
+}
+
+struct Session {
+    PeerProcess host {"host"};
+    std::string address;
+
+    explicit Session(const std::string& password, int maxPlayers = 4)
+    {
+        const std::string hosted = host.Ask("host Meadow Ann " + password + " " + std::to_string(maxPlayers) + " " +
+                                                std::to_string(DiscoveryPort()),
+                                            "host");
+        EXPECT_EQ(hosted.compare(0, 7, "hosted "), 0) << host.Log();
+        if (hosted.compare(0, 7, "hosted ") == 0)
+            address = HostAddressOf(hosted);
+    }
+
+    // A client process that searched and asked to join; the answer line is returned.
+    std::string Join(PeerProcess& client, const std::string& name, const std::string& password)
+    {
+        // Each searching peer listens on a port of its own.
+        static int next = 1;
+        EXPECT_EQ(client.Ask("search " + std::to_string(DiscoveryPort() + next++), "search"), "searching")
+            << client.Log();
+        return client.Ask("join " + name + " " + password + " " + address, "join");
+    }
+};
+
+} // namespace
+
+TEST(NetSessionTwoProcess, ClientJoinsTalksMakesAGroupAndSeesTheHostClose)
+{
+    Session session("honey");
+    ASSERT_FALSE(session.address.empty());
+    PeerProcess client("client");
+
+    // Joined with a name and password: the second player of the run.
+    EXPECT_EQ(session.Join(client, "Bob", "honey"), "join ok 2") << client.Log() << session.host.Log();
+    // The join answer event carries the host's answer: the new identifier.
+    EXPECT_TRUE(client.Sees("event answer 2", 1000)) << client.Log();
+    EXPECT_TRUE(client.Sees("event joined", 1000)) << client.Log();
+    EXPECT_TRUE(session.host.Sees("event request Bob", 2000)) << session.host.Log();
+    EXPECT_TRUE(session.host.Sees("event added 2 Bob", 2000)) << session.host.Log();
+    EXPECT_EQ(client.Ask("state", "state"), "state network=1 server=0 local=2");
+
+    // Both sides list the same players (each marks its own as local).
+    EXPECT_EQ(session.host.Ask("players", "players"), "players 1:Ann:host:local 2:Bob") << session.host.Log();
+    EXPECT_TRUE(client.Sees("event added 1 Ann", 2000)) << client.Log();
+    EXPECT_EQ(client.Ask("players", "players"), "players 1:Ann:host 2:Bob:local") << client.Log();
+
+    // Text both ways, with the sender each side knows.
+    EXPECT_EQ(client.Ask("text hello from the hive", "sent"), "sent 1");
+    EXPECT_TRUE(session.host.Sees("event text 2 hello from the hive", 2000)) << session.host.Log();
+    EXPECT_EQ(session.host.Ask("text welcome Bob", "sent"), "sent 1");
+    EXPECT_TRUE(client.Sees("event text 1 welcome Bob", 2000)) << client.Log();
+
+    // A group made by the client reaches the host with its owner and members; a text to it
+    // reaches the host, which is a member.
+    const std::string made = client.Ask("group scouts 1 2", "group");
+    ASSERT_EQ(made.compare(0, 8, "group 1 "), 0) << client.Log();
+    const std::string groupId = made.substr(8);
+    std::string groups;
+    for (int i = 0; i < 100 && groups.find(" " + groupId + ":scouts:2:1,2") == std::string::npos; ++i) {
+        groups = session.host.Ask("groups", "groups");
+        usleep(20000);
+    }
+    EXPECT_NE(groups.find(" " + groupId + ":scouts:2:1,2"), std::string::npos) << groups;
+    EXPECT_EQ(client.Ask("grouptext " + groupId + " scouts out", "sent"), "sent 1");
+    EXPECT_TRUE(session.host.Sees("event text 2 scouts out", 2000)) << session.host.Log();
+
+    // Closing the host ends the client's session with its event; the client is searching again.
+    EXPECT_EQ(session.host.Ask("close", "closed"), "closed 1");
+    EXPECT_TRUE(client.Sees("event closed", 3000)) << client.Log();
+    EXPECT_EQ(client.Ask("state", "state"), "state network=0 server=0 local=0");
+    EXPECT_EQ(client.Ask("players", "players"), "players");
+}
+
+TEST(NetSessionTwoProcess, HostSeesAClientLeave)
+{
+    Session session("-");
+    ASSERT_FALSE(session.address.empty());
+    {
+        PeerProcess client("client");
+        // A session without a password takes any password.
+        EXPECT_EQ(session.Join(client, "Cid", "anything"), "join ok 2") << client.Log() << session.host.Log();
+        EXPECT_TRUE(session.host.Sees("event added 2 Cid", 2000)) << session.host.Log();
+    } // the client process ends: its connection closes
+    EXPECT_TRUE(session.host.Sees("event removed 2 Cid", 5000)) << session.host.Log();
+    EXPECT_EQ(session.host.Ask("players", "players"), "players 1:Ann:host:local");
+}
+
+TEST(NetSessionTwoProcess, RefusedJoinsCarryTheirCodeAndLeaveTheClientSearching)
+{
+    struct Case {
+        const char* what;
+        int maxPlayers;
+        bool fillFirst; // another client takes the last place first
+        const char* password;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"wrong password", 4, false, "wasp", "event answer -2"},
+        {"empty password to a protected session", 4, false, "-", "event answer -2"},
+        {"session full (the host counts)", 2, true, "honey", "event answer -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session("honey", c.maxPlayers);
+        ASSERT_FALSE(session.address.empty());
+        PeerProcess other("other");
+        if (c.fillFirst) {
+            ASSERT_EQ(session.Join(other, "Dee", "honey"), "join ok 2") << other.Log();
+        }
+        PeerProcess client("client");
+        EXPECT_EQ(session.Join(client, "Bob", c.password), "join failed") << client.Log();
+        EXPECT_TRUE(client.Sees(c.answer, 1000)) << client.Log();
+        EXPECT_FALSE(client.Sees("event joined", 200)) << client.Log();
+        EXPECT_EQ(client.Ask("state", "state"), "state network=0 server=0 local=0");
+        EXPECT_EQ(client.Ask("players", "players"), "players");
+        if (!c.fillFirst) {
+            // Still searching: the right password joins afterwards.
+            EXPECT_EQ(client.Ask("join Bob honey " + session.address, "join"), "join ok 2") << client.Log();
+        }
+        EXPECT_EQ(session.host.Ask("players", "players"),
+                  c.fillFirst ? "players 1:Ann:host:local 2:Dee" : "players 1:Ann:host:local 2:Bob")
+            << session.host.Log();
+    }
+}
