@@ -441,8 +441,8 @@ bool GameObject::IsRemoteDriven() const
 {
     if (!IsNetworkObject())
         return false;
-    Game* game = GetGame();
-    OrvNet* network = game ? game->GetNetworkEngine() : nullptr;
+    // The network layer whose session runs (the game's, in a game).
+    OrvNet* network = OrvNet::GetCurrentNetwork();
     return network != nullptr && network->IsNetworkGame() && !network->IsServer();
 }
 

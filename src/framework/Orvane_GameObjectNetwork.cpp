@@ -11,10 +11,10 @@ namespace Orvane {
 
 namespace {
 
+// The network layer whose session runs (the game's, in a game); null without a session.
 OrvNet* NetworkOfGame()
 {
-    Game* game = GetGame();
-    return game ? game->GetNetworkEngine() : nullptr;
+    return OrvNet::GetCurrentNetwork();
 }
 
 // The player who owns the object, on a host in a network game; null everywhere else.

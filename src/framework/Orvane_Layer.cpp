@@ -25,10 +25,10 @@ Collision2D::CollisionEngine* CollisionEngineOfGame()
     return game ? game->GetCollisionEngine() : nullptr;
 }
 
+// The network layer whose session runs (the game's, in a game); null without a session.
 OrvNet* NetworkOfGame()
 {
-    Game* game = GetGame();
-    return game ? game->GetNetworkEngine() : nullptr;
+    return OrvNet::GetCurrentNetwork();
 }
 
 Core::RefPtr<Engine::TransformationGroup> NewSceneGroup()
