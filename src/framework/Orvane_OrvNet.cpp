@@ -219,7 +219,8 @@ bool OrvNet::StartDetached(bool isHost, NetworkEventCallback callback, const Cor
     m_isHost = isHost;
     m_hosting = isHost;
     m_joined = !isHost;
-    m_hostAddress = localAddress;
+    // A client learns its host's address from the host player it is given.
+    m_hostAddress = isHost ? localAddress : Network::NetAddress();
     m_maxPlayers = 64;
     m_localPlayer =
         Core::RefPtr<OrvPlayer>(new ("Orvane_OrvNet", __LINE__) OrvPlayer(localName, true, isHost, localAddress));
