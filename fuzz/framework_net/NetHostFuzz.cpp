@@ -1,0 +1,8 @@
+// The host's message handlers on arbitrary messages from the local network (NetHandlersFuzz.cpp):
+//   bash tools/fuzz.sh fuzz_framework_net_host 60
+#include "NetHandlersFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return NetHandlersFuzz::Run(true, data, size);
+}
