@@ -151,3 +151,55 @@ TEST(NetSessionTwoProcess, RefusedJoinsCarryTheirCodeAndLeaveTheClientSearching)
             << session.host.Log();
     }
 }
+
+TEST(NetSessionTwoProcess, ClientFindsTheSessionByItsAnnouncementJoinsItAndIsPinged)
+{
+    const std::string port = std::to_string(DiscoveryPort() + 500);
+    PeerProcess host("host");
+    EXPECT_EQ(host.Ask("netid velmora", "netid"), "netid velmora");
+    const std::string hosted = host.Ask("host Meadow Ann honey 4 " + port, "host");
+    ASSERT_EQ(hosted.compare(0, 7, "hosted "), 0) << host.Log();
+    const std::string address = HostAddressOf(hosted);
+    const std::string ip = address.substr(0, address.find(' '));
+    const std::string tcpPort = address.substr(address.find(' ') + 1);
+
+    // Poll the searching peer's list until it shows what we want (the host announces every 0.25 s).
+    const auto listed = [](PeerProcess& peer, const std::string& wanted) {
+        std::string line;
+        for (int i = 0; i < 150; ++i) {
+            line = peer.Ask("sessions", "sessions");
+            if (line.find(wanted) != std::string::npos)
+                return line;
+            usleep(20000);
+        }
+        return line;
+    };
+    PeerProcess client("client");
+    ASSERT_EQ(client.Ask("search " + port, "search"), "searching") << client.Log();
+    const std::string heard = "Meadow:velmora:" + ip + ":" + tcpPort + ":1/4:pw";
+    EXPECT_EQ(listed(client, heard), "sessions " + heard) << client.Log() << host.Log();
+    EXPECT_EQ(client.Ask("join Bob honey " + ip + " " + tcpPort, "join"), "join ok 2") << client.Log();
+
+    // Once joined the client no longer listens; a newcomer hears the new player count.
+    PeerProcess newcomer("newcomer");
+    ASSERT_EQ(newcomer.Ask("search " + port, "search"), "searching") << newcomer.Log();
+    const std::string heardTwo = "Meadow:velmora:" + ip + ":" + tcpPort + ":2/4:pw";
+    EXPECT_EQ(listed(newcomer, heardTwo), "sessions " + heardTwo) << newcomer.Log();
+
+    // The host measures the client's round trip from the pings it answers.
+    std::string pings;
+    for (int i = 0; i < 100 && pings != "pings 2:measured"; ++i) {
+        pings = host.Ask("pings", "pings");
+        usleep(20000);
+    }
+    EXPECT_EQ(pings, "pings 2:measured") << host.Log();
+
+    // When the host stops announcing, the session leaves the list.
+    EXPECT_EQ(host.Ask("close", "closed"), "closed 1");
+    std::string after;
+    for (int i = 0; i < 150 && after != "sessions"; ++i) {
+        after = newcomer.Ask("sessions", "sessions");
+        usleep(20000);
+    }
+    EXPECT_EQ(after, "sessions") << newcomer.Log();
+}

@@ -193,6 +193,32 @@ bool Run(Orvane::OrvNet& net, const std::vector<std::string>& args, std::ostream
         Say(out, std::string("closed ") + (net.CloseSession() ? "1" : "0"));
         return true;
     }
+    if (word == "netid" && n == 2) {
+        net.SetNetworkId(args[1].c_str());
+        Say(out, "netid " + args[1]);
+        return true;
+    }
+    if (word == "sessions" && n == 1) {
+        std::string line = "sessions";
+        for (const Orvane::OrvBroadcast& b : net.GetAnnouncedSessions()) {
+            line += std::string(" ") + b.GetName().c_str() + ":" + b.GetNetworkId().c_str() + ":" +
+                b.GetAddress().GetText().c_str() + ":" + std::to_string(b.GetAddress().GetPort()) + ":" +
+                std::to_string(b.GetPlayerCount()) + "/" + std::to_string(b.GetMaxPlayers()) +
+                (b.IsPasswordProtected() ? ":pw" : ":open");
+        }
+        Say(out, line);
+        return true;
+    }
+    if (word == "pings" && n == 1) {
+        // Whether each remote player's round trip has been measured.
+        std::string line = "pings";
+        for (const Core::RefPtr<Orvane::OrvPlayer>& p : net.GetSessionPlayers()) {
+            if (!p->IsLocal())
+                line += " " + std::to_string(p->GetId()) + (p->GetPingTime() > 0.0 ? ":measured" : ":none");
+        }
+        Say(out, line);
+        return true;
+    }
     if (word == "state" && n == 1) {
         Say(out, std::string("state network=") + (net.IsNetworkGame() ? "1" : "0") +
                 " server=" + (net.IsServer() ? "1" : "0") + " local=" + std::to_string(net.GetLocalPlayerId()));

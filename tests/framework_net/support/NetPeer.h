@@ -15,6 +15,9 @@
 //   ungroup <group id>      -> "ungroup <0|1>"
 //   close                   -> "closed <0|1>"
 //   state                   -> "state network=<0|1> server=<0|1> local=<id>"
+//   netid <id>              -> "netid <id>"   (the network identifier a host announces)
+//   sessions                -> "sessions <name>:<netid>:<ip>:<port>:<count>/<max>:<pw|open> ..."
+//   pings                   -> "pings <id>:<measured|none> ..."   (remote players)
 //   quit
 // Events: "event hosted", "event joined", "event answer <code>", "event added <id> <name>",
 // "event removed <id> <name>", "event text <sender id> <text>", "event data <sender id> <value> <size>",
