@@ -21,6 +21,7 @@
 #include "framework/Orvane_OrvNet.h"
 #include "framework/Orvane_OrvPlayer.h"
 #include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
 #include "network/Network_Session.h"
 
 using Orvane::NetWire;
@@ -109,6 +110,17 @@ Bytes KeyHeld(uint32_t sender)
     uint8_t entry[12] = {1, 0, 0, 1, 0, 0, 0, 0, 65, 0, 0, 0};
     Bytes out;
     NetWire::EncodeInputState(sender, entry, sizeof(entry), out);
+    return out;
+}
+
+// A mouse at x = 123 (the 28-byte state: three button records, x at 16, y at 20, flags).
+Bytes MouseAt123(uint32_t sender)
+{
+    uint8_t state[28] = {};
+    state[16] = 123;
+    state[24] = 1; // in the window
+    Bytes out;
+    NetWire::EncodeInputState(sender, state, sizeof(state), out);
     return out;
 }
 
@@ -265,6 +277,14 @@ TEST(NetSessionRules, InputReachesOnlyTheSendersDevices)
     // A frame later the networked keyboards hold only what new messages bring.
     host.net.Update(0.016f);
     EXPECT_FALSE(host.bob->GetKeyboard()->AnyKey());
+
+    host.Hear(kUdp, kCid, 15, MouseAt123(2)); // Bob's mouse, from Cid's address
+    EXPECT_NE(host.bob->GetMouse()->GetPositionX(), 123);
+    host.Hear(kUdp, kStranger, 15, MouseAt123(2));
+    EXPECT_NE(host.bob->GetMouse()->GetPositionX(), 123);
+    host.Hear(kUdp, kBob, 15, MouseAt123(2));
+    EXPECT_EQ(host.bob->GetMouse()->GetPositionX(), 123);
+    EXPECT_NE(host.cid->GetMouse()->GetPositionX(), 123);
 }
 
 TEST(NetSessionRules, ClientHearsOnlyItsHost)
