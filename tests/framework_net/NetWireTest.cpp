@@ -1,0 +1,797 @@
+// The messages a host and its clients exchange, byte by byte: every kind encodes to its
+// layout and decodes back, and a payload that is short, lacks a text's NUL or names an index
+// out of range is refused without reading past it. Decoders get exact-size heap copies, so
+// the sanitizer build sees any read beyond the payload.
+#include "framework/Orvane_AnnouncedSessions.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_NetWire.h"
+#include "framework/Orvane_NetworkFile.h"
+#include "framework/Orvane_OrvBroadcast.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using Orvane::NetWire;
+using Orvane::NetworkFile;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes B(std::initializer_list<int> values)
+{
+    Bytes bytes;
+    for (int value : values) {
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+Bytes Str(const char* text, bool withNul = true)
+{
+    Bytes bytes(text, text + std::strlen(text));
+    if (withNul) {
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+// The address record of ip:port as peers write it: family 2, port and address big-endian.
+Bytes AddressRecord(int a, int b, int c, int d, int port)
+{
+    return B({2, 0, (port >> 8) & 0xFF, port & 0xFF, a, b, c, d, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+Network::NetAddress Address(const char* ip, int port)
+{
+    return Network::NetAddress(ip, port);
+}
+
+NetWire::PlayerRecord Player(std::uint32_t id, bool isHost, const char* ip, int port, const char* name)
+{
+    NetWire::PlayerRecord record;
+    record.id = id;
+    record.isHost = isHost;
+    record.address = Address(ip, port);
+    record.name = name;
+    return record;
+}
+
+bool SamePlayer(const NetWire::PlayerRecord& a, const NetWire::PlayerRecord& b)
+{
+    return a.id == b.id && a.isHost == b.isHost && a.address == b.address &&
+        a.address.GetText() == b.address.GetText() && a.name == b.name;
+}
+
+// One kind: its golden payload, how to encode the record it holds, and a decoder that says
+// whether the payload was taken (`same`: and gave that record back).
+struct WireCase {
+    const char* name;
+    std::int32_t kind;
+    Bytes golden;
+    std::function<void(Bytes&)> encode;
+    std::function<bool(const std::uint8_t*, std::size_t, bool& same)> decode;
+    // The payload ends in a text's NUL: no shorter prefix is a valid message.
+    bool endsWithText;
+};
+
+// The layers the receiver has in the object-kind cases.
+constexpr std::int32_t kLayers = 3;
+
+std::vector<WireCase> Cases()
+{
+    std::vector<WireCase> cases;
+
+    const NetWire::JoinRequestMessage join {"pw", Player(0, false, "127.0.0.1", 0x1234, "bee")};
+    cases.push_back({"join request", NetWire::JoinRequest,
+                     Cat({Str("pw"), B({0, 0, 0, 0, 0}), AddressRecord(127, 0, 0, 1, 0x1234), Str("bee")}),
+                     [join](Bytes& out) { NetWire::EncodeJoinRequest(join, out); },
+                     [join](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::JoinRequestMessage m;
+                         const bool ok = NetWire::DecodeJoinRequest(p, n, m);
+                         same = m.password == join.password && SamePlayer(m.player, join.player);
+                         return ok;
+                     },
+                     true});
+
+    const NetWire::JoinRequestMessage emptyJoin {"", Player(0, false, "127.0.0.1", 0x1234, "")};
+    cases.push_back({"join request, empty password and name", NetWire::JoinRequest,
+                     Cat({B({0}), B({0, 0, 0, 0, 0}), AddressRecord(127, 0, 0, 1, 0x1234), B({0})}),
+                     [emptyJoin](Bytes& out) { NetWire::EncodeJoinRequest(emptyJoin, out); },
+                     [emptyJoin](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::JoinRequestMessage m;
+                         m.password = "stale";
+                         const bool ok = NetWire::DecodeJoinRequest(p, n, m);
+                         same = m.password.empty() && SamePlayer(m.player, emptyJoin.player);
+                         return ok;
+                     },
+                     true});
+
+    cases.push_back({"join answer", NetWire::JoinAnswer, B({0xFE, 0xFF, 0xFF, 0xFF}),
+                     [](Bytes& out) { NetWire::EncodeJoinAnswer(NetWire::JoinWrongPassword, out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         std::int32_t result = 0;
+                         const bool ok = NetWire::DecodeJoinAnswer(p, n, result);
+                         same = result == -2;
+                         return ok;
+                     },
+                     false});
+
+    const NetWire::PlayerRecord added = Player(2, false, "10.0.0.5", 40000, "ann");
+    cases.push_back({"player added", NetWire::PlayerAdded,
+                     Cat({B({2, 0, 0, 0, 0}), AddressRecord(10, 0, 0, 5, 40000), Str("ann")}),
+                     [added](Bytes& out) { NetWire::EncodePlayerMessage(added, out); },
+                     [added](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::PlayerRecord m;
+                         const bool ok = NetWire::DecodePlayerMessage(p, n, m);
+                         same = SamePlayer(m, added);
+                         return ok;
+                     },
+                     true});
+
+    const NetWire::PlayerRecord host = Player(1, true, "10.0.0.1", 3001, "");
+    cases.push_back({"player removed (the host, empty name)", NetWire::PlayerRemoved,
+                     Cat({B({1, 0, 0, 0, 1}), AddressRecord(10, 0, 0, 1, 3001), B({0})}),
+                     [host](Bytes& out) { NetWire::EncodePlayerMessage(host, out); },
+                     [host](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::PlayerRecord m;
+                         const bool ok = NetWire::DecodePlayerMessage(p, n, m);
+                         same = SamePlayer(m, host);
+                         return ok;
+                     },
+                     true});
+
+    const NetWire::GroupCreationMessage group {2, 7, "red", {1, 2}};
+    cases.push_back({"group creation", NetWire::GroupCreation,
+                     Cat({B({2, 0, 0, 0, 7, 0, 0, 0}), Str("red"), B({1, 0, 0, 0, 2, 0, 0, 0})}),
+                     [group](Bytes& out) { NetWire::EncodeGroupCreation(group, out); },
+                     [group](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::GroupCreationMessage m;
+                         const bool ok = NetWire::DecodeGroupCreation(p, n, m);
+                         same = m.sender == 2 && m.group == 7 && m.name == "red" && m.members == group.members;
+                         return ok;
+                     },
+                     false});
+
+    cases.push_back({"group removal", NetWire::GroupRemoval, B({2, 0, 0, 0, 7, 0, 0, 0}),
+                     [](Bytes& out) { NetWire::EncodeGroupRemoval({2, 7}, out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::GroupRemovalMessage m;
+                         const bool ok = NetWire::DecodeGroupRemoval(p, n, m);
+                         same = m.sender == 2 && m.group == 7;
+                         return ok;
+                     },
+                     false});
+
+    // The creation record of the object follows the fixed fields; "R" stands for it here.
+    cases.push_back({"object creation", NetWire::ObjectCreation,
+                     Cat({B({1, 0, 0, 0, 3, 0, 0, 0}), Str("Bee", false), B({'R'})}),
+                     [](Bytes& out) {
+                         NetworkFile file;
+                         NetWire::WriteObjectEntry(file, {1, "Bee"});
+                         file.WriteByte('R');
+                         out.assign(file.GetData(), file.GetData() + file.GetSize());
+                     },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetworkFile file(p, n);
+                         NetWire::ObjectEntry entry;
+                         const bool ok = NetWire::ReadObjectEntry(file, {kLayers}, entry);
+                         same = entry.layer == 1 && entry.templateName == "Bee" && file.GetBytesLeft() == 1;
+                         return ok;
+                     },
+                     false});
+
+    cases.push_back({"object removal", NetWire::ObjectRemoval, B({1, 0, 0, 0, 0x2C, 0x01, 0, 0}),
+                     [](Bytes& out) { NetWire::EncodeObjectRemoval({1, 300}, out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::ObjectRemovalMessage m;
+                         const bool ok = NetWire::DecodeObjectRemoval(p, n, m);
+                         same = m.owner == 1 && m.number == 300;
+                         return ok;
+                     },
+                     false});
+
+    cases.push_back({"object sync", NetWire::ObjectSync, B({5, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 'S'}),
+                     [](Bytes& out) {
+                         NetworkFile file;
+                         NetWire::WriteObjectSyncHeader(file, {5, 1, 3});
+                         file.WriteByte('S');
+                         out.assign(file.GetData(), file.GetData() + file.GetSize());
+                     },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetworkFile file(p, n);
+                         NetWire::ObjectSyncHeader header;
+                         const bool ok = NetWire::ReadObjectSyncHeader(file, header);
+                         same = header.objectCount == 5 && header.owner == 1 && header.number == 3 &&
+                             file.GetBytesLeft() == 1;
+                         return ok;
+                     },
+                     false});
+
+    cases.push_back({"text", NetWire::TextMessage, Cat({B({2, 0, 0, 0, 1, 0, 0, 0}), Str("hi")}),
+                     [](Bytes& out) { NetWire::EncodeText({2, 1, "hi"}, out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::TextMessageRecord m;
+                         const bool ok = NetWire::DecodeText(p, n, m);
+                         same = m.sender == 2 && m.group == 1 && m.text == "hi";
+                         return ok;
+                     },
+                     true});
+
+    cases.push_back({"empty text", NetWire::TextMessage, B({2, 0, 0, 0, 1, 0, 0, 0, 0}),
+                     [](Bytes& out) { NetWire::EncodeText({2, 1, ""}, out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::TextMessageRecord m;
+                         m.text = "stale";
+                         const bool ok = NetWire::DecodeText(p, n, m);
+                         same = m.sender == 2 && m.group == 1 && m.text.empty();
+                         return ok;
+                     },
+                     true});
+
+    static const std::uint8_t kData[] = {0xAA, 0xBB, 0xCC};
+    cases.push_back({"data", NetWire::DataMessage,
+                     B({2, 0, 0, 0, 1, 0, 0, 0, 0xF9, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 0xAA, 0xBB, 0xCC}),
+                     [](Bytes& out) { NetWire::EncodeData({2, 1, -7, 3, kData}, out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::DataMessageRecord m;
+                         const bool ok = NetWire::DecodeData(p, n, m);
+                         same = m.sender == 2 && m.group == 1 && m.value == -7 && m.size == 3 && m.data == p + 16;
+                         return ok;
+                     },
+                     false});
+
+    cases.push_back({"data of size 0 (no data pointer)", NetWire::DataMessage,
+                     B({2, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}),
+                     [](Bytes& out) { NetWire::EncodeData({2, 1, 9, 0, nullptr}, out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::DataMessageRecord m;
+                         const bool ok = NetWire::DecodeData(p, n, m);
+                         same = m.value == 9 && m.size == 0 && m.data == nullptr;
+                         return ok;
+                     },
+                     false});
+
+    cases.push_back({"level name", NetWire::LevelName, Str("Level01"),
+                     [](Bytes& out) { NetWire::EncodeLevelName("Level01", out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         Core::String name;
+                         const bool ok = NetWire::DecodeLevelName(p, n, name);
+                         same = name == "Level01";
+                         return ok;
+                     },
+                     true});
+
+    cases.push_back({"all objects", NetWire::AllObjects,
+                     B({2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'A', 'r', 2, 0, 0, 0, 0, 0, 0, 0, 'r'}),
+                     [](Bytes& out) {
+                         NetworkFile file;
+                         NetWire::WriteAllObjectsCount(file, 2);
+                         NetWire::WriteObjectEntry(file, {0, "A"});
+                         file.WriteByte('r');
+                         NetWire::WriteObjectEntry(file, {2, ""});
+                         file.WriteByte('r');
+                         out.assign(file.GetData(), file.GetData() + file.GetSize());
+                     },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetworkFile file(p, n);
+                         std::uint32_t count = 0;
+                         NetWire::ObjectEntry first, second;
+                         second.templateName = "stale";
+                         bool ok = NetWire::ReadAllObjectsCount(file, count) &&
+                             NetWire::ReadObjectEntry(file, {kLayers}, first) && file.ReadByte() == 'r' &&
+                             NetWire::ReadObjectEntry(file, {kLayers}, second) && file.ReadByte() == 'r';
+                         ok = ok && !file.Failed();
+                         // The empty name of the second entry is empty, not the first's.
+                         same = count == 2 && first.layer == 0 && first.templateName == "A" && second.layer == 2 &&
+                             second.templateName.empty();
+                         return ok;
+                     },
+                     false});
+
+    static const std::uint8_t kKeys[] = {1, 1, 0, 1, 0, 0, 0, 0, 0x41, 0, 0, 0};
+    cases.push_back({"keyboard state", NetWire::KeyboardState,
+                     B({2, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0x41, 0, 0, 0}),
+                     [](Bytes& out) { NetWire::EncodeInputState(2, kKeys, sizeof(kKeys), out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::InputStateMessage m;
+                         const bool ok = NetWire::DecodeKeyboardState(p, n, m);
+                         same = m.sender == 2 && m.size == 12 && m.state == p + 4;
+                         return ok;
+                     },
+                     false});
+
+    Bytes mouse(NetWire::kMouseStateSize);
+    for (std::size_t i = 0; i < mouse.size(); ++i) {
+        mouse[i] = static_cast<std::uint8_t>(i);
+    }
+    cases.push_back({"mouse state", NetWire::MouseState, Cat({B({3, 0, 0, 0}), mouse}),
+                     [mouse](Bytes& out) { NetWire::EncodeInputState(3, mouse.data(), mouse.size(), out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::InputStateMessage m;
+                         const bool ok = NetWire::DecodeMouseState(p, n, m);
+                         same = m.sender == 3 && m.size == 28 && m.state == p + 4;
+                         return ok;
+                     },
+                     false});
+
+    for (std::int32_t kind : {NetWire::LevelChanged, NetWire::Ping, NetWire::PingAnswer}) {
+        cases.push_back({"player id", kind, B({0x10, 0x27, 0, 0}),
+                         [](Bytes& out) { NetWire::EncodePlayerId(10000, out); },
+                         [](const std::uint8_t* p, std::size_t n, bool& same) {
+                             std::int32_t id = 0;
+                             const bool ok = NetWire::DecodePlayerId(p, n, id);
+                             same = id == 10000;
+                             return ok;
+                         },
+                         false});
+    }
+
+    NetWire::AnnouncementRecord announcement;
+    announcement.address = Address("10.0.0.5", 8080);
+    announcement.maxPlayers = 4;
+    announcement.playerCount = 1;
+    announcement.passwordProtected = true;
+    announcement.sessionName = "Hive";
+    announcement.networkId = "velmora";
+    cases.push_back({"announcement", NetWire::Announcement,
+                     Cat({AddressRecord(10, 0, 0, 5, 8080), B({4, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0, 0}), Str("Hive"),
+                          Str("velmora")}),
+                     [announcement](Bytes& out) { NetWire::EncodeAnnouncement(announcement, out); },
+                     [](const std::uint8_t* p, std::size_t n, bool& same) {
+                         NetWire::AnnouncementRecord m;
+                         const bool ok = NetWire::DecodeAnnouncement(p, n, m);
+                         same = m.address == Address("10.0.0.5", 8080) && m.address.GetText() == "10.0.0.5" &&
+                             m.maxPlayers == 4 && m.playerCount == 1 && m.passwordProtected && m.sessionName == "Hive" &&
+                             m.networkId == "velmora";
+                         return ok;
+                     },
+                     true});
+    return cases;
+}
+
+// Decodes an exact-size heap copy of the first `size` bytes.
+bool DecodePrefix(const WireCase& c, const Bytes& bytes, std::size_t size, bool& same)
+{
+    const Bytes exact(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    same = false;
+    return c.decode(exact.empty() ? nullptr : exact.data(), exact.size(), same);
+}
+
+} // namespace
+
+TEST(NetWire, EveryKindEncodesToItsLayoutAndDecodesBack)
+{
+    std::vector<std::int32_t> kindsSeen;
+    for (const WireCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        Bytes encoded {0xEE}; // encoders replace what the buffer held
+        c.encode(encoded);
+        EXPECT_EQ(c.golden, encoded);
+        bool same = false;
+        EXPECT_TRUE(DecodePrefix(c, c.golden, c.golden.size(), same));
+        EXPECT_TRUE(same);
+        EXPECT_GE(c.golden.size(), NetWire::MinimumSize(c.kind));
+        kindsSeen.push_back(c.kind);
+    }
+    for (std::int32_t kind = 0; kind <= NetWire::kLastKind; ++kind) {
+        EXPECT_NE(std::find(kindsSeen.begin(), kindsSeen.end(), kind), kindsSeen.end()) << "kind " << kind;
+    }
+}
+
+TEST(NetWire, PayloadsShorterThanTheFixedPartAreRefused)
+{
+    for (const WireCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::size_t fixed =
+            c.kind == NetWire::Announcement ? NetWire::kAnnouncementFixedSize : NetWire::MinimumSize(c.kind);
+        for (std::size_t size = 0; size < fixed; ++size) {
+            bool same = false;
+            EXPECT_FALSE(DecodePrefix(c, c.golden, size, same)) << size << " bytes";
+        }
+        if (c.endsWithText) {
+            // Cutting anywhere loses the closing NUL.
+            for (std::size_t size = 0; size < c.golden.size(); ++size) {
+                bool same = false;
+                EXPECT_FALSE(DecodePrefix(c, c.golden, size, same)) << size << " bytes";
+            }
+        }
+    }
+}
+
+TEST(NetWire, MinimumSizesOfTheFixedKinds)
+{
+    const std::vector<std::pair<std::int32_t, std::size_t>> sizes = {
+        {NetWire::JoinRequest, 23}, {NetWire::JoinAnswer, 4},     {NetWire::PlayerAdded, 22},
+        {NetWire::PlayerRemoved, 22}, {NetWire::GroupCreation, 9}, {NetWire::GroupRemoval, 8},
+        {NetWire::ObjectCreation, 8}, {NetWire::ObjectRemoval, 8}, {NetWire::ObjectSync, 12},
+        {NetWire::TextMessage, 9},  {NetWire::DataMessage, 16},   {NetWire::LevelName, 1},
+        {NetWire::AllObjects, 4},   {NetWire::KeyboardState, 4},  {NetWire::MouseState, 32},
+        {NetWire::LevelChanged, 4}, {NetWire::Ping, 4},           {NetWire::PingAnswer, 4},
+        {0, 0},                     {19, 0},                      {-1, 0},
+    };
+    for (const auto& entry : sizes) {
+        EXPECT_EQ(entry.second, NetWire::MinimumSize(entry.first)) << "kind " << entry.first;
+    }
+}
+
+namespace {
+
+struct Malformed {
+    const char* what;
+    std::function<bool(const std::uint8_t*, std::size_t)> decode;
+    Bytes bytes;
+};
+
+bool Join(const std::uint8_t* p, std::size_t n)
+{
+    NetWire::JoinRequestMessage m;
+    return NetWire::DecodeJoinRequest(p, n, m);
+}
+bool PlayerMsg(const std::uint8_t* p, std::size_t n)
+{
+    NetWire::PlayerRecord m;
+    return NetWire::DecodePlayerMessage(p, n, m);
+}
+bool Group(const std::uint8_t* p, std::size_t n)
+{
+    NetWire::GroupCreationMessage m;
+    return NetWire::DecodeGroupCreation(p, n, m);
+}
+bool Text(const std::uint8_t* p, std::size_t n)
+{
+    NetWire::TextMessageRecord m;
+    return NetWire::DecodeText(p, n, m);
+}
+bool Data(const std::uint8_t* p, std::size_t n)
+{
+    NetWire::DataMessageRecord m;
+    return NetWire::DecodeData(p, n, m);
+}
+bool Level(const std::uint8_t* p, std::size_t n)
+{
+    Core::String name;
+    return NetWire::DecodeLevelName(p, n, name);
+}
+bool Keys(const std::uint8_t* p, std::size_t n)
+{
+    NetWire::InputStateMessage m;
+    return NetWire::DecodeKeyboardState(p, n, m);
+}
+bool Mouse(const std::uint8_t* p, std::size_t n)
+{
+    NetWire::InputStateMessage m;
+    return NetWire::DecodeMouseState(p, n, m);
+}
+bool Announce(const std::uint8_t* p, std::size_t n)
+{
+    NetWire::AnnouncementRecord m;
+    return NetWire::DecodeAnnouncement(p, n, m);
+}
+bool Creation(const std::uint8_t* p, std::size_t n)
+{
+    NetworkFile file(p, n);
+    NetWire::ObjectEntry entry;
+    const bool ok = NetWire::ReadObjectEntry(file, {kLayers}, entry);
+    EXPECT_EQ(!ok, file.Failed());
+    return ok;
+}
+bool AllObjects(const std::uint8_t* p, std::size_t n)
+{
+    NetworkFile file(p, n);
+    std::uint32_t count = 0;
+    return NetWire::ReadAllObjectsCount(file, count);
+}
+
+Bytes AnnouncementHead(int nameLength)
+{
+    return Cat({AddressRecord(10, 0, 0, 5, 8080), B({4, 0, 0, 0, 1, 0, 0, 0, 0}),
+                B({nameLength & 0xFF, (nameLength >> 8) & 0xFF, (nameLength >> 16) & 0xFF, (nameLength >> 24) & 0xFF})});
+}
+
+Bytes KeyEntry(int key)
+{
+    return B({1, 1, 0, 1, 0, 0, 0, 0, key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF, (key >> 24) & 0xFF});
+}
+
+} // namespace
+
+TEST(NetWire, MalformedPayloadsAreRefused)
+{
+    Bytes tooManyKeys = B({2, 0, 0, 0});
+    for (int i = 0; i < NetWire::kKeyCount + 1; ++i) {
+        const Bytes entry = KeyEntry(i % NetWire::kKeyCount);
+        tooManyKeys.insert(tooManyKeys.end(), entry.begin(), entry.end());
+    }
+    const Bytes record = Cat({B({0, 0, 0, 0, 0}), AddressRecord(127, 0, 0, 1, 0x1234)});
+    const std::vector<Malformed> table = {
+        {"join: password without NUL", Join, Str("secret", false)},
+        {"join: name without NUL", Join, Cat({Str("pw"), record, Str("bee", false)})},
+        {"join: record cut in the address", Join, Cat({Str("pw"), B({0, 0, 0, 0, 0, 2, 0})})},
+        {"player: name without NUL", PlayerMsg, Cat({record, Str("ann", false)})},
+        {"group: name without NUL", Group, Cat({B({2, 0, 0, 0, 7, 0, 0, 0}), Str("red", false)})},
+        {"group: member cut to 3 bytes", Group, Cat({B({2, 0, 0, 0, 7, 0, 0, 0}), Str("red"), B({1, 0, 0})})},
+        {"group: 5 member bytes", Group, Cat({B({2, 0, 0, 0, 7, 0, 0, 0}), Str("r"), B({1, 0, 0, 0, 2})})},
+        {"text without NUL", Text, Cat({B({2, 0, 0, 0, 1, 0, 0, 0}), Str("hi", false)})},
+        {"data size beyond the payload", Data, B({2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 1, 2, 3})},
+        {"data size negative", Data, B({2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1})},
+        {"data size 2^31-1", Data, B({2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1})},
+        {"level name without NUL", Level, Str("Level01", false)},
+        {"keyboard: key index 256", Keys, Cat({B({2, 0, 0, 0}), KeyEntry(256)})},
+        {"keyboard: key index -1", Keys, Cat({B({2, 0, 0, 0}), KeyEntry(0x41), KeyEntry(-1)})},
+        {"keyboard: half an entry", Keys, Cat({B({2, 0, 0, 0}), KeyEntry(0x41), B({1, 1, 0, 1, 0, 0})})},
+        {"keyboard: more entries than keys", Keys, tooManyKeys},
+        {"mouse: 27 state bytes", Mouse, Cat({B({3, 0, 0, 0}), Bytes(27, 0)})},
+        {"mouse: 29 state bytes", Mouse, Cat({B({3, 0, 0, 0}), Bytes(29, 0)})},
+        {"announcement: name length 0", Announce, Cat({AnnouncementHead(0), Str("id")})},
+        {"announcement: name length negative", Announce, Cat({AnnouncementHead(-5), Str("Hive"), Str("id")})},
+        {"announcement: name longer than the datagram", Announce, Cat({AnnouncementHead(6), Str("Hive")})},
+        {"announcement: name length 2^31-1", Announce, Cat({AnnouncementHead(0x7FFFFFFF), Str("Hive"), Str("id")})},
+        {"announcement: no network identifier", Announce, Cat({AnnouncementHead(5), Str("Hive")})},
+        {"announcement: identifier without NUL", Announce, Cat({AnnouncementHead(5), Str("Hive"), Str("id", false)})},
+        {"creation: layer -1", Creation, Cat({B({0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}), Str("A", false)})},
+        {"creation: layer = layer count", Creation, Cat({B({kLayers, 0, 0, 0, 1, 0, 0, 0}), Str("A", false)})},
+        {"creation: name longer than the payload", Creation, Cat({B({0, 0, 0, 0, 9, 0, 0, 0}), Str("A", false)})},
+        {"creation: name length 2^32-1", Creation, Cat({B({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), Str("A", false)})},
+        {"all objects: count beyond what the bytes hold", AllObjects, Cat({B({2, 0, 0, 0}), Bytes(15, 0)})},
+        {"all objects: count 2^32-1", AllObjects, Cat({B({0xFF, 0xFF, 0xFF, 0xFF}), Bytes(64, 0)})},
+    };
+    for (const Malformed& m : table) {
+        const Bytes exact = m.bytes;
+        EXPECT_FALSE(m.decode(exact.data(), exact.size())) << m.what;
+    }
+    // The same shapes made whole are taken, so each row fails for the reason it names.
+    EXPECT_TRUE(Group(Cat({B({2, 0, 0, 0, 7, 0, 0, 0}), Str("red"), B({1, 0, 0, 0})}).data(), 16));
+    EXPECT_TRUE(Keys(Cat({B({2, 0, 0, 0}), KeyEntry(255)}).data(), 16));
+    const Bytes fullKeyboard(tooManyKeys.begin(), tooManyKeys.end() - 12);
+    EXPECT_TRUE(Keys(fullKeyboard.data(), fullKeyboard.size()));
+    const Bytes layerTwo = Cat({B({kLayers - 1, 0, 0, 0, 1, 0, 0, 0}), Str("A", false)});
+    EXPECT_TRUE(Creation(layerTwo.data(), layerTwo.size()));
+    const Bytes countTwo = Cat({B({2, 0, 0, 0}), Bytes(16, 0)});
+    EXPECT_TRUE(AllObjects(countTwo.data(), countTwo.size()));
+    const Bytes data = B({2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 2, 3});
+    EXPECT_TRUE(Data(data.data(), data.size()));
+}
+
+TEST(NetWire, RefusedPayloadLeavesTheOutputAsItWas)
+{
+    NetWire::TextMessageRecord text {5, 6, "kept"};
+    const Bytes noNul = Cat({B({2, 0, 0, 0, 1, 0, 0, 0}), Str("hi", false)});
+    EXPECT_FALSE(NetWire::DecodeText(noNul.data(), noNul.size(), text));
+    EXPECT_EQ(5, text.sender);
+    EXPECT_EQ(6, text.group);
+    EXPECT_EQ("kept", text.text);
+}
+
+TEST(NetWire, AnnouncementNameIsCutAtItsFirstNulWithinItsLength)
+{
+    // L = 6 covers "Hi\0xyz"; the identifier starts after all six bytes.
+    const Bytes payload = Cat({AnnouncementHead(6), B({'H', 'i', 0, 'x', 'y', 'z'}), Str("net")});
+    NetWire::AnnouncementRecord record;
+    ASSERT_TRUE(NetWire::DecodeAnnouncement(payload.data(), payload.size(), record));
+    EXPECT_EQ("Hi", record.sessionName);
+    EXPECT_EQ("net", record.networkId);
+    // A name that fills its L bytes without a NUL is still whole.
+    const Bytes unterminated = Cat({AnnouncementHead(4), Str("Hive", false), Str("net")});
+    ASSERT_TRUE(NetWire::DecodeAnnouncement(unterminated.data(), unterminated.size(), record));
+    EXPECT_EQ("Hive", record.sessionName);
+}
+
+// ---- NetworkFile ---------------------------------------------------------------------------
+
+TEST(NetworkFile, WritesStringsAsLengthThenBytes)
+{
+    NetworkFile file;
+    file.WriteString("abc");
+    file.WriteString("");
+    file.WriteInt32(-2);
+    EXPECT_EQ(B({3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}),
+              Bytes(file.GetData(), file.GetData() + file.GetSize()));
+}
+
+TEST(NetworkFile, ReadsStringsBounded)
+{
+    struct Row {
+        const char* what;
+        Bytes bytes;
+        bool ok;
+        const char* text; // the target afterwards (it starts as "old")
+        std::size_t left;
+    };
+    const std::vector<Row> rows = {
+        {"three bytes", B({3, 0, 0, 0, 'a', 'b', 'c', 'Z'}), true, "abc", 1},
+        {"length 0 clears the target", B({0, 0, 0, 0, 'Z'}), true, "", 1},
+        {"cut at the first NUL, all bytes consumed", B({4, 0, 0, 0, 'a', 0, 'b', 'c', 'Z'}), true, "a", 1},
+        {"length beyond the bytes left", B({5, 0, 0, 0, 'a', 'b'}), false, "old", 2},
+        {"length 2^32-1", B({0xFF, 0xFF, 0xFF, 0xFF, 'a'}), false, "old", 1},
+        {"length cut short", B({2, 0, 0}), false, "old", 0},
+        {"nothing", B({}), false, "old", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NetworkFile file(row.bytes.data(), row.bytes.size());
+        Core::String text = "old";
+        EXPECT_EQ(row.ok, file.ReadString(text));
+        EXPECT_EQ(!row.ok, file.Failed());
+        EXPECT_EQ(row.text, text);
+        EXPECT_EQ(row.left, file.GetBytesLeft());
+    }
+}
+
+TEST(NetworkFile, ReceivingCopiesThePayload)
+{
+    Bytes payload = B({1, 0, 0, 0});
+    NetworkFile file(payload.data(), payload.size());
+    payload[0] = 9;
+    EXPECT_EQ(1, file.ReadInt32());
+    EXPECT_EQ(0u, file.GetBytesLeft());
+}
+
+TEST(NetworkFile, NullAndUnreadableObjectRecords)
+{
+    struct Row {
+        const char* what;
+        Bytes bytes;
+        bool fails;
+    };
+    const std::vector<Row> rows = {
+        {"null object", B({0}), false},
+        {"nothing at all", B({}), true},
+        {"unknown class", Cat({B({1, 8, 0, 0, 0}), Str("No::Such", false), B({0, 0, 0, 0})}), true},
+        {"a class that is no game object", Cat({B({1, 6, 0, 0, 0}), Str("Object", false)}), true},
+        {"empty class name", B({1, 0, 0, 0, 0}), true},
+        {"class name cut short", Cat({B({1, 20, 0, 0, 0}), Str("Orvane::", false)}), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NetworkFile file(row.bytes.data(), row.bytes.size());
+        EXPECT_EQ(nullptr, file.ReadObject());
+        EXPECT_EQ(row.fails, file.Failed());
+    }
+}
+
+TEST(NetworkFile, WritesANullObjectAsOneZeroByte)
+{
+    NetworkFile file;
+    file.WriteNetworkObject(nullptr);
+    EXPECT_EQ(B({0}), Bytes(file.GetData(), file.GetData() + file.GetSize()));
+}
+
+namespace {
+
+// A game object whose network record is one int32, and which notes whether it was given the
+// file as its current network stream while the record ran.
+class Probe : public Orvane::GameObject {
+    CORE_OBJECT_CLASS(Probe, "NetWireTest::Probe")
+public:
+    void NetworkSave(Core::File& file) override
+    {
+        sawStream = GetCurrentNetworkStream() == &file;
+        file.WriteInt32(value);
+    }
+    void NetworkLoad(Core::File& file) override
+    {
+        sawStream = GetCurrentNetworkStream() == &file;
+        value = file.ReadInt32();
+    }
+    std::int32_t value = 0;
+    bool sawStream = false;
+};
+
+Core::ClassRegistrar s_probe("NetWireTest::Probe", &Core::CreateInstance<Probe>);
+
+} // namespace
+
+TEST(NetworkFile, ObjectTravelsAsClassNameAndItsNetworkRecord)
+{
+    Core::RefPtr<Probe> sent(new Probe());
+    sent->value = 0x01020304;
+    NetworkFile out;
+    out.WriteNetworkObject(sent.Get());
+    out.WriteNetworkObject(sent.Get()); // whole again: no once-only rule
+    const Bytes one = Cat({B({1, 18, 0, 0, 0}), Str("NetWireTest::Probe", false), B({4, 3, 2, 1})});
+    EXPECT_EQ(Cat({one, one}), Bytes(out.GetData(), out.GetData() + out.GetSize()));
+    EXPECT_TRUE(sent->sawStream);
+    EXPECT_EQ(nullptr, sent->GetCurrentNetworkStream());
+
+    NetworkFile in(out.GetData(), static_cast<std::size_t>(out.GetSize()));
+    Core::RefPtr<Probe> first(dynamic_cast<Probe*>(in.ReadObject()));
+    ASSERT_NE(nullptr, first.Get());
+    EXPECT_EQ(1, first->GetReferenceCount()); // handed out with count 0: this holder is the one
+    EXPECT_EQ(0x01020304, first->value);
+    EXPECT_TRUE(first->sawStream);
+    EXPECT_EQ(nullptr, first->GetCurrentNetworkStream());
+    Core::RefPtr<Probe> second(dynamic_cast<Probe*>(in.ReadObject()));
+    ASSERT_NE(nullptr, second.Get());
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_FALSE(in.Failed());
+}
+
+TEST(NetworkFile, ObjectWithItsRecordCutShortReadsAsNull)
+{
+    const Bytes cut = Cat({B({1, 18, 0, 0, 0}), Str("NetWireTest::Probe", false), B({4, 3})});
+    // Not taken by anyone: freed with the file (the sanitizer build's leak check sees it).
+    NetworkFile in(cut.data(), cut.size());
+    EXPECT_EQ(nullptr, in.ReadObject());
+    EXPECT_TRUE(in.Failed());
+}
+
+// ---- announced sessions --------------------------------------------------------------------
+
+namespace {
+
+Bytes Announcement(const char* ip, int port, const char* name, int players)
+{
+    Bytes out;
+    Orvane::OrvBroadcast::BuildAnnouncement(Network::NetAddress(ip, port), 4, players, false, name, "velmora", out);
+    return out;
+}
+
+} // namespace
+
+TEST(AnnouncedSessions, ASessionHeardAgainReplacesItsRecordAndIsYoungAgain)
+{
+    Orvane::AnnouncedSessions sessions;
+    const Bytes first = Announcement("10.0.0.5", 4000, "Hive", 1);
+    ASSERT_TRUE(sessions.Hear(first.data(), first.size()));
+    const Bytes other = Announcement("10.0.0.6", 4000, "Nest", 1);
+    ASSERT_TRUE(sessions.Hear(other.data(), other.size()));
+    sessions.Age(0.4f);
+    // Same address, new count and name: replaces the first record in place.
+    const Bytes again = Announcement("10.0.0.5", 4000, "Hive 2", 3);
+    ASSERT_TRUE(sessions.Hear(again.data(), again.size()));
+    ASSERT_EQ(2u, sessions.GetSessions().size());
+    const Orvane::OrvBroadcast& hive = sessions.GetSessions()[0];
+    EXPECT_EQ("Hive 2", hive.GetName());
+    EXPECT_EQ(3, hive.GetPlayerCount());
+    EXPECT_EQ(4, hive.GetMaxPlayers());
+    EXPECT_EQ("velmora", hive.GetNetworkId());
+    EXPECT_EQ(0.0f, hive.GetAge());
+    // The same IP on another port is another session.
+    const Bytes otherPort = Announcement("10.0.0.5", 4001, "Hive", 1);
+    ASSERT_TRUE(sessions.Hear(otherPort.data(), otherPort.size()));
+    EXPECT_EQ(3u, sessions.GetSessions().size());
+    // 0.1 s later the one not heard again reaches the time-out and goes; the others stay.
+    sessions.Age(0.1f);
+    ASSERT_EQ(2u, sessions.GetSessions().size());
+    EXPECT_EQ("Hive 2", sessions.GetSessions()[0].GetName());
+    EXPECT_EQ(4001, sessions.GetSessions()[1].GetAddress().GetPort());
+}
+
+TEST(AnnouncedSessions, DroppedOnceNotHeardForTheTimeOut)
+{
+    Orvane::AnnouncedSessions sessions;
+    const Bytes hive = Announcement("10.0.0.5", 4000, "Hive", 1);
+    ASSERT_TRUE(sessions.Hear(hive.data(), hive.size()));
+    for (int frame = 0; frame < 7; ++frame) {
+        sessions.Age(1.0f / 16); // 0.4375 s
+    }
+    EXPECT_EQ(1u, sessions.GetSessions().size());
+    sessions.Age(1.0f / 16); // 0.5 s: not below the time-out
+    EXPECT_TRUE(sessions.GetSessions().empty());
+    EXPECT_EQ(0.5f, sessions.GetTimeOut());
+}
+
+TEST(AnnouncedSessions, MalformedAnnouncementAddsNothing)
+{
+    Orvane::AnnouncedSessions sessions;
+    const Bytes hive = Announcement("10.0.0.5", 4000, "Hive", 1);
+    for (std::size_t size = 0; size < hive.size(); ++size) {
+        const Bytes cut(hive.begin(), hive.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_FALSE(sessions.Hear(cut.data(), cut.size())) << size;
+    }
+    EXPECT_TRUE(sessions.GetSessions().empty());
+}
