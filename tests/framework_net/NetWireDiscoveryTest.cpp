@@ -1,0 +1,98 @@
+// Finding a session on the local network: a host announces itself by broadcast, a searching
+// client lists it, and drops it once the announcements stop. Host and client run as two
+// processes inside a network namespace this test makes (a veth pair, nothing leaves it);
+// the test skips when namespaces cannot be made here.
+#include "NetworkTestSupport.h"
+#include "support/PeerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+using NetPeer::PeerProcess;
+using NetTest::Namespace;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The discovery port the game uses.
+constexpr int kDiscoveryPort = 3000;
+
+long long MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Polls the client's list every 10 ms until `listed` is what it shows or `limitMs` pass;
+// answers the milliseconds it took, or -1.
+long long WaitForList(PeerProcess& client, bool listed, const std::string& entry, long long limitMs,
+                      std::string& last)
+{
+    const Clock::time_point start = Clock::now();
+    while (MsSince(start) <= limitMs) {
+        last = client.Ask("sessions", "sessions", 2000);
+        if ((last.find(entry) != std::string::npos) == listed) {
+            return MsSince(start);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(NetWireDiscovery, ClientListsAnAnnouncedSessionWithinASecondAndDropsItAfterTheHostStops)
+{
+    std::string why;
+    const Namespace where = NetTest::RunInOwnNetworkNamespace(
+        "ip link add vm0 type veth peer name vm1 && ip addr add 10.77.0.1/24 dev vm0 && ip link set vm0 up && "
+        "ip link set vm1 up",
+        why);
+    if (where == Namespace::Unavailable) {
+        GTEST_SKIP() << why;
+    }
+    if (where != Namespace::Inside) {
+        ASSERT_EQ(Namespace::Passed, where) << "namespace re-run:\n" << why;
+        return;
+    }
+    NetTest::Watchdog watchdog(60, "discovery test");
+
+    PeerProcess client("client");
+    ASSERT_EQ("searching", client.Ask("search " + std::to_string(kDiscoveryPort), "search"));
+    EXPECT_EQ("sessions", client.Ask("sessions", "sessions"));
+
+    PeerProcess host("host");
+    ASSERT_EQ("localaddress 10.77.0.1", host.Ask("localaddress 10.77.0.1", "localaddress"));
+    ASSERT_EQ("netid velmora", host.Ask("netid velmora", "netid"));
+    const std::string hosted = host.Ask("host Hive Ann secret 4 " + std::to_string(kDiscoveryPort), "host");
+    ASSERT_EQ(0u, hosted.rfind("hosted 10.77.0.1 ", 0)) << hosted << "\n" << host.Log();
+    const Clock::time_point hostedAt = Clock::now();
+    const std::string port = hosted.substr(std::string("hosted 10.77.0.1 ").size());
+
+    // Name, identifier, listener address, one player of four, a password asked.
+    const std::string entry = "Hive:velmora:10.77.0.1:" + port + ":1/4:pw";
+    std::string last;
+    const long long listedAfter = WaitForList(client, true, entry, 1000, last);
+    ASSERT_GE(listedAfter, 0) << "not listed within a second; last: " << last << "\n" << client.Log();
+    EXPECT_LE(MsSince(hostedAt), 1000);
+
+    // Heard again every 0.25 s, it stays listed well past the time-out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_NE(std::string::npos, client.Ask("sessions", "sessions").find(entry)) << client.Log();
+
+    ASSERT_EQ("closed 1", host.Ask("close", "closed"));
+    const Clock::time_point stoppedAt = Clock::now();
+    // The last announcement went out at most one period before the host stopped; the
+    // client drops it 0.5 s after hearing it, at its next frame (5 ms apart here), and the
+    // question and answer lines take a few more.
+    const long long droppedAfter = WaitForList(client, false, entry, 2000, last);
+    ASSERT_GE(droppedAfter, 0) << "still listed 2 s after the host stopped: " << last;
+    EXPECT_LE(MsSince(stoppedAt), 500 + 5 + 50) << last;
+    EXPECT_EQ("sessions", last);
+    std::printf("discovery: listed %lld ms after hosting, dropped %lld ms after the host stopped\n", listedAfter,
+                droppedAfter);
+}
