@@ -256,8 +256,11 @@ bool OrvNet::HostSession(const Core::String& playerName, int32_t maxPlayers, int
         m_session->CloseSocket(kHostUdpSocket, false);
         return false;
     }
-    if (m_callback != nullptr)
+    if (m_callback != nullptr) {
         Raise(new ("Orvane_OrvNet", __LINE__) NetSessionMessage(NetMessage::SessionHosted, m_hostAddress));
+        if (g_currentNetwork != this)
+            return false; // the game ended the session from its event
+    }
     m_hosting = true;
     m_localPlayer =
         Core::RefPtr<OrvPlayer>(new ("Orvane_OrvNet", __LINE__) OrvPlayer(playerName, true, true, m_hostAddress));
@@ -324,11 +327,20 @@ bool OrvNet::JoinSession(const Core::String& playerName, const Network::NetAddre
         return false;
     }
     m_joinPending = true;
+    Network::Orv_Session* session = m_session;
     Network::NetEventList events;
-    m_session->Receive(kClientTcpSocket, events, kJoinTimeoutMs);
-    m_session->DeliverEvents(events);
-    m_session->ClearEventList(events);
+    session->Receive(kClientTcpSocket, events, kJoinTimeoutMs);
+    m_inEvents = true;
+    session->DeliverEvents(events);
+    m_inEvents = false;
+    session->ClearEventList(events);
     m_joinPending = false;
+    if (m_sessionToRemove != nullptr) {
+        // The game ended the session while the answer was delivered.
+        m_manager.RemoveSession(m_sessionToRemove);
+        m_sessionToRemove = nullptr;
+        return false;
+    }
     if (!m_joined || !m_localPlayer) {
         giveUp();
         return false;
@@ -336,8 +348,11 @@ bool OrvNet::JoinSession(const Core::String& playerName, const Network::NetAddre
     m_session->SetSocketMode(kClientTcpSocket, Network::NetSocket::kWatched);
     m_allPlayers->SortMembers();
     m_hostAddress = hostAddress;
-    if (m_callback != nullptr)
+    if (m_callback != nullptr) {
         Raise(new ("Orvane_OrvNet", __LINE__) NetSessionMessage(NetMessage::SessionJoined, m_hostAddress));
+        if (g_currentNetwork != this)
+            return false; // the game ended the session from its event
+    }
     // A client that joins a running level asks for the full state at once.
     m_objects->RequestFullState();
     return true;
@@ -367,10 +382,27 @@ bool OrvNet::CloseSession()
     Network::Orv_Session* session = m_session;
     m_session = nullptr;
     g_currentNetwork = nullptr;
-    if (session != nullptr)
-        m_manager.RemoveSession(session);
+    if (session != nullptr) {
+        if (m_inEvents)
+            m_sessionToRemove = session;
+        else
+            m_manager.RemoveSession(session);
+    }
     ResetSessionState();
     return true;
+}
+
+void OrvNet::ProcessTransportEvents()
+{
+    if (m_session == nullptr)
+        return;
+    m_inEvents = true;
+    m_session->ProcessEvents(m_eventBudgetMs, m_eventIdleMs, nullptr, nullptr);
+    m_inEvents = false;
+    if (m_sessionToRemove != nullptr) {
+        m_manager.RemoveSession(m_sessionToRemove);
+        m_sessionToRemove = nullptr;
+    }
 }
 
 bool OrvNet::RestartSessionDiscovery()
@@ -794,8 +826,7 @@ void OrvNet::SyncUpdate(float dt)
     if (m_isHost) {
         SendPings();
         RefreshAnnouncement();
-        if (m_session != nullptr)
-            m_session->ProcessEvents(m_eventBudgetMs, m_eventIdleMs, nullptr, nullptr);
+        ProcessTransportEvents();
         // The events may have closed the session (the game's callback can end it).
         if (g_currentNetwork != this)
             return;
@@ -812,8 +843,7 @@ void OrvNet::SyncUpdate(float dt)
     } else {
         if (tick())
             SendClientInput();
-        if (m_session != nullptr)
-            m_session->ProcessEvents(m_eventBudgetMs, m_eventIdleMs, nullptr, nullptr);
+        ProcessTransportEvents();
         if (g_currentNetwork != this)
             return;
     }

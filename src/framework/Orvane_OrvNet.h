@@ -205,6 +205,7 @@ private:
     void SendClientInput();
     bool WriteText(int32_t groupWord, const Core::String& text);
     void RemoveGroup(OrvGroup* group);
+    void ProcessTransportEvents();
 
     Network::Orv_Network_Manager m_manager;
     Network::Orv_Session* m_session = nullptr;
@@ -217,6 +218,10 @@ private:
     bool m_detached = false;
     // A join request is out and its answer not yet taken.
     bool m_joinPending = false;
+    // The transport is delivering events (its callbacks may not close the session): a
+    // session closed meanwhile is removed once the delivery returns.
+    bool m_inEvents = false;
+    Network::Orv_Session* m_sessionToRemove = nullptr;
     uint16_t m_discoveryPort = 0;
     uint16_t m_hostPort = 0;
     int32_t m_announcementAddressKind = 0;

@@ -203,3 +203,19 @@ TEST(NetSessionTwoProcess, ClientFindsTheSessionByItsAnnouncementJoinsItAndIsPin
     }
     EXPECT_EQ(after, "sessions") << newcomer.Log();
 }
+
+TEST(NetSessionTwoProcess, ClosingFromInsideTheSessionEndedEventIsSafe)
+{
+    Session session("-");
+    ASSERT_FALSE(session.address.empty());
+    PeerProcess client("client");
+    ASSERT_EQ(session.Join(client, "Bob", "-"), "join ok 2") << client.Log();
+    EXPECT_EQ(client.Ask("closeonend", "closeonend"), "closeonend");
+    EXPECT_EQ(session.host.Ask("close", "closed"), "closed 1");
+    // The client's event handler ends its own session while the transport delivers events.
+    EXPECT_TRUE(client.Sees("event closed", 3000)) << client.Log();
+    EXPECT_EQ(client.Expect("closed in event", 1000), "closed in event 1") << client.Log();
+    EXPECT_EQ(client.Ask("state", "state"), "state network=0 server=0 local=0") << client.Log();
+    // The layer can start again.
+    EXPECT_EQ(client.Ask("search " + std::to_string(DiscoveryPort() + 900), "search"), "searching") << client.Log();
+}

@@ -33,6 +33,10 @@ std::vector<Tick>& Ticks()
     return ticks;
 }
 
+// "closeonend": the event of a session that ended closes the layer from inside the event.
+Orvane::OrvNet* g_net = nullptr;
+bool g_closeOnEnd = false;
+
 std::string Id(const Orvane::OrvPlayer* player)
 {
     return player != nullptr ? std::to_string(player->GetId()) : std::string("?");
@@ -73,6 +77,8 @@ bool OnEvent(Orvane::NetMessage* message)
         break;
     case Orvane::NetMessage::SessionClosed:
         Say(out, "event closed");
+        if (g_closeOnEnd && g_net != nullptr)
+            Say(out, std::string("closed in event ") + (g_net->CloseSession() ? "1" : "0"));
         break;
     default:
         break;
@@ -193,6 +199,11 @@ bool Run(Orvane::OrvNet& net, const std::vector<std::string>& args, std::ostream
         Say(out, std::string("closed ") + (net.CloseSession() ? "1" : "0"));
         return true;
     }
+    if (word == "closeonend" && n == 1) {
+        g_closeOnEnd = true;
+        Say(out, "closeonend");
+        return true;
+    }
     if (word == "netid" && n == 2) {
         net.SetNetworkId(args[1].c_str());
         Say(out, "netid " + args[1]);
@@ -268,6 +279,7 @@ int main()
     int result = 0;
     {
         Orvane::OrvNet net;
+        NetPeer::g_net = &net;
         std::string pending;
         bool quit = false;
         auto last = std::chrono::steady_clock::now();
@@ -297,6 +309,7 @@ int main()
                 tick(net, dt, std::cout);
         }
         net.CloseSession();
+        NetPeer::g_net = nullptr;
     }
     Network::Orv_Session::SetLocalAddressOverride(nullptr);
     return result;

@@ -15,6 +15,8 @@
 //   ungroup <group id>      -> "ungroup <0|1>"
 //   close                   -> "closed <0|1>"
 //   state                   -> "state network=<0|1> server=<0|1> local=<id>"
+//   closeonend              -> "closeonend"  (from then on the session-ended event closes the
+//                              layer from inside the event: "closed in event <0|1>")
 //   netid <id>              -> "netid <id>"   (the network identifier a host announces)
 //   sessions                -> "sessions <name>:<netid>:<ip>:<port>:<count>/<max>:<pw|open> ..."
 //   pings                   -> "pings <id>:<measured|none> ..."   (remote players)
