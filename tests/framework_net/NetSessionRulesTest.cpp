@@ -308,9 +308,11 @@ TEST(NetSessionRules, ClientHearsOnlyItsHost)
     hear(5, kCid, 10, Text(3, 1, "from Cid directly"));
     hear(3, kHost, 10, Text(2, 1, "my own, echoed back"));
     hear(3, kHost, 10, Text(9, 1, "unknown sender"));
+    hear(3, kHost, 11, Data(3, 1, 7, {4, 5}));
+    hear(5, kStranger, 11, Data(3, 1, 8, {4, 5}));
     // A host removal by datagram (even from the host's address) is not taken.
     hear(5, kHost, 4, hostRecord);
-    EXPECT_EQ(g_events, std::vector<std::string>({"text 3 relayed", "text 1 by datagram"}));
+    EXPECT_EQ(g_events, std::vector<std::string>({"text 3 relayed", "text 1 by datagram", "data 3 7 2"}));
     EXPECT_TRUE(net.IsNetworkGame());
 
     // Another player's removal removes only that player.
