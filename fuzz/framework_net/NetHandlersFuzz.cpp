@@ -64,9 +64,8 @@ int Run(bool host, const std::uint8_t* data, std::size_t size)
     }
     Core::RefPtr<Orvane::Layer> layers[2] = {Core::RefPtr<Orvane::Layer>(new Orvane::Layer()),
                                              Core::RefPtr<Orvane::Layer>(new Orvane::Layer())};
-    net.GetObjects().SetLayerLookup([&layers](int32_t index) -> Orvane::Layer* {
-        return index >= 0 && index < 2 ? layers[index].Get() : nullptr;
-    });
+    net.GetObjects().SetLayerLookup(
+        [&layers](int32_t index) -> Orvane::Layer* { return index >= 0 && index < 2 ? layers[index].Get() : nullptr; });
     net.AddBaseNetObject(new Orvane::GameObject(), "Obj");
 
     std::size_t at = 0;

@@ -4,14 +4,9 @@
 
 namespace Orvane {
 
-OrvBroadcast::OrvBroadcast(const Core::String& name, const Core::String& networkId,
-                           const Network::NetAddress& address, std::int32_t maxPlayers, std::int32_t playerCount,
-                           bool passwordProtected)
-    : m_name(name),
-      m_networkId(networkId),
-      m_address(address),
-      m_maxPlayers(maxPlayers),
-      m_playerCount(playerCount),
+OrvBroadcast::OrvBroadcast(const Core::String& name, const Core::String& networkId, const Network::NetAddress& address,
+                           std::int32_t maxPlayers, std::int32_t playerCount, bool passwordProtected)
+    : m_name(name), m_networkId(networkId), m_address(address), m_maxPlayers(maxPlayers), m_playerCount(playerCount),
       m_passwordProtected(passwordProtected)
 {
 }

@@ -29,8 +29,7 @@ long long MsSince(Clock::time_point start)
 
 // Polls the client's list every 10 ms until `listed` is what it shows or `limitMs` pass;
 // answers the milliseconds it took, or -1.
-long long WaitForList(PeerProcess& client, bool listed, const std::string& entry, long long limitMs,
-                      std::string& last)
+long long WaitForList(PeerProcess& client, bool listed, const std::string& entry, long long limitMs, std::string& last)
 {
     const Clock::time_point start = Clock::now();
     while (MsSince(start) <= limitMs) {

@@ -123,8 +123,7 @@ public:
             } else {
                 out << ' ' << group->GetId();
             }
-            out << '/' << (group->GetOwner() ? group->GetOwner()->GetId() : 0u) << '/'
-                << group->GetSize();
+            out << '/' << (group->GetOwner() ? group->GetOwner()->GetId() : 0u) << '/' << group->GetSize();
         }
         if (Orvane::OrvPlayer* two = m_net.FindPlayerById(2); two != nullptr && m_host) {
             const Input::Keyboard* keyboard = two->GetNetworkKeyboard();
@@ -206,8 +205,17 @@ Bytes Data(std::int32_t sender, std::int32_t group, std::int32_t claimedSize)
 }
 Bytes Keys(std::uint32_t sender, std::int32_t key)
 {
-    const std::uint8_t entry[12] = {1, 1, 0, 1, 0, 0, 0, 0, static_cast<std::uint8_t>(key),
-                                    static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16),
+    const std::uint8_t entry[12] = {1,
+                                    1,
+                                    0,
+                                    1,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    static_cast<std::uint8_t>(key),
+                                    static_cast<std::uint8_t>(key >> 8),
+                                    static_cast<std::uint8_t>(key >> 16),
                                     static_cast<std::uint8_t>(key >> 24)};
     Bytes out;
     NetWire::EncodeInputState(sender, entry, sizeof(entry), out);
@@ -231,8 +239,8 @@ Bytes PlayerRecord(std::uint32_t id, bool isHost, const char* name)
 }
 Bytes AllObjects(std::uint32_t count)
 {
-    return {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count >> 16),
-            static_cast<std::uint8_t>(count >> 24)};
+    return {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
+            static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 24)};
 }
 
 Bytes Cut(Bytes bytes, std::size_t size)
@@ -266,6 +274,8 @@ std::vector<Row> HostRows()
     const Message goodKeys {kHostUdp, Two, NetWire::KeyboardState, Keys(2, 0x41)};
     const Message goodMouse {kHostUdp, Two, NetWire::MouseState, MouseAt(2, 77)};
     const Message goodJoin {kHostTcp, Stranger, NetWire::JoinRequest, Join("", "four")};
+    // One row a line: what is wrong, the side, messages sent first, the bad one, the good one.
+    // clang-format off
     return {
         {"join: short of the record", true, {}, {kHostTcp, Stranger, NetWire::JoinRequest, Cut(Join("", ""), 22)}, goodJoin},
         {"join: name without its NUL", true, {}, {kHostTcp, Stranger, NetWire::JoinRequest, WithoutLastNul(Join("", "four"))}, goodJoin},
@@ -314,6 +324,7 @@ std::vector<Row> HostRows()
         {"unknown kind 19", true, {}, {kHostTcp, Two, 19, Text(2, 1)}, goodText},
         {"kind 0 on a player's connection", true, {}, {kHostTcp, Two, 0, Text(2, 1)}, goodText},
     };
+    // clang-format on
 }
 
 std::vector<Row> ClientRows()
@@ -322,6 +333,7 @@ std::vector<Row> ClientRows()
     const Message goodRemoved {kClientTcp, Host, NetWire::PlayerRemoved, PlayerRecord(3, false, "three")};
     const Message goodText {kClientTcp, Host, NetWire::TextMessage, Text(1, 1)};
     const Message goodFullState {kClientTcp, Host, NetWire::AllObjects, AllObjects(0)};
+    // clang-format off
     return {
         {"player added: short", false, {}, {kClientTcp, Host, NetWire::PlayerAdded, Cut(PlayerRecord(4, false, ""), 21)}, goodAdded},
         {"player added: name without its NUL", false, {}, {kClientTcp, Host, NetWire::PlayerAdded, WithoutLastNul(PlayerRecord(4, false, "four"))}, goodAdded},
@@ -348,6 +360,7 @@ std::vector<Row> ClientRows()
 
         {"unknown kind 19", false, {}, {kClientTcp, Host, 19, Text(1, 1)}, goodText},
     };
+    // clang-format on
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -403,7 +416,8 @@ TEST(NetWireHandlers, TheWellFormedMessagesDoWhatTheySay)
         client.Send({kClientTcp, Host, NetWire::PlayerAdded, PlayerRecord(4, false, "four")});
         client.Send({kClientTcp, Host, NetWire::PlayerRemoved, PlayerRecord(3, false, "three")});
         client.Send({kClientTcp, Host, NetWire::AllObjects, AllObjects(0)});
-        EXPECT_EQ("events 6 4 5 | network game 1 | players 1:host 2:two n:four | groups all/0/3 | ready 1", client.State());
+        EXPECT_EQ("events 6 4 5 | network game 1 | players 1:host 2:two n:four | groups all/0/3 | ready 1",
+                  client.State());
         // The host's removal record over the connection ends the session.
         client.Send({kClientTcp, Host, NetWire::PlayerRemoved, PlayerRecord(1, true, "host")});
         EXPECT_FALSE(Orvane::OrvNet::GetCurrentNetwork() != nullptr &&

@@ -167,7 +167,9 @@ std::vector<WireCase> Cases()
                      false});
 
     cases.push_back({"group removal", NetWire::GroupRemoval, B({2, 0, 0, 0, 7, 0, 0, 0}),
-                     [](Bytes& out) { NetWire::EncodeGroupRemoval({2, 7}, out); },
+                     [](Bytes& out) {
+                         NetWire::EncodeGroupRemoval({2, 7}, out);
+                     },
                      [](const std::uint8_t* p, std::size_t n, bool& same) {
                          NetWire::GroupRemovalMessage m;
                          const bool ok = NetWire::DecodeGroupRemoval(p, n, m);
@@ -195,7 +197,9 @@ std::vector<WireCase> Cases()
                      false});
 
     cases.push_back({"object removal", NetWire::ObjectRemoval, B({1, 0, 0, 0, 0x2C, 0x01, 0, 0}),
-                     [](Bytes& out) { NetWire::EncodeObjectRemoval({1, 300}, out); },
+                     [](Bytes& out) {
+                         NetWire::EncodeObjectRemoval({1, 300}, out);
+                     },
                      [](const std::uint8_t* p, std::size_t n, bool& same) {
                          NetWire::ObjectRemovalMessage m;
                          const bool ok = NetWire::DecodeObjectRemoval(p, n, m);
@@ -222,7 +226,9 @@ std::vector<WireCase> Cases()
                      false});
 
     cases.push_back({"text", NetWire::TextMessage, Cat({B({2, 0, 0, 0, 1, 0, 0, 0}), Str("hi")}),
-                     [](Bytes& out) { NetWire::EncodeText({2, 1, "hi"}, out); },
+                     [](Bytes& out) {
+                         NetWire::EncodeText({2, 1, "hi"}, out);
+                     },
                      [](const std::uint8_t* p, std::size_t n, bool& same) {
                          NetWire::TextMessageRecord m;
                          const bool ok = NetWire::DecodeText(p, n, m);
@@ -232,7 +238,9 @@ std::vector<WireCase> Cases()
                      true});
 
     cases.push_back({"empty text", NetWire::TextMessage, B({2, 0, 0, 0, 1, 0, 0, 0, 0}),
-                     [](Bytes& out) { NetWire::EncodeText({2, 1, ""}, out); },
+                     [](Bytes& out) {
+                         NetWire::EncodeText({2, 1, ""}, out);
+                     },
                      [](const std::uint8_t* p, std::size_t n, bool& same) {
                          NetWire::TextMessageRecord m;
                          m.text = "stale";
@@ -245,7 +253,9 @@ std::vector<WireCase> Cases()
     static const std::uint8_t kData[] = {0xAA, 0xBB, 0xCC};
     cases.push_back({"data", NetWire::DataMessage,
                      B({2, 0, 0, 0, 1, 0, 0, 0, 0xF9, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 0xAA, 0xBB, 0xCC}),
-                     [](Bytes& out) { NetWire::EncodeData({2, 1, -7, 3, kData}, out); },
+                     [](Bytes& out) {
+                         NetWire::EncodeData({2, 1, -7, 3, kData}, out);
+                     },
                      [](const std::uint8_t* p, std::size_t n, bool& same) {
                          NetWire::DataMessageRecord m;
                          const bool ok = NetWire::DecodeData(p, n, m);
@@ -256,7 +266,9 @@ std::vector<WireCase> Cases()
 
     cases.push_back({"data of size 0 (no data pointer)", NetWire::DataMessage,
                      B({2, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}),
-                     [](Bytes& out) { NetWire::EncodeData({2, 1, 9, 0, nullptr}, out); },
+                     [](Bytes& out) {
+                         NetWire::EncodeData({2, 1, 9, 0, nullptr}, out);
+                     },
                      [](const std::uint8_t* p, std::size_t n, bool& same) {
                          NetWire::DataMessageRecord m;
                          const bool ok = NetWire::DecodeData(p, n, m);
@@ -303,8 +315,7 @@ std::vector<WireCase> Cases()
                      false});
 
     static const std::uint8_t kKeys[] = {1, 1, 0, 1, 0, 0, 0, 0, 0x41, 0, 0, 0};
-    cases.push_back({"keyboard state", NetWire::KeyboardState,
-                     B({2, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0x41, 0, 0, 0}),
+    cases.push_back({"keyboard state", NetWire::KeyboardState, B({2, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0x41, 0, 0, 0}),
                      [](Bytes& out) { NetWire::EncodeInputState(2, kKeys, sizeof(kKeys), out); },
                      [](const std::uint8_t* p, std::size_t n, bool& same) {
                          NetWire::InputStateMessage m;
@@ -355,8 +366,8 @@ std::vector<WireCase> Cases()
                          NetWire::AnnouncementRecord m;
                          const bool ok = NetWire::DecodeAnnouncement(p, n, m);
                          same = m.address == Address("10.0.0.5", 8080) && m.address.GetText() == "10.0.0.5" &&
-                             m.maxPlayers == 4 && m.playerCount == 1 && m.passwordProtected && m.sessionName == "Hive" &&
-                             m.networkId == "velmora";
+                             m.maxPlayers == 4 && m.playerCount == 1 && m.passwordProtected &&
+                             m.sessionName == "Hive" && m.networkId == "velmora";
                          return ok;
                      },
                      true});
@@ -415,13 +426,27 @@ TEST(NetWire, PayloadsShorterThanTheFixedPartAreRefused)
 TEST(NetWire, MinimumSizesOfTheFixedKinds)
 {
     const std::vector<std::pair<std::int32_t, std::size_t>> sizes = {
-        {NetWire::JoinRequest, 23}, {NetWire::JoinAnswer, 4},     {NetWire::PlayerAdded, 22},
-        {NetWire::PlayerRemoved, 22}, {NetWire::GroupCreation, 9}, {NetWire::GroupRemoval, 8},
-        {NetWire::ObjectCreation, 8}, {NetWire::ObjectRemoval, 8}, {NetWire::ObjectSync, 12},
-        {NetWire::TextMessage, 9},  {NetWire::DataMessage, 16},   {NetWire::LevelName, 1},
-        {NetWire::AllObjects, 4},   {NetWire::KeyboardState, 4},  {NetWire::MouseState, 32},
-        {NetWire::LevelChanged, 4}, {NetWire::Ping, 4},           {NetWire::PingAnswer, 4},
-        {0, 0},                     {19, 0},                      {-1, 0},
+        {NetWire::JoinRequest, 23},
+        {NetWire::JoinAnswer, 4},
+        {NetWire::PlayerAdded, 22},
+        {NetWire::PlayerRemoved, 22},
+        {NetWire::GroupCreation, 9},
+        {NetWire::GroupRemoval, 8},
+        {NetWire::ObjectCreation, 8},
+        {NetWire::ObjectRemoval, 8},
+        {NetWire::ObjectSync, 12},
+        {NetWire::TextMessage, 9},
+        {NetWire::DataMessage, 16},
+        {NetWire::LevelName, 1},
+        {NetWire::AllObjects, 4},
+        {NetWire::KeyboardState, 4},
+        {NetWire::MouseState, 32},
+        {NetWire::LevelChanged, 4},
+        {NetWire::Ping, 4},
+        {NetWire::PingAnswer, 4},
+        {0, 0},
+        {19, 0},
+        {-1, 0},
     };
     for (const auto& entry : sizes) {
         EXPECT_EQ(entry.second, NetWire::MinimumSize(entry.first)) << "kind " << entry.first;
@@ -498,8 +523,9 @@ bool AllObjects(const std::uint8_t* p, std::size_t n)
 
 Bytes AnnouncementHead(int nameLength)
 {
-    return Cat({AddressRecord(10, 0, 0, 5, 8080), B({4, 0, 0, 0, 1, 0, 0, 0, 0}),
-                B({nameLength & 0xFF, (nameLength >> 8) & 0xFF, (nameLength >> 16) & 0xFF, (nameLength >> 24) & 0xFF})});
+    return Cat(
+        {AddressRecord(10, 0, 0, 5, 8080), B({4, 0, 0, 0, 1, 0, 0, 0, 0}),
+         B({nameLength & 0xFF, (nameLength >> 8) & 0xFF, (nameLength >> 16) & 0xFF, (nameLength >> 24) & 0xFF})});
 }
 
 Bytes KeyEntry(int key)
