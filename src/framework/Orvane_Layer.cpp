@@ -225,9 +225,11 @@ void Layer::RemoveGameObject(GameObject* object)
     // Already queued: a second removal would end and clean it up twice.
     if (m_namePlaces.count(object) == 0)
         return;
+    // In a network game only the host removes a networked object, telling the clients first.
+    // Outside one (never started, or ended) it leaves like any object.
     if (object->IsNetworkObject()) {
         OrvNet* net = NetworkOfGame();
-        if (net == nullptr || !net->IsServer() || !net->SendRemoveObject(object))
+        if (net != nullptr && net->IsNetworkGame() && (!net->IsServer() || !net->SendRemoveObject(object)))
             return;
     }
     QueueGameObjectRemoval(object);

@@ -6,7 +6,11 @@
 
 #include "framework/Orvane_NetObjectID.h"
 #include "framework/Orvane_NetObjects.h"
+#include "framework/Orvane_OrvNet.h"
+#include "framework/Orvane_OrvPlayer.h"
 #include "framework/Orvane_Text.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -490,4 +494,119 @@ TEST_F(NetSyncObjects, RemoveAllNetworkObjectsTakesTheCopiesOut)
     EXPECT_TRUE(client.GetNetworkObjects().empty());
     (*game)->Frame();
     EXPECT_EQ(Standing(0) + Standing(1), 2u);
+}
+
+namespace {
+
+Core::RefPtr<OrvPlayer> RemotePlayer(const char* name, uint32_t id, const Network::NetAddress& address)
+{
+    Core::RefPtr<OrvPlayer> player(new ("NetSyncObjectsTest", __LINE__) OrvPlayer(name, false, false, address));
+    player->SetId(id);
+    return player;
+}
+
+class CountingObject : public GameObject {
+public:
+    void PreUpdate(float) override { ++preUpdates; }
+    int preUpdates = 0;
+};
+
+} // namespace
+
+// On a host, a networked object answers to the devices of the player who owns it; the
+// owner changes keeping the object number.
+TEST_F(NetSyncObjects, ObjectsAnswerToTheirOwnersDevicesOnTheHost)
+{
+    OrvNet* net = (*game)->GetNetworkEngine();
+    ASSERT_TRUE(net->StartDetached(true, nullptr, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
+    Core::RefPtr<OrvPlayer> bob = RemotePlayer("Bob", 2, Network::NetAddress("127.0.0.2", 6000));
+    ASSERT_TRUE(net->AddSessionPlayer(bob.Get()));
+    Input::Keyboard* gameKeyboard = (*game)->GetKeyboard().Get();
+    Input::Mouse* gameMouse = (*game)->GetMouse().Get();
+    ASSERT_NE(bob->GetKeyboard(), nullptr);
+    ASSERT_NE(bob->GetKeyboard(), gameKeyboard);
+
+    Core::RefPtr<GameObject> object(new ("NetSyncObjectsTest", __LINE__) GameObject());
+    EXPECT_EQ(object->GetNetworkKeyboard(), gameKeyboard); // not networked
+    EXPECT_FALSE(object->ChangeNetworkOwner(bob.Get()));
+    struct Case {
+        int32_t owner;
+        Input::Keyboard* keyboard;
+        Input::Mouse* mouse;
+    };
+    const Case cases[] = {
+        {2, bob->GetKeyboard(), bob->GetMouse()},
+        {1, gameKeyboard, gameMouse}, // the host's own player
+        {7, gameKeyboard, gameMouse}, // nobody in the session
+    };
+    for (const Case& c : cases) {
+        Core::RefPtr<NetObjectID> identity(new ("NetSyncObjectsTest", __LINE__) NetObjectID(c.owner, 5));
+        object->SetNetworkIdentity(identity.Get());
+        EXPECT_EQ(object->GetNetworkKeyboard(), c.keyboard) << c.owner;
+        EXPECT_EQ(object->GetNetworkMouse(), c.mouse) << c.owner;
+    }
+
+    EXPECT_TRUE(object->ChangeNetworkOwner(bob.Get()));
+    EXPECT_TRUE(object->GetNetworkIdentity()->Is(2, 5));
+    EXPECT_EQ(object->GetNetworkKeyboard(), bob->GetKeyboard());
+    EXPECT_TRUE(object->ChangeNetworkOwner(nullptr)); // the local player
+    EXPECT_TRUE(object->GetNetworkIdentity()->Is(1, 5));
+
+    // Once the session is closed the object answers to the game's own devices.
+    ASSERT_TRUE(object->ChangeNetworkOwner(bob.Get()));
+    net->CloseSession();
+    EXPECT_EQ(object->GetNetworkKeyboard(), gameKeyboard);
+    EXPECT_EQ(object->GetNetworkMouse(), gameMouse);
+}
+
+// On a client, a copy moves half-way to where the host's records say it is, every frame,
+// skips the pre-update passes and does not age; outside the session it is an object again.
+TEST_F(NetSyncObjects, ClientCopyMovesHalfwayEachFrameAndDoesNotAge)
+{
+    OrvNet* net = (*game)->GetNetworkEngine();
+    ASSERT_TRUE(net->StartDetached(false, nullptr, "Bob", Network::NetAddress("127.0.0.2", 6000), 2));
+    Core::RefPtr<GameObject> original(new ("NetSyncObjectsTest", __LINE__) GameObject());
+    Core::RefPtr<NetObjectID> identity(new ("NetSyncObjectsTest", __LINE__) NetObjectID(1, 1));
+    original->SetNetworkIdentity(identity.Get());
+    original->SetLifeTime(0.001f);
+    Core::RefPtr<CountingObject> copy(new ("NetSyncObjectsTest", __LINE__) CountingObject());
+    Core::RefPtr<CountingObject> local(new ("NetSyncObjectsTest", __LINE__) CountingObject());
+    {
+        Core::MemoryFile creation;
+        original->NetworkSave(creation);
+        Core::MemoryFile in(creation.GetData(), static_cast<size_t>(creation.GetSize()));
+        copy->NetworkLoad(in);
+        ASSERT_FALSE(in.Failed());
+    }
+    const auto sync = [&](float x) {
+        original->SetPosition(Math::Vector2D(x, 0.0f));
+        Core::MemoryFile out;
+        original->NetworkSyncSend(out);
+        Core::MemoryFile in(out.GetData(), static_cast<size_t>(out.GetSize()));
+        copy->NetworkSyncReceive(in);
+    };
+    sync(0.0f);
+    sync(10.0f);
+    ASSERT_TRUE(copy->IsRemoteDriven());
+    ASSERT_FALSE(local->IsRemoteDriven());
+    ASSERT_TRUE(layers[0]->AddGameObject(copy.Get()));
+    ASSERT_TRUE(layers[0]->AddGameObject(local.Get()));
+    const float expected[] = {5.0f, 7.5f, 8.75f};
+    for (float x : expected) {
+        (*game)->Frame();
+        EXPECT_EQ(copy->GetPosition(), Math::Vector2D(x, 0.0f));
+    }
+    EXPECT_EQ(copy->GetAge(), 0.0f);
+    EXPECT_FALSE(copy->IsDestroyRequested());
+    EXPECT_EQ(copy->preUpdates, 0);
+    EXPECT_GT(local->preUpdates, 0);
+
+    // Session over: the copy ages like any object, and its life time of 1 ms ends it.
+    net->CloseSession();
+    (*game)->Frame();
+    EXPECT_FALSE(copy->IsRemoteDriven());
+    EXPECT_TRUE(copy->IsDestroyRequested());
+    (*game)->Frame();
+    EXPECT_EQ(layers[0]->FindGameObject(copy->GetID()), nullptr);
+    EXPECT_TRUE(copy->IsDestroyed());
 }
