@@ -173,7 +173,7 @@ public:
     // Also refuses a data size beyond the payload.
     static bool DecodeData(const std::uint8_t* bytes, std::size_t size, DataMessageRecord& out);
     static bool DecodeLevelName(const std::uint8_t* bytes, std::size_t size, Core::String& name);
-    // Kind 14: whole 12-byte entries, at most one per key, every key index in 0..255.
+    // Kind 14: whole 12-byte entries, no more of them than keys, every key index in 0..255.
     static bool DecodeKeyboardState(const std::uint8_t* bytes, std::size_t size, InputStateMessage& out);
     // Kind 15: exactly the mouse's 28-byte state.
     static bool DecodeMouseState(const std::uint8_t* bytes, std::size_t size, InputStateMessage& out);

@@ -21,6 +21,18 @@ private:
     GameObject& m_object;
 };
 
+// Counts one level of nesting while a record loads, however the load ends.
+class Depth {
+public:
+    explicit Depth(int& depth) : m_depth(depth) { ++m_depth; }
+    ~Depth() { --m_depth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+
+private:
+    int& m_depth;
+};
+
 } // namespace
 
 NetworkFile::NetworkFile() = default;
@@ -106,12 +118,15 @@ Core::Object* NetworkFile::ReadObject()
     object->Pin();
     m_pinned.push_back(object);
     auto* gameObject = dynamic_cast<GameObject*>(object);
-    if (gameObject == nullptr) {
+    // A record that holds records is read recursively: its depth is bounded as in the core
+    // streams, so a peer cannot nest them until the stack runs out.
+    if (gameObject == nullptr || m_readDepth >= kMaxObjectNesting) {
         MarkFailed();
         return nullptr;
     }
     {
         const CurrentStream stream(*gameObject, *this);
+        const Depth depth(m_readDepth);
         gameObject->NetworkLoad(*this);
     }
     return Failed() ? nullptr : object;

@@ -41,13 +41,15 @@ public:
     void WriteNetworkObject(Core::Object* object);
     // Reads what WriteNetworkObject wrote: null for a null record, an unknown class name
     // (the rest of the record cannot be skipped, so the stream fails) or a short record
-    // (the stream fails). The object comes from the class registry, reads its record with
+    // (the stream fails), or records nested deeper than kMaxObjectNesting (the stream fails).
+    // The object comes from the class registry, reads its record with
     // NetworkLoad and is returned with reference count 0; as with the core streams, what
     // the caller has not taken into a holder when this file goes is freed with it.
     Core::Object* ReadObject() override;
 
 private:
     std::vector<Core::Object*> m_pinned;
+    int m_readDepth = 0;
 };
 
 } // namespace Orvane

@@ -755,6 +755,42 @@ TEST(NetworkFile, ObjectWithItsRecordCutShortReadsAsNull)
     EXPECT_TRUE(in.Failed());
 }
 
+namespace {
+
+// A game object whose network record holds another object's record.
+class Nest : public Orvane::GameObject {
+    CORE_OBJECT_CLASS(Nest, "NetWireTest::Nest")
+public:
+    void NetworkLoad(Core::File& file) override { inner = file.ReadObject(); }
+    Core::RefPtr<Core::Object> inner;
+};
+
+Core::ClassRegistrar s_nest("NetWireTest::Nest", &Core::CreateInstance<Nest>);
+
+} // namespace
+
+TEST(NetworkFile, RecordsNestedTooDeeplyFailTheStream)
+{
+    const Bytes one = Cat({B({1, 17, 0, 0, 0}), Str("NetWireTest::Nest", false)});
+    const auto nested = [&one](int depth) {
+        Bytes bytes;
+        for (int i = 0; i < depth; ++i) {
+            bytes.insert(bytes.end(), one.begin(), one.end());
+        }
+        bytes.push_back(0); // the innermost holds nothing
+        return bytes;
+    };
+    const Bytes deepest = nested(Core::File::kMaxObjectNesting);
+    NetworkFile fits(deepest.data(), deepest.size());
+    EXPECT_NE(nullptr, Core::RefPtr<Core::Object>(fits.ReadObject()).Get());
+    EXPECT_FALSE(fits.Failed());
+    // Far deeper than any stack would take without the bound.
+    const Bytes tooDeep = nested(200000);
+    NetworkFile deep(tooDeep.data(), tooDeep.size());
+    EXPECT_EQ(nullptr, deep.ReadObject());
+    EXPECT_TRUE(deep.Failed());
+}
+
 // ---- announced sessions --------------------------------------------------------------------
 
 namespace {
