@@ -610,3 +610,54 @@ TEST_F(NetSyncObjects, ClientCopyMovesHalfwayEachFrameAndDoesNotAge)
     EXPECT_EQ(layers[0]->FindGameObject(copy->GetID()), nullptr);
     EXPECT_TRUE(copy->IsDestroyed());
 }
+
+// The layer's network paths: on a host it makes networked objects from templates and tells
+// the clients of a removal; on a client it neither makes nor removes networked objects.
+TEST_F(NetSyncObjects, LayerNetworkPathsFollowTheSide)
+{
+    OrvNet* net = (*game)->GetNetworkEngine();
+    ASSERT_TRUE(net->StartDetached(true, nullptr, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
+    Core::RefPtr<OrvPlayer> bob = RemotePlayer("Bob", 2, Network::NetAddress("127.0.0.2", 6000));
+    ASSERT_TRUE(net->AddSessionPlayer(bob.Get()));
+    Core::RefPtr<GameObject> bee(new ("NetSyncObjectsTest", __LINE__) GameObject());
+    ASSERT_TRUE(net->AddBaseNetObject(bee.Get(), "bee"));
+
+    GameObject* made = layers[1]->AddNetworkGameObject("bee", nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, bee.Get());
+    EXPECT_EQ(made->GetLayer(), layers[1]);
+    EXPECT_EQ(made->GetNetworkTemplateName(), Core::String("bee"));
+    const int32_t number = made->GetNetworkIdentity()->GetNumber();
+    EXPECT_TRUE(made->GetNetworkIdentity()->Is(1, number));
+    GameObject* bobs = layers[0]->AddNetworkGameObject("bee", bob.Get());
+    ASSERT_NE(bobs, nullptr);
+    EXPECT_TRUE(bobs->GetNetworkIdentity()->Is(2, number + 1));
+    EXPECT_EQ(layers[0]->AddNetworkGameObject("wasp", nullptr), nullptr);
+    EXPECT_EQ(net->GetObjects().GetNetworkObjects().size(), 2u);
+    (*game)->Frame();
+
+    layers[1]->RemoveGameObject(made);
+    EXPECT_FALSE(net->FindNetworkObject(1, number));
+    net->RemoveNetObjectsControlledBy(bob.Get());
+    EXPECT_TRUE(net->GetObjects().GetNetworkObjects().empty());
+    (*game)->Frame();
+    EXPECT_EQ(Standing(0) + Standing(1), 0u);
+    net->CloseSession();
+
+    ASSERT_TRUE(net->StartDetached(false, nullptr, "Bob", Network::NetAddress("127.0.0.2", 6000), 2));
+    ASSERT_TRUE(net->AddBaseNetObject(bee.Get(), "bee"));
+    EXPECT_EQ(layers[0]->AddNetworkGameObject("bee", nullptr), nullptr);
+    Core::RefPtr<GameObject> plain(new ("NetSyncObjectsTest", __LINE__) GameObject());
+    EXPECT_FALSE(layers[0]->AddGameObject(plain.Get(), true));
+    EXPECT_EQ(plain->GetLayer(), nullptr);
+    Core::RefPtr<GameObject> copy(new ("NetSyncObjectsTest", __LINE__) GameObject());
+    Core::RefPtr<NetObjectID> identity(new ("NetSyncObjectsTest", __LINE__) NetObjectID(1, 40));
+    copy->SetNetworkIdentity(identity.Get());
+    ASSERT_TRUE(layers[0]->AddGameObject(copy.Get()));
+    (*game)->Frame();
+    layers[0]->RemoveGameObject(copy.Get());
+    copy->Destroy();
+    (*game)->Frame();
+    EXPECT_EQ(layers[0]->FindGameObject(copy->GetID()), copy.Get());
+    net->CloseSession();
+}
