@@ -421,3 +421,40 @@ TEST(NetSessionRules, AJoinThatGetsNoAnswerGivesUp)
     close(silent);
     EXPECT_TRUE(net.CloseSession());
 }
+
+TEST(NetSessionRules, AJoinWhoseConnectionIsNotTakenGivesUp)
+{
+    Loopback loopback;
+    // A listener whose queue of connections waiting to be accepted is full: the system
+    // drops further connection requests, so a connect waits for the peer for minutes.
+    const int full = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(full, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(full, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(full, 0), 0);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(getsockname(full, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 4; ++i) {
+        const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        waiting.push_back(s);
+    }
+    usleep(100000);
+
+    OrvNet net;
+    ASSERT_TRUE(net.Start(false, &Record, "", "", 5, 3, 60, static_cast<uint16_t>(DiscoveryPort() + 2), 0));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(net.JoinSession("Bob", Network::NetAddress("127.0.0.1", ntohs(address.sin_port)), ""));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Bounded by the join time-out: the connect and the wait for the answer each take at most it.
+    EXPECT_LT(waited, 2.0 * OrvNet::kJoinTimeoutMs / 1000.0 + 2.0);
+    EXPECT_FALSE(net.IsNetworkGame());
+    EXPECT_EQ(net.GetLocalPlayer(), nullptr);
+    for (int s : waiting)
+        close(s);
+    close(full);
+    EXPECT_TRUE(net.CloseSession());
+}
