@@ -14,7 +14,8 @@ int32_t g_groupCounter = 0;
 
 OrvGroup::OrvGroup() : m_id(++g_groupCounter) { }
 
-OrvGroup::OrvGroup(const Core::String& name, OrvPlayer* owner) : m_name(name), m_id(++g_groupCounter), m_owner(owner) { }
+OrvGroup::OrvGroup(const Core::String& name, OrvPlayer* owner)
+    : m_name(name), m_id(++g_groupCounter), m_owner(owner) { }
 
 OrvGroup::~OrvGroup() = default;
 
@@ -42,10 +43,9 @@ bool OrvGroup::MatchesOwner(const OrvPlayer* owner) const
 
 void OrvGroup::SortMembers()
 {
-    std::stable_sort(m_members.begin(), m_members.end(),
-                     [](const Core::RefPtr<OrvPlayer>& a, const Core::RefPtr<OrvPlayer>& b) {
-                         return a->GetId() < b->GetId();
-                     });
+    std::stable_sort(
+        m_members.begin(), m_members.end(),
+        [](const Core::RefPtr<OrvPlayer>& a, const Core::RefPtr<OrvPlayer>& b) { return a->GetId() < b->GetId(); });
 }
 
 bool OrvGroup::AddPlayer(OrvPlayer* player)

@@ -112,8 +112,7 @@ private:
 // ---------------------------------------------------------------------------------------
 // Construction
 
-OrvNet::OrvNet()
-    : m_objectsPeer(new ObjectsPeer(*this)), m_objects(new NetObjects(*m_objectsPeer))
+OrvNet::OrvNet() : m_objectsPeer(new ObjectsPeer(*this)), m_objects(new NetObjects(*m_objectsPeer))
 {
     m_manager.Init();
     m_allPlayers = Core::RefPtr<OrvGroup>(new ("Orvane_OrvNet", __LINE__) OrvGroup("All_Players", nullptr));
@@ -239,8 +238,8 @@ bool OrvNet::HostSession(const Core::String& playerName, int32_t maxPlayers, int
         return false;
     m_maxPlayers = maxPlayers;
     m_session->GetLocalAddress(kListenerSocket, m_hostAddress);
-    if (m_session->OpenSocket(kHostUdpSocket, Network::NetSocket::kDatagram, m_hostAddress, Network::NetSocket::kWatched,
-                              Network::NetSocket::kNonBlocking) == nullptr) {
+    if (m_session->OpenSocket(kHostUdpSocket, Network::NetSocket::kDatagram, m_hostAddress,
+                              Network::NetSocket::kWatched, Network::NetSocket::kNonBlocking) == nullptr) {
         m_session->StopHosting(true);
         return false;
     }
@@ -668,8 +667,7 @@ bool OrvNet::SendTextMessage(const Core::String& text, bool reliable, bool echo)
     if (g_currentNetwork != this || !m_localPlayer)
         return false;
     WriteText(kAllPlayersWireId, text);
-    if (!Send(NetWire::TextMessage, m_sendBuffer.data(), static_cast<uint32_t>(m_sendBuffer.size()), nullptr,
-              reliable))
+    if (!Send(NetWire::TextMessage, m_sendBuffer.data(), static_cast<uint32_t>(m_sendBuffer.size()), nullptr, reliable))
         return false;
     if (echo && m_callback != nullptr)
         Raise(new ("Orvane_OrvNet", __LINE__) NetTextMessage(text, m_localPlayer.Get()));
@@ -999,16 +997,15 @@ void OrvNet::HandleJoinRequest(const Network::NetAddress& peer, const uint8_t* p
         return;
     }
     // The player is bound to the connection it asked on, whatever address its record names.
-    Core::RefPtr<OrvPlayer> player(
-        new ("Orvane_OrvNet", __LINE__) OrvPlayer(request.player.name, false, false, peer));
+    Core::RefPtr<OrvPlayer> player(new ("Orvane_OrvNet", __LINE__) OrvPlayer(request.player.name, false, false, peer));
     player->SetId(static_cast<uint32_t>(++g_playerCounter));
     if (m_allPlayers->FindPlayerById(player->GetId()) != nullptr) {
         SendJoinAnswer(peer, kJoinIdTaken);
         return;
     }
     if (m_callback != nullptr &&
-        !RaiseHeld(m_callback, new ("Orvane_OrvNet", __LINE__) NetPlayerMessage(NetMessage::PlayerJoinRequest,
-                                                                                player.Get()))) {
+        !RaiseHeld(m_callback,
+                   new ("Orvane_OrvNet", __LINE__) NetPlayerMessage(NetMessage::PlayerJoinRequest, player.Get()))) {
         SendJoinAnswer(peer, kJoinRefused);
         return;
     }
@@ -1202,8 +1199,8 @@ void OrvNet::HandleClientMessage(int socketId, const Network::NetAddress& peer, 
         NetWire::PlayerRecord record;
         if (!NetWire::DecodePlayerMessage(payload, size, record) || FindPlayerById(record.id) != nullptr)
             return;
-        Core::RefPtr<OrvPlayer> player(
-            new ("Orvane_OrvNet", __LINE__) OrvPlayer(record.name, false, record.isHost, record.address));
+        Core::RefPtr<OrvPlayer> player(new ("Orvane_OrvNet", __LINE__)
+                                           OrvPlayer(record.name, false, record.isHost, record.address));
         player->SetId(record.id);
         AddSessionPlayer(player.Get());
         break;
@@ -1215,16 +1212,16 @@ void OrvNet::HandleClientMessage(int socketId, const Network::NetAddress& peer, 
         OrvPlayer* member = FindPlayerById(record.id);
         if (record.isHost) {
             // The host left: the session ends here too.
-            Core::RefPtr<OrvPlayer> copy(
-                new ("Orvane_OrvNet", __LINE__) OrvPlayer(record.name, false, true, record.address));
+            Core::RefPtr<OrvPlayer> copy(new ("Orvane_OrvNet", __LINE__)
+                                             OrvPlayer(record.name, false, true, record.address));
             copy->SetId(record.id);
             RemoveSessionPlayer(copy.Get());
             return;
         }
         if (member == nullptr || member->IsLocal())
             return;
-        Core::RefPtr<OrvPlayer> copy(
-            new ("Orvane_OrvNet", __LINE__) OrvPlayer(record.name, false, false, record.address));
+        Core::RefPtr<OrvPlayer> copy(new ("Orvane_OrvNet", __LINE__)
+                                         OrvPlayer(record.name, false, false, record.address));
         copy->SetId(record.id);
         RemoveSessionPlayer(copy.Get());
         break;

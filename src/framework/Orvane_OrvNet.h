@@ -139,7 +139,10 @@ public:
     // TCP when reliable, UDP otherwise; true only when every send succeeded. Client: to the
     // host; the group is ignored.
     bool Send(uint32_t kind, const void* data, uint32_t size, OrvGroup* group, bool reliable);
-    bool Send(uint32_t kind, const void* data, uint32_t size, bool reliable) { return Send(kind, data, size, nullptr, reliable); }
+    bool Send(uint32_t kind, const void* data, uint32_t size, bool reliable)
+    {
+        return Send(kind, data, size, nullptr, reliable);
+    }
     bool SendToPlayer(uint32_t kind, const void* data, uint32_t size, OrvPlayer* player, bool reliable);
     bool SendTextMessage(const Core::String& text, bool reliable, bool echo);
     bool SendTextMessageToGroup(const Core::String& text, OrvGroup* group, bool reliable, bool echo);

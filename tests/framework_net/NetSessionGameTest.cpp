@@ -20,7 +20,10 @@ public:
     using Game::Game;
     void OnSessionHosted() override { calls.push_back("hosted"); }
     void OnSessionClosed() override { calls.push_back("closed"); }
-    void OnPlayerAdded(Orvane::OrvPlayer* player) override { calls.push_back("added " + std::to_string(player->GetId())); }
+    void OnPlayerAdded(Orvane::OrvPlayer* player) override
+    {
+        calls.push_back("added " + std::to_string(player->GetId()));
+    }
     std::vector<std::string> calls;
 };
 
@@ -91,7 +94,8 @@ TEST(NetSessionGame, ClientFollowsTheHostsLevelByName)
     ASSERT_EQ(game->GetCurrentLevelIndex(), 0u);
     Orvane::OrvNet* net = game->GetNetworkEngine();
     const Network::NetAddress host("127.0.0.1", 5000);
-    ASSERT_TRUE(net->StartDetached(false, &Orvane::Game::OnNetworkEvent, "Bob", Network::NetAddress("127.0.0.2", 6000), 2));
+    ASSERT_TRUE(
+        net->StartDetached(false, &Orvane::Game::OnNetworkEvent, "Bob", Network::NetAddress("127.0.0.2", 6000), 2));
     const auto hear = [&](const char* name, const Network::NetAddress& from) {
         std::vector<uint8_t> bytes;
         Orvane::NetWire::EncodeLevelName(name, bytes);
@@ -103,7 +107,8 @@ TEST(NetSessionGame, ClientFollowsTheHostsLevelByName)
     // Before the host player is known, a datagram from its address is nobody's.
     hear("L2", host);
     EXPECT_EQ(game->GetCurrentLevelIndex(), 0u);
-    Core::RefPtr<Orvane::OrvPlayer> ann(new ("NetSessionGameTest", __LINE__) Orvane::OrvPlayer("Ann", false, true, host));
+    Core::RefPtr<Orvane::OrvPlayer> ann(new ("NetSessionGameTest", __LINE__)
+                                            Orvane::OrvPlayer("Ann", false, true, host));
     ann->SetId(1);
     net->AddSessionPlayer(ann.Get());
     hear("L2", Network::NetAddress("127.0.0.9", 5000)); // not from the host

@@ -15,8 +15,8 @@ namespace {
 
 Core::RefPtr<Orvane::OrvPlayer> Player(const char* name, uint32_t id, int port)
 {
-    Core::RefPtr<Orvane::OrvPlayer> player(new ("NetSessionPlayersTest", __LINE__)
-                                               Orvane::OrvPlayer(name, false, false, Network::NetAddress("127.0.0.1", port)));
+    Core::RefPtr<Orvane::OrvPlayer> player(new ("NetSessionPlayersTest", __LINE__) Orvane::OrvPlayer(
+        name, false, false, Network::NetAddress("127.0.0.1", port)));
     player->SetId(id);
     return player;
 }

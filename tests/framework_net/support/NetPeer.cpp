@@ -72,7 +72,8 @@ bool OnEvent(Orvane::NetMessage* message)
         Say(out, "event text " + Id(message->GetSender()) + " " + message->GetText().c_str());
         break;
     case Orvane::NetMessage::DataMessage:
-        Say(out, "event data " + Id(message->GetSender()) + " " + std::to_string(message->GetValue()) + " " +
+        Say(out,
+            "event data " + Id(message->GetSender()) + " " + std::to_string(message->GetValue()) + " " +
                 std::to_string(message->GetData().size()));
         break;
     case Orvane::NetMessage::SessionClosed:
@@ -139,11 +140,12 @@ bool Run(Orvane::OrvNet& net, const std::vector<std::string>& args, std::ostream
     }
     if (word == "host" && n == 6) {
         const int port = std::stoi(args[5]);
-        const bool ok = net.Start(true, &OnEvent, args[1].c_str(), Password(args[3]), 5, 3, 60,
-                                  static_cast<uint16_t>(port), 0) &&
+        const bool ok =
+            net.Start(true, &OnEvent, args[1].c_str(), Password(args[3]), 5, 3, 60, static_cast<uint16_t>(port), 0) &&
             net.HostSession(args[2].c_str(), std::stoi(args[4]), 1, 0.25f);
         if (ok)
-            Say(out, std::string("hosted ") + net.GetHostAddress().GetText().c_str() + " " +
+            Say(out,
+                std::string("hosted ") + net.GetHostAddress().GetText().c_str() + " " +
                     std::to_string(net.GetHostAddress().GetPort()));
         else
             Say(out, "host failed");
@@ -176,7 +178,8 @@ bool Run(Orvane::OrvNet& net, const std::vector<std::string>& args, std::ostream
     }
     if (word == "grouptext" && n >= 3) {
         Orvane::OrvGroup* group = net.FindGroupById(std::stoi(args[1]));
-        Say(out, std::string("sent ") +
+        Say(out,
+            std::string("sent ") +
                 (net.SendTextMessageToGroup(RestFrom(args, 2).c_str(), group, true, false) ? "1" : "0"));
         return true;
     }
@@ -231,7 +234,8 @@ bool Run(Orvane::OrvNet& net, const std::vector<std::string>& args, std::ostream
         return true;
     }
     if (word == "state" && n == 1) {
-        Say(out, std::string("state network=") + (net.IsNetworkGame() ? "1" : "0") +
+        Say(out,
+            std::string("state network=") + (net.IsNetworkGame() ? "1" : "0") +
                 " server=" + (net.IsServer() ? "1" : "0") + " local=" + std::to_string(net.GetLocalPlayerId()));
         return true;
     }

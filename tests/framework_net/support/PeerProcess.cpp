@@ -117,7 +117,8 @@ std::string PeerProcess::Expect(const std::string& prefix, int timeoutMs)
                 return line;
             }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::string();
         ReadSome(static_cast<int>(std::min<long long>(left.count(), 50)));
