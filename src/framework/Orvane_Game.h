@@ -169,8 +169,8 @@ public:
     // sessions, refreshed every frame). False when the search cannot start.
     bool NetworkStart(const Core::String& networkId);
     // Ends any session, then hosts one (this side is player 1) announced every 0.25 s.
-    bool HostNetworkGame(const Core::String& sessionName, const Core::String& playerName,
-                         const Core::String& password, int32_t maxPlayers);
+    bool HostNetworkGame(const Core::String& sessionName, const Core::String& playerName, const Core::String& password,
+                         int32_t maxPlayers);
     // Joins an online session (after NetworkStart); waits a bounded time for the answer.
     bool JoinNetworkGame(const Core::String& playerName, const OrvBroadcast& session, const Core::String& password);
     // Ends the session; false when none ran.
