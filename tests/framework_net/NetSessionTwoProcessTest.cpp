@@ -100,18 +100,29 @@ TEST(NetSessionTwoProcess, ClientJoinsTalksMakesAGroupAndSeesTheHostClose)
     EXPECT_EQ(client.Ask("players", "players"), "players");
 }
 
-TEST(NetSessionTwoProcess, HostSeesAClientLeave)
+TEST(NetSessionTwoProcess, PlayersJoiningAndLeavingReachEveryone)
 {
     Session session("-");
     ASSERT_FALSE(session.address.empty());
+    PeerProcess bob("bob");
+    // A session without a password takes any password.
+    EXPECT_EQ(session.Join(bob, "Bob", "anything"), "join ok 2") << bob.Log() << session.host.Log();
     {
-        PeerProcess client("client");
-        // A session without a password takes any password.
-        EXPECT_EQ(session.Join(client, "Cid", "anything"), "join ok 2") << client.Log() << session.host.Log();
-        EXPECT_TRUE(session.host.Sees("event added 2 Cid", 2000)) << session.host.Log();
-    } // the client process ends: its connection closes
-    EXPECT_TRUE(session.host.Sees("event removed 2 Cid", 5000)) << session.host.Log();
-    EXPECT_EQ(session.host.Ask("players", "players"), "players 1:Ann:host:local");
+        PeerProcess cid("cid");
+        EXPECT_EQ(session.Join(cid, "Cid", "-"), "join ok 3") << cid.Log();
+        EXPECT_TRUE(session.host.Sees("event added 3 Cid", 2000)) << session.host.Log();
+        // The newcomer reaches the players already there, and they reach him.
+        EXPECT_TRUE(bob.Sees("event added 3 Cid", 2000)) << bob.Log();
+        EXPECT_TRUE(cid.Sees("event added 2 Bob", 2000)) << cid.Log();
+        EXPECT_EQ(cid.Ask("players", "players"), "players 1:Ann:host 2:Bob 3:Cid:local") << cid.Log();
+        EXPECT_EQ(cid.Ask("text hi Bob", "sent"), "sent 1");
+        EXPECT_TRUE(bob.Sees("event text 3 hi Bob", 2000)) << bob.Log() << session.host.Log();
+    } // Cid's process ends: its connection closes
+    EXPECT_TRUE(session.host.Sees("event removed 3 Cid", 5000)) << session.host.Log();
+    EXPECT_TRUE(bob.Sees("event removed 3 Cid", 2000)) << bob.Log();
+    EXPECT_EQ(session.host.Ask("players", "players"), "players 1:Ann:host:local 2:Bob");
+    EXPECT_EQ(bob.Ask("players", "players"), "players 1:Ann:host 2:Bob:local");
+    EXPECT_EQ(bob.Ask("state", "state"), "state network=1 server=0 local=2") << "Bob's session goes on";
 }
 
 TEST(NetSessionTwoProcess, RefusedJoinsCarryTheirCodeAndLeaveTheClientSearching)
