@@ -12,6 +12,8 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "renderer/Renderer_Color.h"
+#include "script/Lua_Values.h"
 
 namespace Orvane {
 namespace ScriptArguments {
@@ -105,6 +107,21 @@ inline int PushObjectAs(lua_State* state, Core::Base* object, const char* metata
 {
     if (object == nullptr || Core::Base::PushUserdata(state, object, metatable) != 1)
         lua_pushnil(state);
+    return 1;
+}
+
+// A colour table ("R", "G", "B", "A"); false for anything that is not a table.
+inline bool ColorArgument(lua_State* state, int index, Renderer::Color& colour)
+{
+    if (!lua_istable(state, index))
+        return false;
+    LuaGetColor(state, index, colour.r, colour.g, colour.b, colour.a);
+    return true;
+}
+
+inline int PushColor(lua_State* state, const Renderer::Color& colour)
+{
+    LuaPushColor(state, colour.r, colour.g, colour.b, colour.a);
     return 1;
 }
 

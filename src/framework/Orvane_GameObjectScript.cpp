@@ -1,6 +1,7 @@
 // Script face of Orvane::GameObject: the table "GameObject" and the entries every object kind
 // with a table of its own repeats.
 #include "framework/Orvane_GameObjectScript.h"
+#include "framework/Orvane_ScriptTables.h"
 
 #include <memory>
 
@@ -636,13 +637,12 @@ int ChangeNetworkOwner(Self& o, lua_State* s)
     return 0;
 }
 
-// Runs a GameObject entry on a receiver of kind T.
-template <class T, int (*F)(Self&, lua_State*)> int OnKind(T& object, lua_State* s)
-{
-    return F(object, s);
-}
-
 } // namespace
+
+int ScriptClone(GameObject& object, lua_State* state)
+{
+    return LuaPushHeldObject(state, object.Clone());
+}
 
 #define ENTRY(name, function) {name, &OnKind<T, function>}
 

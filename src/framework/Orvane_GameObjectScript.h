@@ -46,8 +46,14 @@ std::vector<ScriptFunction<T>> ComposeKindScriptTable(std::initializer_list<cons
             "GetCollidedSpriteData"                                                                                \
     }
 
-// The table registered as "GameObject" (null-ended).
-const ScriptFunction<GameObject>* GameObjectScriptTable();
-void RegisterGameObjectScript(lua_State* state);
+// Runs an entry written for GameObject on a receiver of kind T.
+template <class T, int (*F)(GameObject&, lua_State*)> int OnKind(T& object, lua_State* state)
+{
+    return F(object, state);
+}
+
+// Entries every kind adds to the shared list. Clone: a copy of the object by its own Clone,
+// held by the userdata until something else (a layer) holds it too.
+int ScriptClone(GameObject& object, lua_State* state);
 
 } // namespace Orvane

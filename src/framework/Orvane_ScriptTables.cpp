@@ -1,12 +1,12 @@
 #include "framework/Orvane_ScriptTables.h"
 
-#include "framework/Orvane_GameObjectScript.h"
 
 namespace Orvane {
 
 void RegisterScriptTables(lua_State* state)
 {
     RegisterGameObjectScript(state);
+    RegisterSpriteScript(state);
 }
 
 } // namespace Orvane

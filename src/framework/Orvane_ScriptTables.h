@@ -1,11 +1,22 @@
 #pragma once
 // Orvane::RegisterScriptTables: registers the framework's binding tables in a script state.
 // Each class's table sits in its own *Script.cpp file beside the class; this is the one
-// list of them.
+// list of them. Each table is also reachable on its own (null-ended), with the routine that
+// registers it alone.
+#include "script/Lua_Binding.h"
+
 struct lua_State;
 
 namespace Orvane {
 
+class GameObject;
+class Sprite;
+
 void RegisterScriptTables(lua_State* state);
+
+const ScriptFunction<GameObject>* GameObjectScriptTable();
+void RegisterGameObjectScript(lua_State* state);
+const ScriptFunction<Sprite>* SpriteScriptTable();
+void RegisterSpriteScript(lua_State* state);
 
 } // namespace Orvane

@@ -17,3 +17,8 @@ struct lua_State;
 // Returns 1; on failure (no script library installed, no stack space) pushes nil, deletes
 // the copy and still returns 1.
 int LuaPushOwnedCopy(lua_State* state, std::unique_ptr<Core::Base> copy);
+
+// The same for a new counted object (a clone a script asked for): the userdata holds one
+// reference on it, so the object lives while the script keeps it and as long after as
+// anything else (a layer it was added to) holds it. Null pushes nil.
+int LuaPushHeldObject(lua_State* state, Core::Object* object);
