@@ -11,6 +11,7 @@
 
 // tables: declarations (one line per binding table: its registration function)
 namespace Orvane {
+void RegisterScriptTables(lua_State* state);
 // (end of declarations)
 } // namespace Orvane
 
@@ -21,6 +22,7 @@ void RegisterScriptClasses(lua_State* state)
     Collision2D::RegisterScriptClasses(state);
     Input::RegisterScriptClasses(state);
     // tables: calls (one line per binding table)
+    RegisterScriptTables(state);
     // (end of calls)
 }
 
