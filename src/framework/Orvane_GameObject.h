@@ -288,6 +288,10 @@ public:
     // Driven from the network: has an identity and this machine is not the server.
     bool IsRemoteDriven() const;
     const Core::String& GetNetworkTemplateName() const { return m_networkTemplateName; }
+    // The record stream of the network operation running on the object, else null (the
+    // kinds' SaveNetworkData and LoadNetworkData script methods write and read it).
+    Core::File* GetCurrentNetworkStream() const { return m_currentNetworkStream; }
+    void SetCurrentNetworkStream(Core::File* stream) { m_currentNetworkStream = stream; }
     void SetNetworkTemplateName(const Core::String& name) { m_networkTemplateName = name; }
 
 protected:
