@@ -12,6 +12,8 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "engine/scene/Engine_ResourcePath.h"
+#include "framework/Internal_KindsServices.h"
 #include "renderer/Renderer_Color.h"
 #include "script/Lua_Values.h"
 
@@ -108,6 +110,19 @@ inline int PushObjectAs(lua_State* state, Core::Base* object, const char* metata
     if (object == nullptr || Core::Base::PushUserdata(state, object, metatable) != 1)
         lua_pushnil(state);
     return 1;
+}
+
+// A path a script passes for a resource file: either a name relative to the resource
+// folder `folder` ("level1_layer0.txt"), or a path that names its place under Resources
+// ("...\\Resources\\Layers Collisions\\level1_layer0.txt"); only the part under Resources counts.
+// False for a name that is empty or would leave Resources.
+inline bool ResourceArgument(const Core::String& given, const std::string& folder, std::string& out)
+{
+    const std::string text(given.c_str(), given.size());
+    const std::string under = Engine::ResourcePath::NameUnderResources(text);
+    if (under != text)
+        return Kinds::ResolveResource("", under, out);
+    return Kinds::ResolveResource(folder, text, out);
 }
 
 // A colour table ("R", "G", "B", "A"); false for anything that is not a table.

@@ -3,6 +3,7 @@
 #include "framework/Orvane_GameObjectScript.h"
 #include "framework/Orvane_ScriptTables.h"
 
+#include <cstring>
 #include <memory>
 
 #include "collision2d/Collision_DynamicObject.h"
@@ -10,12 +11,14 @@
 #include "collision2d/Collision_ResultScript.h"
 #include "collision2d/Collision_Results.h"
 #include "collision2d/Collision_TileMap.h"
+#include "core/Core_File.h"
 #include "framework/Internal_ScriptArguments.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_ParticleSystem.h"
+#include "framework/Orvane_ScriptClasses.h"
 #include "framework/Orvane_Sound.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Text.h"
@@ -47,10 +50,10 @@ int BodyId(const Self& o)
 }
 
 // ---- special entries -------------------------------------------------------------------
-// PENDING-STATE int ObjectFunction(Self& o, lua_State* s)
-// {
-//     return ScriptObjectFunction(o, s);
-// }
+int ObjectFunction(Self& o, lua_State* s)
+{
+    return ScriptObjectFunction(o, s);
+}
 
 int AddManagedObject(Self& o, lua_State* s)
 {
@@ -609,6 +612,21 @@ int GetPhysicsId(Self& o, lua_State* s)
     return PushNumber(s, o.GetPhysicsId());
 }
 
+// ---- the object's own script --------------------------------------------------------------
+// The name only; RunScript loads it from the scripts folder.
+int SetScript(Self& o, lua_State* s)
+{
+    if (Has(s, 1) && IsString(s, 1))
+        o.SetScript(String(s, 1));
+    return 0;
+}
+
+int RunScript(Self& o, lua_State*)
+{
+    o.RunScript(false);
+    return 0;
+}
+
 // ---- network ---------------------------------------------------------------------------
 // Outside a network game (and for every object without a network identity) the game's own
 // devices.
@@ -644,12 +662,166 @@ int ScriptClone(GameObject& object, lua_State* state)
     return LuaPushHeldObject(state, object.Clone());
 }
 
+namespace {
+// At most this many values in one record: a count read from the network beyond it is refused.
+constexpr int32_t kMaxNetworkValues = 1024;
+
+void WriteDouble(Core::File& file, double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    file.Write(bytes, sizeof bytes);
+}
+
+double ReadDouble(Core::File& file)
+{
+    uint8_t bytes[8] = {};
+    file.Read(bytes, sizeof bytes);
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double NumberField(lua_State* s, int table, const char* name)
+{
+    lua_getfield(s, table, name);
+    const double value = lua_tonumber(s, -1);
+    lua_pop(s, 1);
+    return value;
+}
+
+// Whether a value of this type has a record (threads have none).
+bool Recorded(int type)
+{
+    return type != LUA_TTHREAD && type != LUA_TNONE;
+}
+
+void WriteValue(Core::File& file, lua_State* s, int index)
+{
+    switch (lua_type(s, index)) {
+    case LUA_TNIL:
+        Core::WriteString(file, "nil");
+        break;
+    case LUA_TBOOLEAN:
+        Core::WriteString(file, "tbool");
+        file.WriteBool(lua_toboolean(s, index) != 0);
+        break;
+    case LUA_TLIGHTUSERDATA:
+        Core::WriteString(file, "tldata");
+        break;
+    case LUA_TNUMBER:
+        Core::WriteString(file, "tnum");
+        WriteDouble(file, lua_tonumber(s, index));
+        break;
+    case LUA_TSTRING:
+        Core::WriteString(file, "string");
+        Core::WriteString(file, ScriptArguments::String(s, index));
+        break;
+    case LUA_TTABLE: {
+        Core::WriteString(file, "ttable");
+        lua_getfield(s, index, "className");
+        const Core::String name = ScriptArguments::IsString(s, -1) ? ScriptArguments::String(s, -1) : Core::String();
+        lua_pop(s, 1);
+        Core::WriteString(file, name);
+        if (name == "Point2D" || name == "Vector2D") {
+            WriteDouble(file, NumberField(s, index, "X"));
+            WriteDouble(file, NumberField(s, index, "Y"));
+        } else if (name == "Color") {
+            for (const char* c : {"R", "G", "B", "A"})
+                WriteDouble(file, NumberField(s, index, c));
+        }
+        break;
+    }
+    case LUA_TFUNCTION:
+        Core::WriteString(file, "tfun");
+        break;
+    case LUA_TUSERDATA:
+        Core::WriteString(file, "tuser");
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+int ScriptSaveNetworkData(GameObject& object, lua_State* s)
+{
+    Core::File* file = object.GetCurrentNetworkStream();
+    const int top = lua_gettop(s);
+    if (file == nullptr || top < 1 || !lua_checkstack(s, 4))
+        return 0;
+    // The count is of the values that get a record, so that a reader meets exactly that many.
+    int32_t count = 0;
+    for (int i = 1; i <= top; ++i)
+        count += Recorded(lua_type(s, i)) ? 1 : 0;
+    file->WriteInt32(count);
+    for (int i = 1; i <= top; ++i)
+        WriteValue(*file, s, i);
+    return 0;
+}
+
+int ScriptLoadNetworkData(GameObject& object, lua_State* s)
+{
+    Core::File* file = object.GetCurrentNetworkStream();
+    if (file == nullptr)
+        return 0;
+    const int32_t count = file->ReadInt32();
+    if (file->Failed() || count < 0 || count > kMaxNetworkValues || !lua_checkstack(s, count + 4))
+        return 0;
+    const int top = lua_gettop(s);
+    for (int32_t i = 0; i < count && !file->Failed(); ++i) {
+        Core::String tag;
+        Core::ReadString(*file, tag);
+        if (tag == "string") {
+            Core::String text;
+            Core::ReadString(*file, text);
+            ScriptArguments::PushString(s, text);
+        } else if (tag == "nil") {
+            lua_pushnil(s);
+        } else if (tag == "tbool") {
+            lua_pushboolean(s, file->ReadBool() ? 1 : 0);
+        } else if (tag == "tnum") {
+            lua_pushnumber(s, ReadDouble(*file));
+        } else if (tag == "ttable") {
+            Core::String name;
+            Core::ReadString(*file, name);
+            if (name == "Point2D" || name == "Vector2D") {
+                const double x = ReadDouble(*file);
+                const double y = ReadDouble(*file);
+                if (name == "Point2D")
+                    LuaPushPoint2D(s, static_cast<float>(x), static_cast<float>(y));
+                else
+                    LuaPushVector2D(s, static_cast<float>(x), static_cast<float>(y));
+            } else if (name == "Color") {
+                double c[4];
+                for (double& v : c)
+                    v = ReadDouble(*file);
+                LuaPushColor(s, static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
+                             static_cast<float>(c[3]));
+            }
+        } else if (tag != "tuser" && tag != "tldata" && tag != "tfun") {
+            break; // not a record of ours: the rest cannot be read
+        }
+    }
+    if (file->Failed()) {
+        lua_settop(s, top);
+        return 0;
+    }
+    return lua_gettop(s) - top;
+}
+
 #define ENTRY(name, function) {name, &OnKind<T, function>}
 
 template <class T> const ScriptFunction<T>* GameObjectScriptEntries()
 {
     static const ScriptFunction<T> kEntries[] = {
-        // PENDING-STATE ENTRY("ObjectFunction", &ObjectFunction),
+        ENTRY("ObjectFunction", &ObjectFunction),
         ENTRY("AddManagedObject", &AddManagedObject),
         ENTRY("Mount", &Mount),
         ENTRY("GetMount", &GetMount),
@@ -758,8 +930,8 @@ template <class T> const ScriptFunction<T>* GameObjectScriptEntries()
         ENTRY("GetCollidedLineSegmentData", &GetCollidedLineSegmentData),
         ENTRY("GetCollidedTileMapData", &GetCollidedTileMapData),
         ENTRY("GetCollidedSpriteData", &GetCollidedSpriteData),
-        // PENDING-STATE ENTRY("SetScript", &SetScript),
-        // PENDING-STATE ENTRY("RunScript", &RunScript),
+        ENTRY("SetScript", &SetScript),
+        ENTRY("RunScript", &RunScript),
         {nullptr, nullptr},
     };
     return kEntries;

@@ -55,5 +55,9 @@ template <class T, int (*F)(GameObject&, lua_State*)> int OnKind(T& object, lua_
 // Entries every kind adds to the shared list. Clone: a copy of the object by its own Clone,
 // held by the userdata until something else (a layer) holds it too.
 int ScriptClone(GameObject& object, lua_State* state);
+// SaveNetworkData (values...): while a network operation runs on the object, writes the
+// values to its record stream; LoadNetworkData reads them back as its results.
+int ScriptSaveNetworkData(GameObject& object, lua_State* state);
+int ScriptLoadNetworkData(GameObject& object, lua_State* state);
 
 } // namespace Orvane

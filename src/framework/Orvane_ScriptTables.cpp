@@ -7,6 +7,8 @@ void RegisterScriptTables(lua_State* state)
 {
     RegisterGameObjectScript(state);
     RegisterSpriteScript(state);
+    RegisterLevelScript(state);
+    RegisterLayerScript(state);
 }
 
 } // namespace Orvane

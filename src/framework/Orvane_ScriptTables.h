@@ -11,6 +11,8 @@ namespace Orvane {
 
 class GameObject;
 class Sprite;
+class Level;
+class Layer;
 
 void RegisterScriptTables(lua_State* state);
 
@@ -18,5 +20,9 @@ const ScriptFunction<GameObject>* GameObjectScriptTable();
 void RegisterGameObjectScript(lua_State* state);
 const ScriptFunction<Sprite>* SpriteScriptTable();
 void RegisterSpriteScript(lua_State* state);
+const ScriptFunction<Level>* LevelScriptTable();
+void RegisterLevelScript(lua_State* state);
+const ScriptFunction<Layer>* LayerScriptTable();
+void RegisterLayerScript(lua_State* state);
 
 } // namespace Orvane

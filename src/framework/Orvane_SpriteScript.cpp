@@ -144,7 +144,8 @@ template <const Renderer::Color& (Sprite::*Get)() const> int GetColour(Sprite& o
 }
 
 const ScriptFunction<Sprite> kOwn[] = {
-    // PENDING-STATE {"SaveNetworkData", ...}, {"LoadNetworkData", ...},
+    {"SaveNetworkData", &OnKind<Sprite, &ScriptSaveNetworkData>},
+    {"LoadNetworkData", &OnKind<Sprite, &ScriptLoadNetworkData>},
     {"SetFlipHorizontal", &SetFlag<&Sprite::SetFlipHorizontal>},
     {"GetFlipHorizontal", &GetFlag<&Sprite::GetFlipHorizontal>},
     {"SetFlipVertical", &SetFlag<&Sprite::SetFlipVertical>},

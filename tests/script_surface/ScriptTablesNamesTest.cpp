@@ -1,0 +1,245 @@
+// Every binding table holds exactly the names scripts are promised, ends with its null entry,
+// and is reachable from an object of its class: the names are written out here once more,
+// so a missing, extra or misspelt entry fails.
+#include "ScriptTablesSupport.h"
+
+#include "core/Core_ClassRegistry.h"
+#include "framework/Orvane_ScriptTables.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ScriptTablesTest::Names;
+
+const char* const kGameObject =
+    "ObjectFunction AddManagedObject Mount GetMount UnMount GetMountsCount IsMounted GetMountSupport GetLayer "
+    "SetName GetName GetID SetLifeTime GetLifeTime GetAge ResetAge SetVisible GetVisible Destroy IsDestroyed "
+    "SetPosition SetPositionX SetPositionY GetPosition GetPositionX GetPositionY SetOldPosition SetZOrder GetZOrder "
+    "SetRotationAngle SetOldRotationAngle GetRotationAngle SetDirection SetDirectionX SetDirectionY GetDirection "
+    "GetDirectionX GetDirectionY SetScale SetScaleX SetScaleY GetScale GetScaleX GetScaleY SetCenter SetCenterX "
+    "SetCenterY GetCenter GetCenterX GetCenterY SetModulationColor SetModulationR SetModulationG SetModulationB "
+    "GetModulationColor GetModulationR GetModulationG GetModulationB SetOpacity GetOpacity AddCollision "
+    "RemoveCollision ObjectInCollision GetCollisionId GetCollisionObject GetTileMapCollisionObject "
+    "AddPhysicalProperties RemovePhysicalProperties SetMassProperties GetMassProperties GetCenterOfMass SetVelocity "
+    "GetVelocity SetAngularVelocity GetAngularVelocity SetSpeed GetSpeed SetVelocityDirection GetVelocityDirection "
+    "AddForce RemoveForce RemoveAllForces GetPhysicsId GetNetworkKeyboard GetNetworkMouse GetNetworkOwner "
+    "ChangeNetworkOwner GetNumberOfCollidedSprites GetNumberOfCollidedCircles GetNumberOfCollidedLineSegments "
+    "GetNumberOfCollidedTileMaps GetCollidedSprite GetCollidedTileMap IsCollidedWithSprite "
+    "IsCollidedWithSpriteLineSegment IsCollidedWithSpriteCircle IsCollidedWithLineSegment IsCollidedWithCircle "
+    "IsCollidedWithTileMap IsMyLineSegmentCollided IsMyCircleCollided GetTileMapNewEntries_UsingBoundingRectangle "
+    "GetTileMapStaticEntries_UsingBoundingRectangle GetTileMapNewEntries_UsingHotSpot "
+    "GetTileMapStaticEntries_UsingHotSpot GetCollidedCircleData GetCollidedLineSegmentData GetCollidedTileMapData "
+    "GetCollidedSpriteData SetScript RunScript";
+
+const char* const kKindsLeaveOut =
+    "ChangeNetworkOwner GetCollidedCircleData GetCollidedLineSegmentData GetCollidedTileMapData GetCollidedSpriteData";
+
+const char* const kSpriteOwn =
+    "SaveNetworkData LoadNetworkData SetFlipHorizontal GetFlipHorizontal SetFlipVertical GetFlipVertical "
+    "GetCurrentFrameDelay GetFrameDelay GetFramesCount GetFrameWidth GetFrameHeight SetCurrentFrameIndex "
+    "GetCurrentFrameIndex IsEndOfAnimation SetLoop GetLoop GoToFirstFrame GoToLastFrame SetAnimationSpeed "
+    "GetAnimationSpeed Play Stop IsPlaying Pause IsPaused GetAnimationsCount SetCurrentAnimationIndex "
+    "GetCurrentAnimationIndex SetCurrentAnimationName GetCurrentAnimationName IsInViewport SetHUDObject IsHUDObject "
+    "SetCollisionActorIndex SetVisibleCollisionData GetVisibleCollisionData SetCollisionDataColor "
+    "GetCollisionDataColor SetVisibleBoundingRectangle GetVisibleBoundingRectangle SetBoundingRectangleColor "
+    "GetBoundingRectangleColor Clone";
+
+const char* const kLevel =
+    "ObjectFunction AddManagedObject SetName GetName AddLayer GetLayersCount GetLayer AddViewport RemoveViewport "
+    "GetViewportsCount GetViewport CreateJukeBox GetJukeBox SetClearBackBuffer GetClearBackBuffer SetClearColor "
+    "GetClearColor GetGameObjects GetGameObjectsByName SetScript RunScript";
+
+const char* const kLayer =
+    "SetName GetName SetZOrder GetZOrder SetScale GetScale SetRotation GetRotation GetIndex GetLayerCollision "
+    "AddGameObject AddNetworkGameObject RemoveGameObject AddCollisionData ReadInformation_StaticCollision "
+    "SetCollisionProperties GetCollisionId GetGameObjects GetGameObjectsCount SetVisibleCollisionData "
+    "GetVisibleCollisionData SetCollisionDataColor GetCollisionDataColor SetVisibleLayerPartition "
+    "GetVisibleLayerPartition SetLayerPartitionColor GetLayerPartitionColor";
+
+// The shared object entries less those left out, then the kind's own.
+std::vector<std::string> KindNames(const char* leftOut, const char* own)
+{
+    std::vector<std::string> names;
+    const std::vector<std::string> out = Names(leftOut);
+    for (const std::string& n : Names(kGameObject))
+        if (std::find(out.begin(), out.end(), n) == out.end())
+            names.push_back(n);
+    for (const std::string& n : Names(own))
+        names.push_back(n);
+    return names;
+}
+
+struct TableCase {
+    const char* scriptClass;
+    std::size_t entries; // the count scripts are promised
+    std::vector<std::string> names;
+    std::function<std::vector<std::string>()> tableNames; // the C table, null entry excluded
+    std::function<bool()> endsWithNull;
+    void (*registerTable)(lua_State*);
+};
+
+template <class T> std::vector<std::string> EntryNames(const ScriptFunction<T>* table)
+{
+    std::vector<std::string> names;
+    for (const ScriptFunction<T>* e = table; e->name != nullptr; ++e)
+        names.push_back(e->name);
+    return names;
+}
+
+template <class T> bool EndsWithNull(const ScriptFunction<T>* table)
+{
+    const ScriptFunction<T>* e = table;
+    while (e->name != nullptr) {
+        if (e->function == nullptr)
+            return false; // a named entry without its function
+        ++e;
+    }
+    return e->function == nullptr;
+}
+
+template <class T> TableCase Case(const char* scriptClass, std::size_t entries, std::vector<std::string> names,
+                                  const ScriptFunction<T>* (*table)(), void (*registerTable)(lua_State*))
+{
+    return TableCase {scriptClass,
+                      entries,
+                      std::move(names),
+                      [table] { return EntryNames(table()); },
+                      [table] { return EndsWithNull(table()); },
+                      registerTable};
+}
+
+std::vector<TableCase> Cases()
+{
+    using namespace Orvane;
+    return {
+        Case("GameObject", 111, Names(kGameObject), &GameObjectScriptTable, &RegisterGameObjectScript),
+        Case("Sprite", 153, KindNames("ChangeNetworkOwner", kSpriteOwn), &SpriteScriptTable, &RegisterSpriteScript),
+        Case("Level", 21, Names(kLevel), &LevelScriptTable, &RegisterLevelScript),
+        Case("Layer", 27, Names(kLayer), &LayerScriptTable, &RegisterLayerScript),
+    };
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::ostringstream out;
+    for (const std::string& n : names)
+        out << n << ' ';
+    return out.str();
+}
+
+// The method names the registered metatable answers (the methods table behind __index).
+std::set<std::string> RegisteredNames(lua_State* state, const char* scriptClass)
+{
+    std::set<std::string> names;
+    luaL_getmetatable(state, scriptClass);
+    if (!lua_istable(state, -1)) {
+        lua_pop(state, 1);
+        return names;
+    }
+    lua_getfield(state, -1, "__index");
+    if (lua_iscfunction(state, -1) && lua_getupvalue(state, -1, 1) != nullptr) {
+        lua_pushnil(state);
+        while (lua_next(state, -2) != 0) {
+            if (lua_type(state, -2) == LUA_TSTRING && lua_isfunction(state, -1))
+                names.insert(lua_tostring(state, -2));
+            lua_pop(state, 1);
+        }
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 2);
+    return names;
+}
+
+TEST(ScriptTablesNames, EachTableHasExactlyItsListedEntriesAndEndsWithItsNullEntry)
+{
+    for (const TableCase& c : Cases()) {
+        SCOPED_TRACE(c.scriptClass);
+        ASSERT_EQ(c.names.size(), c.entries) << "the expected list itself";
+        const std::vector<std::string> table = c.tableNames();
+        EXPECT_EQ(table.size(), c.entries);
+        EXPECT_TRUE(c.endsWithNull());
+
+        std::vector<std::string> expected = c.names;
+        std::vector<std::string> actual = table;
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        std::vector<std::string> missing, extra;
+        std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(), std::back_inserter(missing));
+        std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+        EXPECT_TRUE(missing.empty()) << "missing: " << Joined(missing);
+        EXPECT_TRUE(extra.empty()) << "not listed: " << Joined(extra);
+    }
+}
+
+TEST(ScriptTablesNames, RegisteringATableMakesEveryListedNameAMethodOfItsMetatable)
+{
+    for (const TableCase& c : Cases()) {
+        SCOPED_TRACE(c.scriptClass);
+        ScriptTablesTest::State state;
+        c.registerTable(state.get());
+        const std::set<std::string> registered = RegisteredNames(state.get(), c.scriptClass);
+        const std::set<std::string> expected(c.names.begin(), c.names.end());
+        EXPECT_EQ(registered, expected);
+    }
+}
+
+TEST(ScriptTablesNames, KindsDropTheNetworkOwnerAndOnlySpriteKeepsTheResultData)
+{
+    ScriptTablesTest::State state;
+    Orvane::RegisterScriptTables(state.get());
+    const std::set<std::string> gameObject = RegisteredNames(state.get(), "GameObject");
+    const std::set<std::string> sprite = RegisteredNames(state.get(), "Sprite");
+    EXPECT_EQ(gameObject.count("ChangeNetworkOwner"), 1u);
+    EXPECT_EQ(gameObject.count("SaveNetworkData"), 0u);
+    EXPECT_EQ(sprite.count("ChangeNetworkOwner"), 0u);
+    EXPECT_EQ(sprite.count("GetCollidedSpriteData"), 1u);
+    EXPECT_EQ(sprite.count("SaveNetworkData"), 1u);
+}
+
+// Each creatable class: its registered name makes an object that answers the same name, and
+// the object pushed into a state reaches the methods of its own script class.
+TEST(ScriptTablesNames, RegisteredClassNamesRoundTripAndPushUnderTheirScriptClass)
+{
+    struct Row {
+        const char* className;
+        const char* scriptClass;
+        const char* ownMethod; // a method only that class's table has
+    };
+    const Row rows[] = {
+        {"Orvane::GameObject", "GameObject", "ChangeNetworkOwner"},
+        {"Orvane::Sprite", "Sprite", "GetCurrentAnimationName"},
+        {"Orvane::Level", "Level", "GetViewportsCount"},
+        {"Orvane::Layer", "Layer", "GetLayerCollision"},
+    };
+    ScriptTablesTest::State state;
+    Orvane::RegisterScriptTables(state.get());
+    lua_State* s = state.get();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.className);
+        Core::RefPtr<Core::Object> object(Core::ClassRegistry::GetInstance().CreateObject(row.className));
+        ASSERT_TRUE(object);
+        EXPECT_STREQ(object->GetClassName(), row.className);
+        ASSERT_EQ(object->PushToScript(s), 1);
+        lua_setglobal(s, "o");
+        ASSERT_EQ(luaL_dostring(s, (std::string("return type(o.") + row.ownMethod + ")").c_str()), 0)
+            << lua_tostring(s, -1);
+        EXPECT_STREQ(lua_tostring(s, -1), "function");
+        lua_pop(s, 1);
+        lua_pushnil(s);
+        lua_setglobal(s, "o");
+        lua_gc(s, LUA_GCCOLLECT, 0);
+    }
+    EXPECT_EQ(Core::ClassRegistry::GetInstance().CreateObject("Orvane::NoSuchClass"), nullptr);
+}
+
+} // namespace
