@@ -107,7 +107,7 @@ public:
         g_run = m_saved;
         --g_depth;
         ScriptEngine::EnforceMemoryCap(g_depth > 0);
-        ScriptEngine::ClearMemoryCapHit();
+        // The cap's mark stays for Fail to read; the next call clears it.
     }
     CallGuard(const CallGuard&) = delete;
     CallGuard& operator=(const CallGuard&) = delete;
