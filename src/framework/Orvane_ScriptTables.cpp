@@ -9,6 +9,11 @@ void RegisterScriptTables(lua_State* state)
     RegisterSpriteScript(state);
     RegisterLevelScript(state);
     RegisterLayerScript(state);
+    RegisterGameScript(state);
+    RegisterViewportScript(state);
+    RegisterCameraScript(state);
+    RegisterTileMapScript(state);
+    RegisterTileBankScript(state);
 }
 
 } // namespace Orvane

@@ -13,6 +13,11 @@ class GameObject;
 class Sprite;
 class Level;
 class Layer;
+class Game;
+class Viewport;
+class Camera;
+class TileMap;
+class TileBank;
 
 void RegisterScriptTables(lua_State* state);
 
@@ -24,5 +29,15 @@ const ScriptFunction<Level>* LevelScriptTable();
 void RegisterLevelScript(lua_State* state);
 const ScriptFunction<Layer>* LayerScriptTable();
 void RegisterLayerScript(lua_State* state);
+const ScriptFunction<Game>* GameScriptTable();
+void RegisterGameScript(lua_State* state);
+const ScriptFunction<Viewport>* ViewportScriptTable();
+void RegisterViewportScript(lua_State* state);
+const ScriptFunction<Camera>* CameraScriptTable();
+void RegisterCameraScript(lua_State* state);
+const ScriptFunction<TileMap>* TileMapScriptTable();
+void RegisterTileMapScript(lua_State* state);
+const ScriptFunction<TileBank>* TileBankScriptTable();
+void RegisterTileBankScript(lua_State* state);
 
 } // namespace Orvane

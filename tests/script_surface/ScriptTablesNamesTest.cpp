@@ -66,6 +66,29 @@ const char* const kLayer =
     "GetVisibleCollisionData SetCollisionDataColor GetCollisionDataColor SetVisibleLayerPartition "
     "GetVisibleLayerPartition SetLayerPartitionColor GetLayerPartitionColor";
 
+const char* const kGame =
+    "ObjectFunction SetTitle GetTitle SetIcon GetIcon GetDirectory GetExecutableName GetExecutableNameNoExtension "
+    "GetCurrentLevel GetCurrentLevelIndex GetLevelsCount GoToLevel GoToNextLevel GoToPreviousLevel GoToLastLevel "
+    "GoToFirstLevel GoToStartingLevel RestartLevel Save Load GetCollisionEngine GetPhysicsEngine GetSoundEngine "
+    "GetNetworkEngine GetSceneGraph SetMasterVolume GetMasterVolume GetResolutionWidth GetResolutionHeight "
+    "AddCollisionAssets GetCollisionAssets NetworkStart NetworkShutdown HostNetworkGame JoinNetworkGame "
+    "IsNetworkGame IsServer GetOnlineSessionsCount GetOnlineSession ReplayRecordingStart ReplayRecordingStop "
+    "ReplayStart ReplayStop SetDesiredFrameRate LockFrameRate IsFrameRateLocked GetDesiredFrameRate "
+    "GetCurrentFrameRate GetKeyboard GetMouse SetVSync IsVSync ToggleFullScreen IsFullScreen AutoToggleFullScreen "
+    "Exit GetReplayFiles GetSavedGames SetOneWayCollision AddManagedObject";
+
+const char* const kViewport =
+    "GetWidth GetHeight Set Get SetWidth SetHeight SetPosition SetPositionX SetPositionY GetPosition GetPositionX "
+    "GetPositionY SetClearColor GetClearColor SetCamera GetCamera SetName GetName SetBackground GetBackground";
+
+const char* const kCameraOwn =
+    "SaveNetworkData LoadNetworkData SetFOV GetFOV UpdateFromKeyboard MakeActiveListener IsActiveListener Clone";
+
+const char* const kTileMapOwn =
+    "SaveNetworkData LoadNetworkData GetColumnsCount GetRowsCount SetTile GetTile SetVisibleTile GetVisibleTile "
+    "SetFlipHorizontal GetFlipHorizontal SetFlipVertical GetFlipVertical ShowAllTiles HideAllTiles SetHUDObject "
+    "IsHUDObject Clone";
+
 // The shared object entries less those left out, then the kind's own.
 std::vector<std::string> KindNames(const char* leftOut, const char* own)
 {
@@ -126,6 +149,11 @@ std::vector<TableCase> Cases()
         Case("Sprite", 153, KindNames("ChangeNetworkOwner", kSpriteOwn), &SpriteScriptTable, &RegisterSpriteScript),
         Case("Level", 21, Names(kLevel), &LevelScriptTable, &RegisterLevelScript),
         Case("Layer", 27, Names(kLayer), &LayerScriptTable, &RegisterLayerScript),
+        Case("Game", 60, Names(kGame), &GameScriptTable, &RegisterGameScript),
+        Case("Viewport", 20, Names(kViewport), &ViewportScriptTable, &RegisterViewportScript),
+        Case("Camera", 114, KindNames(kKindsLeaveOut, kCameraOwn), &CameraScriptTable, &RegisterCameraScript),
+        Case("TileMap", 123, KindNames(kKindsLeaveOut, kTileMapOwn), &TileMapScriptTable, &RegisterTileMapScript),
+        Case("TileBank", 1, Names("SetAnimation"), &TileBankScriptTable, &RegisterTileBankScript),
     };
 }
 
@@ -220,6 +248,9 @@ TEST(ScriptTablesNames, RegisteredClassNamesRoundTripAndPushUnderTheirScriptClas
         {"Orvane::Sprite", "Sprite", "GetCurrentAnimationName"},
         {"Orvane::Level", "Level", "GetViewportsCount"},
         {"Orvane::Layer", "Layer", "GetLayerCollision"},
+        {"Orvane::Viewport", "Viewport", "SetBackground"},
+        {"Orvane::Camera", "Camera", "MakeActiveListener"},
+        {"Orvane::TileMap", "TileMap", "ShowAllTiles"},
     };
     ScriptTablesTest::State state;
     Orvane::RegisterScriptTables(state.get());
