@@ -194,6 +194,18 @@ void GameObject::RunScript(bool forNetwork)
         m_ownScript->Call("Constructor");
 }
 
+void GameObject::CallScriptWithObject(const char* name, Core::Base* object)
+{
+    if (m_ownScript == nullptr || m_ownScript->IsNotLoaded())
+        return;
+    lua_State* thread = m_ownScript->GetThread();
+    if (thread == nullptr || !lua_checkstack(thread, 2))
+        return;
+    if (object == nullptr || object->PushToScript(thread) == 0)
+        lua_pushnil(thread);
+    m_ownScript->Call(name, 1);
+}
+
 void GameObject::CallOnClone(const GameObject& source)
 {
     if (!m_scriptEnabled || !m_scriptCloned || m_ownScript == nullptr || m_sourceScript == nullptr)
@@ -202,12 +214,7 @@ void GameObject::CallOnClone(const GameObject& source)
         m_ownScript->SetGlobalObject("self", this);
         m_ownScript->LoadFromScript(m_sourceScript);
     }
-    lua_State* thread = m_ownScript->GetThread();
-    if (m_ownScript->IsNotLoaded() || thread == nullptr || !lua_checkstack(thread, 2))
-        return;
-    if (const_cast<GameObject&>(source).PushToScript(thread) == 0)
-        lua_pushnil(thread);
-    m_ownScript->Call("OnClone", 1);
+    CallScriptWithObject("OnClone", const_cast<GameObject*>(&source));
 }
 
 void GameObject::Cleanup()

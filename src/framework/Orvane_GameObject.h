@@ -307,6 +307,9 @@ protected:
     // script runs starts the source's compiled script and calls its "OnClone" with the
     // source.
     void CallOnClone(const GameObject& source);
+    // Calls the global function `name` of the own script, when it is loaded, with the
+    // object (its PushToScript) as its one argument.
+    void CallScriptWithObject(const char* name, Core::Base* object);
 
     std::vector<Core::RefPtr<GameObject>> m_managed; // owned: let go of at cleanup
     std::vector<Core::String> m_managedNames;

@@ -3,8 +3,11 @@
 // a point through ObjectFunction, and both carry their values through a saved game.
 #include "ScriptStateSupport.h"
 
+#include "core/Core_MemoryFile.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_ParticleEmitter.h"
+#include "script/Lua_Binding.h"
 #include "script/Lua_Script.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +52,14 @@ TEST(ScriptHooks, TheWalkerWalksTouchesThePostAndKeepsItsCountsThroughASavedGame
     EXPECT_EQ(0.5, Global(script, "nudgeY"));
     EXPECT_EQ(Global(script, "nudgeX") + 0.5, Global(level, "lastAnswer"));
 
+    // The store, copied from the walker by its Constructor, heard of its source in OnClone.
+    lua_getglobal(script->GetThread(), "store");
+    Core::Base* store = ScriptBinding::ObjectAt(script->GetThread(), -1);
+    lua_pop(script->GetThread(), 1);
+    ASSERT_NE(nullptr, dynamic_cast<Orvane::GameObject*>(store));
+    EXPECT_EQ(static_cast<double>(walker->GetID()),
+              Global(static_cast<Orvane::GameObject*>(store)->GetScriptEngine(), "cloneOf"));
+
     const Bytes saved = SaveBytes(*world.game);
     EXPECT_EQ(1.0, Global(script, "saves"));
     EXPECT_EQ(1.0, Global(level, "saves"));
@@ -85,6 +96,62 @@ TEST(ScriptHooks, AnObjectWhoseScriptIsNotEnabledRunsOnlyItsConstructor)
     post->SetScriptEnabled(true);
     world.Frames(10);
     EXPECT_EQ(10.0, Global(post->GetScriptEngine(), "updates"));
+}
+
+TEST(ScriptHooks, AnEmitterAnswersFromItsScriptAndItsCopyHearsOnClone)
+{
+    WriteScript("test_emitter.lua", R"(
+built = 0 updates = 0 cloned = 0 saves = 0 loads = 0
+function Constructor() built = built + 1 end
+function Update(dt) updates = updates + dt end
+function GetPositionAndDirection(elapsed)
+  local p = CreatePoint() p.X = 10 + elapsed p.Y = 20
+  local d = CreateVector() d.X = 0 d.Y = -1
+  return p, d
+end
+function OnClone(source) if source ~= nil and source ~= self then cloned = cloned + 1 end end
+function Save() saves = saves + 1 end
+function Load() loads = loads + 1 end
+)");
+    World world({"", ""});
+    world.Frames(1);
+    Core::RefPtr<Orvane::ParticleEmitter> emitter(new Orvane::ParticleEmitter());
+    Math::Vector2D position(1.0f, 2.0f);
+    Math::Vector2D direction(3.0f, 4.0f);
+    emitter->GetPositionAndDirection(0.5f, position, direction); // no script: left as given
+    EXPECT_EQ(Math::Vector2D(1.0f, 2.0f), position);
+    EXPECT_EQ(Math::Vector2D(3.0f, 4.0f), direction);
+
+    emitter->SetScriptFileName("test_emitter.lua");
+    emitter->SetReloadScriptOnLoad(true);
+    emitter->RunScript();
+    ASSERT_TRUE(emitter->IsScriptRunning());
+    LuaScript* script = emitter->GetScriptEngine();
+    EXPECT_EQ(1.0, Global(script, "built"));
+    emitter->GetPositionAndDirection(0.5f, position, direction);
+    EXPECT_EQ(Math::Vector2D(10.5f, 20.0f), position);
+    EXPECT_EQ(Math::Vector2D(0.0f, -1.0f), direction);
+    emitter->Update(0.25f);
+    EXPECT_EQ(0.25, Global(script, "updates"));
+
+    // The copy starts from the source's compiled script: no Constructor, then OnClone.
+    Core::RefPtr<Orvane::ParticleEmitter> copy(static_cast<Orvane::ParticleEmitter*>(emitter->Clone()));
+    ASSERT_NE(nullptr, copy->GetScriptEngine());
+    EXPECT_NE(script, copy->GetScriptEngine());
+    EXPECT_EQ(0.0, Global(copy->GetScriptEngine(), "built"));
+    EXPECT_EQ(1.0, Global(copy->GetScriptEngine(), "cloned"));
+
+    // Saved and read back: the script starts again (Constructor), then Load.
+    Core::MemoryFile file;
+    emitter->SaveToFile(file);
+    EXPECT_EQ(1.0, Global(script, "saves"));
+    Core::MemoryFile in(file.GetData(), file.GetSize());
+    Core::RefPtr<Orvane::ParticleEmitter> loaded(new Orvane::ParticleEmitter());
+    loaded->LoadFromFile(in);
+    ASSERT_FALSE(in.Failed());
+    ASSERT_NE(nullptr, loaded->GetScriptEngine());
+    EXPECT_EQ(1.0, Global(loaded->GetScriptEngine(), "built"));
+    EXPECT_EQ(1.0, Global(loaded->GetScriptEngine(), "loads"));
 }
 
 } // namespace

@@ -42,6 +42,31 @@ TEST(ScriptState, TheFirstScriptMakesTheStateAndTheGameClosesIt)
     EXPECT_EQ(nullptr, ScriptEngine::GetMainState());
 }
 
+TEST(ScriptState, AScriptNameIsAPlainFileNameUnderResourcesScripts)
+{
+    WriteScript("test_named.lua", "loaded = 1\n");
+    WriteScript("../test_named.lua", "loaded = 2\n"); // one folder up: Resources itself
+    World world({"", ""});
+    world.Frames(1);
+    const std::string outside = std::string(Orvane::GetDirectory().c_str()) + "/Resources/test_named.lua";
+    for (const std::string& name : {std::string("../test_named.lua"), outside, std::string("sub/test_named.lua"),
+                                    std::string("..\\test_named.lua"), std::string(".."), std::string("")}) {
+        SCOPED_TRACE(name);
+        Core::RefPtr<Orvane::GameObject> object(new Orvane::GameObject());
+        object->SetScript(name.c_str());
+        testing::internal::CaptureStderr();
+        object->RunScript();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(nullptr, object->GetScriptEngine());
+        EXPECT_FALSE(object->IsScriptLoaded());
+        EXPECT_NE(std::string::npos, errors.find("Script name refused")) << errors;
+    }
+    Core::RefPtr<Orvane::GameObject> object(new Orvane::GameObject());
+    object->SetScript("test_named.lua");
+    object->RunScript();
+    EXPECT_EQ(1.0, Global(object->GetScriptEngine(), "loaded"));
+}
+
 // What a script may reach: each expression is evaluated by a script and must be nil.
 TEST(ScriptState, AScriptReachesOnlyTheSandboxedLibraries)
 {

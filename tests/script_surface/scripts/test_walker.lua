@@ -22,6 +22,11 @@ function Constructor()
   self:AddManagedObject(store, "store")
 end
 
+-- The store is a copy made while this script runs: its own script hears of its source.
+function OnClone(source)
+  cloneOf = source:GetID()
+end
+
 function Update(dt)
   if isStore() then return end
   steps = steps + 1
