@@ -14,6 +14,12 @@ void RegisterScriptTables(lua_State* state)
     RegisterCameraScript(state);
     RegisterTileMapScript(state);
     RegisterTileBankScript(state);
+    RegisterSoundScript(state);
+    RegisterTextScript(state);
+    RegisterParticleSystemScript(state);
+    RegisterSpriteAnimationScript(state);
+    RegisterJukeBoxScript(state);
+    RegisterParticleEmitterScripts(state);
 }
 
 } // namespace Orvane

@@ -18,6 +18,18 @@ class Viewport;
 class Camera;
 class TileMap;
 class TileBank;
+class Sound;
+class Text;
+class ParticleSystem;
+class SpriteAnimation;
+class JukeBox;
+class ParticleEmitter;
+class PointEmitter;
+class LineEmitter;
+class CircleEmitter;
+class DiskEmitter;
+class RectangleEmitter;
+class FilledRectangleEmitter;
 
 void RegisterScriptTables(lua_State* state);
 
@@ -39,5 +51,24 @@ const ScriptFunction<TileMap>* TileMapScriptTable();
 void RegisterTileMapScript(lua_State* state);
 const ScriptFunction<TileBank>* TileBankScriptTable();
 void RegisterTileBankScript(lua_State* state);
+const ScriptFunction<Sound>* SoundScriptTable();
+void RegisterSoundScript(lua_State* state);
+const ScriptFunction<Text>* TextScriptTable();
+void RegisterTextScript(lua_State* state);
+const ScriptFunction<ParticleSystem>* ParticleSystemScriptTable();
+void RegisterParticleSystemScript(lua_State* state);
+const ScriptFunction<SpriteAnimation>* SpriteAnimationScriptTable();
+void RegisterSpriteAnimationScript(lua_State* state);
+const ScriptFunction<JukeBox>* JukeBoxScriptTable();
+void RegisterJukeBoxScript(lua_State* state);
+// The seven emitter classes share their six entries; one routine registers all seven.
+const ScriptFunction<ParticleEmitter>* ParticleEmitterScriptTable();
+const ScriptFunction<PointEmitter>* PointEmitterScriptTable();
+const ScriptFunction<LineEmitter>* LineEmitterScriptTable();
+const ScriptFunction<CircleEmitter>* CircleEmitterScriptTable();
+const ScriptFunction<DiskEmitter>* DiskEmitterScriptTable();
+const ScriptFunction<RectangleEmitter>* RectangleEmitterScriptTable();
+const ScriptFunction<FilledRectangleEmitter>* FilledRectangleEmitterScriptTable();
+void RegisterParticleEmitterScripts(lua_State* state);
 
 } // namespace Orvane

@@ -89,6 +89,31 @@ const char* const kTileMapOwn =
     "SetFlipHorizontal GetFlipHorizontal SetFlipVertical GetFlipVertical ShowAllTiles HideAllTiles SetHUDObject "
     "IsHUDObject Clone";
 
+const char* const kSoundOwn =
+    "SaveNetworkData LoadNetworkData GetFileName Play Stop Pause Rewind IsPlaying SetVolume GetVolume SetPitch "
+    "GetPitch SetIntensity GetIntensity SetLooping GetLooping Clone";
+
+const char* const kTextOwn = "SaveNetworkData LoadNetworkData SetText GetText SetHUDObject IsHUDObject Clone";
+
+const char* const kParticleSystemOwn =
+    "SaveNetworkData LoadNetworkData SetSrcBlendFactor GetSrcBlendFactor SetDstBlendFactor GetDstBlendFactor "
+    "IsInViewport SetHUDObject IsHUDObject SetUseLocalCoordinates GetUseLocalCoordinates SetEmitter GetEmitter "
+    "SetGravity GetGravity SetEmissionRate GetEmissionRate SetRecycleParticles GetRecycleParticles "
+    "SetDestroyIfNotRecycling GetDestroyIfNotRecycling SetParticleStartingColor GetParticleStartingColor "
+    "SetParticleEndingColor GetParticleEndingColor SetParticleLifeTime GetParticleLifeTime SetParticleRotationSpeed "
+    "GetParticleRotationSpeed SetParticleSpeed GetParticleSpeed SetParticleStartingScale GetParticleStartingScale "
+    "SetParticleEndingScale GetParticleEndingScale SetParticleDirection GetParticleDirection Reset Clone WarmUp";
+
+const char* const kEmitter = "ObjectFunction GetPositionAndDirection Clone SetScript RunScript AddManagedObject";
+
+const char* const kSpriteAnimation =
+    "SetName SetName GetName GetFrameWidth GetFrameHeight GetFramesCount GetFrameDelay SetLoopStartingFrame "
+    "GetLoopStartingFrame SetLoopEndingFrame GetLoopEndingFrame";
+
+const char* const kJukeBox =
+    "PlayMusic SetCurrentPlaylist StopMusic PauseMusic RewindMusic IsPlaying SetMusicVolume GetMusicVolume SetRepeat "
+    "GetRepeat SetShuffle GetShuffle SetFadeTime GetFadeTime GetCurrentTrack NextTrack PreviousTrack";
+
 // The shared object entries less those left out, then the kind's own.
 std::vector<std::string> KindNames(const char* leftOut, const char* own)
 {
@@ -154,6 +179,21 @@ std::vector<TableCase> Cases()
         Case("Camera", 114, KindNames(kKindsLeaveOut, kCameraOwn), &CameraScriptTable, &RegisterCameraScript),
         Case("TileMap", 123, KindNames(kKindsLeaveOut, kTileMapOwn), &TileMapScriptTable, &RegisterTileMapScript),
         Case("TileBank", 1, Names("SetAnimation"), &TileBankScriptTable, &RegisterTileBankScript),
+        Case("Sound", 123, KindNames(kKindsLeaveOut, kSoundOwn), &SoundScriptTable, &RegisterSoundScript),
+        Case("Text", 113, KindNames(kKindsLeaveOut, kTextOwn), &TextScriptTable, &RegisterTextScript),
+        Case("ParticleSystem", 146, KindNames(kKindsLeaveOut, kParticleSystemOwn), &ParticleSystemScriptTable,
+             &RegisterParticleSystemScript),
+        Case("SpriteAnimation", 11, Names(kSpriteAnimation), &SpriteAnimationScriptTable,
+             &RegisterSpriteAnimationScript),
+        Case("JukeBox", 17, Names(kJukeBox), &JukeBoxScriptTable, &RegisterJukeBoxScript),
+        Case("ParticleEmitter", 6, Names(kEmitter), &ParticleEmitterScriptTable, &RegisterParticleEmitterScripts),
+        Case("PointEmitter", 6, Names(kEmitter), &PointEmitterScriptTable, &RegisterParticleEmitterScripts),
+        Case("LineEmitter", 6, Names(kEmitter), &LineEmitterScriptTable, &RegisterParticleEmitterScripts),
+        Case("CircleEmitter", 6, Names(kEmitter), &CircleEmitterScriptTable, &RegisterParticleEmitterScripts),
+        Case("DiskEmitter", 6, Names(kEmitter), &DiskEmitterScriptTable, &RegisterParticleEmitterScripts),
+        Case("RectangleEmitter", 6, Names(kEmitter), &RectangleEmitterScriptTable, &RegisterParticleEmitterScripts),
+        Case("FilledRectangleEmitter", 6, Names(kEmitter), &FilledRectangleEmitterScriptTable,
+             &RegisterParticleEmitterScripts),
     };
 }
 
@@ -251,6 +291,21 @@ TEST(ScriptTablesNames, RegisteredClassNamesRoundTripAndPushUnderTheirScriptClas
         {"Orvane::Viewport", "Viewport", "SetBackground"},
         {"Orvane::Camera", "Camera", "MakeActiveListener"},
         {"Orvane::TileMap", "TileMap", "ShowAllTiles"},
+        {"Orvane::Sound", "Sound", "Rewind"},
+        {"Orvane::Text", "Text", "GetText"},
+        {"Orvane::ParticleSystem", "ParticleSystem", "WarmUp"},
+        {"Orvane::ParticleEmitter", "ParticleEmitter", "GetPositionAndDirection"},
+        {"Orvane::PointEmitter", "PointEmitter", "GetPositionAndDirection"},
+        {"Orvane::LineEmitter", "LineEmitter", "GetPositionAndDirection"},
+        {"Orvane::CircleEmitter", "CircleEmitter", "GetPositionAndDirection"},
+        {"Orvane::DiskEmitter", "DiskEmitter", "GetPositionAndDirection"},
+        {"Orvane::RectangleEmitter", "RectangleEmitter", "GetPositionAndDirection"},
+        {"Orvane::FilledRectangleEmitter", "FilledRectangleEmitter", "GetPositionAndDirection"},
+        {"Orvane::JukeBox", "JukeBox", "RewindMusic"},
+        // Seen through the shared table: no table of their own.
+        {"Orvane::Circle", "GameObject", "ChangeNetworkOwner"},
+        {"Orvane::Line", "GameObject", "ChangeNetworkOwner"},
+        {"Orvane::ParticleSystemBase", "GameObject", "ChangeNetworkOwner"},
     };
     ScriptTablesTest::State state;
     Orvane::RegisterScriptTables(state.get());
@@ -273,4 +328,16 @@ TEST(ScriptTablesNames, RegisteredClassNamesRoundTripAndPushUnderTheirScriptClas
     EXPECT_EQ(Core::ClassRegistry::GetInstance().CreateObject("Orvane::NoSuchClass"), nullptr);
 }
 
+} // namespace
+
+namespace {
+TEST(ScriptTablesNames, SpriteAnimationListsSetNameTwiceWithOneFunction)
+{
+    std::vector<const ScriptFunction<Orvane::SpriteAnimation>*> setName;
+    for (const auto* e = Orvane::SpriteAnimationScriptTable(); e->name != nullptr; ++e)
+        if (std::string(e->name) == "SetName")
+            setName.push_back(e);
+    ASSERT_EQ(setName.size(), 2u);
+    EXPECT_EQ(setName[0]->function, setName[1]->function);
+}
 } // namespace
