@@ -1,5 +1,7 @@
 #include "framework/Orvane_ScriptTables.h"
 
+#include "gui/GUI_ControlScript.h"
+
 
 namespace Orvane {
 
@@ -20,6 +22,7 @@ void RegisterScriptTables(lua_State* state)
     RegisterSpriteAnimationScript(state);
     RegisterJukeBoxScript(state);
     RegisterParticleEmitterScripts(state);
+    GUI::RegisterScriptTables(state);
 }
 
 } // namespace Orvane

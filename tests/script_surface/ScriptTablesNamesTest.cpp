@@ -5,6 +5,7 @@
 
 #include "core/Core_ClassRegistry.h"
 #include "framework/Orvane_ScriptTables.h"
+#include "gui/GUI_ControlScript.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -114,6 +115,51 @@ const char* const kJukeBox =
     "PlayMusic SetCurrentPlaylist StopMusic PauseMusic RewindMusic IsPlaying SetMusicVolume GetMusicVolume SetRepeat "
     "GetRepeat SetShuffle GetShuffle SetFadeTime GetFadeTime GetCurrentTrack NextTrack PreviousTrack";
 
+const char* const kHUD = "ShowCursor IsCursorVisible AddForm GetForm IsLoading";
+
+const char* const kNRectangle =
+    "LuaZeroize SetPosition GetPosition SetSize GetSize SetLeft GetLeft SetBottom GetBottom SetWidth GetWidth "
+    "SetHeight GetHeight GetRight GetTop IsInside IsValid Translate Intersect";
+
+const char* const kControl =
+    "SetPosition SetPositionX SetPositionY GetPosition GetPositionX GetPositionY SetWidth GetWidth SetHeight "
+    "GetHeight SetControlSize GetControlSize SetSkin GetSkin SetText GetText SetVisible GetVisible SetFont GetFont "
+    "SetModulationColor GetModulationColor SetTextModulationColor GetTextModulationColor SetOpacity GetOpacity "
+    "SetEnabled GetEnabled SetName GetName SetTabStop GetTabStop SetTabIndex GetTabIndex Destroy GetRectangle "
+    "GetClientRectangle GetFocused SetUserData GetUserData AddControl GetControl GetParent GetControlsCount "
+    "UpdatePosition";
+
+const char* const kForm =
+    "Close SetPosition SetOpacity SetVisible SetModal GetModal SetShowOnlyControls GetShowOnlyControls SetPicture "
+    "GetPicture SetInactiveModulationColor GetInactiveModulationColor SetCloseButtonVisible GetCloseButtonVisible "
+    "SetCaptionHeight GetCaptionHeight SetBottomBorderHeight GetBottomBorderHeight SetLeftBorderWidth "
+    "GetLeftBorderWidth SetRightBorderWidth GetRightBorderWidth SetPositionX SetPositionY GetPosition GetPositionX "
+    "GetPositionY SetWidth GetWidth SetHeight GetHeight SetControlSize GetControlSize SetSkin GetSkin SetText "
+    "GetText GetVisible SetFont GetFont SetModulationColor GetModulationColor SetTextModulationColor "
+    "GetTextModulationColor GetOpacity SetEnabled GetEnabled SetName GetName SetTabStop GetTabStop SetTabIndex "
+    "GetTabIndex Destroy GetRectangle GetClientRectangle GetFocused SetUserData GetUserData AddControl GetControl "
+    "GetParent GetControlsCount";
+
+// The control list from SetPositionX to GetControlsCount without the four setters the buttons
+// put first.
+std::vector<std::string> ButtonRun()
+{
+    std::vector<std::string> run;
+    const std::vector<std::string> control = Names(kControl);
+    for (std::size_t i = 1; i + 1 < control.size(); ++i) {
+        const std::string& n = control[i];
+        if (n != "SetVisible" && n != "SetModulationColor" && n != "SetOpacity" && n != "SetEnabled")
+            run.push_back(n);
+    }
+    return run;
+}
+
+std::vector<std::string> Then(std::vector<std::string> head, const std::vector<std::string>& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 // The shared object entries less those left out, then the kind's own.
 std::vector<std::string> KindNames(const char* leftOut, const char* own)
 {
@@ -186,6 +232,18 @@ std::vector<TableCase> Cases()
         Case("SpriteAnimation", 11, Names(kSpriteAnimation), &SpriteAnimationScriptTable,
              &RegisterSpriteAnimationScript),
         Case("JukeBox", 17, Names(kJukeBox), &JukeBoxScriptTable, &RegisterJukeBoxScript),
+        Case("HUD", 5, Names(kHUD), &GUI::HUDScriptTable, &GUI::RegisterHUDScript),
+        Case("NRectangle", 19, Names(kNRectangle), &GUI::NRectangleScriptTable, &GUI::RegisterNRectangleScript),
+        Case("Control", 45, Names(kControl), &GUI::ControlScriptTable, &GUI::RegisterControlScript),
+        Case("Form", 63, Names(kForm), &GUI::FormScriptTable, &GUI::RegisterFormScript),
+        Case("Button", 45,
+             Then(Names("SetModulationColor SetPosition SetOpacity SetVisible SetEnabled UpdatePosition"), ButtonRun()),
+             &GUI::ButtonScriptTable, &GUI::RegisterButtonScript),
+        Case("RadioButton", 47,
+             Then(Names("UpdatePosition SetModulationColor SetPosition SetOpacity SetVisible SetEnabled SetChecked "
+                        "GetChecked"),
+                  ButtonRun()),
+             &GUI::RadioButtonScriptTable, &GUI::RegisterRadioButtonScript),
         Case("ParticleEmitter", 6, Names(kEmitter), &ParticleEmitterScriptTable, &RegisterParticleEmitterScripts),
         Case("PointEmitter", 6, Names(kEmitter), &PointEmitterScriptTable, &RegisterParticleEmitterScripts),
         Case("LineEmitter", 6, Names(kEmitter), &LineEmitterScriptTable, &RegisterParticleEmitterScripts),
