@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -76,6 +77,28 @@ TEST(ScriptHostile, EachHostileScriptEndsWithOneErrorAndTheLevelRunsOn)
         EXPECT_EQ(20.0, Global(world.game->GetCurrentLevel()->GetScriptEngine(), "frames"));
         EXPECT_LT(ScriptEngine::GetMemoryInUse(), ScriptEngine::GetMemoryCap() / 2);
     }
+}
+
+// The level calls into the walker's script; the walker's function never ends. The walker
+// alone is stopped (its own budget), and the level's script goes on.
+TEST(ScriptHostile, AnEndlessFunctionCalledFromAnotherScriptStopsOnlyItsOwnScript)
+{
+    WriteScript("test_endless_callee.lua", "calls = 0\nfunction Nudge(p)\ncalls = calls + 1 while true do end\nend\n");
+    World world({"test_level.lua", "test_endless_callee.lua"});
+    world.Frames(1);
+    world.IntroduceWalker();
+    testing::internal::CaptureStderr();
+    world.Frames(10);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    LuaScript* walker = world.Named("walker")->GetScriptEngine();
+    LuaScript* level = world.game->GetCurrentLevel()->GetScriptEngine();
+    EXPECT_TRUE(walker->HasFailed());
+    EXPECT_FALSE(level->HasFailed());
+    EXPECT_EQ(1, Count(errors, "Script error")) << errors;
+    EXPECT_EQ(1, Count(errors, "test_endless_callee.lua:3:")) << errors;
+    EXPECT_EQ(10.0, Global(level, "frames")); // the first frame built the level
+    // The stopped function answered nothing: the level's variable took no value.
+    EXPECT_TRUE(std::isnan(Global(level, "lastAnswer")));
 }
 
 TEST(ScriptHostile, APrecompiledScriptShowsTheScriptErrorAndEndsTheProgram)
