@@ -310,6 +310,7 @@ int LuaScript::Start()
         return status;
     }
     lua_settop(m_thread, base);
+    ScriptEngine::ClearMemoryCapHit();
     return 0;
 }
 
@@ -368,6 +369,7 @@ bool LuaScript::Call(const char* name, int argumentCount, int resultCount)
         return false;
     }
     lua_remove(m_thread, base + 1);
+    ScriptEngine::ClearMemoryCapHit(); // refused and caught inside: no mark for the caller
     return true;
 }
 
