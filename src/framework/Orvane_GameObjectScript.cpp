@@ -583,8 +583,9 @@ int GetVelocityDirection(Self& o, lua_State* s)
 
 int AddForce(Self& o, lua_State* s)
 {
+    // A force acts on one body: one attached already is not taken.
     auto* force = dynamic_cast<Physics2D::Force*>(ScriptBinding::ObjectAt(s, 1));
-    if (force == nullptr)
+    if (force == nullptr || force->GetBody() != nullptr)
         return 0;
     Physics2D::PhysicsEngine* physics = Physics();
     int forceId = 0;

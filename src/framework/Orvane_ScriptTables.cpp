@@ -1,6 +1,7 @@
 #include "framework/Orvane_ScriptTables.h"
 
 #include "gui/GUI_ControlScript.h"
+#include "physics2d/Physics_ScriptTables.h"
 
 
 namespace Orvane {
@@ -23,6 +24,7 @@ void RegisterScriptTables(lua_State* state)
     RegisterJukeBoxScript(state);
     RegisterParticleEmitterScripts(state);
     GUI::RegisterScriptTables(state);
+    Physics2D::RegisterScriptTables(state);
 }
 
 } // namespace Orvane

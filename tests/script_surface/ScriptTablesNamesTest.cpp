@@ -6,6 +6,7 @@
 #include "core/Core_ClassRegistry.h"
 #include "framework/Orvane_ScriptTables.h"
 #include "gui/GUI_ControlScript.h"
+#include "physics2d/Physics_ScriptTables.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -160,6 +161,31 @@ std::vector<std::string> Then(std::vector<std::string> head, const std::vector<s
     return head;
 }
 
+const char* const kPhysicsEngine =
+    "AddRigidBody CloneRigidBody RemoveRigidBody AddJoint RemoveJoint AddContact RemoveContact GetRigidBody "
+    "GetRigidBodyList SetMassProperties GetMassProperties SetRigidBodyOrientation GetRigidBodyOrientation "
+    "SetRigidBodyVelocity GetRigidBodyVelocity SetRigidBodyAngularVelocity GetRigidBodyAngularVelocity "
+    "GetRigidBodyCenterOfMass AddRigidBodyForce RemoveRigidBodyForce RemoveAllRigidBodyForces Update "
+    "PostCollisionUpdate SetContactListUpdate SetContactListUpdateData GetContactListUpdateData Reset "
+    "GetPlusInfinity GetMinusInfinity GetSimulationStep GetSimulationInverseStep SetMaximumSimulationStep "
+    "GetMaximumSimulationStep SetAccuracy GetAccuracy SetScale GetScale GetEpsilon GetStaticBody";
+
+const char* const kRigidBody =
+    "SetMassProperties GetMassProperties SetVelocity GetVelocity SetAngularVelocity GetAngularVelocity SetPosition "
+    "GetPosition SetOrientation GetOrientation GetMatrix GetRotationMatrix GetInverseMatrix GetCenterOfMass SetData "
+    "GetData AddForce RemoveForce RemoveAllForces";
+
+const char* const kJoint = "SetActive IsActive IsLimit GetBody1 GetBody2";
+
+const char* const kForce =
+    "Initialize Evaluate Update SetPosition GetPosition GetVector GetBody GetTime SetTimeToLive GetTimeToLive "
+    "GetEvaluatedForce GetEvaluatedTorque";
+
+const char* const kMassProperties =
+    "SetMass GetMass GetInverseMass SetInertia GetInertia GetInverseInertia SetCenterOfMass GetCenterOfMass";
+
+const char* const kForces = "SetBody GetBody AddForce RemoveForce RemoveAllForces UpdateForces";
+
 // The shared object entries less those left out, then the kind's own.
 std::vector<std::string> KindNames(const char* leftOut, const char* own)
 {
@@ -244,6 +270,24 @@ std::vector<TableCase> Cases()
                         "GetChecked"),
                   ButtonRun()),
              &GUI::RadioButtonScriptTable, &GUI::RegisterRadioButtonScript),
+        Case("PhysicsEngine", 39, Names(kPhysicsEngine), &Physics2D::PhysicsEngineScriptTable,
+             &Physics2D::RegisterPhysicsEngineScript),
+        Case("RigidBody", 19, Names(kRigidBody), &Physics2D::RigidBodyScriptTable, &Physics2D::RegisterRigidBodyScript),
+        Case("MassProperties", 8, Names(kMassProperties), &Physics2D::MassPropertiesScriptTable,
+             &Physics2D::RegisterMassPropertiesScript),
+        Case("Forces", 6, Names(kForces), &Physics2D::ForcesScriptTable, &Physics2D::RegisterForcesScript),
+        Case("Joint", 5, Names(kJoint), &Physics2D::JointScriptTable, &Physics2D::RegisterJointScripts),
+        Case("JointNail", 5, Names(kJoint), &Physics2D::JointScriptTable, &Physics2D::RegisterJointScripts),
+        Case("JointHinge", 5, Names(kJoint), &Physics2D::JointScriptTable, &Physics2D::RegisterJointScripts),
+        Case("JointSpring", 5, Names(kJoint), &Physics2D::JointScriptTable, &Physics2D::RegisterJointScripts),
+        Case("JointSlider", 5, Names(kJoint), &Physics2D::JointScriptTable, &Physics2D::RegisterJointScripts),
+        Case("JointFixed", 5, Names(kJoint), &Physics2D::JointScriptTable, &Physics2D::RegisterJointScripts),
+        Case("JointAngularMotor", 5, Names(kJoint), &Physics2D::JointScriptTable, &Physics2D::RegisterJointScripts),
+        Case("Contact", 5, Names(kJoint), &Physics2D::JointScriptTable, &Physics2D::RegisterJointScripts),
+        Case("Force", 12, Names(kForce), &Physics2D::ForceScriptTable, &Physics2D::RegisterForceScripts),
+        Case("ConstantForce", 12, Names(kForce), &Physics2D::ForceScriptTable, &Physics2D::RegisterForceScripts),
+        Case("GravityForce", 12, Names(kForce), &Physics2D::ForceScriptTable, &Physics2D::RegisterForceScripts),
+        Case("DragForce", 12, Names(kForce), &Physics2D::ForceScriptTable, &Physics2D::RegisterForceScripts),
         Case("ParticleEmitter", 6, Names(kEmitter), &ParticleEmitterScriptTable, &RegisterParticleEmitterScripts),
         Case("PointEmitter", 6, Names(kEmitter), &PointEmitterScriptTable, &RegisterParticleEmitterScripts),
         Case("LineEmitter", 6, Names(kEmitter), &LineEmitterScriptTable, &RegisterParticleEmitterScripts),
@@ -360,6 +404,18 @@ TEST(ScriptTablesNames, RegisteredClassNamesRoundTripAndPushUnderTheirScriptClas
         {"Orvane::RectangleEmitter", "RectangleEmitter", "GetPositionAndDirection"},
         {"Orvane::FilledRectangleEmitter", "FilledRectangleEmitter", "GetPositionAndDirection"},
         {"Orvane::JukeBox", "JukeBox", "RewindMusic"},
+        {"Physics2D::PhysicsEngine", "PhysicsEngine", "GetStaticBody"},
+        {"Physics2D::RigidBody", "RigidBody", "GetInverseMatrix"},
+        {"Physics2D::JointNail", "JointNail", "IsLimit"},
+        {"Physics2D::JointHinge", "JointHinge", "IsLimit"},
+        {"Physics2D::JointSpring", "JointSpring", "IsLimit"},
+        {"Physics2D::JointSlider", "JointSlider", "IsLimit"},
+        {"Physics2D::JointFixed", "JointFixed", "IsLimit"},
+        {"Physics2D::JointAngularMotor", "JointAngularMotor", "IsLimit"},
+        {"Physics2D::Contact", "Contact", "IsLimit"},
+        {"Physics2D::ConstantForce", "ConstantForce", "GetEvaluatedTorque"},
+        {"Physics2D::GravityForce", "GravityForce", "GetEvaluatedTorque"},
+        {"Physics2D::DragForce", "DragForce", "GetEvaluatedTorque"},
         // Seen through the shared table: no table of their own.
         {"Orvane::Circle", "GameObject", "ChangeNetworkOwner"},
         {"Orvane::Line", "GameObject", "ChangeNetworkOwner"},
