@@ -28,8 +28,8 @@ int AddRigidBody(Engine& e, lua_State* s)
     RigidBody* body = ScriptBinding::ObjectArgument<RigidBody>(s, 1);
     if (body == nullptr || body == e.GetStaticBody())
         return 0;
-    for (int i = 0; i < e.GetRigidBodySlotCount(); ++i)
-        if (e.GetRigidBody(i) == body)
+    for (int id = 1; id <= e.GetRigidBodySlotCount(); ++id)
+        if (e.GetRigidBody(id) == body)
             return 0;
     e.AddRigidBody(body);
     return 0;
@@ -93,15 +93,15 @@ int GetRigidBody(Engine& e, lua_State* s)
     return PushObject(s, e.GetRigidBody(Id(s, 1)));
 }
 
-// Keys 1.. for slots 0..; an empty slot leaves its key nil.
+// Key i + 1 for slot i, that is the body's identifier; an empty slot leaves its key nil.
 int GetRigidBodyList(Engine& e, lua_State* s)
 {
     lua_createtable(s, e.GetRigidBodySlotCount(), 0);
-    for (int i = 0; i < e.GetRigidBodySlotCount(); ++i) {
-        RigidBody* body = e.GetRigidBody(i);
+    for (int id = 1; id <= e.GetRigidBodySlotCount(); ++id) {
+        RigidBody* body = e.GetRigidBody(id);
         if (body == nullptr || body->PushToScript(s) != 1)
             continue;
-        lua_rawseti(s, -2, i + 1);
+        lua_rawseti(s, -2, id);
     }
     return 1;
 }
