@@ -265,3 +265,74 @@ TEST(ScriptTablesCopies, CopiesStillAliveWhenTheStateClosesAreFreed)
 }
 
 } // namespace
+
+#include "core/Core_MemoryFile.h"
+
+namespace {
+
+// The network record a kind's script writes and reads: each value with its tag, the count of
+// values first; what comes from the network is read with its count and tags checked.
+class ScriptTablesNetworkData : public ScriptTablesObject {
+protected:
+    std::string Bytes(const Core::MemoryFile& file)
+    {
+        return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    }
+    // A record: int32 count, then (int32 length, tag) and the value's bytes.
+    static std::string Int32(int32_t v)
+    {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
+        return s;
+    }
+    static std::string Tag(const std::string& tag) { return Int32(static_cast<int32_t>(tag.size())) + tag; }
+};
+
+TEST_F(ScriptTablesNetworkData, ValuesWrittenWithTheirTagsReadBackAsTheSameValues)
+{
+    Core::MemoryFile out;
+    sprite->SetCurrentNetworkStream(&out);
+    EXPECT_EQ(state.Run("return select('#', s:SaveNetworkData(1, true, 'a'))"), "0");
+    const std::string oneTrueA = Int32(3) + Tag("tnum") + std::string("\0\0\0\0\0\0\xf0\x3f", 8) + Tag("tbool") +
+        std::string("\x01", 1) + Tag("string") + Tag("a");
+    EXPECT_EQ(Bytes(out), oneTrueA);
+
+    Core::MemoryFile more;
+    sprite->SetCurrentNetworkStream(&more);
+    state.Run("local p = CreatePoint(); p.X = 1.5; p.Y = -2; local c = CreateColor(); c.G = 0.5; "
+              "s:SaveNetworkData(p, nil, c, 'text', 2.25, o)");
+    Core::MemoryFile in(more.GetData(), more.GetSize());
+    sprite->SetCurrentNetworkStream(&in);
+    EXPECT_EQ(state.Run("local p, n, c, t, x = s:LoadNetworkData(); "
+                        "return p.className, p.X, p.Y, n, c.className, c.G, c.A, t, x, select('#', s:LoadNetworkData())"),
+              "Point2D,1.5,-2,nil,Color,0.5,1,text,2.25,0")
+        << "a userdata writes its tag only and reads back as nothing";
+    sprite->SetCurrentNetworkStream(nullptr);
+    EXPECT_EQ(state.Run("return select('#', s:SaveNetworkData(1)), select('#', s:LoadNetworkData())"), "0,0")
+        << "no network operation running";
+}
+
+TEST_F(ScriptTablesNetworkData, HostileRecordsAnswerNothing)
+{
+    const std::string records[] = {
+        Int32(-1),
+        Int32(2000000000),                              // a count far beyond the values a record holds
+        Int32(2) + Tag("tnum") + std::string("\0\0", 2), // cut short
+        Int32(1) + Tag("string") + Int32(100000) + "x",  // a text longer than the record
+        Int32(1) + Int32(2000000000),                    // a tag longer than the record
+    };
+    for (const std::string& record : records) {
+        Core::MemoryFile in(record.data(), record.size());
+        sprite->SetCurrentNetworkStream(&in);
+        EXPECT_EQ(state.Run("return select('#', s:LoadNetworkData())"), "0") << record.size();
+    }
+    // An unknown tag ends the record: the values before it stay.
+    const std::string unknown = Int32(3) + Tag("tbool") + std::string("\x01", 1) + Tag("tbogus") + Tag("nil");
+    Core::MemoryFile in(unknown.data(), unknown.size());
+    sprite->SetCurrentNetworkStream(&in);
+    EXPECT_EQ(state.Run("return s:LoadNetworkData()"), "true");
+    sprite->SetCurrentNetworkStream(nullptr);
+}
+
+} // namespace
