@@ -20,7 +20,6 @@ TEST(ScriptHooks, TheWalkerWalksTouchesThePostAndKeepsItsCountsThroughASavedGame
 {
     World world({"test_level.lua", "test_walker.lua"});
     world.Frames(1);
-    world.IntroduceWalker();
     Orvane::GameObject* walker = world.Named("walker");
     Orvane::GameObject* post = world.Named("post");
     ASSERT_NE(nullptr, walker);
@@ -78,6 +77,9 @@ TEST(ScriptHooks, TheWalkerWalksTouchesThePostAndKeepsItsCountsThroughASavedGame
     EXPECT_EQ(steps + 1.0, Global(script, "steps"));
     EXPECT_EQ(touches, Global(script, "touches"));
     EXPECT_EQ(startX + 2.0f * 121.0f, walker->GetPositionX());
+    // The loaded level's script found the loaded walker and called it again.
+    EXPECT_EQ(1.0, Global(script, "nudges"));
+    EXPECT_EQ(Global(level, "frames"), Global(script, "nudgeX"));
 }
 
 TEST(ScriptHooks, AnObjectWhoseScriptIsNotEnabledRunsOnlyItsConstructor)

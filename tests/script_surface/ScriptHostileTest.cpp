@@ -86,7 +86,6 @@ TEST(ScriptHostile, AnEndlessFunctionCalledFromAnotherScriptStopsOnlyItsOwnScrip
     WriteScript("test_endless_callee.lua", "calls = 0\nfunction Nudge(p)\ncalls = calls + 1 while true do end\nend\n");
     World world({"test_level.lua", "test_endless_callee.lua"});
     world.Frames(1);
-    world.IntroduceWalker();
     testing::internal::CaptureStderr();
     world.Frames(10);
     const std::string errors = testing::internal::GetCapturedStderr();

@@ -101,13 +101,6 @@ Orvane::GameObject* World::Named(const char* name) const
     return found.empty() ? nullptr : found[0];
 }
 
-void World::IntroduceWalker()
-{
-    Orvane::Level* level = game->GetCurrentLevel();
-    if (level != nullptr && level->GetScriptEngine() != nullptr)
-        level->GetScriptEngine()->SetGlobalObject("walker", Named("walker"));
-}
-
 Bytes SaveBytes(Orvane::Game& game)
 {
     Core::MemoryFile file;

@@ -51,8 +51,6 @@ struct World {
     Core::RefPtr<Orvane::Game> game;
     void Frames(int count);
     Orvane::GameObject* Named(const char* name) const;
-    // Hands the walker to the level's script as its global "walker".
-    void IntroduceWalker();
 };
 
 Bytes SaveBytes(Orvane::Game& game);

@@ -1,5 +1,5 @@
 -- The level counts its frames and hands the walker a point every frame through the
--- walker's own script; the walker is handed to the level by the test's builder.
+-- walker's own script.
 frames = 0
 started = 0
 lastAnswer = 0
@@ -15,6 +15,9 @@ end
 
 function Update(dt)
   frames = frames + 1
+  if walker == nil then
+    walker = self:GetGameObjectsByName("walker")[1]
+  end
   if walker ~= nil then
     local p = CreatePoint()
     p.X = frames
