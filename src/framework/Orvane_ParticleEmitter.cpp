@@ -64,8 +64,12 @@ int ParticleEmitter::PushToScript(lua_State* state)
 
 Core::Object* ParticleEmitter::Clone()
 {
-    auto* clone = new ("Orvane_ParticleEmitter", __LINE__) ParticleEmitter(*this);
-    if (ownScript != nullptr)
+    return FinishClone(new ("Orvane_ParticleEmitter", __LINE__) ParticleEmitter(*this));
+}
+
+ParticleEmitter* ParticleEmitter::FinishClone(ParticleEmitter* clone) const
+{
+    if (clone != nullptr && ownScript != nullptr)
         clone->CopyScriptForClone(*this);
     return clone;
 }

@@ -49,6 +49,9 @@ public:
 
 protected:
     virtual const char* ScriptClassName() const { return "ParticleEmitter"; }
+    // Every Clone ends here once the copy is whole: a copy of an emitter whose script runs
+    // gets the script again (CopyScriptForClone). Answers the copy.
+    ParticleEmitter* FinishClone(ParticleEmitter* clone) const;
 
 private:
     // The clone's script, started from the source's compiled chunk, with clones of the

@@ -4,6 +4,7 @@
 #include "ScriptStateSupport.h"
 
 #include "core/Core_MemoryFile.h"
+#include "framework/Orvane_CircleEmitter.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_ParticleEmitter.h"
@@ -142,6 +143,15 @@ function Load() loads = loads + 1 end
     EXPECT_NE(script, copy->GetScriptEngine());
     EXPECT_EQ(0.0, Global(copy->GetScriptEngine(), "built"));
     EXPECT_EQ(1.0, Global(copy->GetScriptEngine(), "cloned"));
+
+    // A shape's copy too, and it stays a shape.
+    Core::RefPtr<Orvane::ParticleEmitter> circle(new Orvane::CircleEmitter(Math::Vector2D(0.0f, 0.0f), 5.0f));
+    circle->SetScriptFileName("test_emitter.lua");
+    circle->RunScript();
+    Core::RefPtr<Orvane::ParticleEmitter> circleCopy(static_cast<Orvane::ParticleEmitter*>(circle->Clone()));
+    EXPECT_NE(nullptr, dynamic_cast<Orvane::CircleEmitter*>(circleCopy.Get()));
+    ASSERT_NE(nullptr, circleCopy->GetScriptEngine());
+    EXPECT_EQ(1.0, Global(circleCopy->GetScriptEngine(), "cloned"));
 
     // Saved and read back: the script starts again (Constructor), then Load.
     Core::MemoryFile file;
