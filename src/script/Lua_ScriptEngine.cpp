@@ -266,7 +266,13 @@ void ScriptEngine::SetRegistration(void (*registration)(lua_State* state))
 bool ScriptEngine::CloseMainState()
 {
     CountGlueCall();
-    if (g_mainState == nullptr || !Scripts().empty())
+    if (g_mainState == nullptr)
+        return false;
+    // Objects a script alone held (copies it asked for) go with the collector, and their
+    // own scripts with them; twice, for what the first pass set free.
+    for (int pass = 0; pass < 2 && !Scripts().empty(); ++pass)
+        lua_gc(g_mainState, LUA_GCCOLLECT, 0);
+    if (!Scripts().empty())
         return false;
     lua_State* state = g_mainState;
     g_mainState = nullptr;

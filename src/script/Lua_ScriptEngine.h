@@ -37,8 +37,9 @@ public:
     // The routine that registers every binding table in a new shared state (the framework
     // installs it; the script layer cannot see the classes).
     static void SetRegistration(void (*registration)(lua_State* state));
-    // Closes the shared state once no script is left in it (their owners hold them, so a
-    // state still in use stays); answers whether it closed. The next script makes a new one.
+    // Closes the shared state once no script is left in it, after a full collection has
+    // let go of the objects only scripts held (their owners hold the others, so a state
+    // still in use stays); answers whether it closed. The next script makes a new one.
     static bool CloseMainState();
 
     // Limits of the scripts of the shared state: instructions per hook call (nested calls

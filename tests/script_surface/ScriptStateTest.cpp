@@ -32,14 +32,20 @@ TEST(ScriptState, ALevelWithoutScriptsNeverCallsIntoTheScriptLayer)
 TEST(ScriptState, TheFirstScriptMakesTheStateAndTheGameClosesIt)
 {
     WriteScript("test_empty.lua", "x = 1\n");
-    {
-        World world({"", "test_empty.lua"});
-        EXPECT_EQ(nullptr, ScriptEngine::GetMainState()); // the level is built at the first frame
-        world.Frames(1);
-        EXPECT_NE(nullptr, ScriptEngine::GetMainState());
-        EXPECT_EQ(1.0, Global(world.Named("walker")->GetScriptEngine(), "x"));
+    // The walker's script also holds a copy of the walker that only the script keeps.
+    for (const char* script : {"test_empty.lua", "test_walker.lua"}) {
+        SCOPED_TRACE(script);
+        {
+            World world({"", script});
+            EXPECT_EQ(nullptr, ScriptEngine::GetMainState()); // the level is built at the first frame
+            world.Frames(1);
+            EXPECT_NE(nullptr, ScriptEngine::GetMainState());
+            EXPECT_FALSE(world.Named("walker")->GetScriptEngine()->IsNotLoaded());
+            world.Frames(5);
+        }
+        EXPECT_EQ(nullptr, ScriptEngine::GetMainState());
+        EXPECT_TRUE(ScriptEngine::GetScripts().empty());
     }
-    EXPECT_EQ(nullptr, ScriptEngine::GetMainState());
 }
 
 TEST(ScriptState, AScriptNameIsAPlainFileNameUnderResourcesScripts)
