@@ -65,6 +65,7 @@ Camera::Camera(const Camera& other) : GameObject(other), fieldOfView(other.field
 {
     sceneCamera.Assign(static_cast<Engine::Camera*>(other.sceneCamera->Clone()));
     m_sceneNode->AddChild(Core::RefPtr<Engine::Node>(sceneCamera.Get()));
+    CallOnClone(other);
 }
 
 Camera::~Camera()

@@ -10,7 +10,7 @@ CircleEmitter::CircleEmitter(const Math::Vector2D& centre_, float radius_) : cen
 
 Core::Object* CircleEmitter::Clone()
 {
-    return new ("Orvane_CircleEmitter", __LINE__) CircleEmitter(*this);
+    return FinishClone(new ("Orvane_CircleEmitter", __LINE__) CircleEmitter(*this));
 }
 
 void CircleEmitter::SaveToFile(Core::File& file)

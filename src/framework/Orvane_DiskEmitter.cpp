@@ -10,7 +10,7 @@ DiskEmitter::DiskEmitter(const Math::Vector2D& centre_, float radius_) : centre(
 
 Core::Object* DiskEmitter::Clone()
 {
-    return new ("Orvane_DiskEmitter", __LINE__) DiskEmitter(*this);
+    return FinishClone(new ("Orvane_DiskEmitter", __LINE__) DiskEmitter(*this));
 }
 
 void DiskEmitter::SaveToFile(Core::File& file)

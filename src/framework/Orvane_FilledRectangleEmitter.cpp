@@ -25,7 +25,7 @@ Math::Vector2D FilledRectangleEmitter::SideVector(int32_t side)
 
 Core::Object* FilledRectangleEmitter::Clone()
 {
-    return new ("Orvane_FilledRectangleEmitter", __LINE__) FilledRectangleEmitter(*this);
+    return FinishClone(new ("Orvane_FilledRectangleEmitter", __LINE__) FilledRectangleEmitter(*this));
 }
 
 void FilledRectangleEmitter::SaveToFile(Core::File& file)

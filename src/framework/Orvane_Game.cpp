@@ -1,4 +1,5 @@
 #include "framework/Orvane_Game.h"
+#include "script/Lua_ScriptEngine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,9 @@ Game::~Game()
     m_sceneGraph.Release();
     if (g_game == this)
         g_game = nullptr;
+    // The shared script state goes with the game once every script has been given back.
+    if (ScriptEngine::GetMainState() != nullptr)
+        ScriptEngine::CloseMainState();
 }
 
 int Game::PushToScript(lua_State* state)

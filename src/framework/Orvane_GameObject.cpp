@@ -15,7 +15,11 @@
 #include "framework/Orvane_OrvNet.h"
 #include "math/Math_Matrix4.h"
 #include "physics2d/Physics_PhysicsEngine.h"
+#include "framework/Orvane_ScriptClasses.h"
+#include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
+
+#include <lua.hpp>
 
 namespace Orvane {
 
@@ -79,14 +83,17 @@ GameObject::GameObject(const GameObject& source)
             m_rigidBodyId = id > 0 ? static_cast<uint32_t>(id) : 0;
         }
     }
-    // A running script's managed objects go with the copy (the copy's script reaches them
-    // by name). The script layer is dormant in this build, so no own script exists here.
+    // A running script's managed objects go with the copy: the copy's own script reaches
+    // them by name. The script itself starts once the copy is whole (CallOnClone).
     if (source.m_scriptEnabled && source.m_ownScript != nullptr) {
         m_scriptCloned = true;
+        m_ownScript = CreateOwnScript();
         for (std::size_t i = 0; i < source.m_managed.size(); ++i) {
             GameObject* copy = source.m_managed[i] ? static_cast<GameObject*>(source.m_managed[i]->Clone()) : nullptr;
             m_managed.push_back(Core::RefPtr<GameObject>(copy));
             m_managedNames.push_back(source.m_managedNames[i]);
+            if (copy != nullptr && m_ownScript != nullptr)
+                m_ownScript->SetGlobalObject(source.m_managedNames[i].c_str(), copy);
         }
     }
 }
@@ -122,13 +129,23 @@ void GameObject::Destroy()
     if (m_removed || m_destroyed)
         return;
     m_destroyed = true;
+    if (m_ownScript != nullptr)
+        m_ownScript->Call("Destroy");
     if (m_layer != nullptr)
         m_layer->RemoveGameObject(this);
 }
 
-void GameObject::OnStart() { }
+void GameObject::OnStart()
+{
+    if (m_ownScript != nullptr && m_scriptEnabled)
+        m_ownScript->Call("OnStart");
+}
 
-void GameObject::OnEnd() { }
+void GameObject::OnEnd()
+{
+    if (m_ownScript != nullptr && m_scriptEnabled)
+        m_ownScript->Call("OnEnd");
+}
 
 void GameObject::Update(float dt)
 {
@@ -162,7 +179,42 @@ void GameObject::Update(float dt)
 
 void GameObject::UpdateScript(float dt)
 {
-    // The script layer is dormant in this build: no object has a loaded script to call.
+    if (m_ownScript == nullptr || !m_scriptEnabled || m_ownScript->IsNotLoaded())
+        return;
+    lua_pushnumber(m_ownScript->GetThread(), dt);
+    m_ownScript->Call("Update", 1);
+}
+
+void GameObject::RunScript(bool forNetwork)
+{
+    if (!LoadOwnScript(m_ownScript, &m_sourceScript, this, m_scriptFileName, true))
+        return;
+    m_scriptLoaded = true;
+    if (!forNetwork)
+        m_ownScript->Call("Constructor");
+}
+
+void GameObject::CallScriptWithObject(const char* name, Core::Base* object)
+{
+    if (m_ownScript == nullptr || m_ownScript->IsNotLoaded())
+        return;
+    lua_State* thread = m_ownScript->GetThread();
+    if (thread == nullptr || !lua_checkstack(thread, 2))
+        return;
+    if (object == nullptr || object->PushToScript(thread) == 0)
+        lua_pushnil(thread);
+    m_ownScript->Call(name, 1);
+}
+
+void GameObject::CallOnClone(const GameObject& source)
+{
+    if (!m_scriptEnabled || !m_scriptCloned || m_ownScript == nullptr || m_sourceScript == nullptr)
+        return;
+    if (m_ownScript->IsNotLoaded() && !m_ownScript->HasFailed()) {
+        m_ownScript->SetGlobalObject("self", this);
+        m_ownScript->LoadFromScript(m_sourceScript);
+    }
+    CallScriptWithObject("OnClone", const_cast<GameObject*>(&source));
 }
 
 void GameObject::Cleanup()

@@ -196,6 +196,21 @@ public:
     float GetAge() const { return m_age; }
     void ResetAge() { m_age = 0.0f; }
 
+    // ---- script -------------------------------------------------------------------------
+    // The object's own script: a file under Resources/Scripts whose global functions the
+    // object calls as hooks. OnStart, OnEnd, Update, Save and Load reach the script only
+    // while the script-enabled flag is set; saved and network records carry the flag, and
+    // the game sets it for the objects it builds.
+    void SetScript(const Core::String& fileName) { m_scriptFileName = fileName; }
+    const Core::String& GetScript() const { return m_scriptFileName; }
+    void SetScriptEnabled(bool on) { m_scriptEnabled = on; }
+    bool IsScriptEnabled() const { return m_scriptEnabled; }
+    bool IsScriptLoaded() const { return m_scriptLoaded; }
+    // Loads the script (reusing the compiled chunk of another object's script from the
+    // same file), makes the object its global "self" and, unless loaded for the network,
+    // calls its "Constructor".
+    void RunScript(bool forNetwork = false);
+
     // ---- managed objects: the object holds them and lets go of them at cleanup ----------
     void AddManagedObject(GameObject* object, const Core::String& name);
     uint32_t GetManagedObjectsCount() const { return static_cast<uint32_t>(m_managed.size()); }
@@ -280,6 +295,10 @@ public:
     // Driven from the network: has an identity and this machine is not the server.
     bool IsRemoteDriven() const;
     const Core::String& GetNetworkTemplateName() const { return m_networkTemplateName; }
+    // The record stream of the network operation running on the object, else null (the
+    // kinds' SaveNetworkData and LoadNetworkData script methods write and read it).
+    Core::File* GetCurrentNetworkStream() const { return m_currentNetworkStream; }
+    void SetCurrentNetworkStream(Core::File* stream) { m_currentNetworkStream = stream; }
     void SetNetworkTemplateName(const Core::String& name) { m_networkTemplateName = name; }
 
     // The network records (Orvane_GameObjectNetRecords.cpp). The creation record describes
@@ -326,6 +345,14 @@ protected:
     Collision2D::CollisionId CollisionLink() const;
 
     // Fields in the order of the saved record where they appear there.
+    // For the kinds' copy constructors, once the copy is whole: a copy of an object whose
+    // script runs starts the source's compiled script and calls its "OnClone" with the
+    // source.
+    void CallOnClone(const GameObject& source);
+    // Calls the global function `name` of the own script, when it is loaded, with the
+    // object (its PushToScript) as its one argument.
+    void CallScriptWithObject(const char* name, Core::Base* object);
+
     std::vector<Core::RefPtr<GameObject>> m_managed; // owned: let go of at cleanup
     std::vector<Core::String> m_managedNames;
     bool m_scriptCloned = false;

@@ -5,9 +5,8 @@
 // (string); scale x, y, opacity (floats); colour (four floats); visible (byte); life time,
 // age, z order (floats); identifier, collision id, rigid-body id (uint32); removed,
 // destroyed, transform enabled, cleaned up, script enabled (bytes); script file name
-// (string); script cloned, script loaded (bytes). The managed objects' own records would
-// follow while a loaded script runs; no script state exists in this program, so they
-// never do.
+// (string); script cloned, script loaded (bytes). While a loaded script runs, the
+// managed objects' own records follow (no header, no count), then the script's "Save".
 #include "collision2d/Collision_Results.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_Circle.h"
@@ -33,6 +32,7 @@
 #include "framework/Orvane_TileMap.h"
 #include "framework/Orvane_Viewport.h"
 #include "math/Math_Vector4D.h"
+#include "script/Lua_Script.h"
 
 namespace Orvane {
 
@@ -124,6 +124,13 @@ void GameObject::SaveToFile(Core::File& file)
     Core::WriteString(file, m_scriptFileName);
     file.WriteBool(m_scriptCloned);
     file.WriteBool(m_scriptLoaded);
+    // While a loaded script runs, its managed objects' records follow, then its "Save".
+    if (m_scriptEnabled && m_scriptLoaded && m_ownScript != nullptr && !m_ownScript->IsNotLoaded()) {
+        for (const Core::RefPtr<GameObject>& managed : m_managed)
+            if (managed)
+                managed->SaveToFile(file);
+        m_ownScript->Call("Save");
+    }
 }
 
 void GameObject::LoadFromFile(Core::File& file)
@@ -176,6 +183,17 @@ void GameObject::LoadFromFile(Core::File& file)
     m_sourceScript = nullptr;
     SetVisible(visible);
     UpdateTransform();
+    // The script starts again (its "Constructor" adds the same managed objects in the same
+    // order), the managed objects read their records, then its "Load".
+    if (m_scriptEnabled && m_scriptLoaded && !m_scriptFileName.empty() && !file.Failed()) {
+        RunScript(false);
+        if (m_ownScript != nullptr && !m_ownScript->IsNotLoaded()) {
+            for (const Core::RefPtr<GameObject>& managed : m_managed)
+                if (managed && !file.Failed())
+                    managed->LoadFromFile(file);
+            m_ownScript->Call("Load");
+        }
+    }
 }
 
 void GameObject::SaveObjectReferenceLists(Core::File& file)

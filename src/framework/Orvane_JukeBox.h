@@ -66,6 +66,8 @@ public:
     int32_t GetPlays() const { return plays; }
     // Playing time of the current track (seconds).
     float GetElapsed() const { return elapsed; }
+    // Back to the start of the current track's time (its source rewound by the caller).
+    void ResetElapsed() { elapsed = 0.0f; }
     bool IsPlaying() const;
     float GetMusicVolume() const { return musicVolume; }
     bool GetPlayingFlag() const { return playing; }

@@ -11,7 +11,11 @@
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Viewport.h"
+#include "framework/Orvane_ScriptClasses.h"
+#include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
+
+#include <lua.hpp>
 #include "sound/Sound_Engine.h"
 
 namespace Orvane {
@@ -47,12 +51,31 @@ int Level::PushToScript(lua_State* state)
     return Core::Base::PushUserdata(state, this, "Level");
 }
 
-// The script layer is dormant in this build: a level has no loaded script to call.
-void Level::OnStart() { }
+void Level::OnStart()
+{
+    if (m_script != nullptr)
+        m_script->Call("OnStart");
+}
 
-void Level::OnEnd() { }
+void Level::OnEnd()
+{
+    if (m_script != nullptr)
+        m_script->Call("OnEnd");
+}
 
-void Level::Update(float dt) { }
+void Level::Update(float dt)
+{
+    if (m_script == nullptr || m_script->IsNotLoaded())
+        return;
+    lua_pushnumber(m_script->GetThread(), dt);
+    m_script->Call("Update", 1);
+}
+
+void Level::RunScript()
+{
+    if (LoadOwnScript(m_script, nullptr, this, m_scriptName, false))
+        m_script->Call("Constructor");
+}
 
 void Level::SetClearColor(float r, float g, float b, float a)
 {
@@ -276,6 +299,12 @@ void Level::SaveToFile(Core::File& file)
         if (dynamic_cast<Sprite*>(object) != nullptr)
             object->SaveObjectReferenceLists(file);
     }
+    if (m_script != nullptr && !m_script->IsNotLoaded()) {
+        for (const Core::RefPtr<Core::Object>& managed : m_managed)
+            if (managed)
+                managed->SaveToFile(file);
+        m_script->Call("Save");
+    }
 }
 
 void Level::LoadFromFile(Core::File& file)
@@ -324,6 +353,17 @@ void Level::LoadFromFile(Core::File& file)
             object->LoadObjectReferenceLists(file);
     }
     s_beingLoaded = nullptr;
+    // The script starts again (its "Constructor" adds the same managed objects in the same
+    // order), the managed objects read their records, then its "Load".
+    if (!m_scriptName.empty() && !file.Failed()) {
+        RunScript();
+        if (m_script != nullptr && !m_script->IsNotLoaded()) {
+            for (const Core::RefPtr<Core::Object>& managed : m_managed)
+                if (managed && !file.Failed())
+                    managed->LoadFromFile(file);
+            m_script->Call("Load");
+        }
+    }
 }
 
 } // namespace Orvane

@@ -83,6 +83,10 @@ public:
 
     void SetScript(const Core::String& name) { m_scriptName = name; }
     const Core::String& GetScript() const { return m_scriptName; }
+    // Loads the level's script (a file under Resources/Scripts), makes the level its
+    // global "self" and calls its "Constructor"; OnStart, OnEnd, Update, Save and Load
+    // call the hooks of the same names from then on.
+    void RunScript();
 
     // Every layer's EndObjects, in order.
     void EndObjects();

@@ -10,7 +10,7 @@ LineEmitter::LineEmitter(const Math::Vector2D& start_, const Math::Vector2D& end
 
 Core::Object* LineEmitter::Clone()
 {
-    return new ("Orvane_LineEmitter", __LINE__) LineEmitter(*this);
+    return FinishClone(new ("Orvane_LineEmitter", __LINE__) LineEmitter(*this));
 }
 
 void LineEmitter::SaveToFile(Core::File& file)

@@ -1,19 +1,60 @@
 #include "framework/Orvane_ParticleEmitter.h"
 
+#include <lua.hpp>
+
+#include "framework/Orvane_ScriptClasses.h"
+#include "script/Lua_Script.h"
+#include "script/Lua_ScriptEngine.h"
+#include "script/Lua_Values.h"
+
 namespace Orvane {
 
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
     : Core::Object(other), recreatedForClone(false), reloadScriptOnLoad(other.reloadScriptOnLoad),
       scriptFileName(other.scriptFileName), scriptRunning(other.scriptRunning)
 {
-    // A clone never shares the source's managed objects; without a running script there
-    // is nothing to recreate for it either.
+    // A clone never shares the source's managed objects. Its script is recreated by Clone
+    // once the clone is whole (CopyScriptForClone).
 }
 
 ParticleEmitter::~ParticleEmitter()
 {
     for (Core::Object* object : managedObjects)
         delete object;
+    if (ownScript != nullptr)
+        ScriptEngine::DestroyScript(ownScript);
+}
+
+void ParticleEmitter::RunScript()
+{
+    if (!LoadOwnScript(ownScript, &sourceScript, this, scriptFileName, true))
+        return;
+    ownScript->Call("Constructor");
+    scriptRunning = true;
+}
+
+void ParticleEmitter::CopyScriptForClone(const ParticleEmitter& source)
+{
+    sourceScript = source.ownScript;
+    if (!scriptRunning || sourceScript == nullptr || sourceScript->GetChunk().empty())
+        return;
+    recreatedForClone = true;
+    ownScript = CreateOwnScript();
+    if (ownScript == nullptr)
+        return;
+    ownScript->SetGlobalObject("self", this);
+    ownScript->LoadFromScript(sourceScript);
+    for (std::size_t i = 0; i < source.managedObjects.size(); ++i) {
+        Core::Object* copy = source.managedObjects[i] != nullptr ? source.managedObjects[i]->Clone() : nullptr;
+        AddManagedObject(copy, source.managedNames[i]);
+        ownScript->SetGlobalObject(source.managedNames[i].c_str(), copy);
+    }
+    lua_State* thread = ownScript->GetThread();
+    if (ownScript->IsNotLoaded() || thread == nullptr || !lua_checkstack(thread, 2))
+        return;
+    if (const_cast<ParticleEmitter&>(source).PushToScript(thread) == 0)
+        lua_pushnil(thread);
+    ownScript->Call("OnClone", 1);
 }
 
 int ParticleEmitter::PushToScript(lua_State* state)
@@ -23,7 +64,14 @@ int ParticleEmitter::PushToScript(lua_State* state)
 
 Core::Object* ParticleEmitter::Clone()
 {
-    return new ("Orvane_ParticleEmitter", __LINE__) ParticleEmitter(*this);
+    return FinishClone(new ("Orvane_ParticleEmitter", __LINE__) ParticleEmitter(*this));
+}
+
+ParticleEmitter* ParticleEmitter::FinishClone(ParticleEmitter* clone) const
+{
+    if (clone != nullptr && ownScript != nullptr)
+        clone->CopyScriptForClone(*this);
+    return clone;
 }
 
 void ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
@@ -38,8 +86,13 @@ void ParticleEmitter::SaveToFile(Core::File& file)
     Core::WriteString(file, scriptFileName);
     file.WriteBool(recreatedForClone);
     file.WriteBool(reloadScriptOnLoad);
-    // The managed objects' records follow only while a loaded script runs; no script
-    // state exists in this program, so none is ever written.
+    // While the script runs, the managed objects' records follow, then its "Save".
+    if (scriptRunning && ownScript != nullptr && !ownScript->IsNotLoaded()) {
+        for (Core::Object* object : managedObjects)
+            if (object != nullptr)
+                object->SaveToFile(file);
+        ownScript->Call("Save");
+    }
 }
 
 void ParticleEmitter::LoadFromFile(Core::File& file)
@@ -50,13 +103,38 @@ void ParticleEmitter::LoadFromFile(Core::File& file)
     Core::ReadString(file, scriptFileName);
     recreatedForClone = file.ReadBool();
     reloadScriptOnLoad = file.ReadBool();
+    sourceScript = nullptr;
+    if (scriptRunning && !scriptFileName.empty() && reloadScriptOnLoad && !file.Failed()) {
+        RunScript();
+        if (ownScript != nullptr && !ownScript->IsNotLoaded()) {
+            for (Core::Object* object : managedObjects)
+                if (object != nullptr && !file.Failed())
+                    object->LoadFromFile(file);
+            ownScript->Call("Load");
+        }
+    }
 }
 
-void ParticleEmitter::GetPositionAndDirection(float, Math::Vector2D&, Math::Vector2D&)
+void ParticleEmitter::GetPositionAndDirection(float elapsed, Math::Vector2D& position, Math::Vector2D& direction)
 {
     // Only a running script answers for the base; without one the outputs stay as given.
+    if (!scriptRunning || ownScript == nullptr || ownScript->IsNotLoaded())
+        return;
+    lua_State* thread = ownScript->GetThread();
+    lua_pushnumber(thread, elapsed);
+    if (!ownScript->Call("GetPositionAndDirection", 1, 2))
+        return;
+    position = LuaGetPoint2D(thread, -2);
+    direction = LuaGetVector2D(thread, -1);
+    lua_pop(thread, 2);
 }
 
-void ParticleEmitter::Update(float) { }
+void ParticleEmitter::Update(float elapsed)
+{
+    if (!scriptRunning || ownScript == nullptr || ownScript->IsNotLoaded())
+        return;
+    lua_pushnumber(ownScript->GetThread(), elapsed);
+    ownScript->Call("Update", 1);
+}
 
 } // namespace Orvane

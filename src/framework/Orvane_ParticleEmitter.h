@@ -14,6 +14,8 @@
 #include "core/Core_String.h"
 #include "math/Math_Vector2D.h"
 
+class LuaScript;
+
 namespace Orvane {
 
 class ParticleEmitter : public Core::Object {
@@ -23,6 +25,7 @@ public:
     ParticleEmitter(const ParticleEmitter& other);
     ~ParticleEmitter() override;
 
+    LuaScript* GetScriptEngine() override { return ownScript; }
     int PushToScript(lua_State* state) override;
     Core::Object* Clone() override;
     void SaveToFile(Core::File& file) override;
@@ -32,6 +35,12 @@ public:
     virtual void GetPositionAndDirection(float elapsed, Math::Vector2D& position, Math::Vector2D& direction);
     virtual void Update(float elapsed);
 
+    // Starts the emitter's script (a file under Resources/Scripts, or the compiled chunk of
+    // another emitter's from the same file): the emitter becomes its global "self", its
+    // "Constructor" runs and from then on the base's GetPositionAndDirection and Update
+    // answer from it.
+    void RunScript();
+    void SetReloadScriptOnLoad(bool on) { reloadScriptOnLoad = on; }
     void SetScriptFileName(const Core::String& name) { scriptFileName = name; }
     const Core::String& GetScriptFileName() const { return scriptFileName; }
     bool IsScriptRunning() const { return scriptRunning; }
@@ -40,8 +49,17 @@ public:
 
 protected:
     virtual const char* ScriptClassName() const { return "ParticleEmitter"; }
+    // Every Clone ends here once the copy is whole: a copy of an emitter whose script runs
+    // gets the script again (CopyScriptForClone). Answers the copy.
+    ParticleEmitter* FinishClone(ParticleEmitter* clone) const;
 
 private:
+    // The clone's script, started from the source's compiled chunk, with clones of the
+    // source's managed objects under the same names; then its "OnClone".
+    void CopyScriptForClone(const ParticleEmitter& source);
+
+    LuaScript* sourceScript = nullptr; // not owned
+    LuaScript* ownScript = nullptr;    // destroyed with the emitter
     std::vector<Core::Object*> managedObjects;
     std::vector<Core::String> managedNames;
     bool recreatedForClone = false;

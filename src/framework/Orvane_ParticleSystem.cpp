@@ -55,6 +55,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       speedHigh(o.speedHigh), rateLow(o.rateLow), rateHigh(o.rateHigh), remainder(o.remainder), recycle(o.recycle),
       destroyIfNotRecycling(o.destroyIfNotRecycling), firstUpdate(o.firstUpdate)
 {
+    CallOnClone(o);
 }
 
 ParticleSystem::~ParticleSystem() = default;

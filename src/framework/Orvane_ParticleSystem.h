@@ -93,6 +93,27 @@ public:
     void SetParticleEndingColor(const Renderer::Color& low, const Renderer::Color& high);
     void SetParticleStartingScale(const Math::Vector2D& low, const Math::Vector2D& high);
     void SetParticleEndingScale(const Math::Vector2D& low, const Math::Vector2D& high);
+    // The ranges as set (low, high).
+    void GetEmissionRate(float& low, float& high) const { low = rateLow, high = rateHigh; }
+    void GetParticleLifeTime(float& low, float& high) const { low = lifeLow, high = lifeHigh; }
+    void GetParticleRotationSpeed(float& low, float& high) const { low = rotationSpeedLow, high = rotationSpeedHigh; }
+    void GetParticleSpeed(float& low, float& high) const { low = speedLow, high = speedHigh; }
+    void GetParticleStartingColor(Renderer::Color& low, Renderer::Color& high) const
+    {
+        low = startColourLow, high = startColourHigh;
+    }
+    void GetParticleEndingColor(Renderer::Color& low, Renderer::Color& high) const
+    {
+        low = endColourLow, high = endColourHigh;
+    }
+    void GetParticleStartingScale(Math::Vector2D& low, Math::Vector2D& high) const
+    {
+        low = startScaleLow, high = startScaleHigh;
+    }
+    void GetParticleEndingScale(Math::Vector2D& low, Math::Vector2D& high) const
+    {
+        low = endScaleLow, high = endScaleHigh;
+    }
     void SetParticleDirection(int32_t mode) { directionMode = mode; }
     int32_t GetParticleDirection() const { return directionMode; }
     void SetRecycleParticles(bool on) { recycle = on; }

@@ -13,7 +13,7 @@ PointEmitter::PointEmitter(const Math::Vector2D& position_, float angleLow_, flo
 
 Core::Object* PointEmitter::Clone()
 {
-    return new ("Orvane_PointEmitter", __LINE__) PointEmitter(*this);
+    return FinishClone(new ("Orvane_PointEmitter", __LINE__) PointEmitter(*this));
 }
 
 void PointEmitter::SaveToFile(Core::File& file)

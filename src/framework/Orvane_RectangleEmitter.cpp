@@ -25,7 +25,7 @@ Math::Vector2D RectangleEmitter::SideVector(int32_t side)
 
 Core::Object* RectangleEmitter::Clone()
 {
-    return new ("Orvane_RectangleEmitter", __LINE__) RectangleEmitter(*this);
+    return FinishClone(new ("Orvane_RectangleEmitter", __LINE__) RectangleEmitter(*this));
 }
 
 void RectangleEmitter::SaveToFile(Core::File& file)

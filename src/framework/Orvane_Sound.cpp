@@ -56,6 +56,8 @@ Core::Object* Sound::Clone()
         copy->pitch = pitch;
     copy->SetName(m_name);
     copy->SetPosition(m_position);
+    // A sound tells its own script about the copy it made.
+    CallScriptWithObject("OnClone", copy);
     return copy;
 }
 

@@ -51,6 +51,7 @@ Sprite::Sprite(const Sprite& other)
         sceneSprite.Assign(static_cast<Engine::Sprite*>(other.sceneSprite->Clone()));
         m_sceneNode->AddChild(Core::RefPtr<Engine::Node>(sceneSprite.Get()));
     }
+    CallOnClone(other);
 }
 
 Sprite::~Sprite() = default;

@@ -17,6 +17,7 @@ Text::Text(const Text& other) : GameObject(other)
 {
     sceneText.Assign(static_cast<Engine::Text*>(other.sceneText->Clone()));
     m_sceneNode->AddChild(Core::RefPtr<Engine::Node>(sceneText.Get()));
+    CallOnClone(other);
 }
 
 Text::~Text() = default;

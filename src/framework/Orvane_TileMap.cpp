@@ -25,6 +25,7 @@ TileMap::TileMap(const TileMap& other) : GameObject(other)
         sceneTileMap.Assign(static_cast<Engine::TileMap*>(other.sceneTileMap->Clone()));
         m_sceneNode->AddChild(Core::RefPtr<Engine::Node>(sceneTileMap.Get()));
     }
+    CallOnClone(other);
 }
 
 TileMap::~TileMap() = default;

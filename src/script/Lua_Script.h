@@ -32,8 +32,23 @@ public:
     int LoadFile(const char* path);
     // Starts the other script's compiled chunk in this script.
     int LoadFromScript(const LuaScript* other);
-    // True until a chunk has been loaded and started; callers then skip the script.
+    // True until a chunk has been loaded and started, and again once the script failed;
+    // callers then skip the script.
     bool IsNotLoaded() const { return m_status != 1; }
+    // True once the script stopped on an error, an exceeded instruction budget or the
+    // memory cap: it was reported once and runs no more.
+    bool HasFailed() const { return m_status == kFailed; }
+
+    // Calls the global function `name` of this script with the argumentCount values on
+    // top of the thread's stack (taken off in any case), in protected mode under the
+    // instruction budget and the memory cap. Answers true when the function ran, with its
+    // resultCount results left on the thread's stack; false when the script is not loaded,
+    // has no such function or failed in it (reported once on stderr with file and line;
+    // the script then runs no more).
+    bool Call(const char* name, int argumentCount = 0, int resultCount = 0);
+    // Pushes the object into this script (its PushToScript) as the global `name` of the
+    // script's own globals; nil when object is null.
+    void SetGlobalObject(const char* name, Core::Base* object);
 
     // The script's coroutine (null when no main state existed at construction).
     lua_State* GetThread() const { return m_thread; }
@@ -46,6 +61,13 @@ public:
     static LuaScript* FromThread(lua_State* thread);
 
 private:
+    static constexpr std::int32_t kFailed = 2;
+    // Runs the loaded chunk (on top of the thread's stack) like a hook call.
+    int Start();
+    // Reports the error on top of the thread's stack, stops the script and lets the
+    // collector take what it held; base is the stack height to go back to.
+    void Fail(int base);
+
     lua_State* m_thread = nullptr;
     lua_State* m_mainState = nullptr;
     int m_threadReference = -2; // LUA_NOREF: the registry slot that keeps the coroutine alive
@@ -54,3 +76,10 @@ private:
     std::vector<std::uint8_t> m_chunk;
     Core::String m_path;
 };
+
+// The script method ObjectFunction: calls a global function of target's script from the
+// script running on caller. Caller's stack: 1 = the function's name, 2 = the number of
+// results wanted (optional, 0 when absent; limited to 0..64), 3.. = the arguments, copied
+// into target's state (LuaCopyValues). The results are copied back onto caller's stack;
+// answers how many. A null, unloaded or failed target, or a missing function, answers 0.
+int LuaObjectFunction(LuaScript* target, lua_State* caller);

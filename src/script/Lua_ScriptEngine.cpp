@@ -6,11 +6,88 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 lua_State* g_mainState = nullptr;
 int g_scriptsCreated = 0;
+long g_glueCalls = 0;
+void (*g_registration)(lua_State*) = nullptr;
+
+// Ten million instructions is far more than any frame's hook needs and still ends an
+// endless loop in a fraction of a second.
+long g_instructionBudget = 10000000;
+std::size_t g_memoryCap = 64u * 1024u * 1024u;
+bool g_enforceCap = false;
+bool g_capHit = false;
+
+// The bytes each state holds, for the cap. One record per state made here, kept to the
+// end of the process (lua_close frees through it).
+struct Accounting {
+    std::size_t used = 0;
+};
+std::vector<std::unique_ptr<Accounting>>& AccountingRecords()
+{
+    static std::vector<std::unique_ptr<Accounting>> records;
+    return records;
+}
+Accounting* g_mainAccounting = nullptr;
+
+void* Allocate(void* data, void* block, size_t oldSize, size_t newSize)
+{
+    auto* accounting = static_cast<Accounting*>(data);
+    if (newSize == 0) {
+        std::free(block);
+        accounting->used -= block != nullptr ? oldSize : 0;
+        return nullptr;
+    }
+    const std::size_t before = block != nullptr ? oldSize : 0;
+    if (newSize > before && g_enforceCap && accounting == g_mainAccounting &&
+        accounting->used - before + newSize > g_memoryCap) {
+        g_capHit = true;
+        return nullptr; // the interpreter raises its memory error
+    }
+    void* grown = std::realloc(block, newSize);
+    if (grown == nullptr)
+        return nullptr;
+    accounting->used = accounting->used - before + newSize;
+    return grown;
+}
+
+int Panic(lua_State* state)
+{
+    const char* message = lua_tostring(state, -1);
+    std::fprintf(stderr, "Script error outside any script: %s\n", message != nullptr ? message : "(no message)");
+    std::abort();
+}
+
+// The value constructors the engine calls by name to build the values it hands to scripts.
+// A script may define its own under the same name; its own globals come first.
+const char kPrelude[] = R"lua(
+function CreatePoint() return { X = 0, Y = 0, className = "Point2D" } end
+function CreateVector() return { X = 0, Y = 0, className = "Vector2D" } end
+function CreateColor() return { R = 0, G = 0, B = 0, A = 1, className = "Color" } end
+function CreateSize() return { Width = 0, Height = 0, className = "Size" } end
+function CreateMatrix()
+  return { Ma00 = 1, Ma01 = 0, Ma02 = 0, Ma10 = 0, Ma11 = 1, Ma12 = 0, Ma20 = 0, Ma21 = 0, Ma22 = 1,
+           className = "Matrix" }
+end
+function CreateArrayTable(array, ...)
+  for i = 1, select("#", ...) do array[i] = select(i, ...) end
+  return array
+end
+CreateArrayTableVar = CreateArrayTable
+function CreateBRECT_C() return { className = "BRECT_C" } end
+function CreateCIR_C() return { className = "CIR_C" } end
+function CreateLNS_C() return { className = "LNS_C" } end
+function CreateDGEO_C() return { className = "DGEO_C" } end
+function CreateTMAP_C() return { className = "TMAP_C" } end
+function CreateTMAP_DATA() return { className = "TMAP_DATA" } end
+function CreateTMAP_DATA_BASE() return { className = "TMAP_DATA_BASE" } end
+)lua";
 
 std::vector<LuaScript*>& Scripts()
 {
@@ -86,6 +163,8 @@ void OpenLibrary(lua_State* state, lua_CFunction open, const char* name)
 
 LuaScript* ScriptEngine::CreateScript()
 {
+    CountGlueCall();
+    EnsureMainState();
     auto* script = new ("Lua_ScriptEngine", 673) LuaScript();
     Scripts().push_back(script);
     return script;
@@ -93,6 +172,7 @@ LuaScript* ScriptEngine::CreateScript()
 
 LuaScript* ScriptEngine::FindScript(const char* path)
 {
+    CountGlueCall();
     if (path == nullptr)
         return nullptr;
     for (LuaScript* script : Scripts())
@@ -103,6 +183,7 @@ LuaScript* ScriptEngine::FindScript(const char* path)
 
 void ScriptEngine::DestroyScript(LuaScript* script)
 {
+    CountGlueCall();
     std::vector<LuaScript*>& scripts = Scripts();
     const auto found = std::find(scripts.begin(), scripts.end(), script);
     if (found == scripts.end())
@@ -124,10 +205,14 @@ void ScriptEngine::SetMainState(lua_State* state)
 
 lua_State* ScriptEngine::CreateMainState()
 {
+    CountGlueCall();
     ScriptBinding::Install();
-    lua_State* state = luaL_newstate();
+    AccountingRecords().push_back(std::make_unique<Accounting>());
+    Accounting* accounting = AccountingRecords().back().get();
+    lua_State* state = lua_newstate(&Allocate, accounting);
     if (state == nullptr)
         return nullptr;
+    lua_atpanic(state, &Panic);
     OpenLibrary(state, luaopen_base, "");
     OpenLibrary(state, luaopen_string, LUA_STRLIBNAME);
     OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
@@ -149,6 +234,97 @@ lua_State* ScriptEngine::CreateMainState()
     lua_pushcfunction(state, &CheckedLoad);
     lua_setglobal(state, "load");
     return state;
+}
+
+lua_State* ScriptEngine::EnsureMainState()
+{
+    CountGlueCall();
+    if (g_mainState != nullptr)
+        return g_mainState;
+    lua_State* state = CreateMainState();
+    if (state == nullptr)
+        return nullptr;
+    void* data = nullptr;
+    lua_getallocf(state, &data);
+    g_mainAccounting = static_cast<Accounting*>(data);
+    if (luaL_loadbuffer(state, kPrelude, sizeof kPrelude - 1, "=prelude") != 0 || lua_pcall(state, 0, 0, 0) != 0) {
+        std::fprintf(stderr, "Script error in the prelude: %s\n", lua_tostring(state, -1));
+        lua_close(state);
+        return nullptr;
+    }
+    if (g_registration != nullptr)
+        g_registration(state);
+    g_mainState = state;
+    return state;
+}
+
+void ScriptEngine::SetRegistration(void (*registration)(lua_State* state))
+{
+    g_registration = registration;
+}
+
+bool ScriptEngine::CloseMainState()
+{
+    CountGlueCall();
+    if (g_mainState == nullptr)
+        return false;
+    // Objects a script alone held (copies it asked for) go with the collector, and their
+    // own scripts with them; twice, for what the first pass set free.
+    for (int pass = 0; pass < 2 && !Scripts().empty(); ++pass)
+        lua_gc(g_mainState, LUA_GCCOLLECT, 0);
+    if (!Scripts().empty())
+        return false;
+    lua_State* state = g_mainState;
+    g_mainState = nullptr;
+    g_mainAccounting = nullptr;
+    lua_close(state);
+    return true;
+}
+
+void ScriptEngine::SetLimits(long instructionBudget, std::size_t memoryCap)
+{
+    g_instructionBudget = instructionBudget > 0 ? instructionBudget : 1;
+    g_memoryCap = memoryCap;
+}
+
+long ScriptEngine::GetInstructionBudget()
+{
+    return g_instructionBudget;
+}
+
+std::size_t ScriptEngine::GetMemoryCap()
+{
+    return g_memoryCap;
+}
+
+std::size_t ScriptEngine::GetMemoryInUse()
+{
+    return g_mainAccounting != nullptr ? g_mainAccounting->used : 0;
+}
+
+long ScriptEngine::GetGlueCalls()
+{
+    return g_glueCalls;
+}
+
+void ScriptEngine::CountGlueCall()
+{
+    ++g_glueCalls;
+}
+
+void ScriptEngine::EnforceMemoryCap(bool on)
+{
+    g_enforceCap = on;
+}
+
+bool ScriptEngine::MemoryCapHit()
+{
+    return g_capHit;
+}
+
+void ScriptEngine::ClearMemoryCapHit()
+{
+    g_capHit = false;
 }
 
 int ScriptEngine::GetScriptsCreated()

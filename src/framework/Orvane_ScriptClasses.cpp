@@ -1,0 +1,81 @@
+#include "framework/Orvane_ScriptClasses.h"
+
+#include <cstdio>
+
+#include "collision2d/Collision_Script.h"
+#include "core/Core_Object.h"
+#include "framework/Internal_KindsServices.h"
+#include "input/Input_Script.h"
+#include "script/Lua_Script.h"
+#include "script/Lua_ScriptEngine.h"
+
+// tables: declarations (one line per binding table: its registration function)
+namespace Orvane {
+void RegisterScriptTables(lua_State* state);
+// (end of declarations)
+} // namespace Orvane
+
+namespace Orvane {
+
+void RegisterScriptClasses(lua_State* state)
+{
+    Collision2D::RegisterScriptClasses(state);
+    Input::RegisterScriptClasses(state);
+    // tables: calls (one line per binding table)
+    RegisterScriptTables(state);
+    // (end of calls)
+}
+
+LuaScript* CreateOwnScript()
+{
+    ScriptEngine::SetRegistration(&RegisterScriptClasses);
+    return ScriptEngine::CreateScript();
+}
+
+bool ScriptPath(const Core::String& name, std::string& path)
+{
+    const std::string text = name.c_str();
+    bool plain = !text.empty() && text != "." && text != "..";
+    for (char c : text)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20)
+            plain = false;
+    if (!plain) {
+        std::fprintf(stderr, "Script name refused (not a plain file name under Resources/Scripts): %s\n",
+                     text.c_str());
+        return false;
+    }
+    path = Kinds::GetResourcesDirectory() + "/Scripts/" + text;
+    return true;
+}
+
+bool LoadOwnScript(LuaScript*& own, LuaScript** source, Core::Base* owner, const Core::String& name, bool reuse)
+{
+    std::string path;
+    if (!ScriptPath(name, path))
+        return false;
+    if (own == nullptr)
+        own = CreateOwnScript();
+    if (own == nullptr || own->GetThread() == nullptr)
+        return false;
+    LuaScript* lender = nullptr;
+    if (reuse) {
+        lender = ScriptEngine::FindScript(path.c_str());
+        if (lender == own || (lender != nullptr && lender->GetChunk().empty()))
+            lender = nullptr;
+        if (source != nullptr)
+            *source = lender;
+    }
+    own->SetGlobalObject("self", owner);
+    if (lender != nullptr)
+        own->LoadFromScript(lender);
+    else
+        own->LoadFile(path.c_str());
+    return !own->IsNotLoaded();
+}
+
+int ScriptObjectFunction(Core::Object& target, lua_State* caller)
+{
+    return LuaObjectFunction(target.GetScriptEngine(), caller);
+}
+
+} // namespace Orvane
