@@ -295,10 +295,6 @@ public:
     // Driven from the network: has an identity and this machine is not the server.
     bool IsRemoteDriven() const;
     const Core::String& GetNetworkTemplateName() const { return m_networkTemplateName; }
-    // The record stream of the network operation running on the object, else null (the
-    // kinds' SaveNetworkData and LoadNetworkData script methods write and read it).
-    Core::File* GetCurrentNetworkStream() const { return m_currentNetworkStream; }
-    void SetCurrentNetworkStream(Core::File* stream) { m_currentNetworkStream = stream; }
     void SetNetworkTemplateName(const Core::String& name) { m_networkTemplateName = name; }
 
     // The network records (Orvane_GameObjectNetRecords.cpp). The creation record describes
@@ -312,7 +308,8 @@ public:
     // The identity (null when not networked); setting one replaces the earlier one.
     NetObjectID* GetNetworkIdentity() const;
     void SetNetworkIdentity(NetObjectID* identity);
-    // The stream of the network operation running on the object (null between them).
+    // The record stream of the network operation running on the object, else null (the
+    // kinds' SaveNetworkData and LoadNetworkData script methods write and read it).
     void SetCurrentNetworkStream(Core::File* file) { m_currentNetworkStream = file; }
     Core::File* GetCurrentNetworkStream() const { return m_currentNetworkStream; }
     // Gives the object a new identity with the same number and this owner (the local
