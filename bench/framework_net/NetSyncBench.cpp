@@ -52,10 +52,11 @@ struct Loopback {
         manager.Init();
         host = manager.CreateSession("bench", "", false, &Ignore, 0, false, 0, 0, 1);
         if (host == nullptr ||
-            host->OpenSocket(4, NetSocket::kDatagram, NetAddress("127.0.0.1", 0), 0, NetSocket::kNonBlocking) == nullptr)
+            host->OpenSocket(4, NetSocket::kDatagram, NetAddress("127.0.0.1", 0), 0, NetSocket::kNonBlocking) ==
+                nullptr)
             return false;
         client = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in at{};
+        sockaddr_in at {};
         at.sin_family = AF_INET;
         at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(at);
@@ -140,7 +141,8 @@ void BM_SyncTickPerObject(benchmark::State& state)
     const double ticks = static_cast<double>(state.iterations());
     state.counters["payload_bytes_per_tick"] = static_cast<double>(bytes) / ticks;
     // Each datagram also carries the 8-byte frame header.
-    state.counters["wire_bytes_per_tick"] = (static_cast<double>(bytes) + 8.0 * static_cast<double>(peer.datagrams)) / ticks;
+    state.counters["wire_bytes_per_tick"] =
+        (static_cast<double>(bytes) + 8.0 * static_cast<double>(peer.datagrams)) / ticks;
     state.counters["datagrams_per_tick"] = static_cast<double>(peer.datagrams) / ticks;
     objects.Clear();
 }

@@ -3,13 +3,19 @@
 // level by name.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "FrameTestSupport.h"
+#include "TestSupport_FakeInputHardware.h"
 #include "framework/Orvane_NetWire.h"
 #include "framework/Orvane_OrvNet.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
 #include "network/Network_Session.h"
+#include "support/PeerProcess.h"
 
 using namespace FrameTest;
 
@@ -120,4 +126,43 @@ TEST(NetSessionGame, ClientFollowsTheHostsLevelByName)
     hear("no such level", host);
     EXPECT_EQ(game->GetCurrentLevelIndex(), 2u);
     net->CloseSession();
+}
+
+TEST(NetSessionGame, AClientGamesKeysAndMouseReachTheHost)
+{
+    Loopback loopback;
+    TestSupport::FakeInputHardware hardware;
+    hardware.cursorX = hardware.clientX + 40;
+    hardware.cursorY = hardware.clientY + 30;
+
+    NetPeer::PeerProcess host("host");
+    const std::string hosted = host.Ask("host Meadow Ann - 4 " + std::to_string(30000 + getpid() % 20000), "host");
+    ASSERT_EQ(hosted.compare(0, 7, "hosted "), 0) << host.Log();
+    const std::string address = hosted.substr(7);
+    const Network::NetAddress hostAddress(address.substr(0, address.find(' ')).c_str(),
+                                          std::stoi(address.substr(address.find(' ') + 1)));
+
+    Core::RefPtr<TestFactory> factory(new ("NetSessionGameTest", __LINE__) TestFactory());
+    GameHolder<> game(factory.Get());
+    game->Frame();
+    Orvane::OrvNet* net = game->GetNetworkEngine();
+    ASSERT_TRUE(net->Start(false, &Orvane::Game::OnNetworkEvent, "", "", 5, 3, 60,
+                           static_cast<uint16_t>(30000 + (getpid() + 1) % 20000), 0));
+    ASSERT_TRUE(net->JoinSession("Bob", hostAddress, ""));
+    ASSERT_TRUE(game->IsNetworkGame());
+    EXPECT_FALSE(game->IsServer());
+    // Each frame is one send tick (60 a second at the fixed step): the game's keyboard and
+    // mouse state go to the host.
+    for (int frame = 0; frame < 90; ++frame) {
+        // 'A' goes down once the level runs (a key held through a level change is ignored
+        // until released).
+        hardware.keys[65] = frame >= 10;
+        game->Frame();
+        usleep(2000);
+    }
+    EXPECT_TRUE(game->GetKeyboard()->AnyKey());
+    const int x = game->GetMouse()->GetPositionX();
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(host.Ask("input", "input"), "input 2:key:" + std::to_string(x)) << host.Log();
+    EXPECT_TRUE(game->NetworkShutdown());
 }

@@ -149,11 +149,20 @@ protected:
         for (const Sent& m : hostPeer.Take()) {
             const uint32_t n = static_cast<uint32_t>(m.bytes.size());
             switch (m.kind) {
-            case 7: client.OnClientCreate(m.bytes.data(), n); break;
-            case 8: client.OnClientRemove(m.bytes.data(), n); break;
-            case 9: client.OnClientSync(m.bytes.data(), n); break;
-            case 13: client.OnClientAllObjects(m.bytes.data(), n); break;
-            default: ADD_FAILURE() << "kind " << m.kind;
+            case 7:
+                client.OnClientCreate(m.bytes.data(), n);
+                break;
+            case 8:
+                client.OnClientRemove(m.bytes.data(), n);
+                break;
+            case 9:
+                client.OnClientSync(m.bytes.data(), n);
+                break;
+            case 13:
+                client.OnClientAllObjects(m.bytes.data(), n);
+                break;
+            default:
+                ADD_FAILURE() << "kind " << m.kind;
             }
         }
     }
@@ -169,10 +178,10 @@ protected:
     Core::RefPtr<TestFactory> factory;
     std::unique_ptr<GameHolder<>> game;
     Layer* layers[2] = {nullptr, nullptr};
-    RecordingPeer hostPeer{1, true};
-    RecordingPeer clientPeer{2, false};
-    NetObjects host{hostPeer};
-    NetObjects client{clientPeer};
+    RecordingPeer hostPeer {1, true};
+    RecordingPeer clientPeer {2, false};
+    NetObjects host {hostPeer};
+    NetObjects client {clientPeer};
 };
 
 } // namespace
@@ -384,7 +393,8 @@ TEST_F(NetSyncObjects, MalformedObjectMessagesAreDropped)
         {"creation, only the layer", 7, cut(creation, 4)},
         {"creation, empty", 7, {}},
         {"full state, count beyond the bytes", 13, Int32s({1000})},
-        {"full state, entry cut short", 13, [&] {
+        {"full state, entry cut short", 13,
+         [&] {
              Bytes b = Int32s({1});
              b.insert(b.end(), creation.begin(), creation.end() - 2);
              return b;
@@ -405,10 +415,18 @@ TEST_F(NetSyncObjects, MalformedObjectMessagesAreDropped)
         Core::RefPtr<GameObject> copy = client.GetNetworkObjects()[0];
         const uint32_t n = static_cast<uint32_t>(c.bytes.size());
         switch (c.kind) {
-        case 7: client.OnClientCreate(c.bytes.data(), n); break;
-        case 8: client.OnClientRemove(c.bytes.data(), n); break;
-        case 9: client.OnClientSync(c.bytes.data(), n); break;
-        case 13: client.OnClientAllObjects(c.bytes.data(), n); break;
+        case 7:
+            client.OnClientCreate(c.bytes.data(), n);
+            break;
+        case 8:
+            client.OnClientRemove(c.bytes.data(), n);
+            break;
+        case 9:
+            client.OnClientSync(c.bytes.data(), n);
+            break;
+        case 13:
+            client.OnClientAllObjects(c.bytes.data(), n);
+            break;
         }
         if (c.kind == 13 && n > 4) {
             // A full state that could be read up to a broken entry replaced the copies.

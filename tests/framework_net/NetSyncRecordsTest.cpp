@@ -122,7 +122,8 @@ Core::RefPtr<Sprite> TwoAnimationSprite()
 
 Core::RefPtr<GameObject> FromRegistry(const char* className)
 {
-    return Core::RefPtr<GameObject>(dynamic_cast<GameObject*>(Core::ClassRegistry::GetInstance().CreateObject(className)));
+    return Core::RefPtr<GameObject>(
+        dynamic_cast<GameObject*>(Core::ClassRegistry::GetInstance().CreateObject(className)));
 }
 
 struct KindCase {
@@ -141,9 +142,7 @@ Bytes Nothing(GameObject&)
 
 std::vector<KindCase> Kinds()
 {
-    auto plain = [](const char* className) {
-        return [className] { return FromRegistry(className); };
-    };
+    auto plain = [](const char* className) { return [className] { return FromRegistry(className); }; };
     return {
         {"GameObject", plain("Orvane::GameObject"), Nothing, Nothing},
         {"Camera", plain("Orvane::Camera"), Nothing, Nothing},
@@ -216,6 +215,7 @@ TEST(NetSyncRecords, CreationRecordLayout)
     object->SetModulationColor(0.1f, 0.2f, 0.3f, 0.4f);
     Core::RefPtr<NetObjectID> identity(new NetObjectID(2, 17));
     object->SetNetworkIdentity(identity.Get());
+    // clang-format off
     const Bytes expected = Layout()
                                .Str("bee")
                                .F(12.0f).F(-4.5f)             // position
@@ -229,6 +229,7 @@ TEST(NetSyncRecords, CreationRecordLayout)
                                .U8(1).U32(2).U32(17)          // identity: owner, number
                                .U8(0).Str("").U8(0).U8(0)     // script fields
                                .bytes;
+    // clang-format on
     EXPECT_EQ(Write(*object, Record::Creation), expected);
 
     // Without an identity the flag is 0 and no owner or number follows.
@@ -248,6 +249,7 @@ TEST(NetSyncRecords, SyncRecordLayout)
     object->SetPosition(Math::Vector2D(1.0f, 2.0f));
     object->SetRotationAngle(-45.0f);
     object->SetVisible(false);
+    // clang-format off
     const Bytes expected = Layout()
                                .Str("bee")
                                .F(1.0f).F(2.0f)               // position
@@ -258,6 +260,7 @@ TEST(NetSyncRecords, SyncRecordLayout)
                                .F(1.0f).F(1.0f).F(1.0f).F(1.0f)
                                .U8(0).U8(0)                   // script enabled, loaded: no file name
                                .bytes;
+    // clang-format on
     EXPECT_EQ(Write(*object, Record::Sync), expected);
 }
 
@@ -388,7 +391,8 @@ TEST(NetSyncRecords, SpriteFollowsTheHostsAnimationAndStops)
 
     // Indices the copy does not have are ignored: it keeps its animation, and its frame is
     // the first, where stopping put it.
-    const Bytes out = Layout().Append(WriteBase(*host, Record::Sync)).Str("jump").I32(7).I32(40).U8(1).U8(0).U8(0).bytes;
+    const Bytes out =
+        Layout().Append(WriteBase(*host, Record::Sync)).Str("jump").I32(7).I32(40).U8(1).U8(0).U8(0).bytes;
     ASSERT_TRUE(Read(*copy, Record::Sync, out, left));
     EXPECT_EQ(copy->GetCurrentAnimationIndex(), 1);
     EXPECT_EQ(copy->GetCurrentFrameIndex(), 0);

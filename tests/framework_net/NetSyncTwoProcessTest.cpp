@@ -35,7 +35,8 @@ Where Parse(const std::string& line)
     Where where;
     std::istringstream in(line);
     std::string word, at, target, settled;
-    if (in >> word >> at >> where.x >> where.y >> target >> where.targetX >> where.targetY >> settled >> where.settled &&
+    if (in >> word >> at >> where.x >> where.y >> target >> where.targetX >> where.targetY >> settled >>
+            where.settled &&
         at == "at")
         where.present = true;
     return where;
@@ -82,7 +83,8 @@ TEST(NetSyncTwoProcess, HostsObjectAppearsFollowsSettlesAndLeavesOnTheClient)
 
     // Made on the host: the first networked object of the run, owned by the host's player.
     ASSERT_EQ(host.Ask("object-add 1 3 4", "object-added"), "object-added 1 1") << host.Log();
-    Where where = AskUntil(client, "object-where 1 1", [](const Where& w) { return w.present; }, 3000);
+    Where where = AskUntil(
+        client, "object-where 1 1", [](const Where& w) { return w.present; }, 3000);
     ASSERT_TRUE(where.present) << client.Log();
 
     // The host moves it step by step, then stops at (23, 14).
@@ -94,10 +96,7 @@ TEST(NetSyncTwoProcess, HostsObjectAppearsFollowsSettlesAndLeavesOnTheClient)
     }
     where = AskUntil(
         client, "object-where 1 1",
-        [](const Where& w) {
-            return w.present && w.targetX == 23.0f && w.targetY == 14.0f && w.settled >= 0;
-        },
-        3000);
+        [](const Where& w) { return w.present && w.targetX == 23.0f && w.targetY == 14.0f && w.settled >= 0; }, 3000);
     ASSERT_TRUE(where.present) << client.Log();
     EXPECT_EQ(where.targetX, 23.0f) << client.Log();
     EXPECT_EQ(where.targetY, 14.0f) << client.Log();
@@ -108,7 +107,8 @@ TEST(NetSyncTwoProcess, HostsObjectAppearsFollowsSettlesAndLeavesOnTheClient)
 
     // Removed on the host: gone from the host's list at once, and from the client soon after.
     EXPECT_EQ(host.Ask("object-remove 1 1", "removing"), "removing 1") << host.Log();
-    where = AskUntil(client, "object-where 1 1", [](const Where& w) { return !w.present; }, 3000);
+    where = AskUntil(
+        client, "object-where 1 1", [](const Where& w) { return !w.present; }, 3000);
     EXPECT_FALSE(where.present) << client.Log();
     EXPECT_EQ(host.Ask("object-where 1 1", "where"), "where none") << host.Log();
 }

@@ -15,6 +15,8 @@
 #include "framework/Orvane_OrvGroup.h"
 #include "framework/Orvane_OrvNet.h"
 #include "framework/Orvane_OrvPlayer.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
 #include "network/Network_Session.h"
 
 namespace NetPeer {
@@ -36,6 +38,27 @@ std::vector<Tick>& Ticks()
 // "closeonend": the event of a session that ended closes the layer from inside the event.
 Orvane::OrvNet* g_net = nullptr;
 bool g_closeOnEnd = false;
+
+// What the host's networked devices of each remote player showed since the start: a key
+// held at some frame (the keyboards are cleared every frame), and the last mouse x.
+struct SeenInput {
+    bool key = false;
+    int mouseX = -1;
+};
+std::map<uint32_t, SeenInput> g_input;
+
+void WatchInput(Orvane::OrvNet& net)
+{
+    for (const Core::RefPtr<Orvane::OrvPlayer>& p : net.GetSessionPlayers()) {
+        if (p->IsLocal())
+            continue;
+        SeenInput& seen = g_input[p->GetId()];
+        if (p->GetNetworkKeyboard() != nullptr && p->GetNetworkKeyboard()->AnyKey())
+            seen.key = true;
+        if (p->GetNetworkMouse() != nullptr)
+            seen.mouseX = p->GetNetworkMouse()->GetPositionX();
+    }
+}
 
 std::string Id(const Orvane::OrvPlayer* player)
 {
@@ -202,6 +225,14 @@ bool Run(Orvane::OrvNet& net, const std::vector<std::string>& args, std::ostream
         Say(out, std::string("closed ") + (net.CloseSession() ? "1" : "0"));
         return true;
     }
+    if (word == "input" && n == 1) {
+        std::string line = "input";
+        for (const auto& entry : g_input)
+            line += " " + std::to_string(entry.first) + (entry.second.key ? ":key:" : ":nokey:") +
+                std::to_string(entry.second.mouseX);
+        Say(out, line);
+        return true;
+    }
     if (word == "closeonend" && n == 1) {
         g_closeOnEnd = true;
         Say(out, "closeonend");
@@ -309,6 +340,7 @@ int main()
             last = now;
             net.Update(dt);
             net.SyncUpdate(dt);
+            NetPeer::WatchInput(net);
             for (const NetPeer::Tick& tick : NetPeer::Ticks())
                 tick(net, dt, std::cout);
         }

@@ -20,6 +20,8 @@
 //   netid <id>              -> "netid <id>"   (the network identifier a host announces)
 //   sessions                -> "sessions <name>:<netid>:<ip>:<port>:<count>/<max>:<pw|open> ..."
 //   pings                   -> "pings <id>:<measured|none> ..."   (remote players)
+//   input                   -> "input <id>:<key|nokey>:<mouse x> ..."   (host: what each remote
+//                              player's networked keyboard held at some frame, its mouse's last x)
 //   quit
 // Events: "event hosted", "event joined", "event answer <code>", "event added <id> <name>",
 // "event removed <id> <name>", "event text <sender id> <text>", "event data <sender id> <value> <size>",

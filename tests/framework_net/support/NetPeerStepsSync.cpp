@@ -113,8 +113,8 @@ const bool s_add = NetPeer::RegisterPeerCommand(
             return true;
         }
         object->SetPosition(Math::Vector2D(x, y));
-        NetPeer::Say(out, "object-added " + std::to_string(identity->GetOwner()) + " " +
-                              std::to_string(identity->GetNumber()));
+        NetPeer::Say(
+            out, "object-added " + std::to_string(identity->GetOwner()) + " " + std::to_string(identity->GetNumber()));
         return true;
     });
 
@@ -160,9 +160,10 @@ const bool s_where = NetPeer::RegisterPeerCommand(
         const Math::Vector2D target = object->GetNetworkTargetPosition();
         const auto it = Settlings().find(object.Get());
         const int settled = it != Settlings().end() ? it->second.settledAfter : -1;
-        NetPeer::Say(out, "where at " + std::to_string(at.x) + " " + std::to_string(at.y) + " target " +
-                              std::to_string(target.x) + " " + std::to_string(target.y) + " settled " +
-                              std::to_string(settled));
+        NetPeer::Say(out,
+                     "where at " + std::to_string(at.x) + " " + std::to_string(at.y) + " target " +
+                         std::to_string(target.x) + " " + std::to_string(target.y) + " settled " +
+                         std::to_string(settled));
         return true;
     });
 
