@@ -238,15 +238,26 @@ TEST_F(ScriptTest, ScriptSurvivesAFullGarbageCollection)
     lua_gc(main, LUA_GCCOLLECT, 0);
 }
 
-TEST_F(ScriptTest, WithoutAMainStateScriptsStayUnloaded)
+TEST_F(ScriptTest, WithoutAMainStateTheFirstListedScriptMakesOne)
 {
     ScriptEngine::SetMainState(nullptr);
     const std::string path = WriteScript("velmora_nostate.lua", "x = 1\n");
+    // A script made outside the list has no state to run in and stays unloaded.
+    LuaScript* bare = new ("ScriptTest", __LINE__) LuaScript();
+    EXPECT_EQ(bare->GetThread(), nullptr);
+    EXPECT_NE(bare->LoadFile(path.c_str()), 0);
+    EXPECT_TRUE(bare->IsNotLoaded());
+    delete bare;
+    EXPECT_EQ(ScriptEngine::GetMainState(), nullptr);
+
     LuaScript* script = ScriptEngine::CreateScript();
-    EXPECT_EQ(script->GetThread(), nullptr);
-    EXPECT_NE(script->LoadFile(path.c_str()), 0);
-    EXPECT_TRUE(script->IsNotLoaded());
+    ASSERT_NE(ScriptEngine::GetMainState(), nullptr);
+    EXPECT_NE(script->GetThread(), nullptr);
+    EXPECT_EQ(script->LoadFile(path.c_str()), 0);
+    EXPECT_FALSE(script->IsNotLoaded());
     ScriptEngine::DestroyScript(script);
+    EXPECT_TRUE(ScriptEngine::CloseMainState());
+    EXPECT_EQ(ScriptEngine::GetMainState(), nullptr);
     ScriptEngine::SetMainState(main);
 }
 

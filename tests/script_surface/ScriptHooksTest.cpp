@@ -83,10 +83,12 @@ TEST(ScriptHooks, TheWalkerWalksTouchesThePostAndKeepsItsCountsThroughASavedGame
     EXPECT_EQ(Global(level, "frames"), Global(script, "nudgeX"));
 }
 
-TEST(ScriptHooks, AnObjectWhoseScriptIsNotEnabledRunsOnlyItsConstructor)
+TEST(ScriptHooks, AnObjectsFrameHooksRunOnlyWhileItsScriptIsEnabled)
 {
     WriteScript("test_counter.lua", "built = 0 updates = 0\nfunction Constructor() built = built + 1 end\n"
-                                    "function OnStart() updates = 100 end\nfunction Update() updates = updates + 1 end\n");
+                                    "function OnStart() updates = 100 end\nfunction Update() updates = updates + 1 end\n"
+                                    "function Destroy() self:SetPositionY(555) end\n"
+                                    "function OnEnd() self:SetPositionX(777) end\n");
     World world({"", ""});
     world.Frames(1);
     Orvane::GameObject* post = world.Named("post");
@@ -99,6 +101,16 @@ TEST(ScriptHooks, AnObjectWhoseScriptIsNotEnabledRunsOnlyItsConstructor)
     post->SetScriptEnabled(true);
     world.Frames(10);
     EXPECT_EQ(10.0, Global(post->GetScriptEngine(), "updates"));
+
+    // Destroy reaches the script at once; OnEnd when the layer lets go of the object, then
+    // the script goes with the object's cleanup.
+    Core::RefPtr<Orvane::GameObject> held(post);
+    post->Destroy();
+    EXPECT_EQ(555.0f, post->GetPositionY());
+    EXPECT_NE(777.0f, post->GetPositionX());
+    world.Frames(1);
+    EXPECT_EQ(777.0f, post->GetPositionX());
+    EXPECT_EQ(nullptr, post->GetScriptEngine());
 }
 
 TEST(ScriptHooks, AnEmitterAnswersFromItsScriptAndItsCopyHearsOnClone)
