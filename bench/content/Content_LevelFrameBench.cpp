@@ -73,6 +73,8 @@ void RunFrames(benchmark::State& state, const char* level, bool paused)
     options.level = level;
     options.frames = 1 << 30;
     options.events = CircleScript(kWarmUp + 4000);
+    // The runner leaves frames undrawn unless told; a player's frame is drawn.
+    options.draw = true;
     std::string error;
     if (!runner->Start(options, error)) {
         state.SkipWithError(error.c_str());

@@ -67,6 +67,11 @@ const Playthrough kPlaythroughs[] = {
      {"level Level04", "won Level04", "level Level05"}},
     {"Level05", "Level05", "Level05.input", 3200, {"GameLevel_Level05", "QueenBoid", "PointerClass"},
      {"level Level05", "won Level05", "level Level06"}},
+    // The last levels have no next level to go on to: the run ends on the win.
+    {"Level06", "Level06", "Level06.input", 4700, {"GameLevel_Level06", "QueenBoid", "PointerClass"},
+     {"level Level06", "won Level06"}},
+    {"Level07", "Level07", "Level07.input", 4700, {"GameLevel_Level07", "QueenBoid", "PointerClass"},
+     {"level Level07", "won Level07"}},
     {"FromLevelSelect", "LevelScreen", "FromLevelSelect.input", 8000,
      {"GameLevel_Tutorial01", "GameLevel_Tutorial02", "GameLevel_Level01", "PointerClass"},
      {"level LevelScreen", "level Tutorial01", "won Tutorial01", "level Tutorial02", "won Tutorial02", "level Level01",
