@@ -29,15 +29,7 @@ inline bool Has(lua_State* state, int count)
 // int32 range; NaN and non-numbers give 0.
 inline int32_t Index(lua_State* state, int index)
 {
-    const double value = lua_tonumber(state, index);
-    if (!(value == value))
-        return 0;
-    const double rounded = std::round(value);
-    if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(rounded);
+    return LuaGetRoundedInt32(state, index);
 }
 
 // An identifier or count that must not be negative: false for anything below 0.

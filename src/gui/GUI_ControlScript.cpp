@@ -63,8 +63,8 @@ Core::String String(lua_State* s, int index)
 {
     std::size_t length = 0;
     const char* text = lua_type(s, index) == LUA_TSTRING || lua_type(s, index) == LUA_TNUMBER
-                           ? lua_tolstring(s, index, &length)
-                           : nullptr;
+        ? lua_tolstring(s, index, &length)
+        : nullptr;
     return text != nullptr ? Core::String(text, length) : Core::String();
 }
 

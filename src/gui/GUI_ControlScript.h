@@ -76,6 +76,52 @@ template <class T, int (*F)(Control&, lua_State*)> int OnControl(T& control, lua
 }
 } // namespace ControlScript
 
+// The run of control entries that Button and RadioButton both list after their own first
+// entries, kept as one list so the two tables cannot drift apart; C is the table's adapter
+// from a control function to an entry of its class.
+// clang-format off
+#define GUI_CONTROL_SCRIPT_SHARED_RUN(C) \
+    {"SetPositionX", C<&SetPositionX>}, \
+    {"SetPositionY", C<&SetPositionY>}, \
+    {"GetPosition", C<&GetPosition>}, \
+    {"GetPositionX", C<&GetPositionX>}, \
+    {"GetPositionY", C<&GetPositionY>}, \
+    {"SetWidth", C<&SetWidth>}, \
+    {"GetWidth", C<&GetWidth>}, \
+    {"SetHeight", C<&SetHeight>}, \
+    {"GetHeight", C<&GetHeight>}, \
+    {"SetControlSize", C<&SetControlSize>}, \
+    {"GetControlSize", C<&GetControlSize>}, \
+    {"SetSkin", C<&SetSkin>}, \
+    {"GetSkin", C<&GetSkin>}, \
+    {"SetText", C<&SetText>}, \
+    {"GetText", C<&GetText>}, \
+    {"GetVisible", C<&GetVisible>}, \
+    {"SetFont", C<&SetFont>}, \
+    {"GetFont", C<&GetFont>}, \
+    {"GetModulationColor", C<&GetModulationColor>}, \
+    {"SetTextModulationColor", C<&SetTextModulationColor>}, \
+    {"GetTextModulationColor", C<&GetTextModulationColor>}, \
+    {"GetOpacity", C<&GetOpacity>}, \
+    {"GetEnabled", C<&GetEnabled>}, \
+    {"SetName", C<&SetName>}, \
+    {"GetName", C<&GetName>}, \
+    {"SetTabStop", C<&SetTabStop>}, \
+    {"GetTabStop", C<&GetTabStop>}, \
+    {"SetTabIndex", C<&SetTabIndex>}, \
+    {"GetTabIndex", C<&GetTabIndex>}, \
+    {"Destroy", C<&Destroy>}, \
+    {"GetRectangle", C<&GetRectangle>}, \
+    {"GetClientRectangle", C<&GetClientRectangle>}, \
+    {"GetFocused", C<&GetFocused>}, \
+    {"SetUserData", C<&SetUserData>}, \
+    {"GetUserData", C<&GetUserData>}, \
+    {"AddControl", C<&AddControl>}, \
+    {"GetControl", C<&GetControl>}, \
+    {"GetParent", C<&GetParent>}, \
+    {"GetControlsCount", C<&GetControlsCount>},
+// clang-format on
+
 // The tables (null-ended) and the routines that register them.
 const ScriptFunction<HUD>* HUDScriptTable();
 const ScriptFunction<NRectangle>* NRectangleScriptTable();

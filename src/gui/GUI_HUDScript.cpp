@@ -56,12 +56,9 @@ int IsLoading(HUD& hud, lua_State* s)
 }
 
 const ScriptFunction<HUD> kTable[] = {
-    {"ShowCursor", &ShowCursor},
-    {"IsCursorVisible", &IsCursorVisible},
-    {"AddForm", &AddForm},
-    {"GetForm", &GetForm},
-    {"IsLoading", &IsLoading},
-    {nullptr, nullptr},
+    {"ShowCursor", &ShowCursor}, {"IsCursorVisible", &IsCursorVisible},
+    {"AddForm", &AddForm},       {"GetForm", &GetForm},
+    {"IsLoading", &IsLoading},   {nullptr, nullptr},
 };
 
 } // namespace

@@ -28,15 +28,7 @@ inline float Float(lua_State* s, int index)
 // An identifier: the number to the nearest integer, saturated; NaN gives 0.
 inline int Id(lua_State* s, int index)
 {
-    const double value = lua_tonumber(s, index);
-    if (!(value == value))
-        return 0;
-    const double rounded = std::round(value);
-    if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int>(rounded);
+    return LuaGetRoundedInt32(s, index);
 }
 
 inline int PushFlag(lua_State* s, bool value)

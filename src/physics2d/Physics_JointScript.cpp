@@ -34,12 +34,8 @@ int GetBody2(Joint& j, lua_State* s)
 }
 
 const ScriptFunction<Joint> kTable[] = {
-    {"SetActive", &SetActive},
-    {"IsActive", &IsActive},
-    {"IsLimit", &IsActive},
-    {"GetBody1", &GetBody1},
-    {"GetBody2", &GetBody2},
-    {nullptr, nullptr},
+    {"SetActive", &SetActive}, {"IsActive", &IsActive}, {"IsLimit", &IsActive},
+    {"GetBody1", &GetBody1},   {"GetBody2", &GetBody2}, {nullptr, nullptr},
 };
 
 } // namespace
@@ -51,8 +47,8 @@ const ScriptFunction<Joint>* JointScriptTable()
 
 void RegisterJointScripts(lua_State* state)
 {
-    for (const char* name :
-         {"Joint", "JointNail", "JointHinge", "JointSpring", "JointSlider", "JointFixed", "JointAngularMotor", "Contact"})
+    for (const char* name : {"Joint", "JointNail", "JointHinge", "JointSpring", "JointSlider", "JointFixed",
+                             "JointAngularMotor", "Contact"})
         RegisterScriptClass(state, name, kTable);
 }
 

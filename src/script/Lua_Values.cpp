@@ -119,6 +119,11 @@ std::int32_t LuaGetInt32(lua_State* state, int index)
     return ToInt32(lua_tonumber(state, index));
 }
 
+std::int32_t LuaGetRoundedInt32(lua_State* state, int index)
+{
+    return ToInt32(std::round(lua_tonumber(state, index)));
+}
+
 int LuaPushVector2D(lua_State* state, float x, float y)
 {
     const int table = PushConstructed(state, "CreateVector", "Vector2D");

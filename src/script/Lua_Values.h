@@ -22,6 +22,9 @@ void LuaGetColor(lua_State* state, int index, float& r, float& g, float& b, floa
 // The number at index truncated toward zero and saturated to the int32 range, where a
 // plain conversion would be undefined; NaN and non-numbers give 0.
 std::int32_t LuaGetInt32(lua_State* state, int index);
+// The same, rounded to the nearest integer (halves away from zero) instead of truncated:
+// how methods read indices, identifiers and counts.
+std::int32_t LuaGetRoundedInt32(lua_State* state, int index);
 
 // Calls the script's constructor, sets the fields of the table it returns and leaves the
 // table on the stack; returns its (absolute) index. When the constructor is missing, fails
