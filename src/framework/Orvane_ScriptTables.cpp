@@ -2,6 +2,7 @@
 
 #include "gui/GUI_ControlScript.h"
 #include "physics2d/Physics_ScriptTables.h"
+#include "script/Lua_ShapeScript.h"
 
 
 namespace Orvane {
@@ -25,6 +26,7 @@ void RegisterScriptTables(lua_State* state)
     RegisterParticleEmitterScripts(state);
     GUI::RegisterScriptTables(state);
     Physics2D::RegisterScriptTables(state);
+    RegisterShapeScripts(state);
 }
 
 } // namespace Orvane
