@@ -24,6 +24,10 @@ void RegisterScriptTables(lua_State* state)
     RegisterSpriteAnimationScript(state);
     RegisterJukeBoxScript(state);
     RegisterParticleEmitterScripts(state);
+    RegisterOrvPlayerScript(state);
+    RegisterOrvGroupScript(state);
+    RegisterOrvNetScript(state);
+    RegisterOrvBroadcastScript(state);
     GUI::RegisterScriptTables(state);
     Physics2D::RegisterScriptTables(state);
     RegisterShapeScripts(state);
