@@ -4,6 +4,8 @@
 // copies that the script owns and the collector frees.
 #include "ScriptShapesSupport.h"
 
+#include "script/Lua_Values.h"
+
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -457,6 +459,31 @@ TEST(ScriptShapesTables, ShapesInScriptsAreCopiesFreedWithTheirUserdata)
     EXPECT_EQ(ScriptRay2D::Live(), raysBefore);
     EXPECT_EQ(ScriptCircle2D::Live(), 0u);
     EXPECT_EQ(ScriptLine2D::Live(), 0u);
+}
+
+TEST(ScriptShapesTables, AShapeCopiedToAnotherStateAnswersNothingOnceItsOwnerIsCollected)
+{
+    // Copying values between two scripts' states pushes an object again without handing
+    // over its ownership: the second state reaches the copy only while the first state's
+    // userdata keeps it.
+    ShapeState owner;
+    ShapeState other;
+    ASSERT_NE(owner.get(), nullptr);
+    ASSERT_NE(other.get(), nullptr);
+    owner.Put("seg", Seg(0, 0, 10, 0));
+    other.Put("circle", Circle(0, 0, 1));
+    lua_getglobal(owner.get(), "seg");
+    ASSERT_EQ(LuaCopyValues(owner.get(), other.get(), 0, 1), 1);
+    lua_setglobal(other.get(), "seg");
+    lua_settop(owner.get(), 0);
+    EXPECT_EQ(other.Run("return F(seg, seg:ClassifyToCircle(circle))"), "seg(0,0)(10,0) 14 (1,0) (0,0)");
+
+    const std::size_t live = ScriptLineSegment2D::Live();
+    owner.Run("seg = nil");
+    owner.Collect();
+    owner.Collect();
+    EXPECT_EQ(ScriptLineSegment2D::Live(), live - 1);
+    EXPECT_EQ(other.Run("return select('#', seg:ClassifyToCircle(circle)), select('#', seg:GetPointA())"), "0,0");
 }
 
 } // namespace
