@@ -7,6 +7,7 @@
 #include "ScriptTablesSupport.h"
 #include "support/PeerProcess.h"
 
+#include "framework/Orvane_NetObjectID.h"
 #include "framework/Orvane_NetworkFile.h"
 #include "framework/Orvane_OrvBroadcast.h"
 #include "framework/Orvane_OrvGroup.h"
@@ -14,6 +15,8 @@
 #include "framework/Orvane_OrvPlayer.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_SpriteAnimation.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
 #include "network/Network_Session.h"
 #include "script/Lua_Script.h"
 
@@ -366,4 +369,68 @@ TEST(ScriptNet, AnObjectsScriptWritesValuesIntoItsRecordsAndTheCopyReadsThem)
     state.Set("o", sprite.Get());
     EXPECT_EQ(state.Run("return select('#', o:SaveNetworkData(1)), select('#', o:LoadNetworkData())"), "0,0");
     state.Run("o = nil");
+}
+
+namespace {
+
+// The engine object the chunk returns, or null.
+Core::Base* Returned(State& state, const char* chunk)
+{
+    lua_State* s = state.get();
+    const int top = lua_gettop(s);
+    Core::Base* object = nullptr;
+    if (luaL_loadstring(s, chunk) == 0 && lua_pcall(s, 0, 1, 0) == 0)
+        object = ScriptBinding::ObjectAt(s, -1);
+    lua_settop(s, top);
+    return object;
+}
+
+} // namespace
+
+// On a host, a networked object answers to its owner's devices and names its owner; a
+// change of owner keeps the object's number.
+TEST(ScriptNet, AnObjectsOwnerAndDevicesFollowItsNetworkIdentity)
+{
+    World w;
+    State& state = w.state;
+    Orvane::OrvNet* net = w.Net();
+    ASSERT_TRUE(
+        net->StartDetached(true, &Orvane::Game::OnNetworkEvent, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
+    Core::RefPtr<Orvane::OrvPlayer> bob(
+        new ("ScriptNetTest", __LINE__) Orvane::OrvPlayer("Bob", false, false, Network::NetAddress("127.0.0.2", 6000)));
+    bob->SetId(2);
+    bob->CreateNetworkDevices();
+    ASSERT_TRUE(net->AddSessionPlayer(bob.Get()));
+    Core::RefPtr<Orvane::GameObject> plain(new ("ScriptNetTest", __LINE__) Orvane::GameObject());
+    Core::RefPtr<Orvane::GameObject> owned(new ("ScriptNetTest", __LINE__) Orvane::GameObject());
+    Core::RefPtr<Orvane::NetObjectID> identity(new ("ScriptNetTest", __LINE__) Orvane::NetObjectID(2, 5));
+    owned->SetNetworkIdentity(identity.Get());
+    state.Set("plain", plain.Get());
+    state.Set("owned", owned.Get());
+
+    EXPECT_EQ(Returned(state, "return owned:GetNetworkKeyboard()"),
+              static_cast<Core::Base*>(bob->GetNetworkKeyboard()));
+    EXPECT_EQ(Returned(state, "return owned:GetNetworkMouse()"), static_cast<Core::Base*>(bob->GetNetworkMouse()));
+    EXPECT_EQ(Returned(state, "return plain:GetNetworkKeyboard()"),
+              static_cast<Core::Base*>(w.game->GetKeyboard().Get()));
+    EXPECT_EQ(Returned(state, "return plain:GetNetworkMouse()"), static_cast<Core::Base*>(w.game->GetMouse().Get()));
+    EXPECT_EQ(state.Run("return owned:GetNetworkOwner():GetName(), select('#', plain:GetNetworkOwner()), "
+                        "plain:ChangeNetworkOwner()"),
+              "Bob,0,false");
+    EXPECT_EQ(state.Run("return owned:ChangeNetworkOwner(), owned:GetNetworkOwner():GetName()"), "true,Ann")
+        << "no player: the local one";
+    EXPECT_EQ(Returned(state, "return owned:GetNetworkKeyboard()"),
+              static_cast<Core::Base*>(w.game->GetKeyboard().Get()))
+        << "the host's own player uses the game's devices";
+    EXPECT_EQ(state.Run("local bob = game:GetNetworkEngine():QueryPlayer(2); "
+                        "return owned:ChangeNetworkOwner(bob), owned:GetNetworkOwner():GetID(), "
+                        "select('#', owned:ChangeNetworkOwner(owned))"),
+              "true,2,0");
+    ASSERT_NE(owned->GetNetworkIdentity(), nullptr);
+    EXPECT_EQ(owned->GetNetworkIdentity()->GetNumber(), 5);
+    ASSERT_TRUE(net->RemoveSessionPlayer(bob.Get()));
+    EXPECT_EQ(state.Run("return select('#', owned:GetNetworkOwner())"), "0") << "an owner who left is nobody";
+    net->CloseSession();
+    state.Run("plain, owned = nil, nil");
+    state.Collect();
 }
