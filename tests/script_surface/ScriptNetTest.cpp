@@ -37,6 +37,17 @@ struct Loopback {
     ~Loopback() { Network::Orv_Session::SetLocalAddressOverride(nullptr); }
 };
 
+// A game that keeps the texts it hears ("sender: text").
+class TextGame : public Orvane::Game {
+public:
+    using Game::Game;
+    void OnTextMessage(Orvane::OrvPlayer* sender, const Core::String& text) override
+    {
+        texts.push_back(std::string(sender != nullptr ? sender->GetName().c_str() : "?") + ": " + text.c_str());
+    }
+    std::vector<std::string> texts;
+};
+
 // A running game and a script state with every table; "game" is the game.
 struct World {
     World()
@@ -53,7 +64,7 @@ struct World {
     Orvane::OrvNet* Net() { return game->GetNetworkEngine(); }
 
     Core::RefPtr<FrameTest::TestFactory> factory {new ("ScriptNetTest", __LINE__) FrameTest::TestFactory()};
-    FrameTest::GameHolder<> game {factory.Get()};
+    FrameTest::GameHolder<TextGame> game {factory.Get()};
     State state;
 };
 
@@ -243,6 +254,18 @@ TEST(ScriptNet, AScriptHostsTalksToAPeerAndShutsTheSessionDown)
     EXPECT_TRUE(bob.Sees("event text 1 hello all", 3000)) << bob.Log();
     EXPECT_EQ(state.Run("return net:SendTextMessageToPlayer(false, 'just you', p, true)"), "true");
     EXPECT_TRUE(bob.Sees("event text 1 just you", 3000)) << bob.Log();
+    EXPECT_EQ(w.game->texts, std::vector<std::string>({"Ann: just you"})) << "only the echoed text comes back";
+    // A group text through the group a script looked up.
+    Core::RefPtr<Orvane::OrvGroup> scouts(new ("ScriptNetTest", __LINE__) Orvane::OrvGroup("scouts", nullptr));
+    scouts->AddPlayer(w.Net()->FindPlayerById(2));
+    ASSERT_TRUE(w.Net()->CreateGroup(scouts.Get()));
+    EXPECT_EQ(state.Run("g = net:QueryGroup('scouts'); return net:SendTextMessage(true, 'to the scouts', g, true)"),
+              "true");
+    EXPECT_TRUE(bob.Sees("event text 1 to the scouts", 3000)) << bob.Log();
+    EXPECT_EQ(w.game->texts.back(), "Ann: to the scouts");
+    EXPECT_EQ(state.Run("return net:DestroyGroup(g), select('#', g:GetSize())"), "true,1");
+    scouts = nullptr;
+    EXPECT_EQ(state.Run("return select('#', g:GetSize())"), "0") << "the group is gone";
 
     EXPECT_EQ(bob.Ask("close", "closed"), "closed 1");
     std::string left = "2";
