@@ -13,9 +13,14 @@
 //
 // Strings are a uint32 length and the bytes; a length of 0 reads as the empty string.
 // The records come from another machine: each is read whole into a scratch record and
-// applied only when it was there to its end, so a record cut short changes nothing. No
-// script state exists in this program, so the script flags travel and are kept, but no
-// script hook runs.
+// applied only when it was there to its end, so a record cut short changes nothing.
+//
+// An object whose script runs adds its own values after the game object's part of each
+// record: its script's "NetworkSave" / "NetworkSyncSend" write them (SaveNetworkData, into
+// the stream the network layer set), and on the other side "NetworkLoad" /
+// "NetworkSyncReceive" read them back (LoadNetworkData) before any kind's own fields. A copy
+// made for the network starts its script without "Constructor": the host's object built
+// it already.
 #include "core/Core_File.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
@@ -24,6 +29,7 @@
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Text.h"
 #include "math/Math_Vector4D.h"
+#include "script/Lua_Script.h"
 
 namespace Orvane {
 
@@ -116,6 +122,8 @@ void GameObject::NetworkSave(Core::File& file)
     Core::WriteString(file, m_scriptFileName);
     file.WriteBool(m_scriptCloned);
     file.WriteBool(m_scriptLoaded);
+    if (m_scriptEnabled && m_scriptLoaded && m_ownScript != nullptr && !m_ownScript->IsNotLoaded())
+        m_ownScript->Call("NetworkSave");
 }
 
 void GameObject::ReadNetCreationFields(Core::File& file, NetCreationFields& fields)
@@ -183,6 +191,11 @@ void GameObject::NetworkLoad(Core::File& file)
     if (file.Failed())
         return;
     ApplyNetCreationFields(fields);
+    if (m_scriptEnabled && m_scriptLoaded && !m_scriptFileName.empty()) {
+        RunScript(true);
+        if (m_ownScript != nullptr && !m_ownScript->IsNotLoaded())
+            m_ownScript->Call("NetworkLoad");
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -200,8 +213,11 @@ void GameObject::NetworkSyncSend(Core::File& file)
     Math::WriteFloat4(file, m_colour[0], m_colour[1], m_colour[2], m_colour[3]);
     file.WriteBool(m_scriptEnabled);
     file.WriteBool(m_scriptLoaded);
-    if (m_scriptEnabled && m_scriptLoaded)
+    if (m_scriptEnabled && m_scriptLoaded) {
         Core::WriteString(file, m_scriptFileName);
+        if (m_ownScript != nullptr && !m_ownScript->IsNotLoaded())
+            m_ownScript->Call("NetworkSyncSend");
+    }
 }
 
 void GameObject::ReadNetSyncFields(Core::File& file, NetSyncFields& fields)
@@ -237,8 +253,15 @@ void GameObject::ApplyNetSyncFields(const NetSyncFields& fields)
     SetVisible(fields.visible);
     SetModulationColor(fields.colour[0], fields.colour[1], fields.colour[2], fields.colour[3]);
     m_scriptEnabled = fields.scriptEnabled;
-    if (fields.hasScriptFileName)
-        m_scriptFileName = fields.scriptFileName;
+    if (!fields.hasScriptFileName)
+        return;
+    m_scriptFileName = fields.scriptFileName;
+    // The sender's script runs: this copy's starts once (for the network), then reads what
+    // the sender's wrote.
+    if (!m_scriptLoaded && !m_scriptFileName.empty())
+        RunScript(true);
+    if (m_ownScript != nullptr && !m_ownScript->IsNotLoaded())
+        m_ownScript->Call("NetworkSyncReceive");
 }
 
 void GameObject::NetworkSyncReceive(Core::File& file)
@@ -268,6 +291,16 @@ void Sprite::NetworkSyncReceive(Core::File& file)
 {
     NetSyncFields fields;
     ReadNetSyncFields(file, fields);
+    if (file.Failed())
+        return;
+    // The host's frame is shown as it is: the copy does not animate on its own. A running
+    // script's values follow the game object's part, so then that part (and the script) is
+    // taken first; otherwise the record is read whole before anything changes.
+    const bool scriptValuesFollow = fields.hasScriptFileName;
+    if (scriptValuesFollow) {
+        Stop();
+        ApplyNetSyncFields(fields);
+    }
     Core::String animationName;
     ReadNetString(file, animationName);
     const int32_t animationIndex = file.ReadInt32();
@@ -277,9 +310,10 @@ void Sprite::NetworkSyncReceive(Core::File& file)
     const bool hud = file.ReadBool();
     if (file.Failed())
         return;
-    // The host's frame is shown as it is: the copy does not animate on its own.
-    Stop();
-    ApplyNetSyncFields(fields);
+    if (!scriptValuesFollow) {
+        Stop();
+        ApplyNetSyncFields(fields);
+    }
     SetCurrentAnimationName(animationName);
     SetCurrentAnimationIndex(animationIndex);
     SetCurrentFrameIndex(frameIndex);

@@ -17,6 +17,9 @@
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
+#include "framework/Orvane_NetObjectID.h"
+#include "framework/Orvane_OrvNet.h"
+#include "framework/Orvane_OrvPlayer.h"
 #include "framework/Orvane_ParticleSystem.h"
 #include "framework/Orvane_ScriptClasses.h"
 #include "framework/Orvane_Sound.h"
@@ -629,31 +632,39 @@ int RunScript(Self& o, lua_State*)
 }
 
 // ---- network ---------------------------------------------------------------------------
-// Outside a network game (and for every object without a network identity) the game's own
-// devices.
-int GetNetworkKeyboard(Self&, lua_State* s)
+// On a host, an object owned by a player answers to that player's devices; every other
+// object to the game's own.
+int GetNetworkKeyboard(Self& o, lua_State* s)
 {
-    Game* game = GetGame();
-    return PushObject(s, game != nullptr ? game->GetKeyboard().Get() : nullptr);
+    return PushObject(s, o.GetNetworkKeyboard());
 }
 
-int GetNetworkMouse(Self&, lua_State* s)
+int GetNetworkMouse(Self& o, lua_State* s)
 {
-    Game* game = GetGame();
-    return PushObject(s, game != nullptr ? game->GetMouse().Get() : nullptr);
+    return PushObject(s, o.GetNetworkMouse());
 }
 
-// An object without a network identity has no owner player.
-int GetNetworkOwner(Self&, lua_State*)
+// The owner player of a networked object, when the session knows it; else no value.
+int GetNetworkOwner(Self& o, lua_State* s)
 {
-    return 0;
+    const NetObjectID* identity = o.GetNetworkIdentity();
+    OrvNet* net = OrvNet::GetCurrentNetwork();
+    if (identity == nullptr || net == nullptr || identity->GetOwner() < 0)
+        return 0;
+    OrvPlayer* owner = net->FindPlayerById(static_cast<uint32_t>(identity->GetOwner()));
+    return owner != nullptr ? PushObject(s, owner) : 0;
 }
 
+// ([player]): the local player when absent; anything that is not a live player does nothing.
 int ChangeNetworkOwner(Self& o, lua_State* s)
 {
-    if (!o.IsNetworkObject())
-        return PushBool(s, false);
-    return 0;
+    OrvPlayer* player = nullptr;
+    if (Has(s, 1) && !lua_isnil(s, 1)) {
+        player = ScriptBinding::ObjectArgument<OrvPlayer>(s, 1);
+        if (player == nullptr)
+            return 0;
+    }
+    return PushBool(s, o.ChangeNetworkOwner(player));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/Internal_ScriptArguments.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_OrvBroadcast.h"
 #include "framework/Orvane_OrvNet.h"
 #include "framework/Orvane_ScriptClasses.h"
 #include "framework/Orvane_ScriptTables.h"
@@ -11,6 +12,7 @@
 #include "input/Input_Mouse.h"
 #include "physics2d/Physics_PhysicsEngine.h"
 
+#include <cmath>
 #include <vector>
 
 namespace Orvane {
@@ -99,10 +101,12 @@ int NoValue(Game&, lua_State*)
     return 0;
 }
 
-// The network layer has no script table of its own yet: nil.
-int GetNetworkEngine(Game&, lua_State* s)
+// The game's network layer (its userdata answers nothing once the game has ended).
+int GetNetworkEngine(Game& game, lua_State* s)
 {
-    lua_pushnil(s);
+    OrvNet* net = game.GetNetworkEngine();
+    if (net == nullptr || net->PushToScript(s) != 1)
+        lua_pushnil(s);
     return 1;
 }
 
@@ -156,63 +160,76 @@ int GetCollisionAssets(Game& game, lua_State* s)
 }
 
 // ---- network: through the game's network layer ------------------------------------------
-// Closing a running session is all a start can do until the network layer starts sessions.
+// A count or index given as a number, truncated towards zero; false outside int32.
+bool Truncated(lua_State* s, int index, int32_t& out)
+{
+    const double value = std::trunc(lua_tonumber(s, index));
+    if (!(value >= -2147483648.0 && value <= 2147483647.0))
+        return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+// (network identifier): ends any session and searches for sessions of that identifier.
 int NetworkStart(Game& game, lua_State* s)
 {
-    if (!Has(s, 1))
-        return 0;
-    if (OrvNet* net = game.GetNetworkEngine())
-        net->CloseSession();
+    if (Has(s, 1))
+        game.NetworkStart(String(s, 1));
     return 0;
 }
 
 int NetworkShutdown(Game& game, lua_State* s)
 {
-    OrvNet* net = game.GetNetworkEngine();
-    return PushBool(s, net != nullptr && net->CloseSession());
+    return PushBool(s, game.NetworkShutdown());
 }
 
-// A host first closes any session. Until the network layer starts sessions no host starts:
-// the answer is false.
+// (session name, player name, password, maximum players)
 int HostNetworkGame(Game& game, lua_State* s)
 {
     if (!Has(s, 4))
         return 0;
-    if (OrvNet* net = game.GetNetworkEngine())
-        net->CloseSession();
-    return PushBool(s, false);
+    int32_t maxPlayers = 0;
+    if (!Truncated(s, 4, maxPlayers))
+        return PushBool(s, false);
+    return PushBool(s, game.HostNetworkGame(String(s, 1), String(s, 2), String(s, 3), maxPlayers));
 }
 
-// The session argument is an announcement userdata, which no script can hold yet.
-int JoinNetworkGame(Game&, lua_State* s)
+// (player name, session from GetOnlineSession, password); anything else as the session
+// does nothing.
+int JoinNetworkGame(Game& game, lua_State* s)
 {
     if (!Has(s, 3))
         return 0;
-    return PushBool(s, false);
+    const OrvBroadcast* session = ScriptSessionArgument(s, 2);
+    if (session == nullptr)
+        return 0;
+    return PushBool(s, game.JoinNetworkGame(String(s, 1), *session, String(s, 3)));
 }
 
 int IsNetworkGame(Game& game, lua_State* s)
 {
-    OrvNet* net = game.GetNetworkEngine();
-    return PushBool(s, net != nullptr && net->IsNetworkGame());
+    return PushBool(s, game.IsNetworkGame());
 }
 
 int IsServer(Game& game, lua_State* s)
 {
-    OrvNet* net = game.GetNetworkEngine();
-    return PushBool(s, net != nullptr && net->IsServer());
+    return PushBool(s, game.IsServer());
 }
 
 int GetOnlineSessionsCount(Game& game, lua_State* s)
 {
-    return PushNumber(s, static_cast<double>(game.GetOnlineSessions().size()));
+    return PushNumber(s, static_cast<double>(game.GetOnlineSessionsCount()));
 }
 
-// Out of range: nothing. (Announcements have no script table yet, so an index in range
-// answers nothing either.)
-int GetOnlineSession(Game&, lua_State*)
+// (index): the script's own copy of that session; nothing out of range.
+int GetOnlineSession(Game& game, lua_State* s)
 {
-    return 0;
+    int32_t index = 0;
+    OrvBroadcast session;
+    if (!Has(s, 1) || !Truncated(s, 1, index) || index < 0 ||
+        !game.GetOnlineSession(static_cast<uint32_t>(index), session))
+        return 0;
+    return session.PushToScript(s);
 }
 
 // ---- replays and the window ------------------------------------------------------------

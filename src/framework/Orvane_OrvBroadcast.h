@@ -17,6 +17,8 @@
 #include "core/Core_String.h"
 #include "network/Network_NetAddress.h"
 
+struct lua_State;
+
 namespace Orvane {
 
 class OrvBroadcast {
@@ -39,6 +41,9 @@ public:
     bool IsPasswordProtected() const { return m_passwordProtected; }
     void SetPasswordProtected(bool passwordProtected) { m_passwordProtected = passwordProtected; }
 
+    // Pushes a userdata holding its own copy of the record (metatable "OrvBroadcast"),
+    // freed with the userdata.
+    int PushToScript(lua_State* state) const;
     // Seconds since the session was last heard.
     float GetAge() const { return m_age; }
     void SetAge(float age) { m_age = age; }

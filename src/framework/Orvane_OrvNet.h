@@ -35,6 +35,8 @@
 #include "network/Network_NetAddress.h"
 #include "network/Network_NetEvent.h"
 
+struct lua_State;
+
 namespace Network {
 class Orv_Session;
 } // namespace Network
@@ -78,6 +80,9 @@ public:
     bool IsJoined() const { return m_joined; }
     Network::Orv_Session* GetSession() const { return m_session; }
     static OrvNet* GetCurrentNetwork();
+    // Pushes a userdata with the metatable "OrvNet". The layer has no reference count: the
+    // userdata reaches it only while it is the running session's layer or the game's.
+    int PushToScript(lua_State* state);
     OrvPlayer* GetLocalPlayer() const { return m_localPlayer.Get(); }
     uint32_t GetLocalPlayerId() const;
     OrvGroup* GetAllPlayers() const { return m_allPlayers.Get(); }

@@ -2,6 +2,7 @@
 
 #include "gui/GUI_ControlScript.h"
 #include "physics2d/Physics_ScriptTables.h"
+#include "script/Lua_ShapeScript.h"
 
 
 namespace Orvane {
@@ -23,8 +24,13 @@ void RegisterScriptTables(lua_State* state)
     RegisterSpriteAnimationScript(state);
     RegisterJukeBoxScript(state);
     RegisterParticleEmitterScripts(state);
+    RegisterOrvPlayerScript(state);
+    RegisterOrvGroupScript(state);
+    RegisterOrvNetScript(state);
+    RegisterOrvBroadcastScript(state);
     GUI::RegisterScriptTables(state);
     Physics2D::RegisterScriptTables(state);
+    RegisterShapeScripts(state);
 }
 
 } // namespace Orvane

@@ -30,6 +30,10 @@ class CircleEmitter;
 class DiskEmitter;
 class RectangleEmitter;
 class FilledRectangleEmitter;
+class OrvPlayer;
+class OrvGroup;
+class OrvNet;
+class OrvBroadcast;
 
 void RegisterScriptTables(lua_State* state);
 
@@ -70,5 +74,17 @@ const ScriptFunction<DiskEmitter>* DiskEmitterScriptTable();
 const ScriptFunction<RectangleEmitter>* RectangleEmitterScriptTable();
 const ScriptFunction<FilledRectangleEmitter>* FilledRectangleEmitterScriptTable();
 void RegisterParticleEmitterScripts(lua_State* state);
+// The network session's classes. OrvNet and OrvBroadcast are no engine objects: their
+// entries use the same {name, function} form, and their userdata are checked by metatable.
+const ScriptFunction<OrvPlayer>* OrvPlayerScriptTable();
+void RegisterOrvPlayerScript(lua_State* state);
+const ScriptFunction<OrvGroup>* OrvGroupScriptTable();
+void RegisterOrvGroupScript(lua_State* state);
+const ScriptFunction<OrvNet>* OrvNetScriptTable();
+void RegisterOrvNetScript(lua_State* state);
+const ScriptFunction<OrvBroadcast>* OrvBroadcastScriptTable();
+void RegisterOrvBroadcastScript(lua_State* state);
+// The announced session a script passes at index, or null for anything else.
+const OrvBroadcast* ScriptSessionArgument(lua_State* state, int index);
 
 } // namespace Orvane

@@ -78,6 +78,17 @@ IntersectionCode Line2D::IntersectRay(const Ray2D& ray, Vector2D& out) const
     return Intersecting;
 }
 
+bool Line2D::IsPerpendicular(const Vector2D& otherDirection) const
+{
+    const float dot = direction.Dot(otherDirection);
+    return IsNearZero(dot);
+}
+
+bool Line2D::IsParallel(const Vector2D& otherDirection) const
+{
+    return IsNearZero(Internal::Cross(direction, otherDirection));
+}
+
 float Line2D::AngleTo(const Line2D& other) const
 {
     return AngleInDegrees(direction, other.direction);

@@ -26,6 +26,10 @@ public:
     bool TangentPoint(const Circle2D& circle, Vector2D& point) const;
     // 0 (point), 1, 19 the ray lies on the line, 20 parallel.
     IntersectionCode IntersectRay(const Ray2D& ray, Vector2D& point) const;
+    // The dot, respectively cross, product of this direction and another (a line's or a
+    // ray's) within +-eps: rays and lines share these tests through their directions.
+    bool IsPerpendicular(const Vector2D& otherDirection) const;
+    bool IsParallel(const Vector2D& otherDirection) const;
     // Degrees, 0 to 180.
     float AngleTo(const Line2D& other) const;
     float AngleTo(const Ray2D& other) const;
