@@ -76,6 +76,16 @@ const Playthrough kPlaythroughs[] = {
      {"GameLevel_Tutorial01", "GameLevel_Tutorial02", "GameLevel_Level01", "PointerClass"},
      {"level LevelScreen", "level Tutorial01", "won Tutorial01", "level Tutorial02", "won Tutorial02", "level Level01",
       "won Level01", "level Level02"}},
+    // The whole game as a player meets it: splash screens, menu, level select, then every level
+    // in a row, Level06's exit through the pause menu and the level select to Level07.
+    {"WholeGame", "", "WholeGame.input", 27000,
+     {"GameLevel_Tutorial01", "GameLevel_Tutorial02", "GameLevel_Level01", "GameLevel_Level02", "GameLevel_Level03",
+      "GameLevel_Level04", "GameLevel_Level05", "GameLevel_Level06", "GameLevel_Level07", "QueenBoid", "PointerClass"},
+     {"level SplashScreenTH", "level SplashScreenOV", "level SplashScreenQuorvik", "level MenuScreen",
+      "level LevelScreen", "level Tutorial01", "won Tutorial01", "level Tutorial02", "won Tutorial02",
+      "level Level01", "won Level01", "level Level02", "won Level02", "level Level03", "won Level03",
+      "level Level04", "won Level04", "level Level05", "won Level05", "level Level06", "won Level06",
+      "level LevelScreen", "level Level07", "won Level07"}},
 };
 
 class LevelPlaythrough : public ::testing::TestWithParam<Playthrough> {};
