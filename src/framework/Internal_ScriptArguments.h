@@ -58,8 +58,8 @@ inline Core::String String(lua_State* state, int index)
 {
     std::size_t length = 0;
     const char* text = lua_type(state, index) == LUA_TSTRING || lua_type(state, index) == LUA_TNUMBER
-                           ? lua_tolstring(state, index, &length)
-                           : nullptr;
+        ? lua_tolstring(state, index, &length)
+        : nullptr;
     return text != nullptr ? Core::String(text, length) : Core::String();
 }
 

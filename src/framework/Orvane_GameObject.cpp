@@ -13,9 +13,9 @@
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_OrvNet.h"
+#include "framework/Orvane_ScriptClasses.h"
 #include "math/Math_Matrix4.h"
 #include "physics2d/Physics_PhysicsEngine.h"
-#include "framework/Orvane_ScriptClasses.h"
 #include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
 

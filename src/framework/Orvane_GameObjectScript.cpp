@@ -414,9 +414,11 @@ int GetCollidedSpriteData(Self& o, lua_State* s)
     const int32_t index = Index(s, 1);
     if (Bool(s, 2))
         return PushRecordTable(
-            s, Collision2D::CreateDGEO_C(s, r != nullptr ? Record(r->geometryResults, r->geometryCount, index) : nullptr));
+            s,
+            Collision2D::CreateDGEO_C(s, r != nullptr ? Record(r->geometryResults, r->geometryCount, index) : nullptr));
     return PushRecordTable(
-        s, Collision2D::CreateBRECT_C(s, r != nullptr ? Record(r->rectangleResults, r->rectangleCount, index) : nullptr));
+        s,
+        Collision2D::CreateBRECT_C(s, r != nullptr ? Record(r->rectangleResults, r->rectangleCount, index) : nullptr));
 }
 
 int GetCollidedCircleData(Self& o, lua_State* s)
@@ -434,8 +436,9 @@ int GetCollidedLineSegmentData(Self& o, lua_State* s)
         return 0;
     const Collision2D::CollisionResults* r = o.GetCollisionResults();
     return PushRecordTable(
-        s, Collision2D::CreateLNS_C(
-               s, r != nullptr ? Record(r->lineSegmentResults, r->lineSegmentCount, Index(s, 1)) : nullptr));
+        s,
+        Collision2D::CreateLNS_C(
+            s, r != nullptr ? Record(r->lineSegmentResults, r->lineSegmentCount, Index(s, 1)) : nullptr));
 }
 
 int GetCollidedTileMapData(Self& o, lua_State* s)
@@ -444,7 +447,8 @@ int GetCollidedTileMapData(Self& o, lua_State* s)
         return 0;
     const Collision2D::CollisionResults* r = o.GetCollisionResults();
     return PushRecordTable(
-        s, Collision2D::CreateTMAP_C(s, r != nullptr ? Record(r->tileMapResults, r->tileMapCount, Index(s, 1)) : nullptr));
+        s,
+        Collision2D::CreateTMAP_C(s, r != nullptr ? Record(r->tileMapResults, r->tileMapCount, Index(s, 1)) : nullptr));
 }
 
 // Arguments: id, [hot-spot index,] cellX, cellY, collision side, result index, first entry.
@@ -828,7 +832,10 @@ int ScriptLoadNetworkData(GameObject& object, lua_State* s)
     return lua_gettop(s) - top;
 }
 
-#define ENTRY(name, function) {name, &OnKind<T, function>}
+#define ENTRY(name, function)                                                                                          \
+    {                                                                                                                  \
+        name, &OnKind<T, function>                                                                                     \
+    }
 
 template <class T> const ScriptFunction<T>* GameObjectScriptEntries()
 {
@@ -932,7 +939,8 @@ template <class T> const ScriptFunction<T>* GameObjectScriptEntries()
         ENTRY("IsCollidedWithLineSegment", &UserIdQuery<&Self::IsCollidedWithLineSegment>),
         ENTRY("IsCollidedWithCircle", &UserIdQuery<&Self::IsCollidedWithCircle>),
         ENTRY("IsCollidedWithTileMap", &IsCollidedWithTileMap),
-        ENTRY("IsMyLineSegmentCollided", (&MyShapeQuery<&Self::IsMyLineSegmentCollided, &Self::IsMyLineSegmentCollided>)),
+        ENTRY("IsMyLineSegmentCollided",
+              (&MyShapeQuery<&Self::IsMyLineSegmentCollided, &Self::IsMyLineSegmentCollided>)),
         ENTRY("IsMyCircleCollided", (&MyShapeQuery<&Self::IsMyCircleCollided, &Self::IsMyCircleCollided>)),
         ENTRY("GetTileMapNewEntries_UsingBoundingRectangle", (&TileMapEntries<true, false>)),
         ENTRY("GetTileMapStaticEntries_UsingBoundingRectangle", (&TileMapEntries<false, false>)),

@@ -40,10 +40,10 @@ std::vector<ScriptFunction<T>> ComposeKindScriptTable(std::initializer_list<cons
 }
 
 // The entries the kinds other than Sprite leave out.
-#define ORVANE_KIND_LEFT_OUT                                                                                       \
-    {                                                                                                              \
-        "ChangeNetworkOwner", "GetCollidedCircleData", "GetCollidedLineSegmentData", "GetCollidedTileMapData",     \
-            "GetCollidedSpriteData"                                                                                \
+#define ORVANE_KIND_LEFT_OUT                                                                                           \
+    {                                                                                                                  \
+        "ChangeNetworkOwner", "GetCollidedCircleData", "GetCollidedLineSegmentData", "GetCollidedTileMapData",         \
+            "GetCollidedSpriteData"                                                                                    \
     }
 
 // Runs an entry written for GameObject on a receiver of kind T.

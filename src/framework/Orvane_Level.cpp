@@ -9,14 +9,14 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_JukeBox.h"
 #include "framework/Orvane_Layer.h"
+#include "framework/Orvane_ScriptClasses.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Viewport.h"
-#include "framework/Orvane_ScriptClasses.h"
 #include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
 
-#include <lua.hpp>
 #include "sound/Sound_Engine.h"
+#include <lua.hpp>
 
 namespace Orvane {
 

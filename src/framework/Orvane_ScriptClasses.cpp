@@ -40,8 +40,7 @@ bool ScriptPath(const Core::String& name, std::string& path)
         if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20)
             plain = false;
     if (!plain) {
-        std::fprintf(stderr, "Script name refused (not a plain file name under Resources/Scripts): %s\n",
-                     text.c_str());
+        std::fprintf(stderr, "Script name refused (not a plain file name under Resources/Scripts): %s\n", text.c_str());
         return false;
     }
     path = Kinds::GetResourcesDirectory() + "/Scripts/" + text;

@@ -4,7 +4,6 @@
 #include "physics2d/Physics_ScriptTables.h"
 #include "script/Lua_ShapeScript.h"
 
-
 namespace Orvane {
 
 void RegisterScriptTables(lua_State* state)

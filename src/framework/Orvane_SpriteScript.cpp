@@ -194,7 +194,8 @@ const ScriptFunction<Sprite> kOwn[] = {
 
 const ScriptFunction<Sprite>* SpriteScriptTable()
 {
-    static const std::vector<ScriptFunction<Sprite>> table = ComposeKindScriptTable<Sprite>({"ChangeNetworkOwner"}, kOwn);
+    static const std::vector<ScriptFunction<Sprite>> table =
+        ComposeKindScriptTable<Sprite>({"ChangeNetworkOwner"}, kOwn);
     return table.data();
 }
 

@@ -108,7 +108,8 @@ const ScriptFunction<TileMap> kOwn[] = {
 
 const ScriptFunction<TileMap>* TileMapScriptTable()
 {
-    static const std::vector<ScriptFunction<TileMap>> table = ComposeKindScriptTable<TileMap>(ORVANE_KIND_LEFT_OUT, kOwn);
+    static const std::vector<ScriptFunction<TileMap>> table =
+        ComposeKindScriptTable<TileMap>(ORVANE_KIND_LEFT_OUT, kOwn);
     return table.data();
 }
 
