@@ -16,9 +16,12 @@
 #include "framework/Orvane_PointEmitter.h"
 #include "framework/Orvane_RectangleEmitter.h"
 #include "framework/Orvane_Sound.h"
+#include "pal/PAL_MessagePump.h"
 
 #include <cstdint>
 #include <functional>
+
+#include <sanitizer/lsan_interface.h>
 
 namespace {
 
@@ -53,6 +56,17 @@ Core::Object* Make(uint8_t kind)
 }
 
 } // namespace
+
+// A record may name a script that does not load; its error ends the program by posting the
+// quit event, which starts the window system's event queue. That start keeps a block of the
+// system's message bus for the process's life: make it once here, outside the leak checks
+// that run after every input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    __lsan::ScopedDisabler windowSystem;
+    PAL::InitializeEvents();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

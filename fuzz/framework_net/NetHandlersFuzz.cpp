@@ -20,8 +20,11 @@
 #include "framework/Orvane_NetObjects.h"
 #include "framework/Orvane_OrvNet.h"
 #include "framework/Orvane_OrvPlayer.h"
+#include "pal/PAL_MessagePump.h"
 
 #include <vector>
+
+#include <sanitizer/lsan_interface.h>
 
 namespace NetHandlersFuzz {
 
@@ -110,3 +113,14 @@ int Run(bool host, const std::uint8_t* data, std::size_t size)
 }
 
 } // namespace NetHandlersFuzz
+
+// A record may name a script that does not load; its error ends the program by posting the
+// quit event, which starts the window system's event queue. That start keeps a block of the
+// system's message bus for the process's life: make it once here, outside the leak checks
+// that run after every input. (Both handler targets link this file.)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    __lsan::ScopedDisabler windowSystem;
+    PAL::InitializeEvents();
+    return 0;
+}
