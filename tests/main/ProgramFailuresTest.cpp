@@ -86,7 +86,7 @@ TEST(ProgramFailures, EachIsSaidOnceWithAnExitCodeThatSaysSo)
         {"unlock switch not 0 or 1", "velmora_demo", "VELMORA_DEMO_UNLOCKED=yes", "", 2, {}, {"not \"yes\""}},
         {"demo without a display", "velmora_demo", "-u DISPLAY", "", 1, {}, {"DISPLAY is not set", "xvfb-run -a ./velmora_demo"}},
         {"screenshot that cannot be written", "velmora_demo",
-         "VELMORA_DEMO_FRAMES=2 VELMORA_DEMO_UNLOCKED=1 VELMORA_DEMO_SCREENSHOT=" + unwritable, "", 1, {"2 frames"},
+         "VELMORA_DEMO_FRAMES=2 VELMORA_DEMO_UNLOCKED=1 VELMORA_DEMO_SCREENSHOT=" + unwritable, "", 1, {"demo: 2 frames,"},
          {"could not write the screenshot \"" + unwritable + "\": No such file or directory"}},
         {"a run that goes well", "velmora_demo", "VELMORA_DEMO_FRAMES=2 VELMORA_DEMO_UNLOCKED=1", "", 0,
          {"this is the engine's demo", "2 frames, frame rate unlocked"}, {}},
