@@ -327,8 +327,13 @@ public:
 protected:
     // The network records read whole before any field is applied, so a record cut short
     // changes nothing (Orvane_GameObjectNetRecords.cpp).
+    // Both network records start with the object's placement: name, position, centre,
+    // rotation, scale, visibility.
+    struct NetPlacement;
     struct NetCreationFields;
     struct NetSyncFields;
+    void WriteNetPlacement(Core::File& file) const;
+    static void ReadNetPlacement(Core::File& file, NetPlacement& placement);
     static void ReadNetCreationFields(Core::File& file, NetCreationFields& fields);
     void ApplyNetCreationFields(const NetCreationFields& fields);
     static void ReadNetSyncFields(Core::File& file, NetSyncFields& fields);

@@ -45,7 +45,7 @@ void ReadNetString(Core::File& file, Core::String& text)
 
 } // namespace
 
-struct GameObject::NetCreationFields {
+struct GameObject::NetPlacement {
     Core::String name;
     Math::Vector2D position;
     Math::Vector2D centre;
@@ -53,6 +53,9 @@ struct GameObject::NetCreationFields {
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     bool visible = true;
+};
+
+struct GameObject::NetCreationFields : GameObject::NetPlacement {
     float lifeTime = 0.0f;
     float age = 0.0f;
     float zOrder = 0.0f;
@@ -66,14 +69,7 @@ struct GameObject::NetCreationFields {
     bool scriptLoaded = false;
 };
 
-struct GameObject::NetSyncFields {
-    Core::String name;
-    Math::Vector2D position;
-    Math::Vector2D centre;
-    float rotation = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    bool visible = true;
+struct GameObject::NetSyncFields : GameObject::NetPlacement {
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool scriptEnabled = false;
     bool scriptLoaded = false;
@@ -95,9 +91,9 @@ void GameObject::SetNetworkIdentity(NetObjectID* identity)
 }
 
 // ---------------------------------------------------------------------------------------
-// Creation record
+// Placement: the start of both records
 
-void GameObject::NetworkSave(Core::File& file)
+void GameObject::WriteNetPlacement(Core::File& file) const
 {
     Core::WriteString(file, m_name);
     Math::WriteVector2D(file, m_position);
@@ -106,6 +102,25 @@ void GameObject::NetworkSave(Core::File& file)
     file.WriteFloat(m_scaleX);
     file.WriteFloat(m_scaleY);
     file.WriteBool(GetVisible());
+}
+
+void GameObject::ReadNetPlacement(Core::File& file, NetPlacement& placement)
+{
+    ReadNetString(file, placement.name);
+    Math::ReadVector2D(file, placement.position);
+    Math::ReadVector2D(file, placement.centre);
+    placement.rotation = file.ReadFloat();
+    placement.scaleX = file.ReadFloat();
+    placement.scaleY = file.ReadFloat();
+    placement.visible = file.ReadBool();
+}
+
+// ---------------------------------------------------------------------------------------
+// Creation record
+
+void GameObject::NetworkSave(Core::File& file)
+{
+    WriteNetPlacement(file);
     file.WriteFloat(m_lifeTime);
     file.WriteFloat(m_age);
     file.WriteFloat(m_zOrder);
@@ -128,13 +143,7 @@ void GameObject::NetworkSave(Core::File& file)
 
 void GameObject::ReadNetCreationFields(Core::File& file, NetCreationFields& fields)
 {
-    ReadNetString(file, fields.name);
-    Math::ReadVector2D(file, fields.position);
-    Math::ReadVector2D(file, fields.centre);
-    fields.rotation = file.ReadFloat();
-    fields.scaleX = file.ReadFloat();
-    fields.scaleY = file.ReadFloat();
-    fields.visible = file.ReadBool();
+    ReadNetPlacement(file, fields);
     fields.lifeTime = file.ReadFloat();
     fields.age = file.ReadFloat();
     fields.zOrder = file.ReadFloat();
@@ -203,13 +212,7 @@ void GameObject::NetworkLoad(Core::File& file)
 
 void GameObject::NetworkSyncSend(Core::File& file)
 {
-    Core::WriteString(file, m_name);
-    Math::WriteVector2D(file, m_position);
-    Math::WriteVector2D(file, m_centre);
-    file.WriteFloat(m_rotation);
-    file.WriteFloat(m_scaleX);
-    file.WriteFloat(m_scaleY);
-    file.WriteBool(GetVisible());
+    WriteNetPlacement(file);
     Math::WriteFloat4(file, m_colour[0], m_colour[1], m_colour[2], m_colour[3]);
     file.WriteBool(m_scriptEnabled);
     file.WriteBool(m_scriptLoaded);
@@ -222,13 +225,7 @@ void GameObject::NetworkSyncSend(Core::File& file)
 
 void GameObject::ReadNetSyncFields(Core::File& file, NetSyncFields& fields)
 {
-    ReadNetString(file, fields.name);
-    Math::ReadVector2D(file, fields.position);
-    Math::ReadVector2D(file, fields.centre);
-    fields.rotation = file.ReadFloat();
-    fields.scaleX = file.ReadFloat();
-    fields.scaleY = file.ReadFloat();
-    fields.visible = file.ReadBool();
+    ReadNetPlacement(file, fields);
     Math::ReadFloat4(file, fields.colour[0], fields.colour[1], fields.colour[2], fields.colour[3]);
     fields.scriptEnabled = file.ReadBool();
     fields.scriptLoaded = file.ReadBool();

@@ -444,7 +444,10 @@ bool OrvNet::RemoveSessionPlayer(OrvPlayer* player)
     Core::RefPtr<OrvPlayer> held(player);
     if (m_callback != nullptr)
         Raise(new ("Orvane_OrvNet", __LINE__) NetPlayerMessage(NetMessage::PlayerRemoved, player));
-    m_allPlayers->RemovePlayer(player->GetId());
+    // Out of every group too: a group that kept the player would still list it and send to
+    // its closed connection.
+    for (const Core::RefPtr<OrvGroup>& group : m_groups)
+        group->RemovePlayer(player->GetId());
     if (m_hosting)
         SendPlayerRecord(NetWire::PlayerRemoved, player, nullptr);
     if (player->IsLocal()) {

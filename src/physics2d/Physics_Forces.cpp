@@ -13,6 +13,22 @@ const int32_t kMaxForceSlots = 1 << 16;
 
 Forces::Forces(RigidBody* owner) : m_owner(owner) { }
 
+Forces::~Forces()
+{
+    for (Core::RefPtr<Force>& slot : m_slots)
+        EmptySlot(slot);
+}
+
+void Forces::EmptySlot(Core::RefPtr<Force>& slot)
+{
+    // A force outlives the list when a script or the caller still holds it; it must not
+    // keep pointing at a body it no longer acts on, which may be gone by the time it is
+    // asked for it.
+    if (slot && slot->GetBody() == m_owner)
+        slot->RestoreBody(nullptr);
+    slot = nullptr;
+}
+
 Force* Forces::GetForce(int id) const
 {
     if (id < 0 || id >= static_cast<int>(m_slots.size()))
@@ -37,7 +53,7 @@ bool Forces::RemoveForce(int id)
 {
     if (id < 0 || id >= static_cast<int>(m_slots.size()) || !m_slots[static_cast<size_t>(id)])
         return false;
-    m_slots[static_cast<size_t>(id)] = nullptr;
+    EmptySlot(m_slots[static_cast<size_t>(id)]);
     m_free.push_back(id);
     return true;
 }
@@ -46,7 +62,7 @@ bool Forces::RemoveAllForces()
 {
     for (size_t i = 0; i < m_slots.size(); ++i) {
         if (m_slots[i]) {
-            m_slots[i] = nullptr;
+            EmptySlot(m_slots[i]);
             m_free.push_back(static_cast<int32_t>(i));
         }
     }
@@ -98,6 +114,8 @@ bool Forces::Load(Core::File& file)
             force->RestoreBody(m_owner);
     }
     m_slots.swap(slots);
+    for (Core::RefPtr<Force>& replaced : slots)
+        EmptySlot(replaced);
     for (auto it = freed.rbegin(); it != freed.rend(); ++it)
         m_free.push_back(*it);
 

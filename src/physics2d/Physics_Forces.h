@@ -17,7 +17,7 @@ class RigidBody;
 class Forces : public Core::Base {
 public:
     explicit Forces(RigidBody* owner);
-    ~Forces() override { }
+    ~Forces() override;
 
     int PushToScript(lua_State* state) override;
 
@@ -42,6 +42,9 @@ public:
 private:
     Forces(const Forces&) = delete;
     Forces& operator=(const Forces&) = delete;
+
+    // Empties a slot and detaches the force it held from the owner.
+    void EmptySlot(Core::RefPtr<Force>& slot);
 
     std::vector<Core::RefPtr<Force>> m_slots;
     std::deque<int32_t> m_free;

@@ -103,6 +103,29 @@ TEST(NetSessionPlayers, GroupLookUpsFindTheOwnersGroupsAndThoseWithoutOwner)
     net.CloseSession();
 }
 
+TEST(NetSessionPlayers, APlayerWhoLeavesIsInNoGroupAfterwards)
+{
+    Orvane::OrvNet net;
+    ASSERT_TRUE(net.StartDetached(true, &Record, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
+    Core::RefPtr<Orvane::OrvPlayer> bob = Player("Bob", 2, 6000);
+    Core::RefPtr<Orvane::OrvPlayer> cid = Player("Cid", 3, 7000);
+    ASSERT_TRUE(net.AddSessionPlayer(bob.Get()));
+    ASSERT_TRUE(net.AddSessionPlayer(cid.Get()));
+    Core::RefPtr<Orvane::OrvGroup> team(new ("NetSessionPlayersTest", __LINE__) Orvane::OrvGroup("team", nullptr));
+    Core::RefPtr<Orvane::OrvGroup> bobs(new ("NetSessionPlayersTest", __LINE__) Orvane::OrvGroup("own", bob.Get()));
+    ASSERT_TRUE(net.CreateGroup(team.Get()));
+    ASSERT_TRUE(net.CreateGroup(bobs.Get()));
+    for (Orvane::OrvGroup* group : {team.Get(), bobs.Get()}) {
+        ASSERT_TRUE(group->AddPlayer(bob.Get()));
+        ASSERT_TRUE(group->AddPlayer(cid.Get()));
+    }
+    ASSERT_TRUE(net.RemoveSessionPlayer(bob.Get()));
+    EXPECT_EQ(Members(*team), "3Cid ");
+    EXPECT_EQ(Members(*bobs), "3Cid ") << "also the group the leaver made";
+    EXPECT_EQ(net.GetAllPlayers()->FindPlayerById(2), nullptr);
+    net.CloseSession();
+}
+
 TEST(NetSessionPlayers, RefusalsOfGroupAndTextOperations)
 {
     Orvane::OrvNet net;

@@ -120,4 +120,22 @@ TEST_F(ScriptTablesPhysics, AForceActsOnOneBodyOnly)
     EXPECT_EQ(state.Run("return b1:RemoveAllForces(), select('#', b1:RemoveForce())"), "1,0");
 }
 
+TEST_F(ScriptTablesPhysics, AForceItsBodyLetsGoOfNamesNoBodyAndMayActOnAnother)
+{
+    // Taken off by id, by clearing the list, or with the body itself: a force the script
+    // still holds answers no body (a destroyed one would crash the push) and can be added
+    // to another body.
+    EXPECT_EQ(state.Run("local id = b1:AddForce(gravity); b1:RemoveForce(id); return gravity:GetBody()"), "nil");
+    EXPECT_EQ(state.Run("b1:AddForce(gravity); b1:RemoveAllForces(); return gravity:GetBody()"), "nil");
+    {
+        Core::RefPtr<Physics2D::RigidBody> shortLived(new Physics2D::RigidBody());
+        shortLived->AddForce(gravity.Get());
+        EXPECT_EQ(gravity->GetBody(), shortLived.Get());
+    }
+    EXPECT_EQ(gravity->GetBody(), nullptr);
+    EXPECT_EQ(state.Run("return gravity:GetBody()"), "nil");
+    EXPECT_EQ(state.Run("return type(b2:AddForce(gravity)), gravity:GetBody() ~= nil"), "number,true");
+    EXPECT_EQ(gravity->GetBody(), body2.Get());
+}
+
 } // namespace
