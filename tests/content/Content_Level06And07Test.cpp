@@ -18,6 +18,8 @@
 #include "framework/Orvane_ParticleSystem.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_TileMap.h"
+#include "game/Velmora_BoidBee.h"
+#include "game/Velmora_Destroyable_Turret.h"
 #include "game/Velmora_MyGame.h"
 #include "game/levels/Velmora_LevelContent.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
@@ -236,6 +238,41 @@ TEST_F(QueenLevels, AfterTheStartTheGuardsSwarmAndQueenStand)
     }
     if (!missing.empty())
         FAIL() << "classes the game does not have:" << missing;
+}
+
+// Level06's second way to win on its own content: with every guard gone and every turret
+// stung to the ground the level is won while the queen lives and sites are still to found.
+// The templates waiting outside the map must not count as guards or turrets standing.
+TEST_F(QueenLevels, Level06IsWonOnceItsGuardsAndTurretsAreGone)
+{
+    const std::string lacking = MissingClasses("GameLevel_Level06");
+    if (!lacking.empty())
+        FAIL() << "classes the game does not have:" << lacking;
+    StartAt("Level06", 3);
+    ASSERT_EQ(Named("enemy").size(), 11u);
+    const std::vector<Orvane::GameObject*> turrets = Named("turret");
+    ASSERT_EQ(turrets.size(), 4u);
+    const size_t sites = Named("spawn").size();
+    ASSERT_EQ(sites, 10u);
+
+    for (Orvane::GameObject* guard : Named("enemy"))
+        guard->Destroy();
+    Steps(5);
+    EXPECT_EQ(output.str().find("won Level06"), std::string::npos) << "turrets still stand";
+
+    Core::RefPtr<BoidBee> bee(new ("Content_Level06And07Test", __LINE__) BoidBee());
+    for (Orvane::GameObject* object : turrets) {
+        Destroyable_Turret* turret = dynamic_cast<Destroyable_Turret*>(object);
+        ASSERT_NE(turret, nullptr);
+        for (int i = 0; i < 1000 && !turret->IsDestroyedTurret(); ++i)
+            turret->TakeSting(bee.Get());
+        ASSERT_TRUE(turret->IsDestroyedTurret());
+    }
+    Steps(5);
+    EXPECT_NE(output.str().find("won Level06"), std::string::npos) << output.str();
+    EXPECT_EQ(output.str().find("lost Level06"), std::string::npos) << output.str();
+    EXPECT_EQ(Named("queen").size(), 1u);
+    EXPECT_GT(Named("spawn").size(), 0u) << "won by clearing, not by founding every site";
 }
 
 // Level07 brings in a fresh guard at one of its respawn points in the first frame after more
