@@ -1,34 +1,15 @@
-// Network::MutexGuard, Network::ListGuard: scoped holds of the thread manager's locks, so
-// that no way out of a function can leave a lock held. A guard whose lock could not be
-// taken holds nothing (IsHeld false) and releases nothing.
+// Network::MutexGuard (the platform layer's), Network::ListGuard: scoped holds of the
+// thread manager's locks, so that no way out of a function can leave a lock held. A guard
+// whose lock could not be taken holds nothing (IsHeld false) and releases nothing.
 #ifndef VELMORA_NETWORK_INTERNAL_LOCKGUARDS_H
 #define VELMORA_NETWORK_INTERNAL_LOCKGUARDS_H
 
+#include "pal/PAL_MutexGuard.h"
 #include "pal/PAL_ThreadManager.h"
 
 namespace Network {
 
-class MutexGuard {
-public:
-    explicit MutexGuard(PAL::Mutex* mutex) : m_mutex(mutex), m_held(PAL::ThreadManager::LockMutex(mutex)) { }
-    ~MutexGuard() { Release(); }
-    MutexGuard(const MutexGuard&) = delete;
-    MutexGuard& operator=(const MutexGuard&) = delete;
-
-    bool IsHeld() const { return m_held; }
-    // Gives the lock back before the end of the scope.
-    void Release()
-    {
-        if (m_held) {
-            PAL::ThreadManager::UnlockMutex(m_mutex);
-            m_held = false;
-        }
-    }
-
-private:
-    PAL::Mutex* m_mutex;
-    bool m_held;
-};
+using MutexGuard = PAL::MutexGuard;
 
 // The session's socket-list lock, taken for reading or for writing.
 class ListGuard {

@@ -1,6 +1,6 @@
 #include "sound/Sound_Engine.h"
 
-#include "sound/Internal_SoundLockGuard.h"
+#include "pal/PAL_MutexGuard.h"
 
 #include "sound/Sound_ALCheck.h"
 
@@ -56,7 +56,7 @@ template <class Operation> bool UnderEngineLock(PAL::Mutex* lock, const SoundSou
 {
     if (source == nullptr)
         return false;
-    const SoundLockGuard guard(lock);
+    const PAL::MutexGuard guard(lock);
     return guard.IsHeld() && operation();
 }
 } // namespace
@@ -139,7 +139,7 @@ bool SoundEngine::Init(int deviceIndex, int periodMs)
         ok = m_context != nullptr && alcMakeContextCurrent(m_context) == ALC_TRUE;
     }
     if (ok) {
-        const SoundLockGuard guard(m_engineLock);
+        const PAL::MutexGuard guard(m_engineLock);
         ok = guard.IsHeld();
         if (ok) {
             m_sources.emplace_back();
@@ -187,7 +187,7 @@ void SoundEngine::StopUpdateThread()
     if (m_updateThread == nullptr)
         return;
     {
-        const SoundLockGuard stop(m_stopLock);
+        const PAL::MutexGuard stop(m_stopLock);
         m_threads.StopThread(m_updateThread, false);
     }
     // Wake-ups of a condition may be spurious or come before the wait starts: the
@@ -195,7 +195,7 @@ void SoundEngine::StopUpdateThread()
     // that fails is retried after a short sleep with the lock given back meanwhile.
     for (;;) {
         {
-            const SoundLockGuard stop(m_stopLock);
+            const PAL::MutexGuard stop(m_stopLock);
             while (!m_updateThreadExited) {
                 if (!m_threads.WaitCondition(m_stopCondition, m_stopLock))
                     break;
@@ -378,7 +378,7 @@ SoundSource* SoundEngine::CreateSource(SoundData* data, bool sourceRelative, boo
 {
     if (data == nullptr)
         return nullptr;
-    const SoundLockGuard guard(m_engineLock);
+    const PAL::MutexGuard guard(m_engineLock);
     if (!guard.IsHeld())
         return nullptr;
     m_sources.emplace_back();
@@ -454,7 +454,7 @@ bool SoundEngine::IsSourceActive(SoundSource* source) const
 
 void SoundEngine::StopAll()
 {
-    const SoundLockGuard guard(m_engineLock);
+    const PAL::MutexGuard guard(m_engineLock);
     if (!guard.IsHeld())
         return;
     ReleaseAllSources();
@@ -506,13 +506,13 @@ void SoundEngine::UpdateThread(PAL::Thread* thread)
     PAL::ThreadManager& threads = engine->m_threads;
     while (threads.IsThreadRunning(thread)) {
         {
-            const SoundLockGuard guard(engine->m_engineLock);
+            const PAL::MutexGuard guard(engine->m_engineLock);
             if (guard.IsHeld())
                 engine->UpdatePass();
         }
         threads.Sleep(period, thread);
     }
-    const SoundLockGuard stop(engine->m_stopLock);
+    const PAL::MutexGuard stop(engine->m_stopLock);
     engine->m_updateThreadExited = true;
     threads.SignalCondition(engine->m_stopCondition, false);
 }
