@@ -6,8 +6,13 @@
 #include "pal/PAL_MessagePump.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace PAL {
@@ -16,6 +21,19 @@ const char* const Window::kClassName = "ORV3DRenderingWindow";
 namespace {
 // The key under which an OS window keeps its PAL::Window.
 const char* const kWindowDataKey = "PAL::Window";
+
+// The X server went away (it was stopped, or the session ended). Xlib would print its own
+// line and call exit(), whose handlers include SDL_Quit: that talks to the dead server again
+// and never returns, so the program would spin for good. Say it once and end at once: the
+// window, the GL context and everything drawn are gone with the server.
+int DisplayConnectionLost(Display* display)
+{
+    const char* name = display != nullptr ? DisplayString(display) : nullptr;
+    std::fprintf(stderr, "%s: the connection to the display \"%s\" was lost; the program ends.\n",
+                 program_invocation_short_name, name != nullptr ? name : "");
+    std::fflush(nullptr);
+    _exit(1);
+}
 
 void SetGLAttributes(const GLRequest& gl, int samples)
 {
@@ -42,6 +60,9 @@ Window::Window(int clientWidth, int clientHeight, const GLRequest& gl) : m_glReq
     setenv("SDL_VIDEO_X11_WMCLASS", kClassName, 0);
     BeginWin32Call("SDL_InitSubSystem", "PAL::Window::Window", __LINE__, "PAL_Window");
     CheckWin32Call(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        XSetIOErrorHandler(&DisplayConnectionLost);
 
     // Centre in the usable area (the work area) when the client fits in both directions.
     SDL_Rect work {0, 0, 0, 0};

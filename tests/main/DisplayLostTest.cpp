@@ -1,0 +1,164 @@
+// The programs on an X server that stops under them, as when the virtual screen of the play
+// command is stopped by Ctrl+C before the game has ended: the program says so once and ends
+// with code 1 within seconds, never hanging in its exit handlers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An X server of the test's own, on the display number it picks itself (-displayfd).
+struct Server {
+    pid_t pid = -1;
+    std::string display;
+};
+
+Server StartServer()
+{
+    Server server;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return server;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    server.pid = pid;
+    std::string number;
+    pollfd wait {fds[0], POLLIN, 0};
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < until && poll(&wait, 1, 200) >= 0) {
+        char c = 0;
+        if ((wait.revents & (POLLIN | POLLHUP)) == 0)
+            continue;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.empty())
+        server.display = ":" + number;
+    return server;
+}
+
+// Ends a child process (when still running) and reaps it.
+void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Waits for a child to end; its exit code, -2 when it was killed by a signal, or -1 when it
+// still ran after the time.
+int WaitFor(pid_t pid, std::chrono::seconds time)
+{
+    const Clock::time_point until = Clock::now() + time;
+    while (Clock::now() < until) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+// True once a window with a title shows on the display (the test's server has no other).
+bool WindowShows(const std::string& display)
+{
+    const std::string command = "DISPLAY=" + display + " xdotool search --onlyvisible --name . > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+struct Case {
+    const char* program;
+    std::vector<std::string> environment;
+};
+
+TEST(DisplayLost, TheProgramSaysSoOnceAndEndsWhenItsXServerStops)
+{
+    const Case cases[] = {
+        {"velmora", {}},
+        {"velmora_demo", {"VELMORA_DEMO_FRAMES=1000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        Server server = StartServer();
+        ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+        const std::string errPath = testing::TempDir() + "velmora_display_lost_" + std::to_string(getpid());
+        const pid_t program = fork();
+        if (program == 0) {
+            setenv("DISPLAY", server.display.c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            setenv("VELMORA_HEADLESS_MESSAGE_BOXES", "1", 1);
+            for (const std::string& setting : c.environment)
+                putenv(const_cast<char*>(setting.c_str()));
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            const std::string path = std::string("./") + c.program;
+            execl(path.c_str(), c.program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(program, 0);
+
+        // The window first, then a moment of frames, so the server goes away mid-game.
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(60);
+        bool shown = false;
+        while (!shown && Clock::now() < until && WaitFor(program, std::chrono::seconds(0)) == -1) {
+            shown = WindowShows(server.display);
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!shown) {
+            Stop(program);
+            Stop(server.pid);
+            FAIL() << "no window: " << ReadFile(errPath);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+        kill(server.pid, SIGTERM);
+        waitpid(server.pid, nullptr, 0);
+        const int code = WaitFor(program, std::chrono::seconds(20));
+        if (code == -1)
+            Stop(program);
+        const std::string err = ReadFile(errPath);
+        std::remove(errPath.c_str());
+        EXPECT_EQ(code, 1) << "-1: still running 20 s after the server stopped; stderr: " << err;
+        const std::string said = std::string(c.program) + ": the connection to the display \"" + server.display;
+        EXPECT_NE(err.find(said), std::string::npos) << err;
+        EXPECT_EQ(err.find(said), err.rfind(said)) << "said once: " << err;
+        EXPECT_EQ(err.find("X connection to"), std::string::npos) << "Xlib's own line instead: " << err;
+    }
+}
+
+} // namespace
