@@ -1,34 +1,55 @@
-# The libraries of src/ stand in layers: a file may include headers of its own library and
-# of the libraries below it, never of one above. An Internal_* header belongs to its own
-# library: no other library includes it.
+cmake_minimum_required(VERSION 3.20)
+# The libraries of src/ and what each may include: a file may include headers of its own
+# library and of the libraries its row names, nothing else of ours. The rows say the design
+# (what depends on what), so a sibling that starts leaning on another, physics on collision
+# or the network on sound, is caught as surely as an include that points upwards. An
+# Internal_* header belongs to its own library: no other library includes it.
 #
 #   cmake -DSOURCE_ROOT=<folder holding the libraries, e.g. src> [-DRULES=order|internal|all]
 #         -P cmake/VelmoraCheckLayers.cmake
 #
 # Prints one line per offending include ("file:line: ...") and exits non-zero when there
-# is any. A file in a folder the order below does not name is an offence too, so a new
-# library must take its place in the order first.
+# is any. A file in a folder no row names is an offence too, so a new library must take
+# its row first. A row may name a library the tree does not hold (a fixture tree is small).
 
-# Bottom first. This is the order of the README's layout table; script sits below input
-# because the input classes' script surface includes the script glue.
-set(_layers
-  core
-  pal
-  math
-  script
-  input
-  renderer
-  engine/app
-  engine/scene
-  collision2d
-  physics2d
-  sound
-  network
-  gui
-  framework
-  game
-  game/levels
-  main)
+# library | the libraries it may include. Bottom first, as in the README's layout table.
+# script sits below input because the input classes' script surface includes the glue; the
+# framework and its network room lean on each other (records of game objects travel, and the
+# game runs the session). The levels stand on the game's classes; the game never names a level.
+set(_rows
+  "core|"
+  "pal|core"
+  "math|core"
+  "script|core pal math"
+  "input|core math script"
+  "renderer|core pal math"
+  "engine/app|core pal math input renderer"
+  "engine/scene|core pal math renderer engine/app"
+  "collision2d|core math script"
+  "physics2d|core math script"
+  "sound|core pal"
+  "network|core pal"
+  "gui|core pal math script input renderer engine/scene"
+  "framework|core pal math script input renderer engine/app engine/scene collision2d physics2d sound network gui framework/net"
+  "framework/net|core pal math script input renderer engine/app engine/scene collision2d physics2d sound network gui framework"
+  "game/navigation|core math"
+  "game|core math input engine/app physics2d gui framework game/navigation"
+  "game/levels|core pal math renderer collision2d framework game"
+  "main|core math renderer engine/app game")
+
+set(_layers)
+foreach(row IN LISTS _rows)
+  string(REPLACE "|" ";" fields "${row}")
+  list(GET fields 0 library)
+  list(LENGTH fields n)
+  set(allowed "")
+  if(n GREATER 1)
+    list(GET fields 1 allowed)
+    string(REPLACE " " ";" allowed "${allowed}")
+  endif()
+  list(APPEND _layers "${library}")
+  set("_may_${library}" "${allowed}")
+endforeach()
 
 if(DEFINED SOURCE_ROOT)
   get_filename_component(SOURCE_ROOT "${SOURCE_ROOT}" ABSOLUTE)
@@ -66,11 +87,10 @@ set(_offences 0)
 foreach(file IN LISTS _files)
   _library_of("${file}" from)
   if(from STREQUAL "")
-    message("${file}: its folder is not a library of the layer order")
+    message("${file}: its folder is not a library of the table")
     math(EXPR _offences "${_offences} + 1")
     continue()
   endif()
-  list(FIND _layers "${from}" from_level)
   file(STRINGS "${SOURCE_ROOT}/${file}" lines)
   set(line_number 0)
   foreach(line IN LISTS lines)
@@ -83,9 +103,8 @@ foreach(file IN LISTS _files)
     if(to STREQUAL "")
       continue()   # not one of ours (a library header or a file beside this one)
     endif()
-    list(FIND _layers "${to}" to_level)
-    if(RULES MATCHES "^(order|all)$" AND to_level GREATER from_level)
-      message("${file}:${line_number}: includes ${included}: ${from} is below ${to}")
+    if(RULES MATCHES "^(order|all)$" AND NOT to STREQUAL from AND NOT to IN_LIST "_may_${from}")
+      message("${file}:${line_number}: includes ${included}: ${from} may not use ${to}")
       math(EXPR _offences "${_offences} + 1")
     endif()
     get_filename_component(included_name "${included}" NAME)
