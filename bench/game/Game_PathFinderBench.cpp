@@ -45,11 +45,11 @@ int RunFinder(const WalkabilityGrid* grid, int sx, int sy, int gx, int gy, PathW
     finder.SetStartAndGoal(sx, sy, gx, gy);
     SearchState state;
     int steps = 0;
-    while ((state = finder.SearchStep()) == Searching)
+    while ((state = finder.SearchStep()) == SearchState::Searching)
         ++steps;
     path.clear();
     finder.BuildPath(path, 64.0f, gx * 64.0f + 32.0f, gy * 64.0f + 32.0f, 0.5f);
-    return state == Found ? steps : -steps;
+    return state == SearchState::Found ? steps : -steps;
 }
 
 // The textbook search: decrease-key by pushing again and skipping stale entries.

@@ -16,8 +16,8 @@ int CellIndex(std::int32_t x, std::int32_t y)
 } // namespace
 
 AStarGraphFinder::AStarGraphFinder(const WalkabilityGrid* grid)
-    : m_grid(grid), m_state(Searching), m_startSet(false), m_goalSet(false), m_startX(0), m_startY(0), m_goalX(0),
-      m_goalY(0), m_openCount(0), m_lowestF(0), m_cellState(kCellCount, 0), m_parent(kCellCount, kNoParent),
+    : m_grid(grid), m_state(SearchState::Searching), m_startSet(false), m_goalSet(false), m_startX(0), m_startY(0),
+      m_goalX(0), m_goalY(0), m_openCount(0), m_lowestF(0), m_cellState(kCellCount, 0), m_parent(kCellCount, kNoParent),
       m_startOpen(false), m_startClosed(false), m_hasCurrent(false), m_current()
 {
     // Every cell enters the open set at most once (the start possibly from outside).
@@ -77,18 +77,18 @@ void AStarGraphFinder::SetStartAndGoal(std::int32_t startX, std::int32_t startY,
     // The start goes in with g and f 0 (not g + h).
     PushOpen(startX, startY, 0, 0);
     m_hasCurrent = false;
-    m_state = Searching;
+    m_state = SearchState::Searching;
 }
 
 SearchState AStarGraphFinder::SearchStep()
 {
-    if (m_state == Found)
-        return Found;
+    if (m_state == SearchState::Found)
+        return SearchState::Found;
     if (!m_startSet || !m_goalSet)
-        return Failed;
+        return SearchState::Failed;
     if (m_openCount == 0) {
-        m_state = Failed;
-        return Failed;
+        m_state = SearchState::Failed;
+        return SearchState::Failed;
     }
 
     m_current = PopOpen();
@@ -100,8 +100,8 @@ SearchState AStarGraphFinder::SearchStep()
         m_cellState[CellIndex(m_current.x, m_current.y)] = 0;
 
     if (m_current.x == m_goalX && m_current.y == m_goalY) {
-        m_state = Found;
-        return Found;
+        m_state = SearchState::Found;
+        return SearchState::Found;
     }
 
     const unsigned open = GraphNode::OpenDirections(m_grid, m_current.x, m_current.y);
@@ -130,7 +130,7 @@ SearchState AStarGraphFinder::SearchStep()
         m_startClosed = true;
     else
         m_cellState[CellIndex(m_current.x, m_current.y)] = kClosed;
-    return Searching;
+    return SearchState::Searching;
 }
 
 void AStarGraphFinder::BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY,
@@ -142,7 +142,7 @@ void AStarGraphFinder::BuildPath(PathWaypointList& list, float cellSize, float t
 void AStarGraphFinder::BuildPath(PathWaypointList& list, float cellSize, float targetX, float targetY, float lookAhead,
                                  float originX, float originY) const
 {
-    if (m_state != Found)
+    if (m_state != SearchState::Found)
         return;
     auto waypoint = [&](std::int32_t cx, std::int32_t cy) {
         return PathWaypoint(originX + cellSize * static_cast<float>(cx) + cellSize / 2.0f,

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-enum SearchState { Searching = 0, Found = 1, Failed = 2 };
+enum class SearchState { Searching = 0, Found = 1, Failed = 2 };
 
 // A* over the walkability grid with eight step directions, made on the stack for one
 // search: SetStartAndGoal, SearchStep until it returns something other than Searching,

@@ -73,12 +73,12 @@ GuardMotion::PlanResult GuardMotion::PlanPath(GameLevel* level, OnFailure onFail
     AStarGraphFinder finder(&level->grid);
     finder.SetStartAndGoal(startX, startY, goalX, goalY);
     ++searchCount;
-    SearchState state = Searching;
+    SearchState state = SearchState::Searching;
     do {
         state = finder.SearchStep();
-    } while (state == Searching);
+    } while (state == SearchState::Searching);
 
-    if (state == Found) {
+    if (state == SearchState::Found) {
         const Math::Vector2D origin = level->GetGridOrigin();
         finder.BuildPath(path, GameLevel::kCellSize, goal.x, goal.y, 0.5f, origin.x, origin.y);
         if (!path.empty()) {

@@ -163,7 +163,7 @@ void QueenBoid::PlanPathTo(float x, float y)
     level->WorldToCellIndex(Math::Vector2D(x, y), toX, toY);
     AStarGraphFinder finder(&level->grid);
     finder.SetStartAndGoal(fromX, fromY, toX, toY);
-    while (finder.SearchStep() == Searching) {
+    while (finder.SearchStep() == SearchState::Searching) {
     }
     // Without a route the path stays empty and she flies straight at the site.
     const Math::Vector2D origin = level->GetGridOrigin();

@@ -404,16 +404,16 @@ void Control::Update(float dt)
     if (hovered && (captured || hud->GetCapturedControl() == nullptr) && mouse != nullptr) {
         // Hover: the mouse rests on the control.
         if (ModalAllows() && DirectlyHovered && MousePosition == PreviousMousePosition)
-            OnMouseHover(MakeEvent(3));
+            OnMouseHover(MakeEvent(MouseEvent::kNoButton));
         // Move.
         if (ModalAllows() && DirectlyHovered && MousePosition != PreviousMousePosition) {
-            std::int32_t button = 3;
+            std::int32_t button = MouseEvent::kNoButton;
             if (mouse->IsPressed(Input::Mouse::kLeft))
-                button = 0;
+                button = MouseEvent::kLeftButton;
             else if (mouse->IsDown(Input::Mouse::kRight))
-                button = 2;
+                button = MouseEvent::kRightButton;
             else if (mouse->IsDown(Input::Mouse::kMiddle))
-                button = 1;
+                button = MouseEvent::kMiddleButton;
             OnMouseMove(MakeEvent(button));
         }
         // Press.
@@ -424,9 +424,9 @@ void Control::Update(float dt)
                 hud->FlashModalForm();
             } else {
                 Pressed = true;
-                const std::int32_t button = mouse->IsDown(Input::Mouse::kLeft) ? 0
-                    : mouse->IsDown(Input::Mouse::kMiddle)                     ? 1
-                                                                               : 2;
+                const std::int32_t button = mouse->IsDown(Input::Mouse::kLeft) ? MouseEvent::kLeftButton
+                    : mouse->IsDown(Input::Mouse::kMiddle)                     ? MouseEvent::kMiddleButton
+                                                                               : MouseEvent::kRightButton;
                 OnMouseDown(MakeEvent(button));
             }
         }
@@ -443,9 +443,9 @@ void Control::Update(float dt)
         const bool released =
             mouse->IsUp(Input::Mouse::kLeft) || mouse->IsUp(Input::Mouse::kMiddle) || mouse->IsUp(Input::Mouse::kRight);
         if (released) {
-            const std::int32_t button = mouse->IsUp(Input::Mouse::kLeft) ? 0
-                : mouse->IsUp(Input::Mouse::kMiddle)                     ? 1
-                                                                         : 2;
+            const std::int32_t button = mouse->IsUp(Input::Mouse::kLeft) ? MouseEvent::kLeftButton
+                : mouse->IsUp(Input::Mouse::kMiddle)                     ? MouseEvent::kMiddleButton
+                                                                         : MouseEvent::kRightButton;
             Pressed = false;
             if (MouseInside) {
                 if (WaitingForSecondClick && DoubleClickMinInterval <= ClickTimer &&

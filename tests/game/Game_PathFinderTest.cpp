@@ -57,8 +57,8 @@ Search RunSearch(const WalkabilityGrid* grid, int sx, int sy, int gx, int gy, fl
 {
     AStarGraphFinder finder(grid);
     finder.SetStartAndGoal(sx, sy, gx, gy);
-    Search s{Searching, 0, {}};
-    while ((s.state = finder.SearchStep()) == Searching)
+    Search s{SearchState::Searching, 0, {}};
+    while ((s.state = finder.SearchStep()) == SearchState::Searching)
         ++s.steps;
     finder.BuildPath(s.path, 64.0f, targetX, targetY, 0.5f);
     return s;
@@ -86,7 +86,7 @@ void ExpectPath(const Picture& p)
     const Scene scene = Load(p);
     const Search s = RunSearch(scene.grid.get(), scene.sx, scene.sy, scene.gx, scene.gy, scene.gx * 64.0f + 32.0f,
                          scene.gy * 64.0f + 32.0f);
-    ASSERT_EQ(s.state, Found);
+    ASSERT_EQ(s.state, SearchState::Found);
     ASSERT_FALSE(s.path.empty());
     EXPECT_EQ(s.path.front().x, scene.sx * 64.0f + 32.0f);
     EXPECT_EQ(s.path.front().y, scene.sy * 64.0f + 32.0f);
@@ -187,7 +187,7 @@ TEST(AStarGraphFinder, StartInTheGoalCellIsFoundAtOnce)
 {
     WalkabilityGrid grid;
     const Search s = RunSearch(&grid, 3, 4, 3, 4, 230.0f, 288.0f);
-    EXPECT_EQ(s.state, Found);
+    EXPECT_EQ(s.state, SearchState::Found);
     EXPECT_EQ(s.steps, 0);
     ASSERT_EQ(s.path.size(), 1u);
     EXPECT_EQ(s.path[0].x, 224.0f);
@@ -204,7 +204,7 @@ TEST(AStarGraphFinder, StartInTheGoalCellIsFoundAtOnce)
 
     // Even a blocked start on a blocked goal, or one outside the grid.
     grid.SetCell(3, 4, 1);
-    EXPECT_EQ(RunSearch(&grid, 3, 4, 3, 4, 0, 0).state, Found);
+    EXPECT_EQ(RunSearch(&grid, 3, 4, 3, 4, 0, 0).state, SearchState::Found);
     EXPECT_EQ(RunSearch(&grid, -3, 200, -3, 200, 0, 0).path.size(), 1u);
 }
 
@@ -212,8 +212,8 @@ TEST(AStarGraphFinder, FailsWithoutStartOrUnreachableGoal)
 {
     WalkabilityGrid grid;
     AStarGraphFinder idle(&grid);
-    EXPECT_EQ(idle.SearchStep(), Failed);
-    EXPECT_EQ(idle.GetState(), Searching);  // unchanged
+    EXPECT_EQ(idle.SearchStep(), SearchState::Failed);
+    EXPECT_EQ(idle.GetState(), SearchState::Searching);  // unchanged
     PathWaypointList untouched(1);
     idle.BuildPath(untouched, 64.0f, 0, 0, 0.5f);
     EXPECT_EQ(untouched.size(), 1u);
@@ -227,16 +227,16 @@ TEST(AStarGraphFinder, FailsWithoutStartOrUnreachableGoal)
     }};
     const Scene a = Load(walledIn);
     const Search enclosed = RunSearch(a.grid.get(), a.sx, a.sy, a.gx, a.gy, 0, 0);
-    EXPECT_EQ(enclosed.state, Failed);
+    EXPECT_EQ(enclosed.state, SearchState::Failed);
     EXPECT_TRUE(enclosed.path.empty());
     // Every other cell of the grid was expanded once.
     EXPECT_EQ(enclosed.steps, 128 * 128 - 9);
 
     const Picture blockedGoal = {0, 0, {"S..X"}};
     const Scene b = Load(blockedGoal);
-    EXPECT_EQ(RunSearch(b.grid.get(), b.sx, b.sy, b.gx, b.gy, 0, 0).state, Failed);
-    EXPECT_EQ(RunSearch(b.grid.get(), 0, 0, 128, 5, 0, 0).state, Failed);   // goal outside
-    EXPECT_EQ(RunSearch(b.grid.get(), 0, 0, -1, 0, 0, 0).state, Failed);
+    EXPECT_EQ(RunSearch(b.grid.get(), b.sx, b.sy, b.gx, b.gy, 0, 0).state, SearchState::Failed);
+    EXPECT_EQ(RunSearch(b.grid.get(), 0, 0, 128, 5, 0, 0).state, SearchState::Failed);   // goal outside
+    EXPECT_EQ(RunSearch(b.grid.get(), 0, 0, -1, 0, 0, 0).state, SearchState::Failed);
 }
 
 TEST(AStarGraphFinder, DiagonalNextToAWallGoesAroundByStraightSteps)
@@ -287,16 +287,16 @@ TEST(AStarGraphFinder, EqualCostsPopFirstInFirst)
     finder.SetStartAndGoal(5, 5, 6, 6);
     GraphNode node;
     EXPECT_FALSE(finder.GetCurrentNode(node));
-    ASSERT_EQ(finder.SearchStep(), Searching);
+    ASSERT_EQ(finder.SearchStep(), SearchState::Searching);
     ASSERT_TRUE(finder.GetCurrentNode(node));
     EXPECT_EQ(node.x, 5);
     EXPECT_EQ(node.g, 0);
-    ASSERT_EQ(finder.SearchStep(), Searching);
+    ASSERT_EQ(finder.SearchStep(), SearchState::Searching);
     finder.GetCurrentNode(node);
     EXPECT_EQ(node.x, 6);
     EXPECT_EQ(node.y, 5);
     EXPECT_EQ(node.f, 11);
-    ASSERT_EQ(finder.SearchStep(), Searching);
+    ASSERT_EQ(finder.SearchStep(), SearchState::Searching);
     finder.GetCurrentNode(node);
     EXPECT_EQ(node.x, 5);
     EXPECT_EQ(node.y, 6);
@@ -332,7 +332,7 @@ TEST(AStarGraphFinder, WaypointsRunFromStartCentreToGoalCentreLookingAhead)
     WalkabilityGrid grid;
     const float targetX = 10 * 64.0f + 5.0f, targetY = 2 * 64.0f + 40.0f;
     const Search s = RunSearch(&grid, 2, 2, 10, 2, targetX, targetY);
-    ASSERT_EQ(s.state, Found);
+    ASSERT_EQ(s.state, SearchState::Found);
     ASSERT_EQ(s.path.size(), 9u);
     for (std::size_t i = 0; i < s.path.size(); ++i) {
         const PathWaypoint& w = s.path[i];
@@ -411,7 +411,7 @@ TEST(AStarGraphFinder, MatchesTheLiteralSearchOnRandomGrids)
         bool found = false;
         const std::vector<std::pair<int, int>> literal = LiteralSearch(&grid, sx, sy, gx, gy, found);
         const Search fast = RunSearch(&grid, sx, sy, gx, gy, 0.0f, 0.0f);
-        ASSERT_EQ(fast.state, found ? Found : Failed) << "round " << round;
+        ASSERT_EQ(fast.state, found ? SearchState::Found : SearchState::Failed) << "round " << round;
         ASSERT_EQ(fast.path.size(), literal.size()) << "round " << round;
         for (std::size_t i = 0; i < literal.size(); ++i) {
             EXPECT_EQ(fast.path[i].x, literal[i].first * 64.0f + 32.0f) << "round " << round << " waypoint " << i;
@@ -492,9 +492,9 @@ TEST(AStarGraphFinder, BuildsWaypointsFromTheMapOrigin)
     AStarGraphFinder finder(&grid);
     finder.SetStartAndGoal(0, 0, 2, 0);
     SearchState state;
-    while ((state = finder.SearchStep()) == Searching) {
+    while ((state = finder.SearchStep()) == SearchState::Searching) {
     }
-    ASSERT_EQ(state, Found);
+    ASSERT_EQ(state, SearchState::Found);
     PathWaypointList path;
     finder.BuildPath(path, 64.0f, -600.0f, -352.0f, 0.5f, -815.0f, -384.0f);
     ASSERT_EQ(path.size(), 3u);
