@@ -13,9 +13,8 @@ cmake_minimum_required(VERSION 3.20)
 # its row first. A row may name a library the tree does not hold (a fixture tree is small).
 
 # library | the libraries it may include. Bottom first, as in the README's layout table.
-# script sits below input because the input classes' script surface includes the glue; the
-# framework and its network room lean on each other (records of game objects travel, and the
-# game runs the session). The levels stand on the game's classes; the game never names a level.
+# script sits below input because the input classes' script surface includes the glue. The
+# levels stand on the game's classes; the game never names a level.
 set(_rows
   "core|"
   "pal|core"
@@ -30,10 +29,8 @@ set(_rows
   "sound|core pal"
   "network|core pal"
   "gui|core pal math script input renderer engine/scene"
-  "framework|core pal math script input renderer engine/app engine/scene collision2d physics2d sound network gui framework/net"
-  "framework/net|core pal math script input renderer engine/app engine/scene collision2d physics2d sound network gui framework"
-  "game/navigation|core math"
-  "game|core math input engine/app physics2d gui framework game/navigation"
+  "framework|core pal math script input renderer engine/app engine/scene collision2d physics2d sound network gui"
+  "game|core math input engine/app physics2d gui framework"
   "game/levels|core pal math renderer collision2d framework game"
   "main|core math renderer engine/app game")
 
