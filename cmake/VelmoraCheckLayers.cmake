@@ -34,6 +34,16 @@ set(_rows
   "game/levels|core pal math renderer collision2d framework game"
   "main|core math renderer engine/app game")
 
+# A room is a folder of a library's own: its files are built into that library, so the two
+# share their Internal_ headers (the room's script faces use the framework's argument readers).
+set(_rooms "framework/net|framework")
+foreach(room IN LISTS _rooms)
+  string(REPLACE "|" ";" fields "${room}")
+  list(GET fields 0 folder)
+  list(GET fields 1 owner)
+  set("_library_of_${folder}" "${owner}")
+endforeach()
+
 set(_layers)
 foreach(row IN LISTS _rows)
   string(REPLACE "|" ";" fields "${row}")
@@ -105,7 +115,15 @@ foreach(file IN LISTS _files)
       math(EXPR _offences "${_offences} + 1")
     endif()
     get_filename_component(included_name "${included}" NAME)
-    if(RULES MATCHES "^(internal|all)$" AND included_name MATCHES "^Internal_" AND NOT to STREQUAL from)
+    set(from_library "${from}")
+    set(to_library "${to}")
+    if(DEFINED "_library_of_${from}")
+      set(from_library "${_library_of_${from}}")
+    endif()
+    if(DEFINED "_library_of_${to}")
+      set(to_library "${_library_of_${to}}")
+    endif()
+    if(RULES MATCHES "^(internal|all)$" AND included_name MATCHES "^Internal_" AND NOT to_library STREQUAL from_library)
       message("${file}:${line_number}: includes ${included}: an Internal_ header of ${to}, not of ${from}")
       math(EXPR _offences "${_offences} + 1")
     endif()
