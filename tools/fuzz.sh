@@ -41,7 +41,7 @@ fi
 # its build is the slow part of the pass. A target run at length keeps -O2 -g.
 if [[ "$mode" == smoke ]]; then
   build="$root/build-fuzz-smoke"
-  build_options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1)
+  build_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG")
 else
   build_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
