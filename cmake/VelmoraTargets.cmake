@@ -27,11 +27,41 @@ endfunction()
 # One GoogleTest executable; every test in it becomes a ctest entry with the label.
 # SERIAL: its tests run while no other test runs (for tests that need the shared X
 # display's input focus to themselves).
+# Every test program starts from one precompiled GoogleTest and GoogleMock: parsing
+# their headers was most of the compile time of a test file. A program whose own flags
+# make the compiler refuse the shared header (it says so in a warning) reads the headers
+# as text instead, only slower. VELMORA_TEST_PCH=OFF leaves precompiling out.
+option(VELMORA_TEST_PCH "Precompile the GoogleTest headers once for every test program" ON)
+function(_velmora_test_pch)
+  if(TARGET velmora_test_pch)
+    return()
+  endif()
+  set(_source ${CMAKE_BINARY_DIR}/velmora_test_pch.cpp)
+  if(NOT EXISTS ${_source})
+    file(WRITE ${_source} "// The precompiled GoogleTest headers every test program uses.\n")
+  endif()
+  add_library(velmora_test_pch OBJECT ${_source})
+  target_link_libraries(velmora_test_pch PRIVATE GTest::gtest GTest::gmock velmora_flags)
+  # The compiler takes the header only where the macros match. SDL's flags define
+  # _REENTRANT, which glibc no longer gives any meaning: every test program defines it,
+  # so that those with SDL and those without share the one header.
+  target_compile_definitions(velmora_test_pch PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" _REENTRANT)
+  target_precompile_headers(velmora_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
 function(velmora_test name)
   cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock velmora_flags)
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(VELMORA_TEST_PCH)
+    _velmora_test_pch()
+    target_precompile_headers(${name} REUSE_FROM velmora_test_pch)
+    target_compile_definitions(${name} PRIVATE _REENTRANT)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-error=invalid-pch)
+    endif()
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

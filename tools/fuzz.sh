@@ -5,7 +5,8 @@
 #   bash tools/fuzz.sh list                   # the targets
 #   bash tools/fuzz.sh smoke [seconds]        # every target for a few seconds (default 3)
 #
-# Configures a clang build in build-fuzz with -DVELMORA_FUZZ=ON and builds what it runs.
+# Configures a clang build in build-fuzz (the smoke pass: build-fuzz-smoke) with
+# -DVELMORA_FUZZ=ON and builds what it runs, through ccache when it is installed.
 # One target runs on a corpus in build-fuzz/corpus/<target>, seeded from the seeds or
 # corpus folder beside its source. A finding stops the run with a non-zero exit and leaves
 # a crash-* file in build-fuzz; replay it with: build-fuzz/bin/<target> <crash-file>
@@ -13,7 +14,7 @@
 # The smoke pass (run by `tools/setup test`) starts each target afresh from its seeds and
 # fails when any of them stops before its time is up, so a target that dies on its own
 # seeds, or on the first inputs it makes, is noticed. Every target declared with
-# velmora_fuzz is in it: the build lists them in build-fuzz/fuzz-targets.tsv.
+# velmora_fuzz is in it: the build lists them in build-fuzz-smoke/fuzz-targets.tsv.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,8 +36,21 @@ else
   seconds=${1:-60}
 fi
 
+# The smoke pass builds in a folder of its own, optimised lightly and without debug
+# information: for a few seconds a target the compiler spent less on runs as well, and
+# its build is the slow part of the pass. A target run at length keeps -O2 -g.
+if [[ "$mode" == smoke ]]; then
+  build="$root/build-fuzz-smoke"
+  build_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG")
+else
+  build_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+if command -v ccache >/dev/null 2>&1; then
+  build_options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 configure() {
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" "${build_options[@]}" \
       -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 }
 

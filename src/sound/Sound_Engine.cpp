@@ -410,6 +410,8 @@ bool SoundEngine::Play(SoundSource* source)
         const ALint state = SourceInt(source->m_alName, AL_SOURCE_STATE, &readable);
         if (readable && state == AL_PLAYING)
             return false;
+        if (source->m_mode == SoundSource::ModeIntroLoop && source->m_looping.load())
+            QueueLoopCopies(*source);
         SoundALCheck::Begin();
         alSourcePlay(source->m_alName);
         if (!SoundALCheck::Succeeded())
@@ -435,7 +437,19 @@ bool SoundEngine::StopSource(SoundSource* source)
 
 bool SoundEngine::RewindSource(SoundSource* source)
 {
-    return UnderEngineLock(m_engineLock, source, [&] { return source->Rewind(); });
+    return UnderEngineLock(m_engineLock, source, [&] {
+        // A stream whose queue ran dry before a late pass refilled it stands stopped
+        // for a moment while it still plays for its owner: rewound, it plays on.
+        const bool starved = source->m_mode == SoundSource::ModeStream && source->m_started.load() &&
+            SourceInt(source->m_alName, AL_SOURCE_STATE) == AL_STOPPED;
+        if (!source->Rewind())
+            return false;
+        if (!starved)
+            return true;
+        SoundALCheck::Begin();
+        alSourcePlay(source->m_alName);
+        return SoundALCheck::Succeeded();
+    });
 }
 
 bool SoundEngine::IsSourcePlaying(SoundSource* source) const
@@ -550,45 +564,92 @@ void SoundEngine::UpdateStatic(SoundSource& source)
         source.m_started.store(false);
 }
 
+// A looping intro-and-loop sound cannot hand the loop to OpenAL before its intro has
+// played: OpenAL loops a source's whole queue, intro included. So the update pass
+// unqueues the played intro and only then switches looping on. A pass that comes late
+// (a busy machine) would let a single loop buffer end first, and the player would hear
+// the loop stop until the next pass started it again. Copies of the loop buffer queued
+// behind the intro cover that: the pass may be late by this margin (or by several
+// periods, for a slow period) before anything is heard to stop. Once looping, the copies
+// repeat as one loop; a loop switched off then ends with the copies still queued.
+void SoundEngine::QueueLoopCopies(SoundSource& source)
+{
+    if (!source.m_introQueued)
+        return;
+    const ALuint loopBuffer = source.m_data->m_bufferNames[1];
+    ALint size = 0, frequency = 0, channels = 0, bits = 0;
+    alGetBufferi(loopBuffer, AL_SIZE, &size);
+    alGetBufferi(loopBuffer, AL_FREQUENCY, &frequency);
+    alGetBufferi(loopBuffer, AL_CHANNELS, &channels);
+    alGetBufferi(loopBuffer, AL_BITS, &bits);
+    const ALint frameBytes = channels * bits / 8;
+    if (size <= 0 || frequency <= 0 || frameBytes <= 0)
+        return; // an empty loop has nothing to repeat
+    const double loopSeconds = static_cast<double>(size / frameBytes) / frequency;
+    double margin = 8.0 * m_updatePeriodMs / 1000.0;
+    if (margin < 0.5)
+        margin = 0.5;
+    const double wanted = margin / loopSeconds;
+    const ALint copies = wanted >= 128.0 ? 128 : static_cast<ALint>(wanted) + 1;
+    // Everything queued after the intro is a copy of the loop buffer.
+    const ALint queued = SourceInt(source.m_alName, AL_BUFFERS_QUEUED);
+    ALuint loop = loopBuffer;
+    for (ALint have = queued - 1; have < copies; ++have)
+        alSourceQueueBuffers(source.m_alName, 1, &loop);
+}
+
 void SoundEngine::UpdateIntroLoop(SoundSource& source)
 {
     const ALuint name = source.m_alName;
     if (!source.m_looping.load()) {
-        // Not looping, it ends like a static sound once both buffers have played; a loop
+        // Not looping, it ends like a static sound once its queue has played; a loop
         // switched on by an earlier pass ends with its current repetition.
         alSourcei(name, AL_LOOPING, AL_FALSE);
         UpdateStatic(source);
         return;
     }
 
-    const ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
-    const ALint processed = SourceInt(name, AL_BUFFERS_PROCESSED);
-    ALuint loopBuffer = source.m_data->m_bufferNames[1];
-    if (queued >= 2 && processed == 1) {
-        // The intro has played and the loop buffer is playing: let OpenAL repeat it.
-        ALuint intro = 0;
-        alSourceUnqueueBuffers(name, 1, &intro);
-        alSourcei(name, AL_LOOPING, AL_TRUE);
-    } else if (queued >= 2 && processed >= 2) {
-        // Both played before this pass could switch, and the source stopped.
-        ALuint played[2] = {0, 0};
-        alSourceUnqueueBuffers(name, 2, played);
-        alSourceQueueBuffers(name, 1, &loopBuffer);
-        alSourcei(name, AL_LOOPING, AL_TRUE);
-        SoundALCheck::Begin();
-        alSourcePlay(name);
-        if (SoundALCheck::Succeeded())
-            source.m_started.store(true);
-    } else if (queued == 1) {
-        // The loop alone is queued; its looping was switched off and on again.
-        if (SourceInt(name, AL_LOOPING) != AL_TRUE)
-            alSourcei(name, AL_LOOPING, AL_TRUE);
+    if (SourceInt(name, AL_LOOPING) == AL_TRUE) {
+        // Only the loop is queued and OpenAL repeats it; a source that was switched off
+        // and on again after it had ended plays again.
         if (!PlayingOrPaused(SourceInt(name, AL_SOURCE_STATE))) {
             SoundALCheck::Begin();
             alSourcePlay(name);
             if (SoundALCheck::Succeeded())
                 source.m_started.store(true);
         }
+        return;
+    }
+
+    const ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
+    const ALint processed = SourceInt(name, AL_BUFFERS_PROCESSED);
+    if (source.m_introQueued && processed == 0) {
+        // The intro is still playing: looping switched on meanwhile gets its copies.
+        QueueLoopCopies(source);
+        return;
+    }
+
+    // The intro (or, after looping was switched off and on, some of the loop's copies)
+    // has played: drop what has played and let OpenAL repeat what is left.
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint played = 0;
+        SoundALCheck::Begin();
+        alSourceUnqueueBuffers(name, 1, &played);
+        if (!SoundALCheck::Succeeded())
+            return;
+    }
+    source.m_introQueued = false;
+    if (queued - processed <= 0) {
+        // Everything played before this pass came: the loop starts again by itself.
+        ALuint loopBuffer = source.m_data->m_bufferNames[1];
+        alSourceQueueBuffers(name, 1, &loopBuffer);
+    }
+    alSourcei(name, AL_LOOPING, AL_TRUE);
+    if (!PlayingOrPaused(SourceInt(name, AL_SOURCE_STATE))) {
+        SoundALCheck::Begin();
+        alSourcePlay(name);
+        if (SoundALCheck::Succeeded())
+            source.m_started.store(true);
     }
 }
 

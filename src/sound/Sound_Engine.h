@@ -83,6 +83,8 @@ private:
     void UpdatePass();
     void UpdateStatic(SoundSource& source);
     void UpdateIntroLoop(SoundSource& source);
+    // Queues copies of the loop buffer behind a looping source's intro (see the .cpp).
+    void QueueLoopCopies(SoundSource& source);
     void UpdateStream(SoundSource& source);
 
     bool CreateLocks();

@@ -132,6 +132,7 @@ bool SoundSource::Attach(SoundData* data)
             return false;
         m_data = data;
         m_mode = mode;
+        m_introQueued = mode == ModeIntroLoop;
         return true;
     }
     return false;
@@ -141,6 +142,7 @@ bool SoundSource::Detach()
 {
     StopAndRewind();
     m_mode = ModeNone;
+    m_introQueued = false;
     SoundALCheck::Begin();
     alSourcei(m_alName, AL_BUFFER, 0);
     if (!SoundALCheck::Succeeded())

@@ -66,6 +66,9 @@ private:
     float m_referenceDistance = 0.0f;
     uint32_t m_alName = 0;
     SoundData* m_data = nullptr;
+    // An intro-and-loop source whose intro is still in its queue (ahead or playing).
+    // The engine keeps it, under its lock.
+    bool m_introQueued = false;
 };
 
 #endif

@@ -377,14 +377,59 @@ TEST_F(SoundEngineTest, LoopingIntroPlaysOnceThenTheLoopRepeats)
     ASSERT_EQ(SoundSource::ModeIntroLoop, source->GetMode());
     EXPECT_EQ(2, SourceInt(source, AL_BUFFERS_QUEUED));
     ASSERT_TRUE(engine.Play(source));
+    // Copies of the loop wait behind the intro, so that a late pass is not heard.
+    const ALint queuedAtStart = SourceInt(source, AL_BUFFERS_QUEUED);
+    EXPECT_GE(queuedAtStart, 3);
 
-    // After the intro only the loop buffer stays queued, repeated by OpenAL.
-    EXPECT_TRUE(WaitFor([&] { return SourceInt(source, AL_BUFFERS_QUEUED) == 1; }, 2.0));
-    EXPECT_EQ(AL_TRUE, SourceInt(source, AL_LOOPING));
-    Pause(600); // several repetitions of the loop
-    EXPECT_TRUE(engine.IsSourcePlaying(source));
+    // Once the intro has played the update pass takes it out of the queue and hands the
+    // loop to OpenAL; looping is switched on only after that, so it is the state to wait for.
+    ASSERT_TRUE(WaitFor([&] { return SourceInt(source, AL_LOOPING) == AL_TRUE; }, 10.0));
+    const ALint queued = SourceInt(source, AL_BUFFERS_QUEUED);
+    EXPECT_GE(queued, 1);
+    EXPECT_LT(queued, queuedAtStart); // the intro is out
+    // Several repetitions of the loop, without a stop; OpenAL plays them, nothing is
+    // taken out of the queue any more. (SoundCaptureTest hears the intro only once.)
+    const auto start = Clock::now();
+    int samples = 0;
+    while (SecondsSince(start) < 0.6)
+    {
+        ASSERT_EQ(AL_PLAYING, SourceInt(source, AL_SOURCE_STATE)) << "after " << SecondsSince(start) << " s";
+        ++samples;
+        Pause(2);
+    }
+    EXPECT_GT(samples, 0);
     EXPECT_TRUE(engine.IsSourceActive(source));
-    EXPECT_EQ(1, SourceInt(source, AL_BUFFERS_QUEUED));
+    EXPECT_EQ(queued, SourceInt(source, AL_BUFFERS_QUEUED));
+}
+
+TEST(SoundEngineLate, LoopingIntroKeepsPlayingWhenTheUpdatePassComesLate)
+{
+    // A pass every 0.5 s stands for an update thread that a busy machine runs late: the
+    // 0.1 s intro and the 0.05 s loop after it have both played long before the first
+    // pass. The loop must still be heard without a stop, from the start on.
+    ASSERT_EQ(0, kNullDevice);
+    SoundEngine engine;
+    ASSERT_TRUE(engine.Init(-1, 500));
+    SoundData* data = engine.LoadSound(ToneWav("lateloop.wav", 0.15).c_str(), 2.0f / 3.0f);
+    ASSERT_NE(nullptr, data);
+    SoundSource* source = engine.CreateSource(data, true, true);
+    ASSERT_NE(nullptr, source);
+    ASSERT_EQ(SoundSource::ModeIntroLoop, source->GetMode());
+    ASSERT_TRUE(engine.Play(source));
+
+    const auto start = Clock::now();
+    while (SecondsSince(start) < 1.5)
+    {
+        ASSERT_EQ(AL_PLAYING, SourceInt(source, AL_SOURCE_STATE)) << "after " << SecondsSince(start) << " s";
+        Pause(2);
+    }
+    // By now a pass has handed the loop to OpenAL, which repeats it for good.
+    EXPECT_TRUE(WaitFor([&] { return SourceInt(source, AL_LOOPING) == AL_TRUE; }, 10.0));
+
+    // Switched off, it ends by itself and the engine marks it ended.
+    EXPECT_TRUE(source->SetLooping(false));
+    EXPECT_TRUE(WaitFor([&] { return !engine.IsSourceActive(source); }, 20.0));
+    EXPECT_EQ(AL_STOPPED, SourceInt(source, AL_SOURCE_STATE));
 }
 
 TEST_F(SoundEngineTest, NonLoopingIntroAndLoopEndsLikeAStaticSound)
@@ -466,6 +511,28 @@ TEST_F(SoundEngineTest, StreamWhoseQueueRunsDryBetweenPassesIsPlayedOn)
     EXPECT_EQ(2, SourceInt(source, AL_BUFFERS_QUEUED));
 }
 
+TEST(SoundEngineLate, StreamRewoundWhileItsQueueRunsDryPlaysOnAtOnce)
+{
+    // A pass every 2 s stands for a late update thread: the 1 s queue of a 3 s stream
+    // runs dry long before the pass refills it, and the stream stands stopped meanwhile
+    // although it plays for its owner. Rewound then, it plays on from its start at once.
+    ASSERT_EQ(0, kNullDevice);
+    SoundEngine engine;
+    ASSERT_TRUE(engine.Init(-1, 2000));
+    SoundData* data = engine.CreateStream(ToneWav("starvedrewind.wav", 3.0).c_str(), 0.5f, 2);
+    ASSERT_NE(nullptr, data);
+    SoundSource* source = engine.CreateSource(data, true, false);
+    ASSERT_NE(nullptr, source);
+    ASSERT_TRUE(engine.Play(source));
+    ASSERT_TRUE(WaitFor([&] { return SourceInt(source, AL_SOURCE_STATE) == AL_STOPPED; }, 10.0));
+    ASSERT_TRUE(engine.IsSourceActive(source));
+
+    ASSERT_TRUE(engine.RewindSource(source));
+    EXPECT_EQ(AL_PLAYING, SourceInt(source, AL_SOURCE_STATE));
+    EXPECT_TRUE(engine.IsSourceActive(source));
+    EXPECT_TRUE(engine.StopSource(source));
+}
+
 TEST_F(SoundEngineTest, LoopingStreamShorterThanOneChunkKeepsPlaying)
 {
     SoundData* data = engine.CreateStream(ToneWav("blip.wav", 0.05).c_str(), 0.5f, 2);
@@ -475,7 +542,8 @@ TEST_F(SoundEngineTest, LoopingStreamShorterThanOneChunkKeepsPlaying)
     ASSERT_TRUE(engine.Play(source));
     Pause(700);
     EXPECT_TRUE(engine.IsSourceActive(source));
-    EXPECT_TRUE(engine.IsSourcePlaying(source));
+    // Its short queue may stand dry for a moment when a pass comes late; it plays again.
+    EXPECT_TRUE(WaitFor([&] { return engine.IsSourcePlaying(source); }, 10.0));
     EXPECT_TRUE(engine.StopSource(source));
     EXPECT_FALSE(engine.IsSourceActive(source));
 }

@@ -68,7 +68,8 @@ protected:
         return paths;
     }
 
-    // Steps the jukebox with the wall clock until `until` says stop or the time runs out;
+    // Steps the jukebox with the wall clock until `until` says stop or the time runs out
+    // (a deadline generous enough for a busy machine: a passing run stops at `until`);
     // answers the track index at every start of a track (also a repeated one): a start is
     // a new track index, or the current track's playing time going back to 0.
     std::vector<int32_t> Run(double maxSeconds, const std::function<bool(const std::vector<int32_t>&)>& until)
@@ -112,7 +113,7 @@ TEST_F(JukeBoxTest, TracksPlayInOrderAndTheMusicEndsAfterTheLast)
     jukebox->SetTracks(Tracks(3, 0.25));
     ASSERT_EQ(3u, jukebox->GetTracksCount());
     ASSERT_TRUE(jukebox->PlayMusic(-1));
-    const std::vector<int32_t> starts = Run(4.0, [this](const std::vector<int32_t>& s) {
+    const std::vector<int32_t> starts = Run(30.0, [this](const std::vector<int32_t>& s) {
         return s.size() >= 3 && Silent(*jukebox);
     });
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), starts);
@@ -125,7 +126,7 @@ TEST_F(JukeBoxTest, RepeatStartsThePlaylistAgain)
     jukebox->SetTracks(Tracks(3, 0.2));
     jukebox->SetRepeat(true);
     ASSERT_TRUE(jukebox->PlayMusic(0));
-    const std::vector<int32_t> starts = Run(4.0, [](const std::vector<int32_t>& s) { return s.size() >= 5; });
+    const std::vector<int32_t> starts = Run(30.0, [](const std::vector<int32_t>& s) { return s.size() >= 5; });
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 0, 1}), starts);
     jukebox->StopMusic();
     EXPECT_EQ(-1, jukebox->GetCurrentTrack());
@@ -138,7 +139,7 @@ TEST_F(JukeBoxTest, ShufflePlaysEveryTrackOnceBeforeAnyTwice)
     jukebox->SetShuffle(true);
     jukebox->SetRepeat(true);
     ASSERT_TRUE(jukebox->PlayMusic(-1));
-    const std::vector<int32_t> starts = Run(6.0, [](const std::vector<int32_t>& s) { return s.size() >= 8; });
+    const std::vector<int32_t> starts = Run(30.0, [](const std::vector<int32_t>& s) { return s.size() >= 8; });
     ASSERT_GE(starts.size(), 8u);
     for (size_t round = 0; round < 2; ++round) {
         const std::set<int32_t> distinct(starts.begin() + static_cast<long>(4 * round),
@@ -157,7 +158,7 @@ TEST_F(JukeBoxTest, ARepeatedTrackPlaysItsRepeatsBeforeTheNext)
     ASSERT_TRUE(jukebox->SetCurrentPlaylist("twice"));
     jukebox->SetFadeTime(0.1f);
     ASSERT_TRUE(jukebox->PlayMusic(0));
-    const std::vector<int32_t> starts = Run(4.0, [this](const std::vector<int32_t>& s) {
+    const std::vector<int32_t> starts = Run(30.0, [this](const std::vector<int32_t>& s) {
         return s.size() >= 4 && Silent(*jukebox);
     });
     EXPECT_EQ((std::vector<int32_t>{0, 0, 0, 1}), starts);
