@@ -41,7 +41,7 @@ const ScriptField* StaticCollisionLineSegmentScriptFields();
 
 void RegisterCollisionEngineScript(lua_State* state);
 void RegisterCollisionLayerScript(lua_State* state);
-void RegisterTileMapScripts(lua_State* state);     // "CollisionTileMap", "Cell", "Tile"
+void RegisterTileMapScripts(lua_State* state);      // "CollisionTileMap", "Cell", "Tile"
 void RegisterDynamicShapeScripts(lua_State* state); // the three frame shapes
 void RegisterStaticShapeScripts(lua_State* state);  // the two static shapes
 

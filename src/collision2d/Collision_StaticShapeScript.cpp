@@ -24,7 +24,7 @@ bool Sound(const Math::Circle2D& c)
 bool Sound(const Math::LineSegment2D& l)
 {
     return std::isfinite(l.pointA.x) && std::isfinite(l.pointA.y) && std::isfinite(l.pointB.x) &&
-           std::isfinite(l.pointB.y);
+        std::isfinite(l.pointB.y);
 }
 
 int PushGeometry(lua_State* s, const Math::Circle2D* c)
@@ -110,14 +110,10 @@ using Circle = StaticCollisionCircle;
 using Segment = StaticCollisionLineSegment;
 
 const ScriptFunction<Circle> kCircleFunctions[] = {
-    {"SetZCollision", &SetZCollision<Circle>},
-    {"SetCircle", &SetGeometry<Circle, Math::Circle2D>},
-    {"GetCircle", &GetGeometry<Circle>},
-    {"GetId", &GetId<Circle>},
-    {"SetUserId", &SetUserId<Circle>},
-    {"GetUserId", &GetUserId<Circle>},
-    {"GetZ_Collision", &GetZCollision<Circle>},
-    {nullptr, nullptr},
+    {"SetZCollision", &SetZCollision<Circle>},  {"SetCircle", &SetGeometry<Circle, Math::Circle2D>},
+    {"GetCircle", &GetGeometry<Circle>},        {"GetId", &GetId<Circle>},
+    {"SetUserId", &SetUserId<Circle>},          {"GetUserId", &GetUserId<Circle>},
+    {"GetZ_Collision", &GetZCollision<Circle>}, {nullptr, nullptr},
 };
 
 const ScriptField kCircleFields[] = {
@@ -127,14 +123,10 @@ const ScriptField kCircleFields[] = {
 };
 
 const ScriptFunction<Segment> kSegmentFunctions[] = {
-    {"SetZCollision", &SetZCollision<Segment>},
-    {"SetLineSegment", &SetGeometry<Segment, Math::LineSegment2D>},
-    {"GetLineSegment", &GetGeometry<Segment>},
-    {"GetId", &GetId<Segment>},
-    {"SetUserId", &SetUserId<Segment>},
-    {"GetUserId", &GetUserId<Segment>},
-    {"GetZ_Collision", &GetZCollision<Segment>},
-    {nullptr, nullptr},
+    {"SetZCollision", &SetZCollision<Segment>},  {"SetLineSegment", &SetGeometry<Segment, Math::LineSegment2D>},
+    {"GetLineSegment", &GetGeometry<Segment>},   {"GetId", &GetId<Segment>},
+    {"SetUserId", &SetUserId<Segment>},          {"GetUserId", &GetUserId<Segment>},
+    {"GetZ_Collision", &GetZCollision<Segment>}, {nullptr, nullptr},
 };
 
 const ScriptField kSegmentFields[] = {

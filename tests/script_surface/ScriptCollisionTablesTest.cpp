@@ -37,9 +37,9 @@
 namespace {
 
 using namespace Collision2D;
+using ScriptStateTest::Global;
 using ScriptTablesTest::Names;
 using ScriptTablesTest::State;
-using ScriptStateTest::Global;
 
 const char kSmallMap[] = "C: 4\nR: 3\nDim: 32\nNumberTiles: 2\n"
                          "-"
@@ -70,7 +70,9 @@ TEST(ScriptCollisionTables, EveryTableHoldsItsNamesAndAnObjectReachesThem)
 {
     EngineSettings settings;
     const ClassNames tables[] = {
-        {"CollisionEngine", EntryNames(CollisionEngineScriptTable()), {},
+        {"CollisionEngine",
+         EntryNames(CollisionEngineScriptTable()),
+         {},
          "SetMaximumInterpolationValue GetMaximumInterpolationValue ObjectInCollision SetObjectZCollision "
          "GetObjectZCollision SetDynamicObjectCanCollid GetDynamicObjectCanCollid SetDynamicObjectCollisionType "
          "GetDynamicObjectCollisionType SetDynamicObjectUpdateOnIdle GetDynamicObjectUpdateOnIdle "
@@ -80,30 +82,41 @@ TEST(ScriptCollisionTables, EveryTableHoldsItsNamesAndAnObjectReachesThem)
          "GetDynamicObjectLineSegments GetDynamicObjectCircles GetDynamicObjectHotSpots "
          "GetCurrentDynamicObjectLineSegments GetCurrentDynamicObjectCircles GetCurrentDynamicObjectHotSpots "
          "SetObjectBoundingRectangle GetObjectBoundingRectangle GetCurrentObjectBoundingRectangle",
-         "", [] { return std::make_unique<CollisionEngine>(); }},
-        {"CollisionLayer", EntryNames(CollisionLayerScriptTable()), {},
-         "GetLineSegments GetCircles GetLineSegmentsNumber GetCirclesNumber", "",
+         "",
+         [] { return std::make_unique<CollisionEngine>(); }},
+        {"CollisionLayer",
+         EntryNames(CollisionLayerScriptTable()),
+         {},
+         "GetLineSegments GetCircles GetLineSegmentsNumber GetCirclesNumber",
+         "",
          [&settings] { return std::make_unique<CollisionLayer>(settings); }},
-        {"CollisionTileMap", EntryNames(CollisionTileMapScriptTable()), {},
+        {"CollisionTileMap",
+         EntryNames(CollisionTileMapScriptTable()),
+         {},
          "ReadInformation SetPosition SetZCollision Dimension Width Height NumberOfRows NumberOfColumns "
          "SetBoundingRectangle GetBoundingRectangle GetCurrentBoundingRectangle GetCell GetCellUsed "
          "GetCollidedCellId GetCollidedCellsIDWithBoundingRectangle GetCollidedCellsIDWithHotSpots",
-         "", [] { return std::make_unique<TileMap>(); }},
+         "",
+         [] { return std::make_unique<TileMap>(); }},
         {"Cell", EntryNames(CellScriptTable()), EntryNames(CellScriptFields()), "Id MyImage",
          "MyTile isUsed myTileIndex", [] { return std::make_unique<Cell>(); }},
-        {"Tile", EntryNames(TileScriptTable()), EntryNames(TileScriptFields()), "CurrentId CurrentImage",
-         "isActivated", [] { return std::make_unique<Tile>(); }},
+        {"Tile", EntryNames(TileScriptTable()), EntryNames(TileScriptFields()), "CurrentId CurrentImage", "isActivated",
+         [] { return std::make_unique<Tile>(); }},
         {"DynamicCollisionCircle", EntryNames(DynamicCollisionCircleScriptTable()),
          EntryNames(DynamicCollisionCircleScriptFields()), "SetUserId GetUserId",
-         "circleNoFlip circleHVFlip circleHFlip circleVFlip", [] { return std::make_unique<DynamicCollisionCircle>(); }},
+         "circleNoFlip circleHVFlip circleHFlip circleVFlip",
+         [] { return std::make_unique<DynamicCollisionCircle>(); }},
         {"DynamicCollisionLineSegment", EntryNames(DynamicCollisionLineSegmentScriptTable()),
          EntryNames(DynamicCollisionLineSegmentScriptFields()), "SetUserId GetUserId",
          "lineSegmentNoFlip lineSegmentHVFlip lineSegmentHFlip lineSegmentVFlip",
          [] { return std::make_unique<DynamicCollisionLineSegment>(); }},
-        {"DynamicCollisionHotSpot", EntryNames(DynamicCollisionHotSpotScriptTable()), {},
+        {"DynamicCollisionHotSpot",
+         EntryNames(DynamicCollisionHotSpotScriptTable()),
+         {},
          "GetHotSpotNoFlip GetHotSpotHVFlip GetHotSpotHFlip GetHotSpotVFlip SetHotSpotNoFlip SetHotSpotHVFlip "
          "SetHotSpotHFlip SetHotSpotVFlip",
-         "", [] { return std::make_unique<DynamicCollisionHotSpot>(); }},
+         "",
+         [] { return std::make_unique<DynamicCollisionHotSpot>(); }},
         {"StaticCollisionCircle", EntryNames(StaticCollisionCircleScriptTable()),
          EntryNames(StaticCollisionCircleScriptFields()),
          "SetZCollision SetCircle GetCircle GetId SetUserId GetUserId GetZ_Collision", "circle",
@@ -193,15 +206,17 @@ TEST_F(ScriptCollisionTablesHostile, WrongClassAndDestroyedReceiversAnswerNothin
 TEST_F(ScriptCollisionTablesHostile, NumbersThatNameNothingReachNothing)
 {
     for (const char* layer : {"1", "-1", "255", "0/0", "1e12", "'0'", "nil"}) {
-        EXPECT_EQ(state.Run(std::string("return select('#', ce:GetStaticCircles(") + layer + ")), select('#', "
-                            "ce:GetStaticLineSegmentsNumber(" + layer + "))"),
+        EXPECT_EQ(state.Run(std::string("return select('#', ce:GetStaticCircles(") + layer +
+                            ")), select('#', "
+                            "ce:GetStaticLineSegmentsNumber(" +
+                            layer + "))"),
                   "0,0")
             << layer;
     }
     EXPECT_EQ(state.Run("return ce:GetStaticCirclesNumber(0.5), #ce:GetStaticCircles(0)"), "2,1");
     const std::string circle = std::to_string(circleId);
-    for (const std::string& id : {circle, std::string("0"), std::string("9536"), std::string("1e12"),
-                                 std::string("0/0"), std::string("-1")}) {
+    for (const std::string& id :
+         {circle, std::string("0"), std::string("9536"), std::string("1e12"), std::string("0/0"), std::string("-1")}) {
         state.Run("ce:SetDynamicObjectCollisionThickness(" + id + ", 4); ce:SetDynamicObjectCanCollid(" + id +
                   ", 3, true)");
         EXPECT_EQ(state.Run("return ce:GetDynamicObjectCollisionThickness(" + id + "), ce:GetDynamicObjectCanCollid(" +
@@ -238,8 +253,9 @@ TEST_F(ScriptCollisionTablesHostile, WrittenShapesAreCheckedAndCellsKeepTheirTil
     ASSERT_NE(staticCircle->GetGeometry(), nullptr);
     EXPECT_EQ(staticCircle->GetGeometry()->radius, 5.0f);
     EXPECT_EQ(staticCircle->GetGeometry()->center.x, 10.0f);
-    EXPECT_EQ(state.Run("local c = sc.circle; c:SetRadius(6); sc.circle = c; c:SetRadius(8); return sc.circle:GetRadius()"),
-              "6");
+    EXPECT_EQ(
+        state.Run("local c = sc.circle; c:SetRadius(6); sc.circle = c; c:SetRadius(8); return sc.circle:GetRadius()"),
+        "6");
     EXPECT_EQ(staticCircle->GetGeometry()->radius, 6.0f);
 
     DynamicCollisionCircle shape;
@@ -248,9 +264,10 @@ TEST_F(ScriptCollisionTablesHostile, WrittenShapesAreCheckedAndCellsKeepTheirTil
     state.Run("dc.circleHFlip = bad; dc.circleVFlip = segment");
     EXPECT_EQ(shape.variants[HFlip]->radius, 2.0f);
     EXPECT_EQ(shape.variants[HFlip]->center.x, -4.0f);
-    EXPECT_EQ(state.Run("local c = dc.circleNoFlip; c:SetRadius(3); dc.circleHFlip = c; return dc.circleHFlip:GetRadius(), "
-                        "dc.circleHFlip:GetCenter().X"),
-              "3,4");
+    EXPECT_EQ(
+        state.Run("local c = dc.circleNoFlip; c:SetRadius(3); dc.circleHFlip = c; return dc.circleHFlip:GetRadius(), "
+                  "dc.circleHFlip:GetCenter().X"),
+        "3,4");
 
     Cell& cell = map->GetCell(3, 2);
     Tile* before = cell.MyTile;
