@@ -3,6 +3,7 @@
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_DynamicObject.h"
 #include "collision2d/Collision_Rect.h"
+#include "collision2d/Collision_ScriptTables.h"
 
 namespace Collision2D {
 
@@ -13,6 +14,11 @@ void RegisterScriptClasses(lua_State* state)
     CollisionAnimation::RegisterScript(state);
     CollisionActor::RegisterScript(state);
     DynamicObject::RegisterScript(state);
+    RegisterCollisionEngineScript(state);
+    RegisterCollisionLayerScript(state);
+    RegisterTileMapScripts(state);
+    RegisterDynamicShapeScripts(state);
+    RegisterStaticShapeScripts(state);
 }
 
 } // namespace Collision2D

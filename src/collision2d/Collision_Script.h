@@ -7,7 +7,8 @@ struct lua_State;
 namespace Collision2D {
 
 // Registers the binding tables "OrvRect", "CollisionFrame", "CollisionAnimation",
-// "CollisionActor" and "DynamicObject" in the state. Each class's table sits in its own
+// "CollisionActor" and "DynamicObject", and those of the engine, its layers, tile maps and
+// shapes (Collision_ScriptTables.h), in the state. Each class's table sits in its own
 // *Script.cpp file beside the class.
 void RegisterScriptClasses(lua_State* state);
 

@@ -12,6 +12,7 @@
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_OrvComponentManager.h"
 #include "framework/Orvane_OrvNet.h"
 #include "framework/Orvane_ScriptClasses.h"
 #include "math/Math_Matrix4.h"
@@ -104,6 +105,16 @@ GameObject::~GameObject()
     m_sceneNode.Release();
     m_networkComponents.Release();
     m_networkIdentity.Release();
+}
+
+void GameObject::CreateNetworkComponents()
+{
+    m_networkComponents.Assign(new ("Orvane_GameObject", __LINE__) OrvComponentManager());
+}
+
+OrvComponentManager* GameObject::GetNetworkComponents() const
+{
+    return static_cast<OrvComponentManager*>(m_networkComponents.Get());
 }
 
 Core::Object* GameObject::Create()

@@ -56,6 +56,7 @@ namespace Orvane {
 
 class Layer;
 class NetObjectID;
+class OrvComponentManager;
 class OrvPlayer;
 
 class GameObject : public Core::Object {
@@ -323,6 +324,10 @@ public:
     // Where a remote-driven object is heading.
     const Math::Vector2D& GetNetworkTargetPosition() const { return m_networkTargetPosition; }
     float GetNetworkTargetAngle() const { return m_networkTargetAngle; }
+    // Gives the object a new, empty component record (letting go of an earlier one); the
+    // object lets go of it when it goes. Null until the first call.
+    void CreateNetworkComponents();
+    OrvComponentManager* GetNetworkComponents() const;
 
 protected:
     // The network records read whole before any field is applied, so a record cut short
@@ -365,7 +370,7 @@ protected:
     bool m_scriptLoaded = false;
     Core::File* m_currentNetworkStream = nullptr;
     Core::RefPtr<Engine::TransformationGroup> m_sceneNode;
-    Core::RefPtr<Core::Object> m_networkComponents; // set by the network layer
+    Core::RefPtr<Core::Object> m_networkComponents; // an OrvComponentManager, or null
     Math::Vector2D m_position;
     Math::Vector2D m_centre;
     float m_rotation = 0.0f;

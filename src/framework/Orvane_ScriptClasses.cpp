@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "collision2d/Collision_Script.h"
+#include "collision2d/Collision_ScriptTables.h"
 #include "core/Core_Object.h"
+#include "engine/scene/Engine_ResourcePath.h"
 #include "framework/Internal_KindsServices.h"
 #include "input/Input_Script.h"
 #include "script/Lua_Script.h"
@@ -17,8 +19,23 @@ void RegisterScriptTables(lua_State* state);
 
 namespace Orvane {
 
+namespace {
+
+// A collision tile-map file a script names: under Resources, in "TileMaps" unless the name
+// itself says where under Resources it lies; nothing that would leave Resources.
+bool TileMapScriptPath(const std::string& given, std::string& path)
+{
+    const std::string under = Engine::ResourcePath::NameUnderResources(given);
+    if (under != given)
+        return Kinds::ResolveResource("", under, path);
+    return Kinds::ResolveResource("TileMaps", given, path);
+}
+
+} // namespace
+
 void RegisterScriptClasses(lua_State* state)
 {
+    Collision2D::SetTileMapPathRule(&TileMapScriptPath);
     Collision2D::RegisterScriptClasses(state);
     Input::RegisterScriptClasses(state);
     // tables: calls (one line per binding table)

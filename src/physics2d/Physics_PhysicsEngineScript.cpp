@@ -50,15 +50,32 @@ template <class T> bool Listed(const std::vector<Core::RefPtr<T>>& list, const J
     return false;
 }
 
-// identifier 1, identifier 2, joint: the joint once added (nil when it was not).
+// What AddJoint and AddContact answer when nothing was added: a userdata of the class that
+// stands for no object, so a script's method calls on it answer nothing (as on a joint
+// destroyed since) instead of stopping the script on a nil.
+int PushNothingAs(lua_State* s, const char* metatable)
+{
+    Core::Base placeholder;
+    if (Core::Base::PushUserdata(s, &placeholder, metatable) != 1)
+        lua_pushnil(s);
+    return 1;
+} // the placeholder goes here: from now on the userdata holds nothing
+
+int PushAdded(lua_State* s, Joint* added, const char* metatable)
+{
+    return added != nullptr ? PushObject(s, added) : PushNothingAs(s, metatable);
+}
+
+// identifier 1, identifier 2, joint: the joint once added (a "Joint" holding nothing when
+// it was not).
 int AddJoint(Engine& e, lua_State* s)
 {
     if (!Has(s, 3))
         return 0;
     Joint* joint = ScriptBinding::ObjectArgument<Joint>(s, 3);
     if (joint == nullptr || dynamic_cast<Contact*>(joint) != nullptr || Listed(e.GetJoints(), joint))
-        return PushObject(s, nullptr);
-    return PushObject(s, e.AddJoint(Id(s, 1), Id(s, 2), joint));
+        return PushNothingAs(s, "Joint");
+    return PushAdded(s, e.AddJoint(Id(s, 1), Id(s, 2), joint), "Joint");
 }
 
 int RemoveJoint(Engine& e, lua_State* s)
@@ -74,8 +91,8 @@ int AddContact(Engine& e, lua_State* s)
         return 0;
     Contact* contact = ScriptBinding::ObjectArgument<Contact>(s, 3);
     if (contact == nullptr || Listed(e.GetContacts(), contact))
-        return PushObject(s, nullptr);
-    return PushObject(s, e.AddContact(Id(s, 1), Id(s, 2), contact));
+        return PushNothingAs(s, "Contact");
+    return PushAdded(s, e.AddContact(Id(s, 1), Id(s, 2), contact), "Contact");
 }
 
 int RemoveContact(Engine& e, lua_State* s)

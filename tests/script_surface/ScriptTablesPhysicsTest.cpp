@@ -93,10 +93,19 @@ TEST_F(ScriptTablesPhysics, EngineTakesEachBodyAndJointOnceAndAnswersFlagsAsNumb
               "true,nil,0");
     EXPECT_EQ(state.Run("local list = engine:GetRigidBodyList(); return list[id1] ~= nil, list[id2] ~= nil, #list"),
               "true,true,2");
+    // A joint not added answers as a "Joint" holding nothing: its methods answer nothing.
     EXPECT_EQ(state.Run("local a = engine:AddJoint(id1, id2, joint); local b = engine:AddJoint(id1, id2, joint); "
-                        "return a ~= nil, b, joint:IsActive(), joint:IsLimit()"),
-              "true,nil,1,1");
+                        "return a ~= nil, type(b), select('#', b:IsActive()), select('#', b:GetBody1()), "
+                        "joint:IsActive(), joint:IsLimit()"),
+              "true,userdata,0,0,1,1");
     EXPECT_EQ(engine->GetJoints().size(), 1u);
+    EXPECT_EQ(state.Run("local c = engine:AddContact(id1, id2, joint); local d = engine:AddContact(id1, id2, b1); "
+                        "b = engine:AddJoint(id1, id2, b1); "
+                        "return type(c), select('#', c:IsActive()), type(d), type(b), select('#', engine:AddJoint(id1, id2))"),
+              "userdata,0,userdata,userdata,0");
+    state.Run("b = nil");
+    EXPECT_EQ(engine->GetJoints().size(), 1u);
+    EXPECT_TRUE(engine->GetContacts().empty());
     EXPECT_EQ(state.Run("joint:SetActive(0); return joint:IsActive(), joint:IsLimit(), joint:GetBody1() ~= nil"),
               "0,0,true");
     const unsigned accuracy = engine->GetAccuracy();
