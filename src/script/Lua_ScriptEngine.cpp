@@ -1,7 +1,9 @@
 #include "script/Lua_ScriptEngine.h"
 
 #include "script/Lua_Binding.h"
+#include "script/Lua_Budget.h"
 #include "script/Lua_Script.h"
+#include "script/Lua_StringLibrary.h"
 
 #include <lua.hpp>
 
@@ -22,6 +24,7 @@ void (*g_registration)(lua_State*) = nullptr;
 long g_instructionBudget = 10000000;
 std::size_t g_memoryCap = 64u * 1024u * 1024u;
 bool g_enforceCap = false;
+constexpr std::size_t kBytesPerInstruction = 16;
 bool g_capHit = false;
 
 // The bytes each state holds, for the cap. One record per state made here, kept to the
@@ -53,6 +56,11 @@ void* Allocate(void* data, void* block, size_t oldSize, size_t newSize)
     void* grown = std::realloc(block, newSize);
     if (grown == nullptr)
         return nullptr;
+    // What a script makes the library build in C (concatenations, copies of strings, grown
+    // tables) costs time no instruction count shows: charged at one instruction per
+    // kBytesPerInstruction bytes.
+    if (g_enforceCap && newSize > before)
+        LuaChargeWork(static_cast<long>((newSize - before) / kBytesPerInstruction));
     accounting->used = accounting->used - before + newSize;
     return grown;
 }
@@ -233,6 +241,8 @@ lua_State* ScriptEngine::CreateMainState()
     lua_setglobal(state, "loadstring");
     lua_pushcfunction(state, &CheckedLoad);
     lua_setglobal(state, "load");
+    LuaInstallBoundedStrings(state);
+    LuaKeepEntryFunctions(state);
     return state;
 }
 
@@ -315,6 +325,11 @@ void ScriptEngine::CountGlueCall()
 void ScriptEngine::EnforceMemoryCap(bool on)
 {
     g_enforceCap = on;
+}
+
+bool ScriptEngine::MemoryCapEnforced()
+{
+    return g_enforceCap;
 }
 
 bool ScriptEngine::MemoryCapHit()
