@@ -27,15 +27,18 @@ constexpr int kMaxResults = 64;
 // What one entry into another script costs beyond its instructions: the copies of the
 // values and the calls between the states.
 constexpr long kEntryCost = 50;
+// What a new script made while a script runs costs (a clone of a scripted object): a
+// coroutine, its globals and its start, which no instruction count shows.
+constexpr long kNewScriptCost = 2000;
 
 // One budget per outermost call: every entry below it (a hook, another script reached
 // through ObjectFunction, a read of results, a copy of values) is charged to it.
 struct RunState {
     long remaining = 0;
     bool stopping = false;
-    // A script was already stopped for this call's spent budget: the scripts that called
-    // into it end their calls quietly, without being stopped themselves.
-    bool reported = false;
+    // The script the stop is charged to; the others whose calls the stop ends (the
+    // callers up to the outermost, the callees below) end them quietly and stay.
+    const LuaScript* blamed = nullptr;
 };
 RunState g_run;
 // Entries into the interpreter under way, and hook calls among them (for kMaxDepth).
@@ -43,11 +46,47 @@ int g_depth = 0;
 int g_callDepth = 0;
 char g_lastWhere[256] = "?";
 
+// The entries under way, outermost first, with the budget left when each began.
+struct EntryRecord {
+    const LuaScript* script;
+    long remainingAtStart;
+};
+constexpr int kMaxRecords = 256;
+EntryRecord g_entries[kMaxRecords];
+
+// A stopped call is charged to the innermost entry that spent at least half the budget
+// itself: a callee whose own call never ends is stopped and its caller goes on, while a
+// caller that spends the budget in many calls of a callee (or in clones of itself) is
+// stopped and the callee stays. The outermost entry spent it all, so one is always found.
+// A refused allocation is charged to the script that made it.
+void Blame(bool memory)
+{
+    const int count = g_depth < kMaxRecords ? g_depth : kMaxRecords;
+    g_run.blamed = nullptr;
+    if (count == 0)
+        return;
+    if (memory) {
+        g_run.blamed = g_entries[count - 1].script;
+        return;
+    }
+    const long budget = ScriptEngine::GetInstructionBudget();
+    for (int i = count - 1; i >= 0; --i) {
+        if (g_entries[i].remainingAtStart - g_run.remaining >= budget / 2 || i == 0) {
+            g_run.blamed = g_entries[i].script;
+            return;
+        }
+    }
+}
+
 void RecordWhere(lua_State* state)
 {
     lua_Debug info;
-    if (lua_getstack(state, 0, &info) && lua_getinfo(state, "Sl", &info) && info.currentline > 0)
-        std::snprintf(g_lastWhere, sizeof g_lastWhere, "%s:%d", info.short_src, info.currentline);
+    for (int level = 0; lua_getstack(state, level, &info); ++level) {
+        if (lua_getinfo(state, "Sl", &info) && info.currentline > 0) {
+            std::snprintf(g_lastWhere, sizeof g_lastWhere, "%s:%d", info.short_src, info.currentline);
+            return;
+        }
+    }
 }
 
 int RaiseStop(lua_State* state)
@@ -65,8 +104,18 @@ void Charge(long units)
     if (g_depth == 0 || g_run.stopping)
         return;
     g_run.remaining -= units;
-    if (g_run.remaining <= 0)
+    if (g_run.remaining <= 0) {
         g_run.stopping = true;
+        Blame(false);
+    }
+}
+
+void StopForMemory()
+{
+    if (!g_run.stopping) {
+        g_run.stopping = true;
+        Blame(true);
+    }
 }
 
 void CountHook(lua_State* state, lua_Debug*)
@@ -76,7 +125,7 @@ void CountHook(lua_State* state, lua_Debug*)
         return; // nothing of a script runs outside an entry; a leftover hook of a coroutine
     if (!g_run.stopping) {
         if (ScriptEngine::MemoryCapHit()) {
-            g_run.stopping = true;
+            StopForMemory();
         } else {
             const int count = lua_gethookcount(state);
             Charge(count > 0 ? count : 1);
@@ -127,17 +176,19 @@ int AddPosition(lua_State* state)
 // in step with the budget, so that a spent budget stops it at its next instruction.
 class Entry {
 public:
-    explicit Entry(lua_State* thread) : m_thread(thread), m_outer(s_thread)
+    Entry(lua_State* thread, const LuaScript* script) : m_thread(thread), m_outer(s_thread)
     {
         if (g_depth == 0) {
             g_run.remaining = ScriptEngine::GetInstructionBudget();
             g_run.stopping = false;
-            g_run.reported = false;
+            g_run.blamed = nullptr;
             ScriptEngine::ClearMemoryCapHit();
-        } else {
-            Charge(kEntryCost);
         }
+        if (g_depth < kMaxRecords)
+            g_entries[g_depth] = EntryRecord {script, g_run.remaining};
         ++g_depth;
+        if (g_depth > 1)
+            Charge(kEntryCost);
         s_thread = thread;
         ScriptEngine::EnforceMemoryCap(true);
         Arm(thread);
@@ -211,7 +262,8 @@ void PushKept(lua_State* state, char* key, lua_CFunction function)
 // Runs the job on the thread, protected and charged, with the top `arguments` values of
 // the thread as its stack; leaves `results` results (LUA_MULTRET: all) in their place, or
 // the error message. Answers the status of the protected call.
-int Enter(lua_State* thread, int arguments, int results, int (*run)(lua_State*, void*), void* data)
+int Enter(lua_State* thread, const LuaScript* script, int arguments, int results, int (*run)(lua_State*, void*),
+          void* data)
 {
     {
         CapLifted lifted;
@@ -231,7 +283,7 @@ int Enter(lua_State* thread, int arguments, int results, int (*run)(lua_State*, 
     lua_insert(thread, base + 3);
     int status = 0;
     {
-        Entry entry(thread);
+        Entry entry(thread, script);
         status = lua_pcall(thread, arguments + 1, results, base + 1);
     }
     lua_remove(thread, base + 1);
@@ -394,6 +446,7 @@ LuaScript::LuaScript()
             luaL_unref(main, LUA_REGISTRYINDEX, made.reference);
         return;
     }
+    Charge(kNewScriptCost);
     m_mainState = main;
     m_thread = made.thread;
     m_threadReference = made.reference;
@@ -505,7 +558,7 @@ int LuaScript::Start()
 {
     const int base = lua_gettop(m_thread) - 1;
     m_status = 1;
-    const int status = Enter(m_thread, 1, 0, &RunChunk, nullptr);
+    const int status = Enter(m_thread, this, 1, 0, &RunChunk, nullptr);
     if (status != 0) {
         Fail(base);
         return status;
@@ -522,9 +575,9 @@ void LuaScript::Fail(int base)
         lua_settop(m_thread, base);
         return;
     }
-    if (g_run.stopping && g_run.reported) {
-        // The budget of the outermost call ran out in a script this one called, which was
-        // stopped for it: this call ends, the script stays.
+    if (g_run.stopping && g_run.blamed != nullptr && g_run.blamed != this) {
+        // The outermost call's budget ran out and the stop is another script's: this call
+        // ends with it, the script stays.
         lua_settop(m_thread, base);
         return;
     }
@@ -537,8 +590,6 @@ void LuaScript::Fail(int base)
                  m_path.empty() ? "(unnamed script)" : m_path.c_str(), text.c_str());
     std::fflush(stderr);
     m_status = kFailed;
-    if (g_run.stopping)
-        g_run.reported = true;
     lua_settop(m_thread, base);
     // What the script held goes: new empty globals, and a full collection.
     lua_newtable(m_thread);
@@ -570,7 +621,7 @@ bool LuaScript::CallAndRead(const char* name, int argumentCount, int resultCount
     const int base = lua_gettop(m_thread) - argumentCount;
     HookJob job {name, resultCount, false, read, data};
     ++g_callDepth;
-    const int status = Enter(m_thread, argumentCount, read != nullptr ? 0 : resultCount, &RunHook, &job);
+    const int status = Enter(m_thread, this, argumentCount, read != nullptr ? 0 : resultCount, &RunHook, &job);
     --g_callDepth;
     if (status != 0) {
         Fail(base);
@@ -608,7 +659,7 @@ void LuaScript::SetGlobalObject(const char* name, Core::Base* object)
     // The script's own globals may have a metatable of the script's making.
     const int base = lua_gettop(m_thread);
     GlobalJob job {name, object};
-    if (Enter(m_thread, 0, 0, &SetGlobal, &job) != 0)
+    if (Enter(m_thread, this, 0, 0, &SetGlobal, &job) != 0)
         Fail(base);
 }
 
@@ -647,13 +698,13 @@ int PushValues(lua_State* state, void* data)
 }
 
 // Hands `count` values of thread from position first to a read job, protected on thread.
-int ReadProtected(lua_State* thread, int first, int count, std::vector<LuaCopiedValue>& values)
+int ReadProtected(lua_State* thread, const LuaScript* script, int first, int count, std::vector<LuaCopiedValue>& values)
 {
     values.assign(static_cast<std::size_t>(count), LuaCopiedValue {});
     for (int i = 0; i < count; ++i)
         lua_pushvalue(thread, first + i);
     ReadJob job {values.data(), first};
-    return Enter(thread, count, 0, &ReadValues, &job);
+    return Enter(thread, script, count, 0, &ReadValues, &job);
 }
 
 // The body of ObjectFunction. Answers the number of results on the caller's stack, or -1
@@ -684,6 +735,7 @@ int ObjectFunctionBody(LuaScript* target, lua_State* caller)
     // The caller ran out of budget in the call, or its script was stopped in it: the
     // caller's code must not go on.
     const auto stop = [&]() {
+        RecordWhere(caller);
         if (g_run.stopping && ScriptEngine::MemoryCapHit())
             lua_pushfstring(caller, "%s: script memory cap reached", g_lastWhere);
         else if (g_run.stopping)
@@ -717,10 +769,10 @@ int ObjectFunctionBody(LuaScript* target, lua_State* caller)
     std::vector<LuaCopiedValue> values;
     // The arguments: read in the caller, whose tables they are; built in the target.
     const int arguments = top >= 3 ? top - 2 : 0;
-    if (ReadProtected(caller, 3, arguments, values) != 0)
+    if (ReadProtected(caller, callerScript, 3, arguments, values) != 0)
         return -1;
     PushJob arguments_job {caller, values.data(), arguments};
-    if (Enter(thread, 0, LUA_MULTRET, &PushValues, &arguments_job) != 0) {
+    if (Enter(thread, target, 0, LUA_MULTRET, &PushValues, &arguments_job) != 0) {
         target->ReportFailure(base);
         return callerStopped() ? stop() : 0;
     }
@@ -731,12 +783,12 @@ int ObjectFunctionBody(LuaScript* target, lua_State* caller)
     }
     // The results: read in the target, whose tables they are; built in the caller.
     const int results = lua_gettop(thread) - base;
-    if (ReadProtected(thread, base + 1, results, values) != 0) {
+    if (ReadProtected(thread, target, base + 1, results, values) != 0) {
         target->ReportFailure(base);
         return callerStopped() ? stop() : 0;
     }
     PushJob results_job {thread, values.data(), results};
-    const int status = Enter(caller, 0, LUA_MULTRET, &PushValues, &results_job);
+    const int status = Enter(caller, callerScript, 0, LUA_MULTRET, &PushValues, &results_job);
     lua_settop(thread, base);
     if (status != 0)
         return -1;
@@ -774,8 +826,9 @@ void LuaChargeWorkOrRaise(lua_State* state, long units)
     if (g_depth == 0)
         return;
     Charge(units);
-    if (g_run.stopping || ScriptEngine::MemoryCapHit()) {
-        g_run.stopping = true;
+    if (ScriptEngine::MemoryCapHit())
+        StopForMemory();
+    if (g_run.stopping) {
         RecordWhere(state);
         RaiseStop(state);
     }

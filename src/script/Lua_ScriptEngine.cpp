@@ -264,6 +264,12 @@ lua_State* ScriptEngine::EnsureMainState()
     }
     if (g_registration != nullptr)
         g_registration(state);
+    // The shared globals are every script's fallback: one script's metatable on them
+    // would run its code in every other script's look-ups.
+    lua_newtable(state);
+    lua_pushliteral(state, "the shared globals");
+    lua_setfield(state, -2, "__metatable");
+    lua_setmetatable(state, LUA_GLOBALSINDEX);
     g_mainState = state;
     return state;
 }

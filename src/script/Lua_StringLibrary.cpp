@@ -537,10 +537,10 @@ void AddReplacementString(MatchState* ms, luaL_Buffer* buffer, std::size_t& buil
             AddBounded(buffer, built, text + i, 1, ms);
             continue;
         }
-        i++; // "%%" and "%" before any other character give that character
+        i++; // "%%" and "%" before any other character give that character; a "%" at the
+             // end gives the string's terminating zero, as the interpreter's gsub does
         if (i >= length || !std::isdigit(Byte(text[i]))) {
-            if (i < length)
-                AddBounded(buffer, built, text + i, 1, ms);
+            AddBounded(buffer, built, text + i, 1, ms);
         } else if (text[i] == '0') {
             AddBounded(buffer, built, s, static_cast<std::size_t>(e - s), ms);
         } else {
@@ -681,7 +681,13 @@ int Concat(lua_State* state)
     LuaChargeWorkOrRaise(state, steps + static_cast<long>(total / kBytesPerStep));
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, 1);
+    if (lua_pcall(state, lua_gettop(state) - 1, 1, 0) != 0) {
+        // Its errors name the script's line, as when a script calls it itself.
+        luaL_where(state, 1);
+        lua_insert(state, -2);
+        lua_concat(state, 2);
+        return lua_error(state);
+    }
     return 1;
 }
 } // namespace
