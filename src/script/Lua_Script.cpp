@@ -101,7 +101,7 @@ int RaiseStop(lua_State* state)
 
 void Charge(long units)
 {
-    if (g_depth == 0 || g_run.stopping)
+    if (g_depth == 0 || g_run.stopping || !ScriptEngine::GetBudgetAccounting())
         return;
     g_run.remaining -= units;
     if (g_run.remaining <= 0) {
@@ -141,6 +141,11 @@ void CountHook(lua_State* state, lua_Debug*)
 // afresh, and a script calling into itself in a loop would never be charged.
 void Arm(lua_State* thread)
 {
+    if (!ScriptEngine::GetBudgetAccounting()) {
+        if (lua_gethook(thread) != nullptr)
+            lua_sethook(thread, nullptr, 0, 0);
+        return;
+    }
     const int step = g_run.stopping ? 1 : kHookStep;
     if (lua_gethook(thread) != &CountHook || lua_gethookmask(thread) != LUA_MASKCOUNT ||
         lua_gethookcount(thread) != step)
@@ -176,7 +181,7 @@ int AddPosition(lua_State* state)
 // in step with the budget, so that a spent budget stops it at its next instruction.
 class Entry {
 public:
-    Entry(lua_State* thread, const LuaScript* script) : m_thread(thread), m_outer(s_thread)
+    Entry(lua_State* thread, const LuaScript* script) : m_outer(s_thread)
     {
         if (g_depth == 0) {
             g_run.remaining = ScriptEngine::GetInstructionBudget();
@@ -207,7 +212,6 @@ public:
     Entry& operator=(const Entry&) = delete;
 
 private:
-    lua_State* m_thread;
     lua_State* m_outer;
     static lua_State* s_thread;
 };

@@ -23,6 +23,7 @@ void (*g_registration)(lua_State*) = nullptr;
 // endless loop in a fraction of a second.
 long g_instructionBudget = 10000000;
 std::size_t g_memoryCap = 64u * 1024u * 1024u;
+bool g_accounting = true;
 bool g_enforceCap = false;
 constexpr std::size_t kBytesPerInstruction = 16;
 bool g_capHit = false;
@@ -306,6 +307,16 @@ void ScriptEngine::SetLimits(long instructionBudget, std::size_t memoryCap)
 long ScriptEngine::GetInstructionBudget()
 {
     return g_instructionBudget;
+}
+
+void ScriptEngine::SetBudgetAccounting(bool on)
+{
+    g_accounting = on;
+}
+
+bool ScriptEngine::GetBudgetAccounting()
+{
+    return g_accounting;
 }
 
 std::size_t ScriptEngine::GetMemoryCap()

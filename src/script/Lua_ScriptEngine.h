@@ -49,6 +49,11 @@ public:
     // the running script stops with an error.
     static void SetLimits(long instructionBudget, std::size_t memoryCap);
     static long GetInstructionBudget();
+    // On by default. Off, no script is charged for its work and none is stopped for it
+    // (calls stay protected, the memory cap stays): only for measuring what the
+    // accounting costs.
+    static void SetBudgetAccounting(bool on);
+    static bool GetBudgetAccounting();
     static std::size_t GetMemoryCap();
     static std::size_t GetMemoryInUse();
 

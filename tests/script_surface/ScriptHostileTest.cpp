@@ -274,6 +274,42 @@ TEST(ScriptHostile, EveryEscapeEndsWithOneErrorLineAndTheLevelRunsOn)
     }
 }
 
+// A hook the script does not define is looked up in its own globals first: code run by
+// that look-up (here a metatable the engine puts on them, as scripts cannot reach their
+// own globals table) is inside the call, protected and charged.
+TEST(ScriptHostile, AHookLookUpThatRunsCodeEndsTheScriptAlone)
+{
+    const struct {
+        const char* name;
+        const char* index;
+        const char* says;
+    } cases[] = {
+        {"errors", "function() fail('no such global') end", "no such global"},
+        {"never ends", "function() while true do end end", "instruction budget"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deadline deadline(std::string("look-up that ") + c.name, std::chrono::seconds(20));
+        WriteScript("test_lookup.lua", "function Constructor() end\n");
+        WriteScript("test_level_ticks.lua", "frames = 0\nfunction Update() frames = frames + 1 end\n");
+        World world({"test_level_ticks.lua", "test_lookup.lua"});
+        world.Frames(1);
+        LuaScript* script = world.Named("walker")->GetScriptEngine();
+        ASSERT_NE(nullptr, script);
+        lua_State* thread = script->GetThread();
+        ASSERT_EQ(0, luaL_loadstring(thread, (std::string("local fail = error setmetatable(..., {__index = ") + c.index + "})").c_str()));
+        lua_pushvalue(thread, LUA_GLOBALSINDEX);
+        ASSERT_EQ(0, lua_pcall(thread, 1, 0, 0));
+        testing::internal::CaptureStderr();
+        world.Frames(5);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(script->HasFailed());
+        EXPECT_EQ(1, Count(errors, "Script error")) << errors;
+        EXPECT_NE(std::string::npos, errors.find(c.says)) << errors;
+        EXPECT_EQ(5.0, Global(world.game->GetCurrentLevel()->GetScriptEngine(), "frames"));
+    }
+}
+
 TEST(ScriptHostile, APrecompiledScriptShowsTheScriptErrorAndEndsTheProgram)
 {
     // A precompiled chunk, made by a plain interpreter outside the sandbox.
