@@ -52,8 +52,13 @@ void ParticleEmitter::CopyScriptForClone(const ParticleEmitter& source)
     lua_State* thread = ownScript->GetThread();
     if (ownScript->IsNotLoaded() || thread == nullptr || !lua_checkstack(thread, 2))
         return;
+    // A clone made while a script runs is made under the scripts' memory cap; the source
+    // handed to the new script is the engine's, and a refusal here would have no handler.
+    const bool capped = ScriptEngine::MemoryCapEnforced();
+    ScriptEngine::EnforceMemoryCap(false);
     if (const_cast<ParticleEmitter&>(source).PushToScript(thread) == 0)
         lua_pushnil(thread);
+    ScriptEngine::EnforceMemoryCap(capped);
     ownScript->Call("OnClone", 1);
 }
 

@@ -739,6 +739,7 @@ int ObjectFunctionBody(LuaScript* target, lua_State* caller)
     // The caller ran out of budget in the call, or its script was stopped in it: the
     // caller's code must not go on.
     const auto stop = [&]() {
+        CapLifted lifted; // this frame owns the values: nothing may raise here
         RecordWhere(caller);
         if (g_run.stopping && ScriptEngine::MemoryCapHit())
             lua_pushfstring(caller, "%s: script memory cap reached", g_lastWhere);

@@ -114,17 +114,38 @@ bool MatchClass(int c, int cl)
 {
     bool result = false;
     switch (std::tolower(cl)) {
-    case 'a': result = std::isalpha(c) != 0; break;
-    case 'c': result = std::iscntrl(c) != 0; break;
-    case 'd': result = std::isdigit(c) != 0; break;
-    case 'l': result = std::islower(c) != 0; break;
-    case 'p': result = std::ispunct(c) != 0; break;
-    case 's': result = std::isspace(c) != 0; break;
-    case 'u': result = std::isupper(c) != 0; break;
-    case 'w': result = std::isalnum(c) != 0; break;
-    case 'x': result = std::isxdigit(c) != 0; break;
-    case 'z': result = c == 0; break;
-    default: return cl == c;
+    case 'a':
+        result = std::isalpha(c) != 0;
+        break;
+    case 'c':
+        result = std::iscntrl(c) != 0;
+        break;
+    case 'd':
+        result = std::isdigit(c) != 0;
+        break;
+    case 'l':
+        result = std::islower(c) != 0;
+        break;
+    case 'p':
+        result = std::ispunct(c) != 0;
+        break;
+    case 's':
+        result = std::isspace(c) != 0;
+        break;
+    case 'u':
+        result = std::isupper(c) != 0;
+        break;
+    case 'w':
+        result = std::isalnum(c) != 0;
+        break;
+    case 'x':
+        result = std::isxdigit(c) != 0;
+        break;
+    case 'z':
+        result = c == 0;
+        break;
+    default:
+        return cl == c;
     }
     return std::isupper(cl) ? !result : result;
 }
@@ -156,10 +177,14 @@ bool MatchBracketClass(int c, const char* p, const char* end)
 bool SingleMatch(int c, const char* p, const char* end)
 {
     switch (*p) {
-    case '.': return true;
-    case kEscape: return MatchClass(c, Byte(*(p + 1)));
-    case '[': return MatchBracketClass(c, p, end - 1);
-    default: return Byte(*p) == c;
+    case '.':
+        return true;
+    case kEscape:
+        return MatchClass(c, Byte(*(p + 1)));
+    case '[':
+        return MatchBracketClass(c, p, end - 1);
+    default:
+        return Byte(*p) == c;
     }
 }
 
@@ -588,8 +613,8 @@ int Gsub(lua_State* state)
     const int type = lua_type(state, 3);
     const int limit = length < static_cast<std::size_t>(INT_MAX) ? static_cast<int>(length) + 1 : INT_MAX;
     const int most = luaL_optint(state, 4, limit);
-    luaL_argcheck(state, type == LUA_TNUMBER || type == LUA_TSTRING || type == LUA_TFUNCTION || type == LUA_TTABLE,
-                  3, "string/function/table expected");
+    luaL_argcheck(state, type == LUA_TNUMBER || type == LUA_TSTRING || type == LUA_TFUNCTION || type == LUA_TTABLE, 3,
+                  "string/function/table expected");
     const bool anchor = *p == '^';
     if (anchor)
         p++;

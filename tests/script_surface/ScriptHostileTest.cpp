@@ -174,8 +174,8 @@ const Escape kEscapes[] = {
      Stopped::Walker, "result index"},
     {"a callee's result whose fields never end",
      "local w = self:GetGameObjectsByName('walker')[1] if w then answer = w:ObjectFunction('Give', 1) end",
-     "function Give() return setmetatable({}, {__index = function() while true do end end}) end", "",
-     Stopped::Walker, "instruction budget"},
+     "function Give() return setmetatable({}, {__index = function() while true do end end}) end", "", Stopped::Walker,
+     "instruction budget"},
     {"ObjectFunction on its own object in a loop", "",
      "function Noop() end\nfunction Update() while true do self:ObjectFunction('Noop') end end", "", Stopped::Walker,
      "instruction budget"},
@@ -254,8 +254,8 @@ TEST(ScriptHostile, EveryEscapeEndsWithOneErrorLineAndTheLevelRunsOn)
             ASSERT_NE(nullptr, stopped);
             EXPECT_TRUE(stopped->HasFailed());
             EXPECT_EQ(1, Count(errors, "Script error")) << errors;
-            EXPECT_TRUE(std::regex_search(errors, std::regex(std::string("Script error in [^\\n]*") + file +
-                                                             ": [^\\n]*" + file + ":[0-9]+:")))
+            EXPECT_TRUE(std::regex_search(
+                errors, std::regex(std::string("Script error in [^\\n]*") + file + ": [^\\n]*" + file + ":[0-9]+:")))
                 << errors;
             EXPECT_NE(std::string::npos, errors.find(e.says)) << errors;
             if (e.stopped == Stopped::Level) {
@@ -297,7 +297,10 @@ TEST(ScriptHostile, AHookLookUpThatRunsCodeEndsTheScriptAlone)
         LuaScript* script = world.Named("walker")->GetScriptEngine();
         ASSERT_NE(nullptr, script);
         lua_State* thread = script->GetThread();
-        ASSERT_EQ(0, luaL_loadstring(thread, (std::string("local fail = error setmetatable(..., {__index = ") + c.index + "})").c_str()));
+        ASSERT_EQ(
+            0,
+            luaL_loadstring(
+                thread, (std::string("local fail = error setmetatable(..., {__index = ") + c.index + "})").c_str()));
         lua_pushvalue(thread, LUA_GLOBALSINDEX);
         ASSERT_EQ(0, lua_pcall(thread, 1, 0, 0));
         testing::internal::CaptureStderr();
