@@ -125,6 +125,10 @@ const char* const kSameAsTheInterpreter[] = {
     "return table.concat(t) end)()",
     "(function() local t = {} for w in ('a1b22c'):gmatch('%d*') do t[#t + 1] = '[' .. w .. ']' end "
     "return table.concat(t) end)()",
+    "(function() local n = 0 for w in ('^a^a'):gmatch('^a') do n = n + 1 end return n end)()",
+    "('abc'):find('b', -1)",
+    "('abc'):gsub('', '')",
+    "('one;two;;three'):gsub(';;', ';', 1.9)",
     // errors: the same messages
     "('hello'):find('[a-')",
     "('hello'):find('%')",
