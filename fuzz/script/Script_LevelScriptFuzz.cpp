@@ -8,6 +8,7 @@
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_PointEmitter.h"
 #include "framework/Orvane_Sprite.h"
+#include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
 
 #include <chrono>
