@@ -52,8 +52,13 @@ void ParticleEmitter::CopyScriptForClone(const ParticleEmitter& source)
     lua_State* thread = ownScript->GetThread();
     if (ownScript->IsNotLoaded() || thread == nullptr || !lua_checkstack(thread, 2))
         return;
+    // A clone made while a script runs is made under the scripts' memory cap; the source
+    // handed to the new script is the engine's, and a refusal here would have no handler.
+    const bool capped = ScriptEngine::MemoryCapEnforced();
+    ScriptEngine::EnforceMemoryCap(false);
     if (const_cast<ParticleEmitter&>(source).PushToScript(thread) == 0)
         lua_pushnil(thread);
+    ScriptEngine::EnforceMemoryCap(capped);
     ownScript->Call("OnClone", 1);
 }
 
@@ -122,11 +127,21 @@ void ParticleEmitter::GetPositionAndDirection(float elapsed, Math::Vector2D& pos
         return;
     lua_State* thread = ownScript->GetThread();
     lua_pushnumber(thread, elapsed);
-    if (!ownScript->Call("GetPositionAndDirection", 1, 2))
+    // The results are read inside the script's call: a field that is not a number, or a
+    // table whose fields run code, is the script's error and is charged to its budget.
+    struct Answer {
+        Math::Vector2D position;
+        Math::Vector2D direction;
+    } answer {position, direction};
+    const auto read = [](lua_State* state, void* data) {
+        auto* out = static_cast<Answer*>(data);
+        out->position = LuaGetPoint2D(state, 1);
+        out->direction = LuaGetVector2D(state, 2);
+    };
+    if (!ownScript->CallAndRead("GetPositionAndDirection", 1, 2, read, &answer))
         return;
-    position = LuaGetPoint2D(thread, -2);
-    direction = LuaGetVector2D(thread, -1);
-    lua_pop(thread, 2);
+    position = answer.position;
+    direction = answer.direction;
 }
 
 void ParticleEmitter::Update(float elapsed)

@@ -9,6 +9,11 @@
 
 struct lua_State;
 
+// Reads a hook's results, which are its stack (1..n), inside the hook's own protected call
+// and budget. It may raise script errors (they stop the script, naming the hook): it must
+// own nothing with a destructor, as the error leaves through it.
+using LuaResultReader = void (*)(lua_State* thread, void* data);
+
 // One script: a coroutine of the shared main state with its own globals table, which
 // falls back to the shared globals for reads. A script is loaded and started once, from a
 // file (LoadFile) or from another script's compiled chunk (LoadFromScript). Scripts are
@@ -41,11 +46,18 @@ public:
 
     // Calls the global function `name` of this script with the argumentCount values on
     // top of the thread's stack (taken off in any case), in protected mode under the
-    // instruction budget and the memory cap. Answers true when the function ran, with its
-    // resultCount results left on the thread's stack; false when the script is not loaded,
-    // has no such function or failed in it (reported once on stderr with file and line;
-    // the script then runs no more).
+    // instruction budget and the memory cap; the look-up of the function is part of the
+    // call. An outermost call gets the whole budget; a call made while another runs (the
+    // other script's ObjectFunction) is charged to that one's. Answers true when the
+    // function ran, with its resultCount results left on the thread's stack; false when
+    // the script is not loaded, has no such function or failed in it (reported once on
+    // stderr with file and line; the script then runs no more). When the budget runs out
+    // in a script this call reached, that script is stopped and this call ends with it,
+    // quietly: the script stays.
     bool Call(const char* name, int argumentCount = 0, int resultCount = 0);
+    // The same, and the results are read by read(thread, data) in the same protected call
+    // instead of being left on the stack. Answers true when both ran.
+    bool CallAndRead(const char* name, int argumentCount, int resultCount, LuaResultReader read, void* data);
     // Pushes the object into this script (its PushToScript) as the global `name` of the
     // script's own globals; nil when object is null.
     void SetGlobalObject(const char* name, Core::Base* object);
@@ -56,6 +68,11 @@ public:
     const std::vector<std::uint8_t>& GetChunk() const { return m_chunk; }
     bool IsRemoved() const { return m_removed; }
     void SetRemoved() { m_removed = true; }
+
+    // Reports the error on top of the thread's stack as this script's and stops the script
+    // (see Fail); for the engine's own entries into the script, such as ObjectFunction's
+    // copies of values.
+    void ReportFailure(int base);
 
     // The script that runs on a coroutine of the main state, or null.
     static LuaScript* FromThread(lua_State* thread);
@@ -82,4 +99,9 @@ private:
 // results wanted (optional, 0 when absent; limited to 0..64), 3.. = the arguments, copied
 // into target's state (LuaCopyValues). The results are copied back onto caller's stack;
 // answers how many. A null, unloaded or failed target, or a missing function, answers 0.
+// Each value is read inside a protected call of the state it comes from and built inside
+// one of the state it goes to: an error while reading the caller's arguments or building
+// its results is the caller's (raised on caller), one on the target's side stops the
+// target. When the caller ran out of budget or was stopped in the call, the error is
+// raised on caller.
 int LuaObjectFunction(LuaScript* target, lua_State* caller);

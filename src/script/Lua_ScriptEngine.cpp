@@ -1,7 +1,9 @@
 #include "script/Lua_ScriptEngine.h"
 
 #include "script/Lua_Binding.h"
+#include "script/Lua_Budget.h"
 #include "script/Lua_Script.h"
+#include "script/Lua_StringLibrary.h"
 
 #include <lua.hpp>
 
@@ -21,7 +23,9 @@ void (*g_registration)(lua_State*) = nullptr;
 // endless loop in a fraction of a second.
 long g_instructionBudget = 10000000;
 std::size_t g_memoryCap = 64u * 1024u * 1024u;
+bool g_accounting = true;
 bool g_enforceCap = false;
+constexpr std::size_t kBytesPerInstruction = 16;
 bool g_capHit = false;
 
 // The bytes each state holds, for the cap. One record per state made here, kept to the
@@ -53,6 +57,11 @@ void* Allocate(void* data, void* block, size_t oldSize, size_t newSize)
     void* grown = std::realloc(block, newSize);
     if (grown == nullptr)
         return nullptr;
+    // What a script makes the library build in C (concatenations, copies of strings, grown
+    // tables) costs time no instruction count shows: charged at one instruction per
+    // kBytesPerInstruction bytes.
+    if (g_enforceCap && newSize > before)
+        LuaChargeWork(static_cast<long>((newSize - before) / kBytesPerInstruction));
     accounting->used = accounting->used - before + newSize;
     return grown;
 }
@@ -233,6 +242,8 @@ lua_State* ScriptEngine::CreateMainState()
     lua_setglobal(state, "loadstring");
     lua_pushcfunction(state, &CheckedLoad);
     lua_setglobal(state, "load");
+    LuaInstallBoundedStrings(state);
+    LuaKeepEntryFunctions(state);
     return state;
 }
 
@@ -254,6 +265,12 @@ lua_State* ScriptEngine::EnsureMainState()
     }
     if (g_registration != nullptr)
         g_registration(state);
+    // The shared globals are every script's fallback: one script's metatable on them
+    // would run its code in every other script's look-ups.
+    lua_newtable(state);
+    lua_pushliteral(state, "the shared globals");
+    lua_setfield(state, -2, "__metatable");
+    lua_setmetatable(state, LUA_GLOBALSINDEX);
     g_mainState = state;
     return state;
 }
@@ -292,6 +309,16 @@ long ScriptEngine::GetInstructionBudget()
     return g_instructionBudget;
 }
 
+void ScriptEngine::SetBudgetAccounting(bool on)
+{
+    g_accounting = on;
+}
+
+bool ScriptEngine::GetBudgetAccounting()
+{
+    return g_accounting;
+}
+
 std::size_t ScriptEngine::GetMemoryCap()
 {
     return g_memoryCap;
@@ -315,6 +342,11 @@ void ScriptEngine::CountGlueCall()
 void ScriptEngine::EnforceMemoryCap(bool on)
 {
     g_enforceCap = on;
+}
+
+bool ScriptEngine::MemoryCapEnforced()
+{
+    return g_enforceCap;
 }
 
 bool ScriptEngine::MemoryCapHit()

@@ -42,11 +42,18 @@ public:
     // still in use stays); answers whether it closed. The next script makes a new one.
     static bool CloseMainState();
 
-    // Limits of the scripts of the shared state: instructions per hook call (nested calls
-    // into another object's script get their own), and bytes the state may hold while a
-    // script runs. Past either, the running script stops with an error.
+    // Limits of the scripts of the shared state: instructions per outermost hook call
+    // (shared by everything it reaches, other objects' scripts included; work the library
+    // does in C, such as building strings and matching patterns, is charged as
+    // instructions too), and bytes the state may hold while a script runs. Past either,
+    // the running script stops with an error.
     static void SetLimits(long instructionBudget, std::size_t memoryCap);
     static long GetInstructionBudget();
+    // On by default. Off, no script is charged for its work and none is stopped for it
+    // (calls stay protected, the memory cap stays): only for measuring what the
+    // accounting costs.
+    static void SetBudgetAccounting(bool on);
+    static bool GetBudgetAccounting();
     static std::size_t GetMemoryCap();
     static std::size_t GetMemoryInUse();
 
@@ -63,6 +70,7 @@ public:
     static std::vector<std::uint8_t>& GetCompileBuffer();
     // While set, growing the shared state past the memory cap fails.
     static void EnforceMemoryCap(bool on);
+    static bool MemoryCapEnforced();
     // True once the cap refused an allocation since the last ClearMemoryCapHit.
     static bool MemoryCapHit();
     static void ClearMemoryCapHit();

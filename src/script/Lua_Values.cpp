@@ -2,6 +2,7 @@
 
 #include "core/Core_Object.h"
 #include "script/Lua_Binding.h"
+#include "script/Lua_ScriptEngine.h"
 
 #include <lua.hpp>
 
@@ -150,6 +151,92 @@ int LuaPushColor(lua_State* state, float r, float g, float b, float a)
     return table;
 }
 
+void LuaReadValue(lua_State* from, int index, LuaCopiedValue& value)
+{
+    value = LuaCopiedValue {};
+    value.type = lua_type(from, index);
+    value.index = index;
+    switch (value.type) {
+    case LUA_TNIL:
+        break;
+    case LUA_TBOOLEAN:
+        value.number = lua_toboolean(from, index);
+        break;
+    case LUA_TLIGHTUSERDATA:
+        value.pointer = lua_touserdata(from, index);
+        break;
+    case LUA_TNUMBER:
+        value.number = lua_tonumber(from, index);
+        break;
+    case LUA_TSTRING:
+        value.text = lua_tolstring(from, index, &value.length);
+        break;
+    case LUA_TTABLE:
+        if (ClassNameIs(from, index, "Point2D") || ClassNameIs(from, index, "Vector2D")) {
+            value.shape = ClassNameIs(from, index, "Point2D") ? 1 : 2;
+            value.fields[0] = LooseNumberField(from, index, "X");
+            value.fields[1] = LooseNumberField(from, index, "Y");
+        } else if (ClassNameIs(from, index, "Color")) {
+            value.shape = 3;
+            value.fields[0] = LooseNumberField(from, index, "R");
+            value.fields[1] = LooseNumberField(from, index, "G");
+            value.fields[2] = LooseNumberField(from, index, "B");
+            value.fields[3] = LooseNumberField(from, index, "A");
+        }
+        break;
+    case LUA_TUSERDATA:
+        break;
+    default: // functions and threads stay behind
+        value.type = -1;
+        break;
+    }
+}
+
+int LuaPushValue(lua_State* from, lua_State* to, const LuaCopiedValue& value)
+{
+    switch (value.type) {
+    case LUA_TNIL:
+        lua_pushnil(to);
+        return 1;
+    case LUA_TBOOLEAN:
+        lua_pushboolean(to, value.number != 0.0);
+        return 1;
+    case LUA_TLIGHTUSERDATA:
+        lua_pushlightuserdata(to, value.pointer);
+        return 1;
+    case LUA_TNUMBER:
+        lua_pushnumber(to, value.number);
+        return 1;
+    case LUA_TSTRING:
+        lua_pushlstring(to, value.text, value.length);
+        return 1;
+    case LUA_TTABLE:
+        if (value.shape == 1)
+            LuaPushPoint2D(to, value.fields[0], value.fields[1]);
+        else if (value.shape == 2)
+            LuaPushVector2D(to, value.fields[0], value.fields[1]);
+        else if (value.shape == 3)
+            LuaPushColor(to, value.fields[0], value.fields[1], value.fields[2], value.fields[3]);
+        else
+            lua_pushnil(to); // counted like every value: the count stays the number pushed
+        return 1;
+    case LUA_TUSERDATA: {
+        // Looked up only now: the target's constructors, run for the values before this
+        // one, may have ended the object. A destroyed object or a userdata that is not ours
+        // arrives as nil, in its place.
+        const bool capped = ScriptEngine::MemoryCapEnforced();
+        ScriptEngine::EnforceMemoryCap(false); // the look-up may grow from's stack
+        Core::Base* object = ScriptBinding::ObjectAt(from, value.index);
+        ScriptEngine::EnforceMemoryCap(capped);
+        if (object == nullptr || object->PushToScript(to) == 0)
+            lua_pushnil(to);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
 int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count)
 {
     const int top = lua_gettop(from);
@@ -172,47 +259,9 @@ int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count)
 
     int copied = 0;
     for (int i = first; i <= last; ++i) {
-        switch (lua_type(from, i)) {
-        case LUA_TNIL:
-            lua_pushnil(to);
-            break;
-        case LUA_TBOOLEAN:
-            lua_pushboolean(to, lua_toboolean(from, i));
-            break;
-        case LUA_TLIGHTUSERDATA:
-            lua_pushlightuserdata(to, lua_touserdata(from, i));
-            break;
-        case LUA_TNUMBER:
-            lua_pushnumber(to, lua_tonumber(from, i));
-            break;
-        case LUA_TSTRING: {
-            size_t length = 0;
-            const char* text = lua_tolstring(from, i, &length);
-            lua_pushlstring(to, text, length);
-            break;
-        }
-        case LUA_TTABLE:
-            if (ClassNameIs(from, i, "Point2D"))
-                LuaPushPoint2D(to, LooseNumberField(from, i, "X"), LooseNumberField(from, i, "Y"));
-            else if (ClassNameIs(from, i, "Vector2D"))
-                LuaPushVector2D(to, LooseNumberField(from, i, "X"), LooseNumberField(from, i, "Y"));
-            else if (ClassNameIs(from, i, "Color"))
-                LuaPushColor(to, LooseNumberField(from, i, "R"), LooseNumberField(from, i, "G"),
-                             LooseNumberField(from, i, "B"), LooseNumberField(from, i, "A"));
-            else
-                lua_pushnil(to); // counted like every value: the count stays the number pushed
-            break;
-        case LUA_TUSERDATA: {
-            // A destroyed object or a userdata that is not ours arrives as nil, in its place.
-            Core::Base* object = ScriptBinding::ObjectAt(from, i);
-            if (object == nullptr || object->PushToScript(to) == 0)
-                lua_pushnil(to);
-            break;
-        }
-        default: // functions and threads stay behind
-            continue;
-        }
-        ++copied;
+        LuaCopiedValue value;
+        LuaReadValue(from, i, value);
+        copied += LuaPushValue(from, to, value);
     }
     return copied;
 }

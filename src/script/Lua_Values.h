@@ -8,6 +8,7 @@
 
 #include "math/Math_Vector2D.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct lua_State;
@@ -43,6 +44,24 @@ int LuaPushColor(lua_State* state, float r, float g, float b, float a);
 // values pushed (callers pass it on as an argument or result count); functions and
 // threads are skipped and not counted.
 int LuaCopyValues(lua_State* from, lua_State* to, int skip, int count);
+
+// One value of LuaCopyValues between its two halves, so that each half can run inside its
+// own state's protected call. Strings point into the source's stack: the source value
+// must stay there until the value is pushed.
+struct LuaCopiedValue {
+    int type = -1; // the source's LUA_T* type; -1: a value that stays behind
+    int shape = 0; // tables: 1 point, 2 vector, 3 colour, 0 anything else (arrives as nil)
+    double number = 0.0;
+    const char* text = nullptr;
+    std::size_t length = 0;
+    float fields[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    void* pointer = nullptr;
+    int index = 0; // userdata: the position in the source's stack, for its object
+};
+// Reads the value at index of from (a table's fields may run from's code).
+void LuaReadValue(lua_State* from, int index, LuaCopiedValue& value);
+// Pushes the value read from `from` on to: answers 1, or 0 for a value that stays behind.
+int LuaPushValue(lua_State* from, lua_State* to, const LuaCopiedValue& value);
 
 // Typed field accessors for binding-table fields. Getters push the field and return 1;
 // setters read the value at stack position 3 and return 0.

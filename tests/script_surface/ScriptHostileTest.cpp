@@ -5,6 +5,7 @@
 
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_ParticleEmitter.h"
 #include "pal/PAL_MessageBox.h"
 #include "pal/PAL_MessagePump.h"
 #include "script/Lua_Script.h"
@@ -13,8 +14,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <regex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -98,6 +106,211 @@ TEST(ScriptHostile, AnEndlessFunctionCalledFromAnotherScriptStopsOnlyItsOwnScrip
     EXPECT_EQ(10.0, Global(level, "frames")); // the first frame built the level
     // The stopped function answered nothing: the level's variable took no value.
     EXPECT_TRUE(std::isnan(Global(level, "lastAnswer")));
+}
+
+// Ends the test program, naming the case, when the case has not ended within the limit: a
+// case that hangs must fail as itself, not as the whole test's time-out.
+class Deadline {
+public:
+    Deadline(std::string name, std::chrono::seconds limit) : m_name(std::move(name))
+    {
+        m_watch = std::thread([this, limit] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                std::printf("FAILED: the case \"%s\" ran past %lld s\n", m_name.c_str(),
+                            static_cast<long long>(limit.count()));
+                std::fflush(stdout);
+                std::_Exit(1);
+            }
+        });
+    }
+    ~Deadline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_watch.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::string m_name;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_watch;
+};
+
+enum class Stopped { Level, Walker, Emitter };
+
+struct Escape {
+    const char* name;
+    const char* level;   // the level's script after its frame counter; may be empty
+    const char* walker;  // the walker's script; may be empty
+    const char* emitter; // an emitter's script, asked for its position every frame; may be empty
+    Stopped stopped;
+    const char* says; // part of the one error line
+};
+
+// Every case once escaped the protected calls (the program aborted) or the budget (the
+// frame hung). The level counts its frames in "frames"; the walker may be called "walker".
+const Escape kEscapes[] = {
+    // Every script's look-ups fall back to the shared globals: a metatable there would
+    // run one script's code in all the others' (the look-up itself is protected: below).
+    {"a metatable on the shared globals", "", "setmetatable(_G, {__index = function() error('no such global') end})",
+     "", Stopped::Walker, "protected metatable"},
+    {"an emitter's results that are not numbers", "", "",
+     "function GetPositionAndDirection() return {X = 'left'}, {} end", Stopped::Emitter, "must be a number"},
+    {"an emitter's results whose fields never end", "", "",
+     "function GetPositionAndDirection()\n"
+     "  local t = setmetatable({}, {__index = function() while true do end end}) return t, t\nend",
+     Stopped::Emitter, "instruction budget"},
+    {"a callee's result whose fields error",
+     "local w = self:GetGameObjectsByName('walker')[1] if w then answer = w:ObjectFunction('Give', 1) end",
+     "function Give() return setmetatable({}, {__index = function() error('result index') end}) end", "",
+     Stopped::Walker, "result index"},
+    {"a callee's result whose fields never end",
+     "local w = self:GetGameObjectsByName('walker')[1] if w then answer = w:ObjectFunction('Give', 1) end",
+     "function Give() return setmetatable({}, {__index = function() while true do end end}) end", "", Stopped::Walker,
+     "instruction budget"},
+    {"ObjectFunction on its own object in a loop", "",
+     "function Noop() end\nfunction Update() while true do self:ObjectFunction('Noop') end end", "", Stopped::Walker,
+     "instruction budget"},
+    {"a costly function of another script called 200 times in one frame",
+     "local w = self:GetGameObjectsByName('walker')[1] if w then for i = 1, 200 do w:ObjectFunction('Work', 1) end end",
+     "ticks = 0\nfunction Update() ticks = ticks + 1 end\n"
+     "function Work() local x = 0 for i = 1, 2000000 do x = x + i end return x end",
+     "", Stopped::Level, "instruction budget"},
+    {"a scripted object cloning itself in a loop", "",
+     "function OnClone() copy = true end\n"
+     "function Update() if copy then return end while true do self:Clone() end end",
+     "", Stopped::Walker, "test_escape_walker.lua:2: "},
+    {"string.rep of nothing, then past the size limit", "",
+     "function Update() local s = string.rep('', 2^31 - 1) .. string.rep('x', 2^31 - 1) end", "", Stopped::Walker,
+     "too large"},
+    {"a pattern of nested repetitions that backtracks for ever", "",
+     "function Update() string.find(('a'):rep(60), ('a*'):rep(40) .. 'b') end", "", Stopped::Walker,
+     "instruction budget"},
+    {"a pattern whose optional items recurse past the C stack", "",
+     "function Update() string.find(('a'):rep(5e5), ('a?'):rep(5e5)) end", "", Stopped::Walker, "pattern too complex"},
+    {"gsub building a result past the size limit", "",
+     "function Update() local s = ('x'):rep(2^20) s = s:gsub('x', 'yyyyy') end", "", Stopped::Walker, "too large"},
+    {"table.concat building a result past the size limit", "",
+     "function Update() local t = {} for i = 1, 64 do t[i] = ('x'):rep(2^16) end table.concat(t, ('-'):rep(2^16)) end",
+     "", Stopped::Walker, "too large"},
+};
+
+TEST(ScriptHostile, EveryEscapeEndsWithOneErrorLineAndTheLevelRunsOn)
+{
+    for (const Escape& e : kEscapes) {
+        SCOPED_TRACE(e.name);
+        std::printf("case: %s\n", e.name);
+        std::fflush(stdout);
+        Deadline deadline(e.name, std::chrono::seconds(20));
+        WriteScript("test_escape_level.lua",
+                    std::string("frames = 0\nfunction Update()\nframes = frames + 1\n") + e.level + "\nend\n");
+        WriteScript("test_escape_walker.lua", e.walker);
+        WriteScript("test_escape_emitter.lua", e.emitter);
+        testing::internal::CaptureStderr();
+        {
+            World world({"test_escape_level.lua", *e.walker != '\0' ? "test_escape_walker.lua" : ""});
+            world.Frames(1);
+            Core::RefPtr<Orvane::ParticleEmitter> emitter;
+            if (*e.emitter != '\0') {
+                emitter = new Orvane::ParticleEmitter();
+                emitter->SetScriptFileName("test_escape_emitter.lua");
+                emitter->RunScript();
+            }
+            for (int frame = 0; frame < 5; ++frame) {
+                world.Frames(1);
+                if (emitter) {
+                    Math::Vector2D position(1.0f, 2.0f);
+                    Math::Vector2D direction(0.0f, 1.0f);
+                    emitter->GetPositionAndDirection(0.5f, position, direction);
+                    // A script that failed answers nothing: the outputs stay as given.
+                    EXPECT_EQ(1.0f, position.x);
+                    EXPECT_EQ(2.0f, position.y);
+                    EXPECT_EQ(1.0f, direction.y);
+                }
+            }
+            const std::string errors = testing::internal::GetCapturedStderr();
+            LuaScript* level = world.game->GetCurrentLevel()->GetScriptEngine();
+            ASSERT_NE(nullptr, level);
+            Orvane::GameObject* walker = world.Named("walker");
+            ASSERT_NE(nullptr, walker);
+            LuaScript* walkerScript = walker->GetScriptEngine();
+            const char* file = "test_escape_walker.lua";
+            LuaScript* stopped = walkerScript;
+            if (e.stopped == Stopped::Emitter) {
+                file = "test_escape_emitter.lua";
+                stopped = emitter->GetScriptEngine();
+            } else if (e.stopped == Stopped::Level) {
+                file = "test_escape_level.lua";
+                stopped = level;
+            }
+            ASSERT_NE(nullptr, stopped);
+            EXPECT_TRUE(stopped->HasFailed());
+            EXPECT_EQ(1, Count(errors, "Script error")) << errors;
+            EXPECT_TRUE(std::regex_search(
+                errors, std::regex(std::string("Script error in [^\\n]*") + file + ": [^\\n]*" + file + ":[0-9]+:")))
+                << errors;
+            EXPECT_NE(std::string::npos, errors.find(e.says)) << errors;
+            if (e.stopped == Stopped::Level) {
+                // The level's script stopped in its first update; the walker's ran on.
+                ASSERT_NE(nullptr, walkerScript);
+                EXPECT_FALSE(walkerScript->HasFailed());
+                EXPECT_EQ(5.0, Global(walkerScript, "ticks"));
+            } else {
+                // The level's script ran every frame and was not stopped.
+                EXPECT_FALSE(level->HasFailed());
+                EXPECT_EQ(5.0, Global(level, "frames")); // the first frame built the level
+            }
+            EXPECT_LT(ScriptEngine::GetMemoryInUse(), ScriptEngine::GetMemoryCap() / 2);
+            emitter = nullptr;
+        }
+    }
+}
+
+// A hook the script does not define is looked up in its own globals first: code run by
+// that look-up (here a metatable the engine puts on them, as scripts cannot reach their
+// own globals table) is inside the call, protected and charged.
+TEST(ScriptHostile, AHookLookUpThatRunsCodeEndsTheScriptAlone)
+{
+    const struct {
+        const char* name;
+        const char* index;
+        const char* says;
+    } cases[] = {
+        {"errors", "function() fail('no such global') end", "no such global"},
+        {"never ends", "function() while true do end end", "instruction budget"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deadline deadline(std::string("look-up that ") + c.name, std::chrono::seconds(20));
+        WriteScript("test_lookup.lua", "function Constructor() end\n");
+        WriteScript("test_level_ticks.lua", "frames = 0\nfunction Update() frames = frames + 1 end\n");
+        World world({"test_level_ticks.lua", "test_lookup.lua"});
+        world.Frames(1);
+        LuaScript* script = world.Named("walker")->GetScriptEngine();
+        ASSERT_NE(nullptr, script);
+        lua_State* thread = script->GetThread();
+        ASSERT_EQ(
+            0,
+            luaL_loadstring(
+                thread, (std::string("local fail = error setmetatable(..., {__index = ") + c.index + "})").c_str()));
+        lua_pushvalue(thread, LUA_GLOBALSINDEX);
+        ASSERT_EQ(0, lua_pcall(thread, 1, 0, 0));
+        testing::internal::CaptureStderr();
+        world.Frames(5);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(script->HasFailed());
+        EXPECT_EQ(1, Count(errors, "Script error")) << errors;
+        EXPECT_NE(std::string::npos, errors.find(c.says)) << errors;
+        EXPECT_EQ(5.0, Global(world.game->GetCurrentLevel()->GetScriptEngine(), "frames"));
+    }
 }
 
 TEST(ScriptHostile, APrecompiledScriptShowsTheScriptErrorAndEndsTheProgram)

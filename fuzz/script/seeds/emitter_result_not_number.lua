@@ -1,0 +1,1 @@
+function GetPositionAndDirection() return {X = 'left'}, {} end

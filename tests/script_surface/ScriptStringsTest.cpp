@@ -1,0 +1,198 @@
+// The sandbox's own string.find, match, gmatch, gsub, rep and table.concat: the same answers
+// and errors as the interpreter's for every ordinary use, and a script error instead of a
+// hang or a C stack overflow past their bounds.
+#include "script/Lua_ScriptEngine.h"
+#include "script/Lua_StringLibrary.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+
+namespace {
+
+// Runs `return <expression>` protected and answers the outcome as one line: ok or not, then
+// each value's type and text.
+std::string Outcome(lua_State* state, const std::string& expression)
+{
+    const std::string chunk =
+        "local function line(ok, ...)\n"
+        "  local t = {tostring(ok)}\n"
+        "  for i = 1, select('#', ...) do local v = select(i, ...) t[#t + 1] = type(v) .. ':' .. tostring(v) end\n"
+        "  return table.concat(t, ' ')\n"
+        "end\n"
+        "return line(pcall(function() return " +
+        expression + " end))";
+    if (luaL_loadstring(state, chunk.c_str()) != 0 || lua_pcall(state, 0, 1, 0) != 0) {
+        std::string message = lua_tostring(state, -1);
+        lua_pop(state, 1);
+        return "chunk failed: " + message;
+    }
+    std::size_t length = 0;
+    const char* text = lua_tolstring(state, -1, &length);
+    std::string line(text, length); // zeros included
+    lua_pop(state, 1);
+    return line;
+}
+
+const char* const kSameAsTheInterpreter[] = {
+    // find: plain and patterned, positions, captures
+    "('hello world'):find('o w')",
+    "('hello world'):find('o', 6)",
+    "('hello world'):find('l+')",
+    "('hello'):find('')",
+    "('hello'):find('', 10)",
+    "('hello'):find('', -2)",
+    "('hello'):find('l', -100)",
+    "('a.b'):find('.', 1, true)",
+    "('a+b'):find('+', 1, true)",
+    "('a+b'):find('+', 1)",
+    "('hello'):find('(h)(e)')",
+    "('hello'):find('()ll()')",
+    "('abc'):find('b', 2.7)",
+    "string.find(12345, 3)",
+    "('a\\0b'):find('\\0', 1, true)",
+    "('xyz'):find('xyzw', 1, true)",
+    "('aXbXc'):find('X', 3, true)",
+    "('aaab'):find('aab', 1, true)",
+    // match: anchors, classes, sets, lazy and greedy repetition, balance, frontier, back-references
+    "('key = value'):match('(%w+)%s*=%s*(%w+)')",
+    "('  trim  '):match('^%s*(.-)%s*$')",
+    "('f(a(b)c)d'):match('%b()')",
+    "('THE (quick) fox'):match('%f[%a]%a+', 5)",
+    "('abc'):match('^(a)(b)(c)$')",
+    "('aaa'):match('a-b')",
+    "('aaab'):match('a-b')",
+    "('hello'):match('(l)%1')",
+    "('hello'):match('.-(l+)(.*)')",
+    "('[]'):find('[]]')",
+    "('a]b'):find('[]]')",
+    "('x^y'):find('[%^]')",
+    "('x^y'):find('[^%^]+')",
+    "('a-z'):find('[a%-z]', 2)",
+    "('Hello123'):match('%u%l+(%d+)$')",
+    "('tab\\tx'):match('%c')",
+    "('%d'):find('%%d')",
+    "('\\0a\\0'):find('%z')",
+    "('abc'):match('[b-]')",
+    "('ab12'):match('%x+')",
+    "('..!?'):match('%p+')",
+    "('aB'):match('%U%L')",
+    "('word1 word2'):match('%W')",
+    "('x'):match('$')",
+    "('a$b'):match('a$b')",
+    "('abc'):match('^b')",
+    "('abc'):match('c$')",
+    "('abc'):match('()', 4)",
+    "('aaa'):match('a?a?a?a')",
+    "('ab'):match('a*?')",
+    "('hello'):match('(h)(e)(l)(l)(o)')",
+    // gsub: strings with captures, tables, functions, limits, anchors
+    "('x = 1, y = 2'):gsub('(%w+) = (%w+)', '%2 = %1')",
+    "('hello'):gsub('', '-')",
+    "('hello world'):gsub('o', {o = '0'})",
+    "('hello world'):gsub('%w+', function(w) return w:upper() end)",
+    "('abc'):gsub('%w', '%%%0')",
+    "('abc'):gsub('b', '%1')",
+    "('abc'):gsub('a', 'x', 0)",
+    "('a,b,,c'):gsub(',', ';', 2)",
+    "('^abc'):gsub('^%^', '')",
+    "('abc'):gsub('^', '>')",
+    "('abc'):gsub('$', '<')",
+    "('abc'):gsub('%w', {a = 1, b = true})",
+    "('abc'):gsub('%w', function(c) if c == 'b' then return false end end)",
+    "('abc'):gsub('(%w)', '%1%1')",
+    "('a b'):gsub('%s', '%')",
+    "('abc'):gsub('.', {a = 2.5})",
+    // rep and concat
+    "string.rep('ab', 3)",
+    "string.rep('ab', 0)",
+    "string.rep('ab', -1)",
+    "string.rep('', 5)",
+    "string.rep('x', 2.9)",
+    "table.concat({1, 2, 'x'}, ', ')",
+    "table.concat({1, 2, 3}, '-', 2, 3)",
+    "table.concat({}, 'x')",
+    "table.concat({1, 2}, '', 3)",
+    "table.concat({'a', 'b', 'c'}, 1)",
+    // gmatch
+    "(function() local t = {} for k, v in ('a=1, b=2'):gmatch('(%w+)=(%w+)') do t[#t + 1] = k .. v end "
+    "return table.concat(t, ';') end)()",
+    "(function() local t = {} for w in ('one two  three'):gmatch('%a+') do t[#t + 1] = w end "
+    "return table.concat(t, '|') end)()",
+    "(function() local n = 0 for w in ('abc'):gmatch('') do n = n + 1 end return n end)()",
+    "(function() local t = {} for a, b in ('abc'):gmatch('()(.)') do t[#t + 1] = a .. b end "
+    "return table.concat(t) end)()",
+    "(function() local t = {} for w in ('a1b22c'):gmatch('%d*') do t[#t + 1] = '[' .. w .. ']' end "
+    "return table.concat(t) end)()",
+    "(function() local n = 0 for w in ('^a^a'):gmatch('^a') do n = n + 1 end return n end)()",
+    "('abc'):find('b', -1)",
+    "('abc'):gsub('', '')",
+    "('one;two;;three'):gsub(';;', ';', 1.9)",
+    // errors: the same messages
+    "('hello'):find('[a-')",
+    "('hello'):find('%')",
+    "('hello'):find('(')",
+    "('hello'):find(')')",
+    "('hello'):find('%1')",
+    "('hello'):find('%b')",
+    "('hello'):find('%f')",
+    "('abc'):gsub('(b)', '%2')",
+    "('hello'):gsub('l', false)",
+    "('hello'):gsub('l', '%1(')",
+    "('abc'):gsub('.', {a = {}})",
+    "('abc'):find()",
+    "string.find(nil, 'a')",
+    "string.rep('x')",
+    "table.concat({1, {}, 3})",
+    "table.concat({1, 2}, {})",
+    "('x'):gmatch()",
+    "('abc'):match('((((((((((((((((((((((((((((((((((a)))))))))))))))))))))))))))))))))')",
+};
+
+TEST(ScriptStrings, TheBoundedFunctionsAnswerAsTheInterpretersOwn)
+{
+    lua_State* plain = luaL_newstate();
+    luaL_openlibs(plain);
+    lua_State* sandbox = ScriptEngine::CreateMainState();
+    ASSERT_NE(nullptr, sandbox);
+    for (const char* expression : kSameAsTheInterpreter)
+        EXPECT_EQ(Outcome(plain, expression), Outcome(sandbox, expression)) << expression;
+    lua_close(sandbox);
+    lua_close(plain);
+}
+
+TEST(ScriptStrings, PastTheirBoundsTheyAreScriptErrors)
+{
+    lua_State* sandbox = ScriptEngine::CreateMainState();
+    ASSERT_NE(nullptr, sandbox);
+    const std::string limit = std::to_string(kLuaMaxBuiltString);
+    struct Case {
+        const char* expression;
+        bool ran;
+        const char* says; // part of the outcome line
+    } cases[] = {
+        // At the size limit, and one byte past it.
+        {"#string.rep('ab', 2 * 1024 * 1024)", true, "number:4194304"},
+        {"string.rep('ab', 2 * 1024 * 1024 + 1)", false, "string.rep result too large"},
+        {"string.rep('x', 2^31 - 1)", false, "string.rep result too large"},
+        {"string.rep('', 2^31 - 1)", true, "string:"},
+        {"#(('x'):rep(2^20)):gsub('x', 'yyyy')", true, "number:4194304"},
+        {"(('x'):rep(2^20)):gsub('x', 'yyyyy')", false, "string result too large"},
+        {"(('x'):rep(2^20)):gsub('x', function() return 'yyyyy' end)", false, "string result too large"},
+        {"#table.concat({('x'):rep(2^21), ('x'):rep(2^21)})", true, "number:4194304"},
+        {"table.concat({('x'):rep(2^21), ('x'):rep(2^21)}, '-')", false, "string result too large"},
+        // Depth: each optional item is a level of recursion in the matcher.
+        {"('a'):rep(150):find(('a?'):rep(150))", true, "number:1 number:150"},
+        {"('a'):rep(5e5):find(('a?'):rep(5e5))", false, "pattern too complex"},
+        {"('a'):rep(300):match(('(a)'):rep(33))", false, "too many captures"},
+    };
+    for (const Case& c : cases) {
+        const std::string outcome = Outcome(sandbox, c.expression);
+        EXPECT_EQ(0u, outcome.rfind(c.ran ? "true " : "false ", 0)) << c.expression << " gave " << outcome;
+        EXPECT_NE(std::string::npos, outcome.find(c.says)) << c.expression << " gave " << outcome;
+    }
+    lua_close(sandbox);
+}
+
+} // namespace
