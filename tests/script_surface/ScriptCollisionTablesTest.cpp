@@ -301,6 +301,7 @@ TEST_F(ScriptCollisionTablesHostile, TileMapFilesComeOnlyFromUnderResources)
                         "m:GetCellUsed(5, 1), m:GetCell(5, 1):Id()"),
               "6,2,true,3");
     std::remove("/tmp/script_collision_outside.txt");
+    std::filesystem::remove(folder + "/script_collision_wide.txt");
 }
 
 // ---- the demonstration on a small level -----------------------------------------------
