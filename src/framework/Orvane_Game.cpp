@@ -2,6 +2,8 @@
 #include "script/Lua_ScriptEngine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "collision2d/Collision_Actor.h"
@@ -63,7 +65,16 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
     m_physicsEngine->SetContactListUpdate(&Game::OnContactList);
     m_physicsEngine->SetContactListUpdateData(this);
     m_soundEngine = new SoundEngine();
-    m_soundEngine->Init(-1, 30);
+    if (!m_soundEngine->Init(-1, 30)) {
+        // Every sound then stays silent and the game goes on; the sound libraries' own
+        // diagnosis is kept off the terminal, so this is the player's one word on it. A
+        // program that makes several games says it once.
+        static std::atomic<bool> said(false);
+        if (!said.exchange(true)) {
+            std::fprintf(stderr, "%s: no sound device: the game runs without sound\n", PAL::GetExecutableName());
+            std::fflush(stderr);
+        }
+    }
     m_soundEngine->SetDistanceModel(2);
     m_network = new OrvNet();
     m_width = settings.width;

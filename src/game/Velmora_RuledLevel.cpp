@@ -47,6 +47,7 @@ void RuledLevel::OnStart()
     frameTime = 0.0f;
     winHoldTimer = 0.0f;
     nextLevelRequested = false;
+    resultGiven = false;
 }
 
 void RuledLevel::SetUpBee(BoidBee* bee)
@@ -139,16 +140,10 @@ void RuledLevel::CheckObjectives(float dt)
 {
     GameLevel::CheckObjectives(dt);
     frameTime = dt;
-    // The banner of the first result stays up: a level once won does not lose after it,
-    // nor the other way round.
-    if (outcome == Outcome::kWon) {
-        WinLevel();
-        return;
-    }
-    if (outcome == Outcome::kLost) {
-        LoseLevel();
-        return;
-    }
+    resultGiven = false;
+    // The checks run on after a result: Level07 keeps bringing guards back, the music comes
+    // back after a pause, and a level staying current after its win keeps winning. What they
+    // decide from then on goes through WinLevel and LoseLevel, which keep the first result.
     switch (rules.check) {
     case Check::kNone:
         break;
@@ -165,6 +160,12 @@ void RuledLevel::CheckObjectives(float dt)
         CheckTemplate();
         break;
     }
+    // A check that decides nothing this frame still leaves the first result standing (and
+    // the banner's hold before the next level running).
+    if (!resultGiven && outcome == Outcome::kWon)
+        WinLevel();
+    else if (!resultGiven && outcome == Outcome::kLost)
+        LoseLevel();
 }
 
 void RuledLevel::CheckDestination(bool countBeeObjects)
@@ -261,6 +262,12 @@ bool RuledLevel::BeeReachedDestination(bool hideTarget)
 
 void RuledLevel::WinLevel()
 {
+    resultGiven = true;
+    // The first result stands: the banner shows it, and a lost level is not won after it.
+    if (outcome == Outcome::kLost) {
+        GameLevel::LoseLevel();
+        return;
+    }
     outcome = Outcome::kWon;
     GameLevel::WinLevel();
     if (rules.nextLevel == nullptr || nextLevelRequested)
@@ -277,6 +284,13 @@ void RuledLevel::WinLevel()
 
 void RuledLevel::LoseLevel()
 {
+    // A won level is not lost after it (the queen falling after the last site was founded):
+    // it keeps winning, and its next level still comes after the banner.
+    if (outcome == Outcome::kWon) {
+        WinLevel();
+        return;
+    }
+    resultGiven = true;
     outcome = Outcome::kLost;
     GameLevel::LoseLevel();
 }

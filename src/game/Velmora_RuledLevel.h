@@ -10,8 +10,10 @@
 //   "Protect the Queen": the queen founds a hive on every "spawn" site; won when no site is
 //     left (Level06 also when no guard and no standing turret is left), lost when the queen
 //     is gone or the swarm is empty.
-// The first result stands: once won a level keeps winning, once lost it keeps losing. A win
-// asks for the next level once, after the level-clear banner has shown for kWinHold seconds.
+// The checks run every frame, also after a result (Level07 keeps bringing guards back, the
+// music keeps playing), but the first result stands: once won a level keeps winning, once
+// lost it keeps losing. A win asks for the next level once, after the level-clear banner has
+// shown for kWinHold seconds.
 #include <cstdint>
 
 #include "game/Velmora_GameLevel.h"
@@ -89,4 +91,5 @@ private:
     float frameTime = 0.0f;
     float winHoldTimer = 0.0f;
     bool nextLevelRequested = false;
+    bool resultGiven = false; // this frame's check has won or lost
 };

@@ -64,8 +64,33 @@ void SDLHardware::GetCursorPosition(int& x, int& y)
 {
     x = 0;
     y = 0;
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_GetGlobalMouseState(&x, &y);
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    int globalX = 0, globalY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    // SDL refreshes its global pointer only on raw device input. Motion made through the X
+    // test extension (remote desktops, input tools) has none, so over our window the window's
+    // own motion events are the truth; they also follow a drag held beyond the window's edge.
+    if (SDL_Window* window = SDL_GetMouseFocus()) {
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(window, &left, &top);
+        SDL_GetMouseState(&x, &y);
+        x += left;
+        y += top;
+    } else if (globalX != m_globalX || globalY != m_globalY) {
+        // Out of the window the global pointer is all there is; it is only taken once it has
+        // changed, so a stale one cannot pull the cursor back to where the window last saw it
+        // before it left (its leave event gave the place it crossed the edge).
+        x = globalX;
+        y = globalY;
+    } else {
+        x = m_lastX;
+        y = m_lastY;
+    }
+    m_globalX = globalX;
+    m_globalY = globalY;
+    m_lastX = x;
+    m_lastY = y;
 }
 
 void SDLHardware::SetCursorPosition(int x, int y)

@@ -5,8 +5,9 @@
 
 namespace Input {
 // Keyboard and mouse state from SDL. The keyboard state is the one SDL keeps from the
-// events PAL::PumpMessages takes; the cursor and buttons are asked of the X server, so
-// they are right even when the cursor is outside the window.
+// events PAL::PumpMessages takes. The cursor is the one the window's motion events give
+// while it is over the window (or dragged from it), else the one asked of the X server;
+// the buttons are asked of the X server, so they are right outside the window too.
 class SDLHardware : public Hardware {
 public:
     void ReadKeys(bool held[256]) override;
@@ -17,5 +18,10 @@ public:
     bool GetClientArea(SDL_Window* window, int& x, int& y, int& width, int& height) override;
     void ShowCursor(bool show) override;
     bool IsCursorVisible() override;
+
+private:
+    // The global pointer as last read, and the cursor last given.
+    int m_globalX = 0, m_globalY = 0;
+    int m_lastX = 0, m_lastY = 0;
 };
 } // namespace Input

@@ -1,10 +1,13 @@
 #include "main/Main_Startup.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "pal/PAL_FileSystem.h"
 
 namespace {
 
@@ -29,6 +32,17 @@ bool DisplayAvailable(std::string& reason)
     return true;
 }
 
+// The game reads every picture, font, map and sound from the Resources folder beside the
+// program. A program copied away from it would open a window of grey test patterns and one
+// line per missing file; said once here, the player learns what is wrong and where the
+// folder was looked for.
+bool DataFolderFound(std::string& looked)
+{
+    looked = std::string(PAL::GetExecutableDirectory()) + "/Resources";
+    struct stat info;
+    return stat(looked.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 } // namespace
 
 int StartProgram(int argc, char** argv, ProgramOptions::Program program, Engine::ApplicationFactory create,
@@ -46,6 +60,15 @@ int StartProgram(int argc, char** argv, ProgramOptions::Program program, Engine:
         return ProgramOptions::kUsageExitCode;
     case ProgramOptions::Outcome::Run:
         break;
+    }
+
+    std::string looked;
+    if (program == ProgramOptions::Program::Game && !DataFolderFound(looked)) {
+        std::fprintf(stderr,
+                     "%s: the game's data folder is missing: looked for \"%s\".\n"
+                     "Keep the Resources folder the build makes beside the program (both are in build/bin).\n",
+                     name, looked.c_str());
+        return 1;
     }
 
     std::string reason;

@@ -1,7 +1,7 @@
 #pragma once
 // What both programs do before the main loop: read the arguments (and the demo's settings),
-// make sure there is a display to open a window on, and say plainly what is wrong when
-// either fails.
+// make sure the game's data folder is there (the game only) and that there is a display to
+// open a window on, and say plainly what is wrong when any of it fails.
 #include "engine/app/Engine_Main.h"
 #include "main/Main_ProgramOptions.h"
 

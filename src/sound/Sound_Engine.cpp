@@ -2,6 +2,7 @@
 
 #include "pal/PAL_MutexGuard.h"
 
+#include "sound/Internal_LibraryLogging.h"
 #include "sound/Sound_ALCheck.h"
 
 #include <AL/al.h>
@@ -63,6 +64,7 @@ template <class Operation> bool UnderEngineLock(PAL::Mutex* lock, const SoundSou
 
 SoundEngine::SoundEngine()
 {
+    QuietSoundLibraryLogging();
     // The output devices as OpenAL lists them: NUL-separated names ended by an empty one.
     const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     const ALCchar* defaultName = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);

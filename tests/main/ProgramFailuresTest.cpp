@@ -25,7 +25,8 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// program: "velmora" (the game) or "velmora_demo"; environment: words for env(1)
+// program: "velmora" (the game) or "velmora_demo" in the bin folder, or a command with a
+// path of its own; environment: words for env(1)
 // ("-u NAME" or "NAME=value"), then the program's arguments.
 Outcome RunProgram(const std::string& program, const std::string& environment, const std::string& arguments)
 {
@@ -33,7 +34,8 @@ Outcome RunProgram(const std::string& program, const std::string& environment, c
     // The demo's own switches start unset, whatever the test's environment holds; env(1)
     // takes its -u options before any assignment.
     const std::string command = "env -u VELMORA_DEMO_FRAMES -u VELMORA_DEMO_SCREENSHOT -u VELMORA_DEMO_UNLOCKED " +
-                                environment + " VELMORA_HEADLESS_MESSAGE_BOXES=1 ./" + program + " " + arguments +
+                                environment + " VELMORA_HEADLESS_MESSAGE_BOXES=1 " +
+                                (program.find('/') == std::string::npos ? "./" : "") + program + " " + arguments +
                                 " > '" + base + ".out' 2> '" + base + ".err'";
     Outcome run;
     const int status = std::system(command.c_str());
@@ -110,6 +112,51 @@ TEST(ProgramFailures, EachIsSaidOnceWithAnExitCodeThatSaysSo)
             EXPECT_EQ(std::string::npos, run.out.find("engine's demo")) << "refused before it started";
         }
     }
+}
+
+// The game copied away from its Resources folder says once that the folder is missing and
+// where it looked, before any window opens, and leaves with 1; no file-by-file lines follow.
+// The copy runs under timeout(1): a game that did not stop would otherwise run for good.
+TEST(ProgramFailures, AGameWithoutItsDataFolderSaysWhereItLookedAndStops)
+{
+    const std::string folder = testing::TempDir() + "velmora_alone_" + std::to_string(getpid());
+    ASSERT_EQ(0, std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && cp ./velmora '" + folder + "/'").c_str()));
+    const Outcome run = RunProgram("timeout 60 " + folder + "/velmora", "", "");
+    std::system(("rm -rf '" + folder + "'").c_str());
+    EXPECT_EQ(1, run.exitCode) << run.out << run.err;
+    EXPECT_EQ(1u, Count(run.err, "the game's data folder is missing: looked for \"" + folder + "/Resources\"")) << run.err;
+    EXPECT_EQ(2u, Count(run.err, "\n")) << "the message and what to do, nothing more: " << run.err;
+    EXPECT_EQ(std::string::npos, run.err.find("cannot read")) << run.err;
+    EXPECT_EQ("", run.out);
+}
+
+// Without a sound device the game runs on and says so once; OpenAL's and ALSA's own lines
+// stay off the terminal. OpenAL is held to ALSA and ALSA to a configuration without any
+// device, so the device is missing on any machine. The game is left with Ctrl+C once it
+// has spoken (or after a minute and a half).
+TEST(ProgramFailures, NoSoundDeviceIsSaidOnceAndTheGameRunsOn)
+{
+    const std::string base = testing::TempDir() + "velmora_silent_" + std::to_string(getpid());
+    {
+        std::ofstream config(base + ".conf");
+        config << "# no device\n";
+    }
+    const std::string err = base + ".err";
+    const std::string command =
+        "env -u ALSOFT_LOGLEVEL ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH='" + base + ".conf' VELMORA_HEADLESS_MESSAGE_BOXES=1 "
+        "timeout -s INT 90 ./velmora > /dev/null 2> '" + err + "' & game=$!; "
+        "i=0; while [ $i -lt 450 ] && ! grep -q 'no sound device' '" + err + "'; do sleep 0.1; i=$((i+1)); done; "
+        "sleep 1; kill -0 $game && echo running > '" + base + ".alive'; kill -INT $game; wait $game";
+    std::system(command.c_str());
+    const std::string said = ReadFile(err);
+    const bool alive = !ReadFile(base + ".alive").empty();
+    for (const char* suffix : {".conf", ".err", ".alive"})
+        std::remove((base + suffix).c_str());
+    EXPECT_EQ(1u, Count(said, "velmora: no sound device: the game runs without sound\n")) << said;
+    EXPECT_EQ(1u, Count(said, "\n")) << "nothing else: " << said;
+    EXPECT_EQ(std::string::npos, said.find("ALSA lib")) << said;
+    EXPECT_EQ(std::string::npos, said.find("AL lib")) << said;
+    EXPECT_TRUE(alive) << "the game runs on without sound";
 }
 
 } // namespace

@@ -56,8 +56,7 @@ TEST(InputEndToEndTest, RealKeyAndClickReachTheDevices)
     mouse->SetWindow(window.GetHandle());
 
     // The window is found by its class name. Without a window manager the pointer gives
-    // the focus, so the cursor goes inside first: through the mouse's own warp, since
-    // xdotool's mousemove leaves Xvfb's pointer where it is.
+    // the focus, so the cursor goes inside first, through the mouse's own warp.
     ASSERT_TRUE(Xdotool("search --sync --onlyvisible --classname ORV3DRenderingWindow >/dev/null"));
     mouse->SetPosition(50, 49); // screen (150, 200)
     // Other suites open windows on the same server: take the keyboard focus explicitly.
@@ -89,6 +88,32 @@ TEST(InputEndToEndTest, RealKeyAndClickReachTheDevices)
         return !mouse->IsPressed(Input::Mouse::kLeft);
     }));
     EXPECT_TRUE(released);
+
+    // Motion made through the X test extension (xdotool, remote desktops, input tools)
+    // moves no raw device, so only the window's own motion events carry it: the position
+    // must follow them, with no button held and while the left one is held (the swarm is
+    // steered so). Several places, so a stale position cannot pass by chance.
+    struct Move {
+        int screenX, screenY; // where xdotool puts the pointer
+        int x, y;             // the mouse's position: client coordinates from the bottom
+        bool held;            // the left button is held during the move
+    };
+    for (const Move move : {Move {130, 210, 30, 39, false}, Move {270, 120, 170, 129, false},
+                            Move {200, 160, 100, 89, true}, Move {140, 230, 40, 19, true}}) {
+        if (move.held) {
+            ASSERT_TRUE(Xdotool("mousedown 1"));
+        }
+        ASSERT_TRUE(Xdotool("mousemove " + std::to_string(move.screenX) + " " + std::to_string(move.screenY)));
+        EXPECT_TRUE(FramesUntil(*keyboard, *mouse, [&] {
+            return mouse->GetPositionX() == move.x && mouse->GetPositionY() == move.y && mouse->IsInWindow() &&
+                   mouse->IsPressed(Input::Mouse::kLeft) == move.held;
+        })) << "xdotool mousemove " << move.screenX << "," << move.screenY << (move.held ? " held" : "")
+            << ": cursor at " << mouse->GetPositionX() << "," << mouse->GetPositionY() << " " << DebugText(window);
+        if (move.held) {
+            ASSERT_TRUE(Xdotool("mouseup 1"));
+        }
+        EXPECT_TRUE(FramesUntil(*keyboard, *mouse, [&] { return !mouse->IsPressed(Input::Mouse::kLeft); }));
+    }
 
     // A second warp lands where asked, in client coordinates from the bottom.
     mouse->SetPosition(10, 20);

@@ -126,9 +126,10 @@ void Star(cairo_t* cr, double cx, double cy, double r, int points, double inner)
     cairo_close_path(cr);
 }
 
+// A rounded plate with its text across it; without text it is a plate for another picture.
 void Banner(cairo_t* cr, double w, double h, const char* text, Rgba color) {
     Panel(cr, 2, 2, w - 4, h - 4, h * 0.3, Mix(color, Cream, 0.15), Mix(color, Dark, 0.35), Cream, 3);
-    Text(cr, text, w / 2, h / 2, h * 0.58, w - 40, Cream, true, 2.5, Dark);
+    if (text) Text(cr, text, w / 2, h / 2, h * 0.58, w - 40, Cream, true, 2.5, Dark);
 }
 
 void Logo(cairo_t* cr, double w, double h) {
@@ -710,7 +711,16 @@ std::map<std::string, FrameFn> Drawings() {
         Glow(cr, w / 2, h / 2, w * 0.5, WithAlpha(Honey, 0.4));
         Bee(cr, w / 2, h / 2, w * 0.75, 0.9, kBeeBody, kBeeStripe);
     };
-    d["Animation6"] = [](cairo_t* cr, int, double w, double h) { Banner(cr, w, h, "2026", Amber); };
+    // The credits lay "THANK YOU" (Animation3) across this plate: text of its own would show
+    // through and under the words.
+    d["Animation6"] = [](cairo_t* cr, int, double w, double h) {
+        Banner(cr, w, h, nullptr, Mix(Amber, Dark, 0.5));
+        cairo_save(cr);
+        RoundRect(cr, 8, 8, w - 16, h - 16, h * 0.25);
+        cairo_clip(cr);
+        Honeycomb(cr, 8, 8, w - 16, h - 16, 12, WithAlpha(Cream, 0.10), 1.5);
+        cairo_restore(cr);
+    };
     // Splash logos.
     d["THANDRIL"] = [](cairo_t* cr, int, double w, double h) {
         Glow(cr, w / 2, h / 2, w * 0.45, WithAlpha(Sky, 0.25));
