@@ -9,8 +9,8 @@
 //   Every child runs with App_FirstSwapShim preloaded, which ends it at its first swap; the
 //   three are launched in turn, five times, and the medians are compared.
 //
-// BM_MenuIdleProcessorTime: the game left alone until it shows the menu (the splash screens
-// take about ten seconds), then its processor time over five seconds, as a share of one core;
+// BM_MenuIdleProcessorTime: the game left alone until it shows the menu (25 s: the splash
+// screens take nine seconds after a start-up of several on a loaded machine), then its processor time over five seconds, as a share of one core;
 // the reference is the share the menu's own frames cost at 60 per second: velmora_sim
 // drawing 300 menu frames unlocked, less one frame's start-up, per frame, times 60.
 //
@@ -180,7 +180,7 @@ void BM_MenuIdleProcessorTime(benchmark::State& state)
         const double referenceShare = frameCpu * 60.0;
 
         const pid_t game = Launch({Beside("velmora")}, false);
-        std::this_thread::sleep_for(std::chrono::seconds(12));
+        std::this_thread::sleep_for(std::chrono::seconds(25));
         const double cpu0 = ProcessCpuSeconds(game);
         const auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(5));
