@@ -1,10 +1,12 @@
 // The swarm's flight, per frame: every bee of the swarm updated once (seek the pointer, align
 // with the group, keep apart from the other bees, steer clear of walls, move), as the level's
-// frame does it, at 50, 100 and 200 bees on a running level of 30 x 20 cells with wall bars.
-// Each bee finds its neighbours by name every frame, so the cost grows with the square of the
-// count. Next to it the plain reference: the same rules over flat arrays of steering records
-// (no objects, no lookups), an O(n^2) loop over the same number of bees on the same grid.
-// One iteration is one frame; the ratio of the two times is what the game's objects cost.
+// frame does it, at 50 to 800 bees on a running level of 30 x 20 cells with wall bars. Each
+// bee finds its flock mates, avoid lists and projectiles by name every frame, served from the
+// kept name lists, and keeps apart from the bees its neighbour buckets hand back. Next to it
+// the plain reference: the same rules over flat arrays of steering records (no objects, no
+// lookups), an O(n^2) loop over the same number of bees on the same grid. One iteration is
+// one frame; the ratio of the two times is what the game's objects cost, and the two curves
+// show how each grows with the count.
 // Run under a virtual screen (the level's game opens its window):
 //   xvfb-run -a ./bench_swarm
 
@@ -127,6 +129,8 @@ void BM_SwarmFrame(benchmark::State& state)
 {
     SwarmLevel& s = LevelWith(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        // As the level's frame begins: the neighbour buckets are gathered again.
+        s.level->beeNeighbours.Touch();
         s.level->swarm.Update(kDt);
         for (BoidBee* bee : s.bees)
             bee->UpdateScript(kDt);
@@ -207,7 +211,16 @@ void BM_PlainFlockingFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SwarmFrame)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainFlockingFrame)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+// Interleaved, so a change of load on the machine falls on both sides alike.
+BENCHMARK(BM_SwarmFrame)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFlockingFrame)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwarmFrame)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFlockingFrame)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwarmFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFlockingFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwarmFrame)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFlockingFrame)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwarmFrame)->Arg(800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFlockingFrame)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

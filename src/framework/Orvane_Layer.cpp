@@ -66,8 +66,11 @@ Layer::Layer(float zOrder) : m_sceneGroup(NewSceneGroup()), m_zOrder(zOrder)
     BuildTransform();
 }
 
+uint64_t Layer::s_nameIndexGeneration = 0;
+
 Layer::~Layer()
 {
+    ++s_nameIndexGeneration;
     CleanupObjects();
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
@@ -173,6 +176,7 @@ void Layer::ReadInformation_StaticCollision(const Core::String& path)
 
 void Layer::AddToNameIndex(GameObject* object, const Core::String& name)
 {
+    ++s_nameIndexGeneration;
     NameList& list = m_byName[name];
     list.push_back(Core::RefPtr<GameObject>(object));
     m_namePlaces[object] = NamePlace {&list, std::prev(list.end())};
@@ -183,6 +187,7 @@ void Layer::RemoveFromNameIndex(GameObject* object)
     auto it = m_namePlaces.find(object);
     if (it == m_namePlaces.end())
         return;
+    ++s_nameIndexGeneration;
     // The list entry may hold the last reference; keep the object alive past the erase.
     Core::RefPtr<GameObject> keep(object);
     NameList* list = it->second.list;
@@ -497,6 +502,7 @@ void Layer::LoadFromFile(Core::File& file)
     m_collisionId = file.ReadByte();
     BuildTransform();
 
+    ++s_nameIndexGeneration;
     uint32_t names = 0;
     if (!ReadCount(file, names))
         return;

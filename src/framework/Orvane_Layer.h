@@ -95,6 +95,10 @@ public:
 
     void GetGameObjects(std::vector<GameObject*>& objects) const;
     void GetGameObjectsByName(const Core::String& name, std::vector<GameObject*>& objects) const;
+    // Moves on whenever any layer's name lists change (an object queued, removed or renamed,
+    // a layer loaded or destroyed), so a list of objects by name gathered at one value stays
+    // true while it is unchanged.
+    static uint64_t GetNameIndexGeneration() { return s_nameIndexGeneration; }
     uint32_t GetGameObjectsCount() const { return static_cast<uint32_t>(m_objects.size()); }
     // The live object of that identifier, null when none.
     GameObject* FindGameObject(uint32_t id) const;
@@ -146,6 +150,7 @@ private:
         NameList::iterator place;
     };
     std::unordered_map<const GameObject*, NamePlace> m_namePlaces;
+    static uint64_t s_nameIndexGeneration;
     Core::String m_name;
     float m_zOrder = 0.0f;
     float m_scaleX = 1.0f;

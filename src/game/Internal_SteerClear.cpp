@@ -17,7 +17,9 @@ constexpr float kDodgeWeight = 0.35f;
 
 void SteerClearOfWalls(const GameLevel& level, SteeringMotion& steering, const WallSteering& how)
 {
-    std::vector<Math::Vector2D> centres;
+    // Kept between calls: every bee asks every frame.
+    static std::vector<Math::Vector2D> centres;
+    centres.clear();
     level.cellQuery.ListCellsAround(steering.positionX, steering.positionY, kCellSize, centres);
     for (const Math::Vector2D& c : centres) {
         if (level.GetCellAt(c) == 0)
@@ -32,11 +34,9 @@ void SteerClearOfWalls(const GameLevel& level, SteeringMotion& steering, const W
     }
 }
 
-void SteerAroundObjects(SteeringMotion& steering, const Core::String& name, float radius, float weight,
-                        std::vector<Orvane::GameObject*>& found)
+void SteerAroundObjects(SteeringMotion& steering, const Core::String& name, float radius, float weight)
 {
-    CollectObjectsByName<Orvane::GameObject>(name, found);
-    for (const Orvane::GameObject* object : found)
+    for (const Orvane::GameObject* object : ObjectsByName<Orvane::GameObject>(name))
         steering.AvoidCircle(object->GetPositionX(), object->GetPositionY(), radius, steering.radius + 10.0f, 0.0f,
                              weight);
 }
@@ -46,7 +46,8 @@ int32_t TakeProjectiles(SteeringMotion& steering, float x, float y, const std::v
 {
     int32_t damage = 0;
     hits = 0;
-    std::vector<Projectile*> projectiles;
+    // A hit may end the projectile, which changes the name's list: walk a copy.
+    static std::vector<Projectile*> projectiles;
     for (const Core::String& name : names) {
         CollectObjectsByName<Projectile>(name, projectiles);
         for (Projectile* projectile : projectiles) {

@@ -26,9 +26,8 @@ struct WallSteering {
 // whose square it touches, swerve around the others within reach.
 void SteerClearOfWalls(const GameLevel& level, SteeringMotion& steering, const WallSteering& how);
 
-// Every object named `name` as a circle of `radius` to swerve around; `found` is scratch.
-void SteerAroundObjects(SteeringMotion& steering, const Core::String& name, float radius, float weight,
-                        std::vector<Orvane::GameObject*>& found);
+// Every object named `name` as a circle of `radius` to swerve around.
+void SteerAroundObjects(SteeringMotion& steering, const Core::String& name, float radius, float weight);
 
 // Every projectile of the names either overlaps the character's circle at (x, y): it is told
 // of the hit, its damage is added to the result and the character flees it; or it is swerved

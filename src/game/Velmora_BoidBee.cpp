@@ -248,10 +248,8 @@ Destroyable* NearestInReach(const std::vector<Core::String>& names, float x, flo
 {
     Destroyable* nearest = nullptr;
     float nearestSquared = 0.0f;
-    std::vector<Destroyable*> found;
     for (const Core::String& name : names) {
-        CollectObjectsByName<Destroyable>(name, found);
-        for (Destroyable* candidate : found) {
+        for (Destroyable* candidate : ObjectsByName<Destroyable>(name)) {
             if (candidate->IsNotTargetable())
                 continue;
             const float reach = candidate->GetHitRadius() + range;
@@ -282,21 +280,29 @@ void BoidBee::AlignWithGroup(float factor)
 
 void BoidBee::Separate()
 {
-    std::vector<BoidBee*> bees;
-    CollectObjectsByName<BoidBee>(GetName(), bees);
+    const std::vector<BoidBee*>& bees = ObjectsByName<BoidBee>(GetName());
     if (bees.size() < 2)
         return;
-    for (const BoidBee* other : bees) {
-        if (other == this)
-            continue;
+    // Two bees on the very same spot have no direction to part in.
+    auto pushes = [this](const BoidBee* other) {
         const float ox = other->steering.positionX;
         const float oy = other->steering.positionY;
-        // Two bees on the very same spot have no direction to part in.
-        if (ox == steering.positionX && oy == steering.positionY)
-            continue;
-        if (steering.IsWithinDistance(ox, oy, 2.0f * steering.radius + other->steering.radius))
-            steering.FleeFrom(ox, oy, kSeparateWeight);
+        return other != this && !(ox == steering.positionX && oy == steering.positionY) &&
+            steering.IsWithinDistance(ox, oy, 2.0f * steering.radius + other->steering.radius);
+    };
+    // Only the bees that push, in the list's order: a push turns the heading and moves no
+    // bee, so the pushes add up exactly as a walk over the whole list adds them.
+    static std::vector<BoidBee*> near;
+    if (level != nullptr) {
+        level->beeNeighbours.Near(GetName(), bees, steering.positionX, steering.positionY, pushes, near);
+    } else {
+        near.clear();
+        for (BoidBee* other : bees)
+            if (pushes(other))
+                near.push_back(other);
     }
+    for (const BoidBee* other : near)
+        steering.FleeFrom(other->steering.positionX, other->steering.positionY, kSeparateWeight);
 }
 
 void BoidBee::DodgeProjectiles()
@@ -309,9 +315,8 @@ void BoidBee::DodgeProjectiles()
 
 void BoidBee::AvoidListed()
 {
-    std::vector<Orvane::GameObject*> objects;
     for (const AvoidEntry& entry : avoidList)
-        SteerAroundObjects(steering, entry.name, entry.radius, kDodgeWeight, objects);
+        SteerAroundObjects(steering, entry.name, entry.radius, kDodgeWeight);
 }
 
 void BoidBee::AvoidGrid()
@@ -329,6 +334,8 @@ void BoidBee::MoveStep(float step, bool slowing)
         steering.Move(step);
     SetDirection(steering.positionX - GetPositionX(), steering.positionY - GetPositionY());
     SetPosition(steering.positionX, steering.positionY);
+    if (level != nullptr)
+        level->beeNeighbours.Moved(this);
 }
 
 void BoidBee::CheckDeath()

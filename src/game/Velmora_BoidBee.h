@@ -127,4 +127,7 @@ private:
     BoidBeeGroup* swarm = nullptr;
     bool dead = false;
     bool counted = false;
+    // This bee's place in the neighbour buckets of its name (BeeNeighbours keeps it).
+    int32_t neighbourSlot = -1;
+    friend class BeeNeighbours;
 };

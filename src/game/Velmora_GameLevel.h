@@ -26,6 +26,7 @@
 #include "framework/Orvane_Level.h"
 #include "game/Game_GridCellQuery.h"
 #include "game/Game_WalkabilityGrid.h"
+#include "game/Velmora_BeeNeighbours.h"
 #include "game/Velmora_BoidBeeGroup.h"
 #include "math/Math_Vector2D.h"
 
@@ -152,6 +153,8 @@ public:
     int32_t enemyCount = 0;
     std::deque<int32_t> freePatrolRoutes;
     BoidBeeGroup swarm;
+    // Where the bees of each name fly, for keeping apart (gathered again every frame).
+    BeeNeighbours beeNeighbours;
     Orvane::GameObject* pointer = nullptr;
     bool cameraPanning = false;
     std::map<Core::String, Orvane::Sound*> sounds;

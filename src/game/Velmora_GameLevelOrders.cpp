@@ -22,6 +22,7 @@ const char* const kPausedSounds[] = {"BeeSwarmLess", "BeeSwarmMid", "BeeSwarmMas
 
 void GameLevel::Update(float dt)
 {
+    beeNeighbours.Touch();
     MyGame* game = MyGame::GetInstance();
     if (game == nullptr || game->IsNotPaused()) {
         // Without a "pointer" the swarm keeps the target it had.

@@ -6,13 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace PAL {
 namespace {
 char g_directory[kPathBufferSize];
 char g_name[kPathBufferSize];
 
-void ReadExecutablePath()
+void ReadExecutablePathNow()
 {
     char path[kPathBufferSize];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -33,6 +34,14 @@ void ReadExecutablePath()
     std::memcpy(g_directory, path, directoryLength);
     g_directory[directoryLength] = '\0';
     std::strcpy(g_name, slash + 1);
+}
+
+// The executable does not move under a running program, and every sprite and sound of a
+// level asks for its folder: it is read once, by whichever thread asks first.
+void ReadExecutablePath()
+{
+    static std::once_flag once;
+    std::call_once(once, ReadExecutablePathNow);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "renderer/Internal_TextureOGL.h"
 
+#include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_OGLRenderer.h"
 #include "renderer/Renderer_OpenGLExtensions.h"
 #include "renderer/Renderer_PowerOfTwo.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Renderer {
 
@@ -115,9 +117,24 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
     width = height = format = 0;
     if (!Surface::HasImageSuffix(file))
         return false;
+    std::vector<uint8_t> bytes;
+    if (!PAL::ReadWholeFile(file, bytes))
+        return false;
+    TextureCache* cache = TextureCache::GetInstance();
+    // The chain depends on the device's limits as much as on the file.
+    const Core::String key = Core::String(file) + (mipmaps ? "|mip|" : "|one|") +
+        (nonPowerOfTwoAllowed ? "any|" : "pot|") + Core::IntToString(maximumSize);
+    if (cache != nullptr)
+        if (const TextureCache::Picture* kept = cache->FindPicture(key, bytes)) {
+            width = kept->width;
+            height = kept->height;
+            UploadMipChain(kept->chain);
+            return true;
+        }
+
     std::vector<uint8_t> decoded;
     int32_t w = 0, h = 0;
-    if (!Surface::ReadImageFile(file, decoded, w, h))
+    if (!Surface::DecodeTopDown(bytes.data(), bytes.size(), decoded, w, h))
         return false;
     const uint8_t* source = decoded.data();
     width = w;
@@ -128,26 +145,36 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
     targetW = std::min(targetW, maximumSize);
     targetH = std::min(targetH, maximumSize);
 
-    std::vector<Core::RefPtr<Surface>> chain;
-    std::vector<uint8_t> scaled;
+    TextureCache::Picture picture;
+    picture.width = w;
+    picture.height = h;
+    std::unique_ptr<uint8_t[]> scaled;
+    size_t scaledSize = 0;
     for (const auto& size : MipLevelSizes(targetW, targetH, mipmaps)) {
         const uint8_t* levelPixels = source;
         if (size.first != w || size.second != h) {
-            scaled.assign(static_cast<size_t>(size.first) * size.second * 4, 0);
+            // gluScaleImage writes every byte of the level: no clearing first.
+            const size_t needed = static_cast<size_t>(size.first) * size.second * 4;
+            if (needed > scaledSize) {
+                scaled.reset(new uint8_t[needed]);
+                scaledSize = needed;
+            }
             UnpackAlignmentOne alignment;
             GLint savedPack = 4;
             glGetIntegerv(GL_PACK_ALIGNMENT, &savedPack);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             gluScaleImage(GL_RGBA, w, h, GL_UNSIGNED_BYTE, source, size.first, size.second, GL_UNSIGNED_BYTE,
-                          scaled.data());
+                          scaled.get());
             glPixelStorei(GL_PACK_ALIGNMENT, savedPack);
-            levelPixels = scaled.data();
+            levelPixels = scaled.get();
         }
         Core::RefPtr<Surface> surface(new ("Internal_TextureOGL", __LINE__) Surface(0, 0, 0));
         surface->SetFromTopDownImage(levelPixels, size.first, size.second);
-        chain.push_back(surface);
+        picture.chain.push_back(surface);
     }
-    UploadMipChain(chain);
+    UploadMipChain(picture.chain);
+    if (cache != nullptr)
+        cache->KeepPicture(key, std::move(bytes), picture);
     return true;
 }
 

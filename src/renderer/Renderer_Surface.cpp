@@ -162,23 +162,26 @@ void Surface::SetFromTopDownImage(const uint8_t* rgba, int32_t w, int32_t h)
     width = w;
     height = h;
     pitch = w * 4;
-    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-    const int32_t stride = w * 4;
+    const size_t stride = static_cast<size_t>(w) * 4;
+    // Rows are copied straight in (the picture's last row becomes the first row in memory),
+    // so the buffer is never cleared only to be overwritten.
+    pixels.clear();
+    pixels.reserve(stride * static_cast<size_t>(std::max(h, 0)));
+    for (int32_t y = h - 1; y >= 0; --y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * stride;
+        pixels.insert(pixels.end(), row, row + stride);
+    }
     uint8_t* out = pixels.data();
-    // The picture's last row becomes the first row in memory.
     for (int32_t y = h - 1; y >= 0; --y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * stride;
         for (int32_t x = 0; x < w; ++x, out += 4) {
-            const uint8_t* p = row + x * 4;
-            if (p[3] == 0) {
-                const PixelRGBA f = FillTransparentPixel(rgba, w, h, stride, x, y);
-                out[0] = f.r;
-                out[1] = f.g;
-                out[2] = f.b;
-                out[3] = 0;
-            } else {
-                std::memcpy(out, p, 4);
-            }
+            if (row[x * 4 + 3] != 0)
+                continue;
+            const PixelRGBA f = FillTransparentPixel(rgba, w, h, static_cast<int32_t>(stride), x, y);
+            out[0] = f.r;
+            out[1] = f.g;
+            out[2] = f.b;
+            out[3] = 0;
         }
     }
 }

@@ -1,8 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <list>
 #include <map>
+#include <vector>
 
+#include "core/Core_RefPtr.h"
 #include "core/Core_String.h"
+#include "renderer/Renderer_Surface.h"
 
 namespace Renderer {
 
@@ -29,11 +33,40 @@ public:
 
     size_t GetLiveCount() const { return live.size(); }
     size_t GetNamedCount() const { return byName.size(); }
+    // The file names of the live textures, in order of construction.
+    std::vector<Core::String> GetLiveFileNames() const;
+
+    // ---- pictures kept for the run -------------------------------------------------------
+    // A texture goes with its last holder, but the next level mostly shows the same pictures:
+    // the decoded, scaled mip chain of each picture file is kept (while the renderer lives),
+    // so a picture is decoded and scaled once per run. The file's bytes are kept with it and
+    // compared on every use, so a file that changed on disk is decoded again.
+    struct Picture {
+        int32_t width = 0; // the file's own size
+        int32_t height = 0;
+        std::vector<Core::RefPtr<Surface>> chain;
+    };
+    // The kept picture under the key whose file bytes are exactly these; null when none.
+    const Picture* FindPicture(const Core::String& key, const std::vector<uint8_t>& fileBytes);
+    void KeepPicture(const Core::String& key, std::vector<uint8_t> fileBytes, const Picture& picture);
+    size_t GetKeptPictureCount() const { return pictures.size(); }
+    size_t GetKeptPictureBytes() const { return keptBytes; }
+    // Above this many bytes kept, the pictures unused the longest are let go.
+    static constexpr size_t kKeptPictureBudget = size_t(512) << 20;
 
 private:
+    struct KeptPicture {
+        std::vector<uint8_t> fileBytes;
+        Picture picture;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
     std::list<TextureOGL*> live;
     // Byte-wise ordered names.
     std::map<Core::String, TextureOGL*> byName;
+    std::map<Core::String, KeptPicture> pictures;
+    size_t keptBytes = 0;
+    uint64_t useClock = 0;
 };
 
 } // namespace Renderer

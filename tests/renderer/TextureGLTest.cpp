@@ -107,6 +107,68 @@ TEST_F(RendererGL, CacheReturnsTheLiveTextureAndLoadsAnewAfterTheLastRelease)
     EXPECT_TRUE(c->HasMipmaps()); // loaded anew
 }
 
+// Every mip level of the bound texture, level by level.
+std::vector<std::vector<uint8_t>> MipTexels()
+{
+    std::vector<std::vector<uint8_t>> levels;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (GLint level = 0; LevelSize(GL_TEXTURE_WIDTH, level) > 0; ++level) {
+        std::vector<uint8_t> texels(size_t(LevelSize(GL_TEXTURE_WIDTH, level)) * LevelSize(GL_TEXTURE_HEIGHT, level) *
+                                    4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        levels.push_back(texels);
+    }
+    return levels;
+}
+
+// The picture as the texture's first level holds it: the last row first.
+std::vector<uint8_t> BottomUp(const std::vector<uint8_t>& rgba, int w, int h)
+{
+    std::vector<uint8_t> rows;
+    for (int y = h - 1; y >= 0; --y)
+        rows.insert(rows.end(), rgba.begin() + size_t(y) * w * 4, rgba.begin() + size_t(y + 1) * w * 4);
+    return rows;
+}
+
+// A picture's mip chain is kept after its last texture went: the next texture of the file is
+// made from it, level for level the same, with no second decode kept. A file rewritten under
+// the same name (same size, other pixels) is decoded anew, not served from the kept chain.
+TEST_F(RendererGL, APictureIsDecodedOnceAndAgainWhenItsFileChanges)
+{
+    TextureCache* cache = TextureCache::GetInstance();
+    ASSERT_NE(nullptr, cache);
+    const std::vector<uint8_t> first = Gradient(64, 32);
+    const std::string path = RendererTest::WritePng("kept.png", 64, 32, first);
+    Core::RefPtr<ITexture> a = TextureOGL::GetTexture(path.c_str(), true);
+    glBindTexture(GL_TEXTURE_2D, a->GetTextureName());
+    const std::vector<std::vector<uint8_t>> decoded = MipTexels();
+    ASSERT_EQ(7u, decoded.size());
+    EXPECT_EQ(BottomUp(first, 64, 32), decoded[0]);
+    const size_t kept = cache->GetKeptPictureCount();
+    a.Release();
+    ASSERT_EQ(0u, cache->GetNamedCount());
+
+    Core::RefPtr<ITexture> b = TextureOGL::GetTexture(path.c_str(), true);
+    EXPECT_EQ(64, b->GetWidth());
+    EXPECT_EQ(32, b->GetHeight());
+    EXPECT_TRUE(b->HasMipmaps());
+    glBindTexture(GL_TEXTURE_2D, b->GetTextureName());
+    EXPECT_EQ(decoded, MipTexels());
+    EXPECT_EQ(kept, cache->GetKeptPictureCount());
+    b.Release();
+
+    std::vector<uint8_t> second = first;
+    for (size_t i = 0; i < second.size(); i += 4)
+        second[i] = uint8_t(255 - second[i]);
+    RendererTest::WritePng("kept.png", 64, 32, second);
+    Core::RefPtr<ITexture> c = TextureOGL::GetTexture(path.c_str(), true);
+    glBindTexture(GL_TEXTURE_2D, c->GetTextureName());
+    const std::vector<std::vector<uint8_t>> redecoded = MipTexels();
+    ASSERT_EQ(7u, redecoded.size());
+    EXPECT_EQ(BottomUp(second, 64, 32), redecoded[0]);
+    EXPECT_NE(decoded[3], redecoded[3]);
+}
+
 TEST_F(RendererGL, SuffixCaseAndFallbacks)
 {
     const std::vector<uint8_t> picture = Gradient(8, 4);

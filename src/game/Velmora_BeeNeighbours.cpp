@@ -1,0 +1,113 @@
+#include "game/Velmora_BeeNeighbours.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/Velmora_BoidBee.h"
+
+namespace {
+// A radius beyond this is no bee's: such a name is answered with every bee.
+constexpr float kLargestRadius = 1.0e6f;
+} // namespace
+
+void BeeNeighbours::Link(Buckets& buckets, int32_t slot, uint32_t bucket)
+{
+    const size_t s = static_cast<size_t>(slot);
+    buckets.bucket[s] = bucket;
+    buckets.prev[s] = -1;
+    buckets.next[s] = buckets.head[bucket];
+    if (buckets.next[s] >= 0)
+        buckets.prev[static_cast<size_t>(buckets.next[s])] = slot;
+    buckets.head[bucket] = slot;
+}
+
+void BeeNeighbours::Unlink(Buckets& buckets, int32_t slot)
+{
+    const size_t s = static_cast<size_t>(slot);
+    const int32_t before = buckets.prev[s];
+    const int32_t after = buckets.next[s];
+    if (before >= 0)
+        buckets.next[static_cast<size_t>(before)] = after;
+    else
+        buckets.head[buckets.bucket[s]] = after;
+    if (after >= 0)
+        buckets.prev[static_cast<size_t>(after)] = before;
+}
+
+void BeeNeighbours::Gather(Buckets& buckets, const std::vector<BoidBee*>& all)
+{
+    buckets.bees.assign(all.begin(), all.end());
+    const size_t n = buckets.bees.size();
+    float largest = 0.0f;
+    buckets.everyone = false;
+    for (const BoidBee* bee : buckets.bees) {
+        const float r = bee->steering.radius;
+        if (!(r >= 0.0f && r <= kLargestRadius))
+            buckets.everyone = true;
+        else
+            largest = std::max(largest, r);
+    }
+    // Two bees push apart within 2 r(asking) + r(other); a cell that wide (and a little more,
+    // for the rounding of the division) puts every such pair in neighbouring cells.
+    buckets.cellSize = 3.0f * largest + 2.0f;
+    uint32_t count = 64;
+    while (count < 2 * n)
+        count *= 2;
+    buckets.mask = count - 1;
+    buckets.head.assign(count, -1);
+    buckets.next.assign(n, -1);
+    buckets.prev.assign(n, -1);
+    buckets.bucket.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        BoidBee* bee = buckets.bees[i];
+        bee->neighbourSlot = static_cast<int32_t>(i);
+        Link(buckets, static_cast<int32_t>(i),
+             BucketOf(buckets, Cell(buckets, bee->steering.positionX), Cell(buckets, bee->steering.positionY)));
+    }
+    buckets.gathered = true;
+}
+
+BeeNeighbours::Buckets& BeeNeighbours::Current(const Core::String& name, const std::vector<BoidBee*>& all)
+{
+    if (m_last == nullptr || m_lastName.size() != name.size() ||
+        std::memcmp(m_lastName.data(), name.data(), name.size()) != 0) {
+        m_lastName.assign(name.data(), name.size());
+        m_last = &m_byName[m_lastName];
+    }
+    Buckets& buckets = *m_last;
+    const ObjectLookupCache::Stamp stamp = ObjectLookupCache::CurrentStamp();
+    if (!buckets.gathered || !(buckets.stamp == stamp) || buckets.frame != m_frame) {
+        Gather(buckets, all);
+        buckets.stamp = stamp;
+        buckets.frame = m_frame;
+    }
+    return buckets;
+}
+
+void BeeNeighbours::Moved(BoidBee* bee)
+{
+    const Core::String& name = bee->GetName();
+    Buckets* found = nullptr;
+    if (m_last != nullptr && m_lastName.size() == name.size() &&
+        std::memcmp(m_lastName.data(), name.data(), name.size()) == 0) {
+        found = m_last;
+    } else {
+        auto it = m_byName.find(std::string(name.data(), name.size()));
+        if (it == m_byName.end())
+            return;
+        found = &it->second;
+    }
+    Buckets& buckets = *found;
+    const int32_t slot = bee->neighbourSlot;
+    // Buckets that are out of date are gathered again before they answer.
+    if (!buckets.gathered || buckets.everyone || slot < 0 || static_cast<size_t>(slot) >= buckets.bees.size() ||
+        buckets.bees[static_cast<size_t>(slot)] != bee)
+        return;
+    const uint32_t b =
+        BucketOf(buckets, Cell(buckets, bee->steering.positionX), Cell(buckets, bee->steering.positionY));
+    if (b == buckets.bucket[static_cast<size_t>(slot)])
+        return;
+    Unlink(buckets, slot);
+    Link(buckets, slot, b);
+}
