@@ -83,6 +83,9 @@ void Orv_Session::SetPeerLimits(const PeerLimits& limits)
     m_maxHeldBytes.store(limits.maxHeldBytes);
     m_maxQueuedSendBytes.store(limits.maxQueuedSendBytes);
     m_closeLingerMs.store(limits.closeLingerMs);
+    m_maxQueuedEvents.store(limits.maxQueuedEvents);
+    m_maxQueuedEventBytes.store(limits.maxQueuedEventBytes);
+    m_dispatcher.SetLaneLimits(limits.maxQueuedEvents, limits.maxQueuedEventBytes);
     Wake();
 }
 
@@ -94,6 +97,8 @@ Orv_Session::PeerLimits Orv_Session::GetPeerLimits() const
     limits.maxHeldBytes = m_maxHeldBytes.load();
     limits.maxQueuedSendBytes = m_maxQueuedSendBytes.load();
     limits.closeLingerMs = m_closeLingerMs.load();
+    limits.maxQueuedEvents = m_maxQueuedEvents.load();
+    limits.maxQueuedEventBytes = m_maxQueuedEventBytes.load();
     return limits;
 }
 
@@ -155,6 +160,9 @@ bool Orv_Session::Start(const char* name, const char* password, bool passwordPro
     }
     PAL::ThreadManager& threads = m_dispatcher.GetThreadManager();
     m_wakeHandle = SocketApi::OpenWakeHandle();
+    // A connection whose lane was full waits unread: the network thread looks again as
+    // soon as the game has made room.
+    m_dispatcher.SetRoomHandler([this]() { Wake(); });
     m_socketListLock = threads.CreateRWLock();
     m_stopLock = threads.CreateMutex(0);
     m_stopCondition = threads.CreateCondition();

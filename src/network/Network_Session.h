@@ -74,6 +74,12 @@ public:
         std::size_t maxQueuedSendBytes = static_cast<std::size_t>(FrameHeader::kMaxTotalLength) + 1024u * 1024u;
         // How long a close waits for queued frames to go out before it drops them.
         int closeLingerMs = 5000;
+        // Received events (and their frames' bytes) that wait for the game, per connection
+        // and per source of a datagram socket. A connection at the bound is not read until
+        // the game has taken half (its peer is slowed); a source's datagrams past it are
+        // dropped. One frame of the largest size always fits.
+        std::size_t maxQueuedEvents = 1024;
+        std::size_t maxQueuedEventBytes = 1024u * 1024u;
     };
 
     Orv_Session();
@@ -218,6 +224,8 @@ private:
     std::atomic<std::size_t> m_maxHeldBytes {0};
     std::atomic<std::size_t> m_maxQueuedSendBytes {0};
     std::atomic<int> m_closeLingerMs {0};
+    std::atomic<std::size_t> m_maxQueuedEvents {0};
+    std::atomic<std::size_t> m_maxQueuedEventBytes {0};
     // Partial-frame bytes held by all stream sockets of the session.
     std::atomic<std::size_t> m_heldBytes {0};
 };
