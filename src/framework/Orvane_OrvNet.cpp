@@ -241,6 +241,11 @@ bool OrvNet::HostSession(const Core::String& playerName, int32_t maxPlayers, int
     if (g_currentNetwork != this || m_session == nullptr || !m_isHost || m_hosting)
         return false;
     const Network::NetAddress listen(m_session->GetLocalAddressText().c_str(), m_hostPort);
+    // Until it joins, a connection gets no more of the game's time than its join requests
+    // need, whatever it sends.
+    Network::Orv_Session::PeerLimits limits = m_session->GetPeerLimits();
+    limits.maxQueuedEventsUntrusted = static_cast<std::size_t>(kJoinRequestsPerConnection);
+    m_session->SetPeerLimits(limits);
     if (!m_session->StartHosting(listen, maxPlayers))
         return false;
     m_maxPlayers = maxPlayers;
@@ -1080,6 +1085,8 @@ void OrvNet::HandleJoinRequest(const Network::NetAddress& peer, const uint8_t* p
     SendJoinAnswer(peer, static_cast<int32_t>(player->GetId()));
     SendPlayerList(player.Get());
     AddSessionPlayer(player.Get());
+    if (m_session != nullptr)
+        m_session->TrustConnection(kListenerSocket, peer);
 }
 
 void OrvNet::HandleTextOrData(OrvPlayer* sender, int32_t kind, const uint8_t* payload, uint32_t size, bool host)
@@ -1242,8 +1249,9 @@ bool OrvNet::AdmitStranger(const Network::NetAddress& peer, int32_t kind, uint32
         stranger.bytes <= kBytesBeforeJoining)
         return true;
     stranger.refused = true;
+    // What else it queued is not worth the game's time either.
     if (m_session != nullptr)
-        m_session->CloseConnection(kListenerSocket, peer, false);
+        m_session->DropConnection(kListenerSocket, peer);
     return false;
 }
 

@@ -236,6 +236,7 @@ void NetworkThread::CarryOutCloses()
         const std::uint64_t lane = record->serial;
         owner.erase(listed);
         m_session.FreeRecord(record);
+        m_session.m_dispatcher.ClearLaneCap(lane);
         if (request->doneFlag) {
             request->doneFlag->store(true);
         }
@@ -419,6 +420,10 @@ void NetworkThread::Accept(Watch& watch)
     }
     m_session.m_connections.push_back(record);
     lock.Release();
+    // Before any of its data can be queued.
+    if (const std::size_t untrusted = m_session.m_maxQueuedEventsUntrusted.load(); untrusted > 0) {
+        m_session.m_dispatcher.SetLaneCap(record->serial, untrusted);
+    }
     Raise(NetEvent::kConnectionAccepted, listener->id, record, peer, nullptr, false);
 }
 

@@ -49,9 +49,42 @@ void NetEventDispatcher::FreeAllLocked()
     m_datagramLanes = 0;
 }
 
-bool NetEventDispatcher::IsFullLocked(const Lane& lane) const
+std::size_t NetEventDispatcher::EventBoundLocked(std::uint64_t key) const
 {
-    return lane.events.size() >= m_laneEvents || lane.bytes >= m_laneBytes;
+    const auto cap = m_caps.find(key);
+    return cap != m_caps.end() ? std::min(cap->second, m_laneEvents) : m_laneEvents;
+}
+
+bool NetEventDispatcher::IsFullLocked(std::uint64_t key, const Lane& lane) const
+{
+    return lane.events.size() >= EventBoundLocked(key) || lane.bytes >= m_laneBytes;
+}
+
+void NetEventDispatcher::SetLaneCap(std::uint64_t lane, std::size_t maxEvents)
+{
+    const MutexGuard guard(m_queueLock);
+    if (guard.IsHeld()) {
+        m_caps[lane] = std::max<std::size_t>(maxEvents, 1);
+    }
+}
+
+void NetEventDispatcher::ClearLaneCap(std::uint64_t lane)
+{
+    bool room = false;
+    {
+        const MutexGuard guard(m_queueLock);
+        if (!guard.IsHeld() || m_caps.erase(lane) == 0) {
+            return;
+        }
+        const auto found = m_lanes.find(lane);
+        if (found != m_lanes.end() && found->second.blocked && !IsFullLocked(lane, found->second)) {
+            found->second.blocked = false;
+            room = true;
+        }
+    }
+    if (room && m_onRoom) {
+        m_onRoom();
+    }
 }
 
 void NetEventDispatcher::SetLaneLimits(std::size_t maxEvents, std::size_t maxBytes)
@@ -69,15 +102,15 @@ bool NetEventDispatcher::LaneRoom(std::uint64_t lane, std::size_t& events, std::
     }
     const auto found = m_lanes.find(lane);
     if (found == m_lanes.end()) {
-        events = m_laneEvents;
+        events = EventBoundLocked(lane);
         bytes = m_laneBytes;
         return true;
     }
     const Lane& known = found->second;
-    if (known.blocked || IsFullLocked(known)) {
+    if (known.blocked || IsFullLocked(lane, known)) {
         return false;
     }
-    events = m_laneEvents - known.events.size();
+    events = EventBoundLocked(lane) - known.events.size();
     bytes = m_laneBytes - known.bytes;
     return true;
 }
@@ -90,6 +123,33 @@ bool NetEventDispatcher::IsLaneBlocked(std::uint64_t lane)
     }
     const auto found = m_lanes.find(lane);
     return found != m_lanes.end() && found->second.blocked;
+}
+
+void NetEventDispatcher::DiscardData(std::uint64_t lane)
+{
+    const MutexGuard guard(m_queueLock);
+    const auto found = m_lanes.find(lane);
+    if (!guard.IsHeld() || found == m_lanes.end()) {
+        return;
+    }
+    std::deque<Entry>& events = found->second.events;
+    std::deque<Entry> kept;
+    for (Entry& entry : events) {
+        if (entry.event.kind == NetEvent::kDataReceived) {
+            entry.event.FreeBuffer();
+        } else {
+            kept.push_back(entry);
+        }
+    }
+    m_count -= events.size() - kept.size();
+    events.swap(kept);
+    found->second.bytes = 0;
+    if (events.empty()) {
+        m_datagramLanes -= (lane & NetEvent::kDatagramLane) != 0 ? 1 : 0;
+        m_lanes.erase(found);
+        // Its turn goes too: a lane is in the turns at most once, and only while it has events.
+        m_turns.erase(std::remove(m_turns.begin(), m_turns.end(), lane), m_turns.end());
+    }
 }
 
 std::size_t NetEventDispatcher::GetPeakQueuedCount()
@@ -149,7 +209,7 @@ bool NetEventDispatcher::Queue(const NetEvent& event, PAL::Thread* producer)
             m_datagramLanes += datagram ? 1 : 0;
         }
         Lane& lane = found->second;
-        if (bounded && datagram && !lane.events.empty() && IsFullLocked(lane)) {
+        if (bounded && datagram && !lane.events.empty() && IsFullLocked(event.lane, lane)) {
             m_refused.fetch_add(1);
             return false;
         }
@@ -158,7 +218,7 @@ bool NetEventDispatcher::Queue(const NetEvent& event, PAL::Thread* producer)
         }
         lane.events.push_back(Entry {event, ++m_sequence});
         lane.bytes += static_cast<std::size_t>(std::max(event.bufferLength, 0));
-        if (bounded && !datagram && IsFullLocked(lane) && !lane.blocked) {
+        if (bounded && !datagram && IsFullLocked(event.lane, lane) && !lane.blocked) {
             // The event that fills the lane says so: reading the connection pauses here.
             lane.blocked = true;
             lane.events.back().event.flag = true;
@@ -194,7 +254,7 @@ bool NetEventDispatcher::PopNextLocked(NetEvent& out, bool& room)
         } else {
             // A connection reads again once the game has taken half of what blocked it,
             // not at every event taken.
-            if (lane.blocked && lane.events.size() <= m_laneEvents / 2 && lane.bytes <= m_laneBytes / 2) {
+            if (lane.blocked && lane.events.size() <= EventBoundLocked(key) / 2 && lane.bytes <= m_laneBytes / 2) {
                 lane.blocked = false;
                 room = true;
             }

@@ -63,6 +63,13 @@ public:
     // What a connection's lane can take now: false (no room) while it is blocked.
     bool LaneRoom(std::uint64_t lane, std::size_t& events, std::size_t& bytes);
     bool IsLaneBlocked(std::uint64_t lane);
+    // A lower event bound for one lane (a connection the owner does not trust yet), until
+    // cleared; clearing it lets a lane it blocked go on at once (the room handler runs).
+    void SetLaneCap(std::uint64_t lane, std::size_t maxEvents);
+    void ClearLaneCap(std::uint64_t lane);
+    // Frees the data events waiting in a lane (the others stay): what a connection the
+    // owner dropped sent before it was dropped.
+    void DiscardData(std::uint64_t lane);
     // Called (outside the queue lock) when a blocked lane has room again.
     void SetRoomHandler(std::function<void()> handler) { m_onRoom = std::move(handler); }
     // The most events queued at once since SetUp, and the datagrams refused.
@@ -99,7 +106,8 @@ private:
     // is set when that unblocked its lane.
     bool PopNextLocked(NetEvent& out, bool& room);
     bool PopNext(NetEvent& out, std::size_t* remaining);
-    bool IsFullLocked(const Lane& lane) const;
+    bool IsFullLocked(std::uint64_t key, const Lane& lane) const;
+    std::size_t EventBoundLocked(std::uint64_t key) const;
     void FreeAllLocked();
     void Pause(Core::Stopwatch& watch, double& overshoot, PAL::Thread* thread);
     void SignalLeft();
@@ -115,6 +123,7 @@ private:
     std::size_t m_laneBytes = 1024u * 1024u;
     std::atomic<std::size_t> m_refused {0};
     std::function<void()> m_onRoom;
+    std::unordered_map<std::uint64_t, std::size_t> m_caps;
     int m_mode = kPolled;
     std::atomic<bool> m_stopping {false};
     PAL::ThreadManager m_threads;

@@ -315,11 +315,18 @@ TEST_F(BackPressureTest, FloodingConnectionIsHeldToItsLaneAndLosesNothingWhileAn
             usleep(2000);
         }
     }
+    // The kernel may have taken the whole stream at once: wait until the host has read up
+    // to the flooder's bound, then a little longer to see it read no further.
+    const Clock::time_point readAt = Clock::now();
+    while (host->GetDispatcher().GetQueuedCount() < kLane && MsSince(readAt) < 10000) {
+        usleep(1000);
+    }
+    usleep(200000);
     // Accept events and at most a lane and a little of the flood wait; the rest stays in
     // the sockets' buffers, where the flooder is held.
     const std::size_t queuedDuringFlood = host->GetDispatcher().GetQueuedCount();
     EXPECT_LE(queuedDuringFlood, kLane + 1 + 2) << "events queued while the game did not read";
-    EXPECT_GT(queuedDuringFlood, 8u) << "the flood never reached the host";
+    EXPECT_GE(queuedDuringFlood, kLane) << "the flood never filled its lane";
 
     // The honest connection's frame comes within a few events, not behind the flood.
     std::uint32_t expected = 0;
@@ -438,4 +445,51 @@ TEST_F(BackPressureTest, DatagramSourcesEachHaveALaneAndAFloodingOneDropsItsOwnE
     ASSERT_TRUE(honestSeen);
     EXPECT_LE(before, 2) << "flood datagrams delivered before the honest one";
     EXPECT_LE(host->GetDispatcher().GetPeakQueuedCount(), 32u + 2u);
+}
+
+TEST(EventLanes, DiscardingALaneFreesItsDataAndKeepsItsOtherEvents)
+{
+    Polled polled(1000, 1u << 20);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(polled.dispatcher.Queue(Data(5, i), nullptr));
+        ASSERT_TRUE(polled.dispatcher.Queue(Data(6, 100 + i), nullptr));
+    }
+    NetEvent closed =
+        NetEvent::Make(NetEvent::kConnectionClosed, nullptr, nullptr, 2, nullptr, NetAddress(), nullptr, false);
+    closed.lane = 5;
+    ASSERT_TRUE(polled.dispatcher.Queue(closed, nullptr));
+    polled.dispatcher.DiscardData(5);
+    EXPECT_EQ(polled.dispatcher.GetQueuedCount(), 11u);
+    // A lane with only data goes with its turn.
+    polled.dispatcher.DiscardData(6);
+    EXPECT_EQ(polled.dispatcher.GetQueuedCount(), 1u);
+    ASSERT_TRUE(polled.dispatcher.Queue(Data(6, 200), nullptr));
+    polled.Drain();
+    ASSERT_EQ(g_delivered.size(), 2u);
+    EXPECT_EQ(g_delivered[0].lane, 5u);
+    EXPECT_EQ(g_delivered[0].messageId, -1) << "the close, without data";
+    EXPECT_EQ(g_delivered[1].messageId, 200);
+    EXPECT_EQ(polled.dispatcher.GetQueuedCount(), 0u);
+}
+
+TEST(EventLanes, AnUntrustedLaneHoldsFewEventsUntilTrusted)
+{
+    Polled polled(1000, 1u << 20);
+    polled.dispatcher.SetLaneCap(5, 4);
+    std::size_t events = 0;
+    std::size_t bytes = 0;
+    ASSERT_TRUE(polled.dispatcher.LaneRoom(5, events, bytes));
+    EXPECT_EQ(events, 4u);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(polled.dispatcher.Queue(Data(5, i), nullptr));
+    }
+    EXPECT_TRUE(polled.dispatcher.IsLaneBlocked(5));
+    EXPECT_FALSE(polled.dispatcher.IsLaneBlocked(6)) << "other lanes keep the ordinary bound";
+    // Trusted: the lane takes the ordinary bound at once, and the network thread is told.
+    polled.dispatcher.ClearLaneCap(5);
+    EXPECT_FALSE(polled.dispatcher.IsLaneBlocked(5));
+    EXPECT_EQ(polled.rooms, 1);
+    ASSERT_TRUE(polled.dispatcher.LaneRoom(5, events, bytes));
+    EXPECT_EQ(events, 996u);
+    polled.Drain();
 }
