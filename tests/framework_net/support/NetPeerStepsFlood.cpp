@@ -5,9 +5,14 @@
 //        fast as the host takes them; a connection the host closes is opened again. Counts
 //        the frames sent and the connections the host closed. Blocks the peer meanwhile.
 //   queue                                 -> "queue <queued now> <most queued> <strangers>"
+//   fakeannounce <ip> <port> <ms>         -> "announced <datagrams>"
+//        sends made-up session announcements (a new listener address in each) to that
+//        address for that long, as fast as the socket takes them. Blocks the peer meanwhile.
 #include "NetPeer.h"
 
+#include "framework/Orvane_OrvBroadcast.h"
 #include "framework/Orvane_OrvNet.h"
+#include "network/Network_FrameHeader.h"
 #include "network/Network_Session.h"
 
 #include <arpa/inet.h>
@@ -106,6 +111,43 @@ const bool s_queue = NetPeer::RegisterPeerCommand(
         NetPeer::Say(out,
                      "queue " + std::to_string(events.GetQueuedCount()) + " " +
                          std::to_string(events.GetPeakQueuedCount()) + " " + std::to_string(net.GetStrangerCount()));
+        return true;
+    });
+
+const bool s_fakeAnnounce = NetPeer::RegisterPeerCommand(
+    "fakeannounce", [](Orvane::OrvNet&, const std::vector<std::string>& args, std::ostream& out) {
+        if (args.size() != 4)
+            return false;
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(std::stoi(args[2])));
+        if (inet_pton(AF_INET, args[1].c_str(), &to.sin_addr) != 1)
+            return false;
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0)
+            return false;
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(args[3]));
+        long sent = 0;
+        std::vector<uint8_t> payload;
+        std::vector<unsigned char> frame;
+        while (std::chrono::steady_clock::now() < until) {
+            const std::string ip = "10.9." + std::to_string((sent >> 8) & 255) + "." + std::to_string(sent & 255);
+            Orvane::OrvBroadcast::BuildAnnouncement(
+                Network::NetAddress(ip.c_str(), 4000 + static_cast<int>(sent % 1000)), 4, 1, false, "Fake", "velmora",
+                payload);
+            const int total = static_cast<int>(payload.size()) + Network::FrameHeader::kSize;
+            frame.assign(static_cast<std::size_t>(total), 0);
+            Network::FrameHeader::Write(frame.data(), 0, total);
+            std::memcpy(frame.data() + Network::FrameHeader::kSize, payload.data(), payload.size());
+            if (sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) > 0)
+                ++sent;
+            else
+                usleep(100);
+        }
+        close(fd);
+        NetPeer::Say(out, "announced " + std::to_string(sent));
         return true;
     });
 
