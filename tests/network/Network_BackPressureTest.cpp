@@ -421,6 +421,12 @@ TEST_F(BackPressureTest, DatagramSourcesEachHaveALaneAndAFloodingOneDropsItsOwnE
         usleep(1000);
     }
     ASSERT_GT(host->GetDispatcher().GetRefusedCount(), 0u);
+    // Then until the socket's buffer is drained (nothing more refused for 100 ms), so the
+    // kernel has room for the honest datagram.
+    for (std::size_t refused = 0; refused != host->GetDispatcher().GetRefusedCount() && MsSince(start) < 20000;) {
+        refused = host->GetDispatcher().GetRefusedCount();
+        usleep(100000);
+    }
     const std::vector<unsigned char> honestFrame = MakeFrame(99, {9});
     const std::size_t queuedBefore = host->GetDispatcher().GetQueuedCount();
     sendto(honest, honestFrame.data(), honestFrame.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
