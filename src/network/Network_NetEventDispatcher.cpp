@@ -128,8 +128,11 @@ bool NetEventDispatcher::IsLaneBlocked(std::uint64_t lane)
 void NetEventDispatcher::DiscardData(std::uint64_t lane)
 {
     const MutexGuard guard(m_queueLock);
+    if (!guard.IsHeld()) {
+        return;
+    }
     const auto found = m_lanes.find(lane);
-    if (!guard.IsHeld() || found == m_lanes.end()) {
+    if (found == m_lanes.end()) {
         return;
     }
     std::deque<Entry>& events = found->second.events;
@@ -450,6 +453,7 @@ void NetEventDispatcher::TakeAll(std::deque<NetEvent>& out)
     }
     m_lanes.clear();
     m_turns.clear();
+    m_caps.clear();
     m_count = 0;
     m_datagramLanes = 0;
 }

@@ -588,3 +588,44 @@ TEST(NetSessionRules, AJoinWhoseConnectionIsNotTakenGivesUp)
     close(full);
     EXPECT_TRUE(net.CloseSession());
 }
+
+TEST(NetSessionRules, APlayerTheHostReadsMoreSlowlyIsReportedOnce)
+{
+    Loopback loopback;
+    OrvNet net;
+    ASSERT_TRUE(net.Start(true, &Record, "Meadow", "", 5, 3, 60, DiscoveryPort(), 0));
+    ASSERT_TRUE(net.HostSession("Ann", 4, 1, 0.25f));
+    Core::RefPtr<Orvane::OrvPlayer> bob = Player("Bob", 2, false, kBob);
+    ASSERT_TRUE(net.AddSessionPlayer(bob.Get()));
+    // Data events of Bob's connection as the transport hands them over; the flag marks the
+    // one that filled his lane (the host reads no more of him until the game catches up).
+    Bytes text = Text(2, 1, "fast");
+    const auto deliver = [&](bool filled, const Network::NetAddress& from) {
+        Network::NetEvent event;
+        event.kind = Network::NetEvent::kDataReceived;
+        event.session = net.GetSession();
+        event.socketId = kTcp;
+        event.peer = from;
+        event.messageId = NetWire::TextMessage;
+        event.payload = text.data();
+        event.payloadLength = static_cast<int32_t>(text.size());
+        event.flag = filled;
+        OrvNet::OnHostEvent(event);
+    };
+    testing::internal::CaptureStderr();
+    deliver(false, kBob);
+    const bool beforeFilled = net.WasReportedSlow(2);
+    deliver(true, kBob);
+    deliver(true, kBob);
+    deliver(true, kCid); // no player: nothing to say
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(beforeFilled);
+    EXPECT_TRUE(net.WasReportedSlow(2));
+    EXPECT_FALSE(net.WasReportedSlow(3));
+    std::size_t lines = 0;
+    for (std::size_t at = said.find("sends faster"); at != std::string::npos; at = said.find("sends faster", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_NE(said.find("Bob"), std::string::npos) << said;
+    EXPECT_TRUE(net.CloseSession());
+}
