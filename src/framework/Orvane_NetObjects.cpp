@@ -1,6 +1,7 @@
 #include "framework/Orvane_NetObjects.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
@@ -165,6 +166,7 @@ void NetObjects::Clear()
 {
     m_objects.clear();
     m_templates.clear();
+    m_refusedHostObjects = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -237,6 +239,14 @@ bool NetObjects::RequestFullState()
 
 bool NetObjects::ReadCreation(NetworkFile& file)
 {
+    // A host is not trusted to stay within what a client can hold.
+    if (m_objects.size() >= m_maxHostObjects) {
+        if (!m_refusedHostObjects)
+            std::fprintf(stderr, "Velmora: the host made more than %zu objects; the rest are refused\n",
+                         m_maxHostObjects);
+        m_refusedHostObjects = true;
+        return false;
+    }
     NetWire::ObjectEntry entry;
     NetWire::Bounds bounds;
     bounds.layerCount = LayerCount();

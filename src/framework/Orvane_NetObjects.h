@@ -124,6 +124,12 @@ public:
     // The object number the next networked object takes.
     int32_t GetNextObjectNumber() const { return m_lastObjectNumber + 1; }
 
+    // A client takes at most this many objects from its host (creations and full states
+    // together): past it, further ones are refused and stderr says so once.
+    static constexpr std::size_t kMaxHostObjects = 8192;
+    void SetMaxHostObjects(std::size_t count) { m_maxHostObjects = count; }
+    bool HasRefusedHostObjects() const { return m_refusedHostObjects; }
+
 private:
     bool IsActive() const;
     // Writes layer index, template name and creation record of one object.
@@ -144,6 +150,8 @@ private:
     std::vector<Core::RefPtr<GameObject>> m_templates;
     LayerLookup m_layerLookup;
     int32_t m_lastObjectNumber = 0;
+    std::size_t m_maxHostObjects = kMaxHostObjects;
+    bool m_refusedHostObjects = false;
 };
 
 } // namespace Orvane

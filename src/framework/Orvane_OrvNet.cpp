@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/Core_Runtime.h"
@@ -69,6 +70,11 @@ NetWire::PlayerRecord RecordOf(const OrvPlayer& player)
     return record;
 }
 
+std::uint64_t AddressKey(const Network::NetAddress& address)
+{
+    return (static_cast<std::uint64_t>(address.GetAddress()) << 16) | static_cast<std::uint64_t>(address.GetPort());
+}
+
 // The message holds one reference while the callback runs.
 bool RaiseHeld(NetworkEventCallback callback, NetMessage* message)
 {
@@ -116,7 +122,7 @@ OrvNet::OrvNet() : m_objectsPeer(new ObjectsPeer(*this)), m_objects(new NetObjec
 {
     m_manager.Init();
     m_allPlayers = Core::RefPtr<OrvGroup>(new ("Orvane_OrvNet", __LINE__) OrvGroup("All_Players", nullptr));
-    m_groups.push_back(m_allPlayers);
+    AddGroupToList(m_allPlayers);
 }
 
 OrvNet::~OrvNet()
@@ -126,6 +132,7 @@ OrvNet::~OrvNet()
     m_session = nullptr;
     m_manager.RemoveAllSessions();
     m_objects->Clear();
+    m_groupsById.clear();
     m_groups.clear();
     m_localPlayer.Release();
 }
@@ -234,6 +241,11 @@ bool OrvNet::HostSession(const Core::String& playerName, int32_t maxPlayers, int
     if (g_currentNetwork != this || m_session == nullptr || !m_isHost || m_hosting)
         return false;
     const Network::NetAddress listen(m_session->GetLocalAddressText().c_str(), m_hostPort);
+    // Until it joins, a connection gets no more of the game's time than its join requests
+    // need, whatever it sends.
+    Network::Orv_Session::PeerLimits limits = m_session->GetPeerLimits();
+    limits.maxQueuedEventsUntrusted = static_cast<std::size_t>(kJoinRequestsPerConnection);
+    m_session->SetPeerLimits(limits);
     if (!m_session->StartHosting(listen, maxPlayers))
         return false;
     m_maxPlayers = maxPlayers;
@@ -365,11 +377,12 @@ void OrvNet::ResetSessionState()
     m_detached = false;
     m_isHost = false;
     m_allPlayers->Clear();
-    m_groups.clear();
-    m_groups.push_back(m_allPlayers);
+    ResetGroups();
     m_localPlayer.Release();
     m_pings.clear();
     m_announced.Clear();
+    m_strangers.clear();
+    m_reportedSlow.clear();
 }
 
 bool OrvNet::CloseSession()
@@ -448,6 +461,16 @@ bool OrvNet::RemoveSessionPlayer(OrvPlayer* player)
     // its closed connection.
     for (const Core::RefPtr<OrvGroup>& group : m_groups)
         group->RemovePlayer(player->GetId());
+    // The groups he made go with him: nobody else may remove them, and the next player to
+    // take his identifier must not find them.
+    std::vector<OrvGroup*> owned;
+    for (const Core::RefPtr<OrvGroup>& group : m_groups) {
+        if (group->GetOwner() != nullptr && group->GetOwner()->GetId() == player->GetId() && group != m_allPlayers)
+            owned.push_back(group.Get());
+    }
+    for (OrvGroup* group : owned)
+        RemoveGroup(group);
+    m_reportedSlow.erase(player->GetId());
     if (m_hosting)
         SendPlayerRecord(NetWire::PlayerRemoved, player, nullptr);
     if (player->IsLocal()) {
@@ -474,8 +497,7 @@ void OrvNet::EndClientSession()
     if (m_callback != nullptr)
         Raise(new ("Orvane_OrvNet", __LINE__) NetSessionMessage(NetMessage::SessionClosed, m_hostAddress));
     m_allPlayers->Clear();
-    m_groups.clear();
-    m_groups.push_back(m_allPlayers);
+    ResetGroups();
     m_localPlayer.Release();
 }
 
@@ -508,9 +530,12 @@ OrvGroup* OrvNet::FindGroupById(int32_t id, const OrvPlayer* owner) const
 {
     if (owner == nullptr)
         owner = m_localPlayer.Get();
-    for (const Core::RefPtr<OrvGroup>& group : m_groups) {
+    const auto found = m_groupsById.find(id);
+    if (found == m_groupsById.end())
+        return nullptr;
+    for (OrvGroup* group : found->second) {
         if (group->GetId() == id && group->MatchesOwner(owner))
-            return group.Get();
+            return group;
     }
     return nullptr;
 }
@@ -536,18 +561,26 @@ bool OrvNet::CreateGroup(OrvGroup* group)
     if (g_currentNetwork != this || !m_localPlayer || group == nullptr || group == m_allPlayers.Get())
         return false;
     Core::RefPtr<OrvGroup> held(group);
-    if (std::find(m_groups.begin(), m_groups.end(), held) != m_groups.end())
+    const auto sameId = m_groupsById.find(group->GetId());
+    if (sameId != m_groupsById.end() &&
+        std::find(sameId->second.begin(), sameId->second.end(), group) != sameId->second.end())
+        return false;
+    // Every group costs the host a list entry and a scan of its members at each text to it:
+    // a player makes only so many, with short names.
+    if (group->GetName().size() > kMaxGroupNameBytes)
         return false;
     if (m_isHost) {
         if (!m_hosting)
             return false;
-        m_groups.push_back(held);
+        if (group->GetOwner() != nullptr && CountGroupsOwnedBy(group->GetOwner()->GetId()) >= kMaxGroupsPerPlayer)
+            return false;
+        AddGroupToList(held);
         return true;
     }
     if (!m_joined)
         return false;
     group->SetOwner(m_localPlayer.Get());
-    if (group->GetSize() == 0)
+    if (group->GetSize() == 0 || CountGroupsOwnedBy(m_localPlayer->GetId()) >= kMaxGroupsPerPlayer)
         return false;
     NetWire::GroupCreationMessage message;
     message.sender = static_cast<int32_t>(m_localPlayer->GetId());
@@ -559,12 +592,45 @@ bool OrvNet::CreateGroup(OrvGroup* group)
     NetWire::EncodeGroupCreation(message, bytes);
     if (!Send(NetWire::GroupCreation, bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr, true))
         return false;
-    m_groups.push_back(held);
+    AddGroupToList(held);
     return true;
+}
+
+void OrvNet::AddGroupToList(const Core::RefPtr<OrvGroup>& group)
+{
+    m_groups.push_back(group);
+    m_groupsById[group->GetId()].push_back(group.Get());
+}
+
+void OrvNet::ResetGroups()
+{
+    m_groups.clear();
+    m_groupsById.clear();
+    AddGroupToList(m_allPlayers);
+}
+
+std::size_t OrvNet::CountGroupsOwnedBy(uint32_t ownerId) const
+{
+    // The list is short: every owner's groups are capped and All_Players has none.
+    std::size_t count = 0;
+    for (const Core::RefPtr<OrvGroup>& group : m_groups) {
+        if (group->GetOwner() != nullptr && group->GetOwner()->GetId() == ownerId)
+            ++count;
+    }
+    return count;
 }
 
 void OrvNet::RemoveGroup(OrvGroup* group)
 {
+    // Held until both lists let it go.
+    Core::RefPtr<OrvGroup> held(group);
+    const auto sameId = m_groupsById.find(group->GetId());
+    if (sameId != m_groupsById.end()) {
+        std::vector<OrvGroup*>& bucket = sameId->second;
+        bucket.erase(std::remove(bucket.begin(), bucket.end(), group), bucket.end());
+        if (bucket.empty())
+            m_groupsById.erase(sameId);
+    }
     m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
                                   [group](const Core::RefPtr<OrvGroup>& g) { return g.Get() == group; }),
                    m_groups.end());
@@ -933,6 +999,9 @@ bool OrvNet::OnHostEvent(Network::NetEvent& event)
         if (event.payloadLength >= 0 && (event.payload != nullptr || event.payloadLength == 0))
             net->HandleHostMessage(event.socketId, event.peer, event.messageId, event.payload,
                                    static_cast<uint32_t>(event.payloadLength));
+        // The message may have ended the session.
+        if (event.flag && event.socketId == kListenerSocket && g_currentNetwork == net)
+            net->NoteSlowSender(event.peer);
         break;
     case Network::NetEvent::kSocketClosed:
         // The listener went: hosting ends with the host's own player.
@@ -940,6 +1009,7 @@ bool OrvNet::OnHostEvent(Network::NetEvent& event)
             net->RemoveSessionPlayer(net->m_localPlayer.Get());
         break;
     case Network::NetEvent::kConnectionClosed:
+        net->m_strangers.erase(AddressKey(event.peer));
         if (net->m_hosting) {
             OrvPlayer* gone = net->m_allPlayers->FindPlayerByAddress(event.peer);
             if (gone != nullptr && !gone->IsLocal())
@@ -1015,6 +1085,8 @@ void OrvNet::HandleJoinRequest(const Network::NetAddress& peer, const uint8_t* p
     SendJoinAnswer(peer, static_cast<int32_t>(player->GetId()));
     SendPlayerList(player.Get());
     AddSessionPlayer(player.Get());
+    if (m_session != nullptr)
+        m_session->TrustConnection(kListenerSocket, peer);
 }
 
 void OrvNet::HandleTextOrData(OrvPlayer* sender, int32_t kind, const uint8_t* payload, uint32_t size, bool host)
@@ -1070,8 +1142,13 @@ void OrvNet::HandleHostMessage(int socketId, const Network::NetAddress& peer, in
         return;
     if (!connection && IsConnectionOnly(kind))
         return;
+    if (connection && !AdmitStranger(peer, kind, size))
+        return;
     if (kind == NetWire::JoinRequest) {
         HandleJoinRequest(peer, payload, size);
+        // A connection that became a player is no stranger any more.
+        if (connection && m_allPlayers->FindPlayerByAddress(peer) != nullptr)
+            m_strangers.erase(AddressKey(peer));
         return;
     }
     // Everything else comes from a player: the one bound to this connection or address.
@@ -1090,6 +1167,9 @@ void OrvNet::HandleHostMessage(int socketId, const Network::NetAddress& peer, in
         if (message.group == kAllPlayersWireId || message.group == m_allPlayers->GetId() ||
             FindGroupById(message.group, sender.Get()) != nullptr)
             return;
+        // Refused before anything is built (CreateGroup holds to the same caps).
+        if (message.name.size() > kMaxGroupNameBytes || CountGroupsOwnedBy(sender->GetId()) >= kMaxGroupsPerPlayer)
+            return;
         Core::RefPtr<OrvGroup> group(new ("Orvane_OrvNet", __LINE__) OrvGroup(message.name, sender.Get()));
         group->SetId(message.group);
         for (uint32_t id : message.members) {
@@ -1104,9 +1184,12 @@ void OrvNet::HandleHostMessage(int socketId, const Network::NetAddress& peer, in
         if (!NetWire::DecodeGroupRemoval(payload, size, message) || message.sender != senderId)
             return;
         // A client removes only a group it created.
-        for (const Core::RefPtr<OrvGroup>& group : m_groups) {
-            if (group->GetId() == message.group && group->GetOwner() == sender.Get()) {
-                DestroyGroup(group.Get());
+        const auto sameId = m_groupsById.find(message.group);
+        if (sameId == m_groupsById.end())
+            break;
+        for (OrvGroup* group : sameId->second) {
+            if (group->GetOwner() == sender.Get()) {
+                DestroyGroup(group);
                 break;
             }
         }
@@ -1151,6 +1234,36 @@ void OrvNet::HandleHostMessage(int socketId, const Network::NetAddress& peer, in
     }
 }
 
+bool OrvNet::AdmitStranger(const Network::NetAddress& peer, int32_t kind, uint32_t size)
+{
+    if (m_allPlayers->FindPlayerByAddress(peer) != nullptr)
+        return true;
+    // A connection that never joins and sends in volume would otherwise cost the game a
+    // look-up per message for as long as it likes: it may ask to join, a few times.
+    Stranger& stranger = m_strangers[AddressKey(peer)];
+    if (stranger.refused)
+        return false;
+    stranger.requests += 1;
+    stranger.bytes += size;
+    if (kind == NetWire::JoinRequest && stranger.requests <= kJoinRequestsPerConnection &&
+        stranger.bytes <= kBytesBeforeJoining)
+        return true;
+    stranger.refused = true;
+    // What else it queued is not worth the game's time either.
+    if (m_session != nullptr)
+        m_session->DropConnection(kListenerSocket, peer);
+    return false;
+}
+
+void OrvNet::NoteSlowSender(const Network::NetAddress& peer)
+{
+    OrvPlayer* player = m_allPlayers->FindPlayerByAddress(peer);
+    if (player == nullptr || player->IsLocal() || !m_reportedSlow.insert(player->GetId()).second)
+        return;
+    std::fprintf(stderr, "Velmora: player %u (%s) sends faster than the game reads; the host reads it more slowly\n",
+                 player->GetId(), player->GetName().c_str());
+}
+
 void OrvNet::HandleJoinAnswer(const uint8_t* payload, uint32_t size)
 {
     int32_t answer = 0;
@@ -1167,9 +1280,9 @@ void OrvNet::HandleJoinAnswer(const uint8_t* payload, uint32_t size)
     }
 }
 
-void OrvNet::HandleAnnouncement(const uint8_t* payload, uint32_t size)
+void OrvNet::HandleAnnouncement(const Network::NetAddress& from, const uint8_t* payload, uint32_t size)
 {
-    m_announced.Hear(payload, size);
+    m_announced.Hear(payload, size, from);
 }
 
 void OrvNet::HandleClientMessage(int socketId, const Network::NetAddress& peer, int32_t kind, const uint8_t* payload,
@@ -1181,7 +1294,7 @@ void OrvNet::HandleClientMessage(int socketId, const Network::NetAddress& peer, 
         return;
     if (socketId == kAnnouncementListener) {
         if (kind == NetWire::Announcement && !m_joined)
-            HandleAnnouncement(payload, size);
+            HandleAnnouncement(peer, payload, size);
         return;
     }
     // Only the host speaks to a client: on the connection to it, or from its address.

@@ -19,10 +19,20 @@
 // is dropped. A client takes messages only from its host's connection and address. Every
 // payload is decoded by a bounded reader before use; one that does not decode is dropped.
 //
+// What a peer can make the host hold is bounded: a connection that has not joined may send
+// join requests only, a few and small (anything else closes it); the transport queues a
+// bounded number of each connection's events and stops reading a player who sends faster
+// than the game reads (said once on stderr); a player owns a bounded number of groups with
+// short names, and they go when he leaves. A client takes a bounded number of objects from
+// its host (NetObjects).
+//
 // At most one layer runs a session at a time (the current network); the transport's
 // callbacks reach it through that. Everything runs on the main thread.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Core_Object.h"
@@ -61,6 +71,13 @@ public:
     // How long JoinSession waits for the host's answer before it gives up.
     static constexpr int kJoinTimeoutMs = 3000;
     static constexpr float kAnnouncementTimeout = 0.5f;
+    // Groups one player may own at once, and the longest group name in bytes.
+    static constexpr std::size_t kMaxGroupsPerPlayer = 32;
+    static constexpr std::size_t kMaxGroupNameBytes = 64;
+    // What a connection may send before it is a player: join requests only, this many at
+    // most (a refused request may be tried again), of this many bytes together.
+    static constexpr int kJoinRequestsPerConnection = 8;
+    static constexpr std::uint64_t kBytesBeforeJoining = 16 * 1024;
 
     OrvNet();
     virtual ~OrvNet();
@@ -197,12 +214,17 @@ public:
     // Raises an event to the game; dropped (false) when no callback is set.
     bool Raise(NetMessage* message);
 
+    // Host: whether the player was reported as sending faster than the game reads.
+    bool WasReportedSlow(uint32_t playerId) const { return m_reportedSlow.count(playerId) != 0; }
+    // Host: connections that are no player yet and have not been refused.
+    std::size_t GetStrangerCount() const { return m_strangers.size(); }
+
 private:
     class ObjectsPeer;
 
     void HandleJoinRequest(const Network::NetAddress& peer, const uint8_t* payload, uint32_t size);
     void HandleJoinAnswer(const uint8_t* payload, uint32_t size);
-    void HandleAnnouncement(const uint8_t* payload, uint32_t size);
+    void HandleAnnouncement(const Network::NetAddress& from, const uint8_t* payload, uint32_t size);
     void HandleTextOrData(OrvPlayer* sender, int32_t kind, const uint8_t* payload, uint32_t size, bool host);
     void SendJoinAnswer(const Network::NetAddress& peer, int32_t answer);
     void SendPlayerList(OrvPlayer* player);
@@ -213,7 +235,16 @@ private:
     void SendClientInput();
     bool WriteText(int32_t groupWord, const Core::String& text);
     void RemoveGroup(OrvGroup* group);
+    void AddGroupToList(const Core::RefPtr<OrvGroup>& group);
+    // Back to All_Players alone.
+    void ResetGroups();
+    std::size_t CountGroupsOwnedBy(uint32_t ownerId) const;
     void ProcessTransportEvents();
+    // Host: whether a message from a connection that is no player may be handled (a join
+    // request within the allowance); when not, the connection is closed.
+    bool AdmitStranger(const Network::NetAddress& peer, int32_t kind, uint32_t size);
+    // Host: the transport stopped reading this connection until the game catches up.
+    void NoteSlowSender(const Network::NetAddress& peer);
 
     Network::Orv_Network_Manager m_manager;
     Network::Orv_Session* m_session = nullptr;
@@ -246,6 +277,16 @@ private:
     float m_announcementTimeout = kAnnouncementTimeout;
     Core::RefPtr<OrvGroup> m_allPlayers;
     std::vector<Core::RefPtr<OrvGroup>> m_groups;
+    // The groups of each identifier, in list order (identifiers are unique per owner only).
+    std::unordered_map<int32_t, std::vector<OrvGroup*>> m_groupsById;
+    // Connections of the host that are no player yet, by address: what they have sent.
+    struct Stranger {
+        int requests = 0;
+        std::uint64_t bytes = 0;
+        bool refused = false;
+    };
+    std::unordered_map<std::uint64_t, Stranger> m_strangers;
+    std::unordered_set<uint32_t> m_reportedSlow;
     Core::RefPtr<OrvPlayer> m_localPlayer;
     Network::NetAddress m_hostAddress;
     Core::String m_networkId;

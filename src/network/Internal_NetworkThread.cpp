@@ -232,12 +232,16 @@ void NetworkThread::CarryOutCloses()
         }
         const int id = record->id;
         const NetAddress peer = record->peerAddress;
+        // The close follows the record's own events, in their lane.
+        const std::uint64_t lane = record->serial;
         owner.erase(listed);
         m_session.FreeRecord(record);
+        m_session.m_dispatcher.ClearLaneCap(lane);
         if (request->doneFlag) {
             request->doneFlag->store(true);
         }
-        Raise(request->flag ? NetEvent::kConnectionClosed : NetEvent::kSocketClosed, id, nullptr, peer, nullptr, false);
+        Raise(request->flag ? NetEvent::kConnectionClosed : NetEvent::kSocketClosed, id, nullptr, peer, nullptr, false,
+              lane);
         request = requests.erase(request);
     }
 }
@@ -347,7 +351,11 @@ void NetworkThread::PlanReads(double now)
                 } else {
                     WatchFor(record).accepting = true;
                 }
-            } else if (record->connected.load() && streamRoom) {
+            } else if (record->connected.load() && streamRoom &&
+                       !m_session.m_dispatcher.IsLaneBlocked(record->serial)) {
+                // A connection whose events the game has not taken yet is not read: its
+                // peer waits on its own full buffers (the dispatcher wakes this thread
+                // once there is room).
                 WatchFor(record).read = true;
             }
             // A stream socket neither listening nor connected has nothing to read (and
@@ -412,6 +420,10 @@ void NetworkThread::Accept(Watch& watch)
     }
     m_session.m_connections.push_back(record);
     lock.Release();
+    // Before any of its data can be queued.
+    if (const std::size_t untrusted = m_session.m_maxQueuedEventsUntrusted.load(); untrusted > 0) {
+        m_session.m_dispatcher.SetLaneCap(record->serial, untrusted);
+    }
     Raise(NetEvent::kConnectionAccepted, listener->id, record, peer, nullptr, false);
 }
 
@@ -427,10 +439,17 @@ void NetworkThread::ReadStream(Watch& watch)
         }
         const std::size_t held = m_session.m_heldBytes.load();
         const std::size_t limit = m_session.m_maxHeldBytes.load();
-        if (held >= limit) {
+        std::size_t roomEvents = 0;
+        std::size_t roomBytes = 0;
+        if (held >= limit || !m_session.m_dispatcher.LaneRoom(record->serial, roomEvents, roomBytes)) {
             return;
         }
-        m_session.ReadAvailable(record, record->id, watch.peer, frames, failed, limit - held);
+        // No more is read than the connection's lane can take: every frame needs at least
+        // a header, and the frame begun before completes with at most one more.
+        const std::size_t byCount =
+            std::max<std::size_t>(roomEvents - 1, 1) * static_cast<std::size_t>(FrameHeader::kSize);
+        m_session.ReadAvailable(record, record->id, watch.peer, frames, failed,
+                                std::min({limit - held, roomBytes, byCount}));
         if (record->reassembly.IsMalformed()) {
             SocketApi::Shutdown(record->handle);
         }
@@ -582,9 +601,12 @@ void NetworkThread::Flush(Watch& watch)
 }
 
 void NetworkThread::Raise(int kind, int socketId, NetSocket* record, const NetAddress& peer, unsigned char* frame,
-                          bool flag)
+                          bool flag, std::uint64_t lane)
 {
     m_raised.push_back(NetEvent::Make(kind, &m_session, m_session.m_callback, socketId, record, peer, frame, flag));
+    if (lane != 0) {
+        m_raised.back().lane = lane;
+    }
 }
 
 void NetworkThread::QueueRaised()

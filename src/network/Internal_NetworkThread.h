@@ -14,6 +14,7 @@
 
 #include "network/Network_NetEvent.h"
 
+#include <cstdint>
 #include <list>
 #include <poll.h>
 #include <vector>
@@ -72,7 +73,9 @@ private:
     void CarryOutStreamSends();
     void SendOne(Watch& watch);
     void Flush(Watch& watch);
-    void Raise(int kind, int socketId, NetSocket* record, const NetAddress& peer, unsigned char* frame, bool flag);
+    // `lane` 0: the record's lane (none without a record).
+    void Raise(int kind, int socketId, NetSocket* record, const NetAddress& peer, unsigned char* frame, bool flag,
+               std::uint64_t lane = 0);
     void QueueRaised();
     void SignalLeft();
 

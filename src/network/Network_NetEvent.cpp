@@ -1,6 +1,7 @@
 #include "network/Network_NetEvent.h"
 
 #include "network/Network_FrameHeader.h"
+#include "network/Network_NetSocket.h"
 
 namespace Network {
 
@@ -15,6 +16,9 @@ NetEvent NetEvent::Make(int kind, Orv_Session* session, NetEventCallback callbac
     event.userValue = socket;
     event.peer = peer;
     event.flag = flag;
+    if (socket != nullptr) {
+        event.lane = socket->type == NetSocket::kDatagram ? socket->LaneOf(peer) : socket->serial;
+    }
     FrameHeader header;
     // Every frame that reaches an event was checked when it was cut or built.
     if (frame != nullptr && FrameHeader::Read(frame, FrameHeader::kSize, header)) {

@@ -6,6 +6,11 @@
 // 8 session closed; requests (never delivered): 9 connect, 10 send, 11 close.
 // `flag`: for 1, 2 and 4 the operation failed; for 11 the target is an accepted connection.
 //
+// `lane`: the dispatcher's lane (Network_NetEventDispatcher.h): the record's serial for a
+// connection or stream socket, kDatagramLane with the record and the sender's address for
+// a datagram, 0 for events of no socket. For kind 3 `flag` set means the connection's lane
+// is full with this event: the transport reads no more of it until the game has caught up.
+//
 // A data event's buffer is the whole frame (header included), allocated with new[]. The
 // callback's answer decides who frees it: true, the transport frees it after the call;
 // false, the callback keeps it and frees it later with delete[]. Copies of an event share
@@ -45,6 +50,9 @@ struct NetEvent {
         kCloseRequest = 11,
     };
 
+    // Marks the lanes of datagram sources.
+    static constexpr std::uint64_t kDatagramLane = std::uint64_t {1} << 63;
+
     NetEvent() = default;
 
     // Fills every field; message id, lengths and payload come from the frame in `frame`
@@ -73,6 +81,7 @@ struct NetEvent {
     unsigned char* payload = nullptr;
     std::int32_t payloadLength = 0;
     bool flag = false;
+    std::uint64_t lane = 0;
 };
 
 using NetEventList = std::vector<NetEvent>;

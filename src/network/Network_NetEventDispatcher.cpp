@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace Network {
 
@@ -32,10 +33,132 @@ NetEventDispatcher::~NetEventDispatcher()
 {
     Stop();
     m_threads.Shutdown();
-    for (NetEvent& event : m_queue) {
-        event.FreeBuffer();
+    FreeAllLocked();
+}
+
+void NetEventDispatcher::FreeAllLocked()
+{
+    for (auto& lane : m_lanes) {
+        for (Entry& entry : lane.second.events) {
+            entry.event.FreeBuffer();
+        }
     }
-    m_queue.clear();
+    m_lanes.clear();
+    m_turns.clear();
+    m_count = 0;
+    m_datagramLanes = 0;
+}
+
+std::size_t NetEventDispatcher::EventBoundLocked(std::uint64_t key) const
+{
+    const auto cap = m_caps.find(key);
+    return cap != m_caps.end() ? std::min(cap->second, m_laneEvents) : m_laneEvents;
+}
+
+bool NetEventDispatcher::IsFullLocked(std::uint64_t key, const Lane& lane) const
+{
+    return lane.events.size() >= EventBoundLocked(key) || lane.bytes >= m_laneBytes;
+}
+
+void NetEventDispatcher::SetLaneCap(std::uint64_t lane, std::size_t maxEvents)
+{
+    const MutexGuard guard(m_queueLock);
+    if (guard.IsHeld()) {
+        m_caps[lane] = std::max<std::size_t>(maxEvents, 1);
+    }
+}
+
+void NetEventDispatcher::ClearLaneCap(std::uint64_t lane)
+{
+    bool room = false;
+    {
+        const MutexGuard guard(m_queueLock);
+        if (!guard.IsHeld() || m_caps.erase(lane) == 0) {
+            return;
+        }
+        const auto found = m_lanes.find(lane);
+        if (found != m_lanes.end() && found->second.blocked && !IsFullLocked(lane, found->second)) {
+            found->second.blocked = false;
+            room = true;
+        }
+    }
+    if (room && m_onRoom) {
+        m_onRoom();
+    }
+}
+
+void NetEventDispatcher::SetLaneLimits(std::size_t maxEvents, std::size_t maxBytes)
+{
+    const MutexGuard guard(m_queueLock);
+    m_laneEvents = std::max<std::size_t>(maxEvents, 1);
+    m_laneBytes = std::max<std::size_t>(maxBytes, 1);
+}
+
+bool NetEventDispatcher::LaneRoom(std::uint64_t lane, std::size_t& events, std::size_t& bytes)
+{
+    const MutexGuard guard(m_queueLock);
+    if (!guard.IsHeld()) {
+        return false;
+    }
+    const auto found = m_lanes.find(lane);
+    if (found == m_lanes.end()) {
+        events = EventBoundLocked(lane);
+        bytes = m_laneBytes;
+        return true;
+    }
+    const Lane& known = found->second;
+    if (known.blocked || IsFullLocked(lane, known)) {
+        return false;
+    }
+    events = EventBoundLocked(lane) - known.events.size();
+    bytes = m_laneBytes - known.bytes;
+    return true;
+}
+
+bool NetEventDispatcher::IsLaneBlocked(std::uint64_t lane)
+{
+    const MutexGuard guard(m_queueLock);
+    if (!guard.IsHeld()) {
+        return false;
+    }
+    const auto found = m_lanes.find(lane);
+    return found != m_lanes.end() && found->second.blocked;
+}
+
+void NetEventDispatcher::DiscardData(std::uint64_t lane)
+{
+    const MutexGuard guard(m_queueLock);
+    if (!guard.IsHeld()) {
+        return;
+    }
+    const auto found = m_lanes.find(lane);
+    if (found == m_lanes.end()) {
+        return;
+    }
+    std::deque<Entry>& events = found->second.events;
+    std::deque<Entry> kept;
+    for (Entry& entry : events) {
+        if (entry.event.kind == NetEvent::kDataReceived) {
+            entry.event.FreeBuffer();
+        } else {
+            kept.push_back(entry);
+        }
+    }
+    m_count -= events.size() - kept.size();
+    events.swap(kept);
+    found->second.bytes = 0;
+    if (events.empty()) {
+        m_datagramLanes -= (lane & NetEvent::kDatagramLane) != 0 ? 1 : 0;
+        m_lanes.erase(found);
+        // Its turn goes too: a lane is in the turns at most once, and only while it has events.
+        m_turns.erase(std::remove(m_turns.begin(), m_turns.end(), lane), m_turns.end());
+    }
+}
+
+std::size_t NetEventDispatcher::GetPeakQueuedCount()
+{
+    const MutexGuard guard(m_queueLock);
+    return m_peak;
 }
 
 bool NetEventDispatcher::SetUp(DeliverFunction deliver, bool threaded, unsigned int maxWorkers, int priority,
@@ -73,29 +196,94 @@ bool NetEventDispatcher::Queue(const NetEvent& event, PAL::Thread* producer)
         return false;
     }
     const bool accepted = !m_stopping.load() && (producer == nullptr || PAL::ThreadManager::IsThreadRunning(producer));
-    if (accepted) {
-        try {
-            m_queue.push_back(event);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-    return accepted;
-}
-
-bool NetEventDispatcher::PopOldest(NetEvent& out, std::size_t* remaining)
-{
-    const MutexGuard guard(m_queueLock);
-    if (!guard.IsHeld()) {
+    if (!accepted) {
         return false;
     }
-    const bool found = !m_queue.empty();
-    if (found) {
-        out = m_queue.front();
-        m_queue.pop_front();
+    const bool bounded = event.lane != 0 && event.kind == NetEvent::kDataReceived;
+    const bool datagram = (event.lane & NetEvent::kDatagramLane) != 0;
+    try {
+        auto found = m_lanes.find(event.lane);
+        if (found == m_lanes.end()) {
+            if (datagram && m_datagramLanes >= kMaxDatagramLanes) {
+                m_refused.fetch_add(1);
+                return false;
+            }
+            found = m_lanes.emplace(event.lane, Lane()).first;
+            m_datagramLanes += datagram ? 1 : 0;
+        }
+        Lane& lane = found->second;
+        if (bounded && datagram && !lane.events.empty() && IsFullLocked(event.lane, lane)) {
+            m_refused.fetch_add(1);
+            return false;
+        }
+        if (lane.events.empty()) {
+            m_turns.push_back(event.lane);
+        }
+        lane.events.push_back(Entry {event, ++m_sequence});
+        lane.bytes += static_cast<std::size_t>(std::max(event.bufferLength, 0));
+        if (bounded && !datagram && IsFullLocked(event.lane, lane) && !lane.blocked) {
+            // The event that fills the lane says so: reading the connection pauses here.
+            lane.blocked = true;
+            lane.events.back().event.flag = true;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (remaining != nullptr) {
-        *remaining = m_queue.size();
+    ++m_count;
+    m_peak = std::max(m_peak, m_count);
+    return true;
+}
+
+bool NetEventDispatcher::PopNextLocked(NetEvent& out, bool& room)
+{
+    room = false;
+    while (!m_turns.empty()) {
+        const std::uint64_t key = m_turns.front();
+        m_turns.pop_front();
+        const auto found = m_lanes.find(key);
+        if (found == m_lanes.end() || found->second.events.empty()) {
+            continue;
+        }
+        Lane& lane = found->second;
+        out = lane.events.front().event;
+        lane.events.pop_front();
+        lane.bytes -= std::min(lane.bytes, static_cast<std::size_t>(std::max(out.bufferLength, 0)));
+        --m_count;
+        if (lane.events.empty()) {
+            room = lane.blocked;
+            m_datagramLanes -= (key & NetEvent::kDatagramLane) != 0 ? 1 : 0;
+            // An empty lane gives its memory back: a flood leaves nothing behind.
+            m_lanes.erase(found);
+        } else {
+            // A connection reads again once the game has taken half of what blocked it,
+            // not at every event taken.
+            if (lane.blocked && lane.events.size() <= EventBoundLocked(key) / 2 && lane.bytes <= m_laneBytes / 2) {
+                lane.blocked = false;
+                room = true;
+            }
+            m_turns.push_back(key);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool NetEventDispatcher::PopNext(NetEvent& out, std::size_t* remaining)
+{
+    bool found = false;
+    bool room = false;
+    {
+        const MutexGuard guard(m_queueLock);
+        if (!guard.IsHeld()) {
+            return false;
+        }
+        found = PopNextLocked(out, room);
+        if (remaining != nullptr) {
+            *remaining = m_count;
+        }
+    }
+    if (room && m_onRoom) {
+        m_onRoom();
     }
     return found;
 }
@@ -127,7 +315,7 @@ void NetEventDispatcher::Poll(int budgetMs, int idleMs, int* delivered, int* rem
     }
     while (call.GetElapsed() < budgetMs) {
         NetEvent event;
-        if (PopOldest(event, &left)) {
+        if (PopNext(event, &left)) {
             m_deliver(event);
             ++count;
             continue;
@@ -160,7 +348,7 @@ void NetEventDispatcher::ConsumerThread(PAL::Thread* thread)
     double overshoot = 0.0;
     while (PAL::ThreadManager::IsThreadRunning(thread)) {
         NetEvent event;
-        if (self->PopOldest(event, nullptr)) {
+        if (self->PopNext(event, nullptr)) {
             self->m_deliver(event);
         } else {
             self->Pause(pause, overshoot, thread);
@@ -177,22 +365,27 @@ void NetEventDispatcher::DispatchThread(PAL::Thread* thread)
     double overshoot = 0.0;
     while (PAL::ThreadManager::IsThreadRunning(thread)) {
         bool started = false;
+        bool room = false;
         if (self->m_runningWorkers.load() < self->m_maxWorkers) {
             const MutexGuard guard(self->m_queueLock);
-            if (guard.IsHeld() && !self->m_queue.empty()) {
-                Worker* worker = new (std::nothrow) Worker {self->m_queue.front(), self};
-                if (worker != nullptr) {
-                    self->m_runningWorkers.fetch_add(1);
-                    if (self->m_threads.CreateThread(&EventWorkerMain, &EventWorkerCleanup, worker, 0, true) !=
-                        nullptr) {
-                        self->m_queue.pop_front();
-                        started = true;
-                    } else {
-                        self->m_runningWorkers.fetch_sub(1);
-                        delete worker;
-                    }
+            Worker* worker =
+                guard.IsHeld() && self->m_count > 0 ? new (std::nothrow) Worker {NetEvent(), self} : nullptr;
+            if (worker != nullptr && self->PopNextLocked(worker->event, room)) {
+                self->m_runningWorkers.fetch_add(1);
+                if (self->m_threads.CreateThread(&EventWorkerMain, &EventWorkerCleanup, worker, 0, true) != nullptr) {
+                    started = true;
+                } else {
+                    // No thread for it: the event is lost either way, its frame is freed.
+                    self->m_runningWorkers.fetch_sub(1);
+                    worker->event.FreeBuffer();
+                    delete worker;
                 }
+            } else {
+                delete worker;
             }
+        }
+        if (room && self->m_onRoom) {
+            self->m_onRoom();
         }
         if (!started) {
             self->Pause(pause, overshoot, thread);
@@ -247,16 +440,28 @@ void NetEventDispatcher::TakeAll(std::deque<NetEvent>& out)
     if (!guard.IsHeld()) {
         return;
     }
-    for (NetEvent& event : m_queue) {
-        out.push_back(event);
+    std::vector<Entry> all;
+    all.reserve(m_count);
+    for (auto& lane : m_lanes) {
+        for (Entry& entry : lane.second.events) {
+            all.push_back(entry);
+        }
     }
-    m_queue.clear();
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.sequence < b.sequence; });
+    for (Entry& entry : all) {
+        out.push_back(entry.event);
+    }
+    m_lanes.clear();
+    m_turns.clear();
+    m_caps.clear();
+    m_count = 0;
+    m_datagramLanes = 0;
 }
 
 std::size_t NetEventDispatcher::GetQueuedCount()
 {
     const MutexGuard guard(m_queueLock);
-    return guard.IsHeld() ? m_queue.size() : 0;
+    return guard.IsHeld() ? m_count : 0;
 }
 
 } // namespace Network

@@ -2,9 +2,17 @@
 // in one of three modes: polled (the owner calls Poll, events reach the callback on its
 // thread), one consumer thread, or one worker thread per event (at most maxWorkers at once).
 //
-// Every mode takes the oldest event out under the queue lock and delivers it after the
+// Every mode takes the next event out under the queue lock and delivers it after the
 // lock is released, so a callback may send, open or close sockets (which queue more work
 // for the network thread, which in turn queues events) without deadlocking.
+//
+// Events wait in lanes (NetEvent::lane): one per connection, one per source of a datagram
+// socket, lane 0 for the session's own events. Each lane keeps its order; the lanes take
+// turns, one event each, so a peer that floods makes the others wait for at most one of
+// its events per turn, never for its whole backlog. A lane holds a bounded number of
+// events and bytes: a datagram past the bound is refused (dropped); a connection's lane
+// that reaches it is blocked, and the network thread stops reading that connection (its
+// peer is slowed by its own full socket buffers) until the game has taken half of it.
 #ifndef VELMORA_NETWORK_NETEVENTDISPATCHER_H
 #define VELMORA_NETWORK_NETEVENTDISPATCHER_H
 
@@ -13,7 +21,11 @@
 #include "pal/PAL_ThreadManager.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <unordered_map>
 
 namespace Network {
 
@@ -31,8 +43,11 @@ public:
     // `priority` is a level 0 (minimum) .. 4 (maximum). False for a null deliver function
     // or when a lock or the dispatcher's thread cannot be made.
     bool SetUp(DeliverFunction deliver, bool threaded, unsigned int maxWorkers, int priority, int sleepMs);
-    // Appends a copy. False while stopping, when the lock fails, or when `producer` is
-    // given and has been asked to stop (the producer then frees the event's frame).
+    // Appends a copy to its lane. False while stopping, when the lock fails, when
+    // `producer` is given and has been asked to stop, or for a datagram whose lane is full
+    // or that would open a lane past the bound on datagram sources (the producer then
+    // frees the event's frame). A connection's data is never refused here: the network
+    // thread reads no more than its lane's room (LaneRoom).
     bool Queue(const NetEvent& event, PAL::Thread* producer);
     // Delivers on the calling thread for at most budgetMs; returns once the queue has
     // stayed empty for idleMs (counted from the call).
@@ -41,6 +56,27 @@ public:
     void Stop();
     // Moves every queued event, oldest first, to the back of `out`.
     void TakeAll(std::deque<NetEvent>& out);
+
+    // Bounds of each lane but lane 0: events and bytes of frames. A lane always takes
+    // one event when empty, so one frame of the largest size still arrives.
+    void SetLaneLimits(std::size_t maxEvents, std::size_t maxBytes);
+    // What a connection's lane can take now: false (no room) while it is blocked.
+    bool LaneRoom(std::uint64_t lane, std::size_t& events, std::size_t& bytes);
+    bool IsLaneBlocked(std::uint64_t lane);
+    // A lower event bound for one lane (a connection the owner does not trust yet), until
+    // cleared; clearing it lets a lane it blocked go on at once (the room handler runs).
+    void SetLaneCap(std::uint64_t lane, std::size_t maxEvents);
+    void ClearLaneCap(std::uint64_t lane);
+    // Frees the data events waiting in a lane (the others stay): what a connection the
+    // owner dropped sent before it was dropped.
+    void DiscardData(std::uint64_t lane);
+    // Called (outside the queue lock) when a blocked lane has room again.
+    void SetRoomHandler(std::function<void()> handler) { m_onRoom = std::move(handler); }
+    // The most events queued at once since SetUp, and the datagrams refused.
+    std::size_t GetPeakQueuedCount();
+    std::size_t GetRefusedCount() const { return m_refused.load(); }
+    // Lanes of datagram sources with events waiting, at most.
+    static constexpr std::size_t kMaxDatagramLanes = 256;
 
     PAL::ThreadManager& GetThreadManager() { return m_threads; }
     int GetMode() const { return m_mode; }
@@ -56,11 +92,38 @@ private:
     static void EventWorkerMain(PAL::Thread* thread);
     static void EventWorkerCleanup(PAL::Thread* thread);
 
-    bool PopOldest(NetEvent& out, std::size_t* remaining);
+    struct Entry {
+        NetEvent event;
+        std::uint64_t sequence;
+    };
+    struct Lane {
+        std::deque<Entry> events;
+        std::size_t bytes = 0;
+        bool blocked = false;
+    };
+
+    // The next lane's oldest event, its lane's turn passed on (queue lock held); `room`
+    // is set when that unblocked its lane.
+    bool PopNextLocked(NetEvent& out, bool& room);
+    bool PopNext(NetEvent& out, std::size_t* remaining);
+    bool IsFullLocked(std::uint64_t key, const Lane& lane) const;
+    std::size_t EventBoundLocked(std::uint64_t key) const;
+    void FreeAllLocked();
     void Pause(Core::Stopwatch& watch, double& overshoot, PAL::Thread* thread);
     void SignalLeft();
 
-    std::deque<NetEvent> m_queue;
+    std::unordered_map<std::uint64_t, Lane> m_lanes;
+    // Lanes with events, in turn order; each at most once.
+    std::deque<std::uint64_t> m_turns;
+    std::size_t m_count = 0;
+    std::size_t m_peak = 0;
+    std::size_t m_datagramLanes = 0;
+    std::uint64_t m_sequence = 0;
+    std::size_t m_laneEvents = 1024;
+    std::size_t m_laneBytes = 1024u * 1024u;
+    std::atomic<std::size_t> m_refused {0};
+    std::function<void()> m_onRoom;
+    std::unordered_map<std::uint64_t, std::size_t> m_caps;
     int m_mode = kPolled;
     std::atomic<bool> m_stopping {false};
     PAL::ThreadManager m_threads;

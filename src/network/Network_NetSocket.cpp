@@ -2,8 +2,10 @@
 
 #include "network/Internal_LockGuards.h"
 #include "network/Internal_SocketApi.h"
+#include "network/Network_NetEvent.h"
 #include "pal/PAL_ThreadManager.h"
 
+#include <atomic>
 #include <netinet/tcp.h>
 #include <new>
 
@@ -49,6 +51,20 @@ bool ApplyOptions(int handle, int socketType, int socketOptions)
 }
 
 } // namespace
+
+std::uint64_t NetSocket::NextSerial()
+{
+    static std::atomic<std::uint64_t> counter {0};
+    return counter.fetch_add(1) + 1;
+}
+
+std::uint64_t NetSocket::LaneOf(const NetAddress& from) const
+{
+    // Socket (low 15 bits of its serial), IPv4 address and port side by side: distinct
+    // sources of one socket never share a lane.
+    return NetEvent::kDatagramLane | ((serial & 0x7fffu) << 48) |
+        (static_cast<std::uint64_t>(from.GetAddress()) << 16) | static_cast<std::uint64_t>(from.GetPort());
+}
 
 NetSocket::~NetSocket()
 {

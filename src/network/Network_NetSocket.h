@@ -74,10 +74,17 @@ public:
     const NetAddress& GetLocalAddress();
 
     bool IsOpen() const { return !closing.load(); }
+
+    // The dispatcher lane of what this datagram socket hears from `from`: each source
+    // waits in a lane of its own.
+    std::uint64_t LaneOf(const NetAddress& from) const;
     bool IsStream() const { return type == kStream; }
 
     int handle = -1;
     int type = kNone;
+    // Unique in the process (never reused, unlike the record's address): the lane of
+    // this record's events.
+    const std::uint64_t serial = NextSerial();
     unsigned char* receiveBuffer = nullptr;
     unsigned char* sendBuffer = nullptr;
     std::uint32_t receiveCapacity = 0;
@@ -121,6 +128,9 @@ public:
     // thread only).
     double acceptResumeAt = 0.0;
     int acceptBackoffMs = 0;
+
+private:
+    static std::uint64_t NextSerial();
 };
 
 } // namespace Network

@@ -83,6 +83,10 @@ void Orv_Session::SetPeerLimits(const PeerLimits& limits)
     m_maxHeldBytes.store(limits.maxHeldBytes);
     m_maxQueuedSendBytes.store(limits.maxQueuedSendBytes);
     m_closeLingerMs.store(limits.closeLingerMs);
+    m_maxQueuedEvents.store(limits.maxQueuedEvents);
+    m_maxQueuedEventBytes.store(limits.maxQueuedEventBytes);
+    m_maxQueuedEventsUntrusted.store(limits.maxQueuedEventsUntrusted);
+    m_dispatcher.SetLaneLimits(limits.maxQueuedEvents, limits.maxQueuedEventBytes);
     Wake();
 }
 
@@ -94,6 +98,9 @@ Orv_Session::PeerLimits Orv_Session::GetPeerLimits() const
     limits.maxHeldBytes = m_maxHeldBytes.load();
     limits.maxQueuedSendBytes = m_maxQueuedSendBytes.load();
     limits.closeLingerMs = m_closeLingerMs.load();
+    limits.maxQueuedEvents = m_maxQueuedEvents.load();
+    limits.maxQueuedEventBytes = m_maxQueuedEventBytes.load();
+    limits.maxQueuedEventsUntrusted = m_maxQueuedEventsUntrusted.load();
     return limits;
 }
 
@@ -155,6 +162,9 @@ bool Orv_Session::Start(const char* name, const char* password, bool passwordPro
     }
     PAL::ThreadManager& threads = m_dispatcher.GetThreadManager();
     m_wakeHandle = SocketApi::OpenWakeHandle();
+    // A connection whose lane was full waits unread: the network thread looks again as
+    // soon as the game has made room.
+    m_dispatcher.SetRoomHandler([this]() { Wake(); });
     m_socketListLock = threads.CreateRWLock();
     m_stopLock = threads.CreateMutex(0);
     m_stopCondition = threads.CreateCondition();
@@ -434,6 +444,38 @@ bool Orv_Session::CloseConnection(int listenerId, const NetAddress& peer, bool w
     if (done) {
         WaitDone(done);
     }
+    return true;
+}
+
+bool Orv_Session::DropConnection(int listenerId, const NetAddress& peer)
+{
+    std::uint64_t lane = 0;
+    {
+        const ListGuard lock(m_socketListLock, ListGuard::Access::Write);
+        NetSocket* record = lock.IsHeld() ? FindConnectionLocked(listenerId, peer) : nullptr;
+        if (record == nullptr) {
+            return false;
+        }
+        lane = record->serial;
+        PushCloseLocked(record, true, nullptr);
+    }
+    Wake();
+    m_dispatcher.DiscardData(lane);
+    return true;
+}
+
+bool Orv_Session::TrustConnection(int listenerId, const NetAddress& peer)
+{
+    std::uint64_t lane = 0;
+    {
+        const ListGuard lock(m_socketListLock, ListGuard::Access::Read);
+        NetSocket* record = lock.IsHeld() ? FindConnectionLocked(listenerId, peer) : nullptr;
+        if (record == nullptr) {
+            return false;
+        }
+        lane = record->serial;
+    }
+    m_dispatcher.ClearLaneCap(lane);
     return true;
 }
 

@@ -74,6 +74,16 @@ public:
         std::size_t maxQueuedSendBytes = static_cast<std::size_t>(FrameHeader::kMaxTotalLength) + 1024u * 1024u;
         // How long a close waits for queued frames to go out before it drops them.
         int closeLingerMs = 5000;
+        // Received events (and their frames' bytes) that wait for the game, per connection
+        // and per source of a datagram socket. A connection at the bound is not read until
+        // the game has taken half (its peer is slowed); a source's datagrams past it are
+        // dropped. One frame of the largest size always fits.
+        std::size_t maxQueuedEvents = 1024;
+        std::size_t maxQueuedEventBytes = 1024u * 1024u;
+        // Above 0: an accepted connection's lane holds this many events at most until the
+        // owner trusts it (TrustConnection), so a peer that never joins costs the owner a
+        // few events whatever it sends.
+        std::size_t maxQueuedEventsUntrusted = 0;
     };
 
     Orv_Session();
@@ -103,6 +113,11 @@ public:
     NetSocket* OpenSocket(int id, int type, const NetAddress& address, int mode, int options);
     bool CloseSocket(int id, bool wait);
     bool CloseConnection(int listenerId, const NetAddress& peer, bool wait);
+    // Closes an accepted connection (not waiting) and throws away the data it sent that
+    // still waits for the callback: for a peer the caller will not hear any more.
+    bool DropConnection(int listenerId, const NetAddress& peer);
+    // Lifts PeerLimits::maxQueuedEventsUntrusted from an accepted connection.
+    bool TrustConnection(int listenerId, const NetAddress& peer);
     bool Connect(int id, const NetAddress& address);
     bool Listen(int id, int backlog);
     bool SetSocketMode(int id, int mode);
@@ -218,6 +233,9 @@ private:
     std::atomic<std::size_t> m_maxHeldBytes {0};
     std::atomic<std::size_t> m_maxQueuedSendBytes {0};
     std::atomic<int> m_closeLingerMs {0};
+    std::atomic<std::size_t> m_maxQueuedEvents {0};
+    std::atomic<std::size_t> m_maxQueuedEventBytes {0};
+    std::atomic<std::size_t> m_maxQueuedEventsUntrusted {0};
     // Partial-frame bytes held by all stream sockets of the session.
     std::atomic<std::size_t> m_heldBytes {0};
 };

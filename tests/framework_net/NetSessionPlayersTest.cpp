@@ -119,10 +119,28 @@ TEST(NetSessionPlayers, APlayerWhoLeavesIsInNoGroupAfterwards)
         ASSERT_TRUE(group->AddPlayer(bob.Get()));
         ASSERT_TRUE(group->AddPlayer(cid.Get()));
     }
+    const int32_t bobsId = bobs->GetId();
+    ASSERT_EQ(net.FindGroupById(bobsId, bob.Get()), bobs.Get());
     ASSERT_TRUE(net.RemoveSessionPlayer(bob.Get()));
     EXPECT_EQ(Members(*team), "3Cid ");
     EXPECT_EQ(Members(*bobs), "3Cid ") << "also the group the leaver made";
     EXPECT_EQ(net.GetAllPlayers()->FindPlayerById(2), nullptr);
+    // The group the leaver made is gone from the session with him; the others stay.
+    const auto listed = [&net](const Orvane::OrvGroup* group) {
+        for (const Core::RefPtr<Orvane::OrvGroup>& g : net.GetGroups()) {
+            if (g.Get() == group)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(listed(bobs.Get()));
+    EXPECT_EQ(net.FindGroupById(bobsId, bob.Get()), nullptr);
+    EXPECT_TRUE(listed(team.Get()));
+    EXPECT_EQ(net.FindGroupById(team->GetId(), cid.Get()), team.Get());
+    // A player who comes back under the same identifier owns nothing and may make groups.
+    Core::RefPtr<Orvane::OrvPlayer> back = Player("Bob", 2, 6000);
+    ASSERT_TRUE(net.AddSessionPlayer(back.Get()));
+    EXPECT_EQ(net.FindGroupById(bobsId, back.Get()), nullptr);
     net.CloseSession();
 }
 

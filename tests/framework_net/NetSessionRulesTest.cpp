@@ -268,6 +268,119 @@ TEST(NetSessionRules, GroupIdentifiersAreTheOwnersAndAllPlayersStays)
     EXPECT_EQ(host.net.GetGroups()[0].Get(), host.net.GetAllPlayers());
 }
 
+TEST(NetSessionRules, APlayerOwnsABoundedNumberOfGroupsWithShortNames)
+{
+    Host host;
+    const auto owned = [&host](uint32_t owner) {
+        std::size_t count = 0;
+        for (const Core::RefPtr<Orvane::OrvGroup>& g : host.net.GetGroups())
+            count += (g->GetOwner() != nullptr && g->GetOwner()->GetId() == owner) ? 1 : 0;
+        return count;
+    };
+    // Bob asks for many more groups than a player may own: the first ones up to the cap stay.
+    const std::size_t cap = OrvNet::kMaxGroupsPerPlayer;
+    for (int32_t i = 0; i < static_cast<int32_t>(cap) + 40; ++i)
+        host.Hear(kTcp, kBob, 5, Group(2, 2000 + i, "bees", {1, 2}));
+    EXPECT_EQ(owned(2), cap);
+    EXPECT_NE(host.net.FindGroupById(2000 + static_cast<int32_t>(cap) - 1, host.bob.Get()), nullptr);
+    EXPECT_EQ(host.net.FindGroupById(2000 + static_cast<int32_t>(cap), host.bob.Get()), nullptr);
+    // The cap is each player's: Cid still makes one, with an identifier Bob also uses, and
+    // each finds his own under it.
+    host.Hear(kTcp, kCid, 5, Group(3, 2000, "guards", {3}));
+    ASSERT_EQ(owned(3), 1u);
+    ASSERT_NE(host.net.FindGroupById(2000, host.cid.Get()), nullptr);
+    EXPECT_EQ(host.net.FindGroupById(2000, host.cid.Get())->GetName(), "guards");
+    EXPECT_EQ(host.net.FindGroupById(2000, host.bob.Get())->GetName(), "bees");
+    // A removal makes room for one more.
+    host.Hear(kTcp, kBob, 6, Ungroup(2, 2005));
+    host.Hear(kTcp, kBob, 5, Group(2, 3000, "again", {2}));
+    host.Hear(kTcp, kBob, 5, Group(2, 3001, "past the cap", {2}));
+    EXPECT_EQ(owned(2), cap);
+    EXPECT_NE(host.net.FindGroupById(3000, host.bob.Get()), nullptr);
+    EXPECT_EQ(host.net.FindGroupById(3001, host.bob.Get()), nullptr);
+
+    struct Name {
+        std::size_t bytes;
+        bool kept;
+    };
+    const std::vector<Name> names = {
+        {1, true},
+        {OrvNet::kMaxGroupNameBytes, true},
+        {OrvNet::kMaxGroupNameBytes + 1, false},
+        {1024 * 1024, false},
+    };
+    int32_t id = 4000;
+    for (const Name& n : names) {
+        const std::string name(n.bytes, 'n');
+        host.Hear(kTcp, kCid, 5, Group(3, ++id, name.c_str(), {3}));
+        EXPECT_EQ(host.net.FindGroupById(id, host.cid.Get()) != nullptr, n.kept) << n.bytes << " bytes";
+    }
+    // The host's own groups hold to the same name cap.
+    Core::RefPtr<Orvane::OrvGroup> longName(new ("NetSessionRulesTest", __LINE__) Orvane::OrvGroup(
+        std::string(OrvNet::kMaxGroupNameBytes + 1, 'h').c_str(), nullptr));
+    EXPECT_FALSE(host.net.CreateGroup(longName.Get()));
+}
+
+TEST(NetSessionRules, AConnectionThatHasNotJoinedMaySendOnlyAFewJoinRequests)
+{
+    // The game's answer to each join request, and how many it was asked.
+    static bool s_consent = false;
+    static int s_asked = 0;
+    const auto gate = [](Orvane::NetMessage* message) {
+        if (message->GetKind() != Orvane::NetMessage::PlayerJoinRequest)
+            return true;
+        ++s_asked;
+        return s_consent;
+    };
+    Bytes join;
+    NetWire::EncodeJoinRequest({"", {0, false, kStranger, "Eve"}}, join);
+    Bytes bigJoin;
+    NetWire::EncodeJoinRequest({"", {0, false, kStranger, std::string(OrvNet::kBytesBeforeJoining, 'e').c_str()}},
+                               bigJoin);
+    struct Message {
+        int32_t kind;
+        Bytes payload;
+        bool consent;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Message> first; // before the request the game would consent to
+        int asked;                  // join requests the game is asked about in all
+        bool joins;
+    };
+    std::vector<Message> refusedOnes;
+    for (int i = 0; i < OrvNet::kJoinRequestsPerConnection - 1; ++i)
+        refusedOnes.push_back({NetWire::JoinRequest, join, false});
+    std::vector<Message> tooMany = refusedOnes;
+    tooMany.push_back({NetWire::JoinRequest, join, false});
+    const std::vector<Case> cases = {
+        {"a join request at once", {}, 1, true},
+        {"joins after refused requests within the allowance", refusedOnes, OrvNet::kJoinRequestsPerConnection, true},
+        {"one request past the allowance", tooMany, OrvNet::kJoinRequestsPerConnection, false},
+        {"a text before joining", {{NetWire::TextMessage, Text(2, 1, "hi"), false}}, 0, false},
+        {"a group before joining", {{NetWire::GroupCreation, Group(2, 9000, "g", {2}), false}}, 0, false},
+        {"a kind nobody sends", {{42, Text(2, 1, "hi"), false}}, 0, false},
+        {"a join request past the byte allowance", {{NetWire::JoinRequest, bigJoin, false}}, 0, false},
+    };
+    for (const Case& c : cases) {
+        OrvNet net;
+        // The local player's identifier lies far from those the host hands out.
+        ASSERT_TRUE(net.StartDetached(true, gate, "Ann", kHost, 100000));
+        s_asked = 0;
+        for (const Message& m : c.first) {
+            s_consent = m.consent;
+            net.HandleHostMessage(kTcp, kStranger, m.kind, m.payload.data(), static_cast<uint32_t>(m.payload.size()));
+        }
+        s_consent = true;
+        net.HandleHostMessage(kTcp, kStranger, NetWire::JoinRequest, join.data(), static_cast<uint32_t>(join.size()));
+        EXPECT_EQ(s_asked, c.asked) << c.what;
+        EXPECT_EQ(net.GetAllPlayers()->FindPlayerByAddress(kStranger) != nullptr, c.joins) << c.what;
+        // A player is no stranger; a refused connection stays refused until it closes.
+        EXPECT_EQ(net.GetStrangerCount(), c.joins ? 0u : 1u) << c.what;
+        net.CloseSession();
+    }
+}
+
 TEST(NetSessionRules, GroupTextReachesTheHostOnlyWhenItIsAMember)
 {
     Host host;
@@ -473,5 +586,46 @@ TEST(NetSessionRules, AJoinWhoseConnectionIsNotTakenGivesUp)
     for (int s : waiting)
         close(s);
     close(full);
+    EXPECT_TRUE(net.CloseSession());
+}
+
+TEST(NetSessionRules, APlayerTheHostReadsMoreSlowlyIsReportedOnce)
+{
+    Loopback loopback;
+    OrvNet net;
+    ASSERT_TRUE(net.Start(true, &Record, "Meadow", "", 5, 3, 60, DiscoveryPort(), 0));
+    ASSERT_TRUE(net.HostSession("Ann", 4, 1, 0.25f));
+    Core::RefPtr<Orvane::OrvPlayer> bob = Player("Bob", 2, false, kBob);
+    ASSERT_TRUE(net.AddSessionPlayer(bob.Get()));
+    // Data events of Bob's connection as the transport hands them over; the flag marks the
+    // one that filled his lane (the host reads no more of him until the game catches up).
+    Bytes text = Text(2, 1, "fast");
+    const auto deliver = [&](bool filled, const Network::NetAddress& from) {
+        Network::NetEvent event;
+        event.kind = Network::NetEvent::kDataReceived;
+        event.session = net.GetSession();
+        event.socketId = kTcp;
+        event.peer = from;
+        event.messageId = NetWire::TextMessage;
+        event.payload = text.data();
+        event.payloadLength = static_cast<int32_t>(text.size());
+        event.flag = filled;
+        OrvNet::OnHostEvent(event);
+    };
+    testing::internal::CaptureStderr();
+    deliver(false, kBob);
+    const bool beforeFilled = net.WasReportedSlow(2);
+    deliver(true, kBob);
+    deliver(true, kBob);
+    deliver(true, kCid); // no player: nothing to say
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(beforeFilled);
+    EXPECT_TRUE(net.WasReportedSlow(2));
+    EXPECT_FALSE(net.WasReportedSlow(3));
+    std::size_t lines = 0;
+    for (std::size_t at = said.find("sends faster"); at != std::string::npos; at = said.find("sends faster", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_NE(said.find("Bob"), std::string::npos) << said;
     EXPECT_TRUE(net.CloseSession());
 }

@@ -323,6 +323,29 @@ TEST_F(NetSyncObjects, FullStateRecreatesEveryObjectInItsLayerOnce)
     EXPECT_EQ(Standing(0) + Standing(1), 6u);
 }
 
+TEST_F(NetSyncObjects, ClientTakesNoMoreObjectsFromItsHostThanItsCap)
+{
+    client.SetMaxHostObjects(4);
+    MakeClientReady();
+    // Creations one by one: the fifth and later are refused, and the refusal is noted.
+    for (int i = 0; i < 7; ++i)
+        HostObject("bee", 0, Math::Vector2D(static_cast<float>(i), 0));
+    EXPECT_FALSE(client.HasRefusedHostObjects());
+    Deliver();
+    EXPECT_EQ(client.GetNetworkObjects().size(), 4u);
+    EXPECT_TRUE(client.HasRefusedHostObjects());
+    (*game)->Frame();
+    EXPECT_EQ(Standing(0), 7u + 4u) << "the host's seven and the client's four copies";
+    // A full state of all seven makes four copies again (the earlier ones are replaced).
+    MakeClientReady();
+    (*game)->Frame();
+    EXPECT_EQ(client.GetNetworkObjects().size(), 4u);
+    EXPECT_EQ(Standing(0), 7u + 4u);
+    // The first four are the host's first four, in its order.
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(client.GetNetworkObjects()[i]->GetPosition(), host.GetNetworkObjects()[i]->GetPosition()) << i;
+}
+
 TEST_F(NetSyncObjects, SyncRecordsPlaceTheCopiesThenSetWhereTheyHead)
 {
     GameObject* a = HostObject("bee", 0, Math::Vector2D(1, 1));

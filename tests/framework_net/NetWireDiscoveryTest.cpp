@@ -5,8 +5,11 @@
 #include "NetworkTestSupport.h"
 #include "support/PeerProcess.h"
 
+#include "framework/Orvane_AnnouncedSessions.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -94,4 +97,66 @@ TEST(NetWireDiscovery, ClientListsAnAnnouncedSessionWithinASecondAndDropsItAfter
     EXPECT_EQ("sessions", last);
     std::printf("discovery: listed %lld ms after hosting, dropped %lld ms after the host stopped\n", listedAfter,
                 droppedAfter);
+}
+
+TEST(NetWireDiscovery, RealHostIsListedAmongMadeUpSessionsAndTheListStaysBounded)
+{
+    std::string why;
+    const Namespace where = NetTest::RunInOwnNetworkNamespace(
+        "ip link add vm0 type veth peer name vm1 && ip addr add 10.77.0.1/24 dev vm0 && ip link set vm0 up && "
+        "ip link set vm1 up",
+        why);
+    if (where == Namespace::Unavailable) {
+        GTEST_SKIP() << why;
+    }
+    if (where != Namespace::Inside) {
+        ASSERT_EQ(Namespace::Passed, where) << "namespace re-run:\n" << why;
+        // The figures of the re-run.
+        const std::size_t figures = why.find("discovery flood:");
+        if (figures != std::string::npos)
+            std::printf("%s\n", why.substr(figures, why.find('\n', figures) - figures).c_str());
+        return;
+    }
+    NetTest::Watchdog watchdog(60, "discovery flood test");
+
+    PeerProcess client("client");
+    ASSERT_EQ("searching", client.Ask("search " + std::to_string(kDiscoveryPort), "search"));
+    // One machine floods the discovery port with made-up sessions for three seconds.
+    PeerProcess faker("faker");
+    faker.Send("fakeannounce 127.0.0.1 " + std::to_string(kDiscoveryPort) + " 3000");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    PeerProcess host("host");
+    ASSERT_EQ("localaddress 10.77.0.1", host.Ask("localaddress 10.77.0.1", "localaddress"));
+    ASSERT_EQ("netid velmora", host.Ask("netid velmora", "netid"));
+    const std::string hosted = host.Ask("host Hive Ann secret 4 " + std::to_string(kDiscoveryPort), "host");
+    ASSERT_EQ(0u, hosted.rfind("hosted 10.77.0.1 ", 0)) << hosted << "\n" << host.Log();
+    const std::string entry = "Hive:velmora:10.77.0.1:" + hosted.substr(std::string("hosted 10.77.0.1 ").size());
+    std::string last;
+    const long long listedAfter = WaitForList(client, true, entry, 1000, last);
+    ASSERT_GE(listedAfter, 0) << "not listed within a second among the fakes; last: " << last;
+
+    // While the flood goes on, the host stays listed and the list within its bound.
+    std::size_t most = 0;
+    int missing = 0;
+    int asked = 0;
+    const Clock::time_point start = Clock::now();
+    while (MsSince(start) < 1500) {
+        last = client.Ask("sessions", "sessions", 2000);
+        const std::size_t listed = static_cast<std::size_t>(std::count(last.begin(), last.end(), ' '));
+        most = std::max(most, listed);
+        missing += last.find(entry) == std::string::npos ? 1 : 0;
+        ++asked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The fakes reached the list, and no further than its bound. (Whether the host shows
+    // on every look depends on the kernel dropping none of its announcements from the
+    // flooded socket: a figure, not a check.)
+    EXPECT_GE(most, 2u) << "no made-up session was listed: the flood did not arrive";
+    EXPECT_LE(most, Orvane::AnnouncedSessions::kMaxSessions);
+    const std::string announced = faker.Expect("announced", 10000);
+    ASSERT_FALSE(announced.empty()) << faker.Log();
+    std::printf("discovery flood: %s; host listed %lld ms after hosting, missing on %d of %d looks, at most %zu "
+                "sessions listed\n",
+                announced.c_str(), listedAfter, missing, asked, most);
 }

@@ -857,3 +857,67 @@ TEST(AnnouncedSessions, MalformedAnnouncementAddsNothing)
     }
     EXPECT_TRUE(sessions.GetSessions().empty());
 }
+
+TEST(AnnouncedSessions, MadeUpSessionsFromOneMachineLeaveARealHostListedAndTheListBounded)
+{
+    // Two seconds of 60 frames a second: one machine sends 200 made-up sessions a frame
+    // (a new listener address in each), a real host on another machine announces every
+    // 0.25 s like a hosting session does.
+    Orvane::AnnouncedSessions sessions;
+    const Network::NetAddress faker("10.0.0.66", 3000);
+    const Network::NetAddress realHost("10.0.0.5", 3000);
+    const Bytes real = Announcement("10.0.0.5", 4000, "Hive", 1);
+    const auto listsRealHost = [&sessions]() {
+        for (const Orvane::OrvBroadcast& s : sessions.GetSessions()) {
+            if (s.GetName() == "Hive")
+                return true;
+        }
+        return false;
+    };
+    int fake = 0;
+    int framesListed = 0;
+    std::size_t mostListed = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        for (int i = 0; i < 200; ++i, ++fake) {
+            const std::string ip = "10.1." + std::to_string((fake >> 8) & 255) + "." + std::to_string(fake & 255);
+            const Bytes bytes = Announcement(ip.c_str(), 5000 + (fake % 1000), "Fake", 1);
+            sessions.Hear(bytes.data(), bytes.size(), faker);
+        }
+        if (frame % 15 == 0) {
+            EXPECT_TRUE(sessions.Hear(real.data(), real.size(), realHost)) << "frame " << frame;
+        }
+        mostListed = std::max(mostListed, sessions.GetSessions().size());
+        framesListed += listsRealHost() ? 1 : 0;
+        sessions.Age(1.0f / 60);
+    }
+    EXPECT_EQ(120, framesListed) << "the real host was missing from the list on some frames";
+    // The faker is held to its rate: its burst plus what the rate gives back within the
+    // time-out, far below the bound, and the real host beside it.
+    const auto perSource = static_cast<std::size_t>(Orvane::AnnouncedSessions::kPerSourceBurst +
+                                                    Orvane::AnnouncedSessions::kPerSourceRate * 0.5f) +
+        1;
+    EXPECT_LE(mostListed, perSource + 1);
+
+    // Many machines each within its rate fill the list up to its bound and no further; a
+    // session already listed is still merged in place when the list is full.
+    sessions.Clear();
+    for (int machine = 0; machine < 60; ++machine) {
+        const std::string source = "10.2.0." + std::to_string(machine + 1);
+        const Bytes bytes = Announcement(source.c_str(), 4000, "Many", 1);
+        sessions.Hear(bytes.data(), bytes.size(), Network::NetAddress(source.c_str(), 3000));
+    }
+    ASSERT_EQ(Orvane::AnnouncedSessions::kMaxSessions, sessions.GetSessions().size());
+    sessions.Age(0.1f);
+    const Bytes firstAgain = Announcement("10.2.0.1", 4000, "Again", 2);
+    EXPECT_TRUE(sessions.Hear(firstAgain.data(), firstAgain.size(), Network::NetAddress("10.2.0.1", 3000)));
+    ASSERT_EQ(Orvane::AnnouncedSessions::kMaxSessions, sessions.GetSessions().size());
+    EXPECT_EQ("Again", sessions.GetSessions()[0].GetName());
+    EXPECT_EQ(0.0f, sessions.GetSessions()[0].GetAge());
+    EXPECT_EQ(0.1f, sessions.GetSessions()[1].GetAge());
+    // Those not heard again age out; the list then takes new sessions again.
+    sessions.Age(0.45f);
+    ASSERT_EQ(1u, sessions.GetSessions().size());
+    const Bytes late = Announcement("10.2.0.99", 4000, "Late", 1);
+    EXPECT_TRUE(sessions.Hear(late.data(), late.size(), Network::NetAddress("10.2.0.99", 3000)));
+    EXPECT_EQ(2u, sessions.GetSessions().size());
+}
