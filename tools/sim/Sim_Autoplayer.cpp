@@ -24,13 +24,11 @@
 namespace {
 
 constexpr float kCell = GameLevel::kCellSize;
-// The pointer's reach from the window centre without scrolling the camera (its scroll border
-// starts 200 pixels inside the 1024 x 768 window), a little inside.
-constexpr float kCalmX = 300.0f;
-constexpr float kCalmY = 172.0f;
 // How far ahead along its route the swarm is led, in cells.
 constexpr size_t kLead = 5;
 constexpr int64_t kSettleFrames = 8;
+// Guards and turrets this near the queen or her next site are cleared before she comes by.
+constexpr float kThreatReach = 900.0f;
 
 float Distance(const Math::Vector2D& a, const Math::Vector2D& b)
 {
@@ -136,7 +134,10 @@ std::vector<Autoplayer::Cell> Autoplayer::PlanRoute(const Grid& grid, Cell from,
             return grid.Blocked(x - ax, y - ay) && grid.Blocked(x + ax, y + ay);
         };
         const bool pinch = pinched(1, 0) || pinched(0, 1) || pinched(1, 1) || pinched(1, -1);
-        return 10 + 20 * walls + (pinch ? 400 : 0);
+        const int extra = grid.danger.empty() ? 0 : grid.danger[static_cast<size_t>(index(x, y))];
+        const int full = 10 + 20 * walls + (pinch ? 400 : 0) + extra;
+        const bool kept = !grid.preferred.empty() && grid.preferred[static_cast<size_t>(index(x, y))] != 0;
+        return kept ? full / 2 : full;
     };
     std::vector<int> best(static_cast<size_t>(n), std::numeric_limits<int>::max());
     std::vector<int> parent(static_cast<size_t>(n), -1);
@@ -188,6 +189,20 @@ void Autoplayer::ReadGrid(const GameLevel& level)
     for (int y = 0; y < m_grid.rows; ++y)
         for (int x = 0; x < m_grid.columns; ++x)
             m_grid.blocked[static_cast<size_t>(y * m_grid.columns + x)] = level.grid.IsBlocked(x, y) ? 1 : 0;
+    // Cells a standing turret sees within its reach cost more: a route out of its sight
+    // keeps the swarm out of its bullets.
+    m_grid.danger.assign(m_grid.blocked.size(), 0);
+    for (Orvane::GameObject* o : Named(level, "turret")) {
+        if (!Standing(o))
+            continue;
+        const Math::Vector2D t = o->GetPosition();
+        for (int y = 0; y < m_grid.rows; ++y)
+            for (int x = 0; x < m_grid.columns; ++x) {
+                const Math::Vector2D c = level.CellToWorld(Math::Vector2D(static_cast<float>(x), static_cast<float>(y)));
+                if (Distance(c, t) < 520.0f && level.HasLineOfSight(c, t))
+                    m_grid.danger[static_cast<size_t>(y * m_grid.columns + x)] += 60;
+            }
+    }
 }
 
 bool Autoplayer::ClearLine(const GameLevel& level, const Math::Vector2D& a, const Math::Vector2D& b) const
@@ -219,20 +234,16 @@ bool Autoplayer::SteerToward(const GameLevel& level, const Math::Vector2D& from,
     Cell a, b;
     level.WorldToCellIndex(from, a.x, a.y);
     level.WorldToCellIndex(goal, b.x, b.y);
+    m_grid.preferred.assign(m_grid.blocked.size(), 0);
+    if (b == m_routeGoal)
+        for (const Cell& c : m_route)
+            m_grid.preferred[static_cast<size_t>(c.y * m_grid.columns + c.x)] = 1;
     const std::vector<Cell> route = PlanRoute(m_grid, a, b);
-    if (std::getenv("VELMORA_AUTOPLAY_MAP") != nullptr && m_levelFrames == std::atoi(std::getenv("VELMORA_AUTOPLAY_MAP"))) {
-        for (int y = m_grid.rows - 1; y >= 0; --y) {
-            for (int x = 0; x < m_grid.columns; ++x) {
-                char ch = m_grid.Blocked(x, y) ? '#' : '.';
-                for (const Cell& c : route)
-                    if (c.x == x && c.y == y)
-                        ch = '*';
-                if (x == a.x && y == a.y) ch = 'S';
-                if (x == b.x && y == b.y) ch = 'G';
-                std::fputc(ch, stderr);
-            }
-            std::fputc('\n', stderr);
-        }
+    m_grid.preferred.clear();
+    // A goal found shut (the destination before its door opens) leaves the kept route alone.
+    if (!route.empty()) {
+        m_route = route;
+        m_routeGoal = b;
     }
     if (route.empty())
         return false;
@@ -284,7 +295,47 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
         return SteerToward(*level, swarm, p, target);
     };
 
-    if (!queenLevel) {
+    // Bees a spawn point or a hive holds, or left hovering, join the swarm where the pointer
+    // gathers them: the nearest the swarm can reach, not too far off its way.
+    auto gatherBees = [&]() {
+        const BoidBee* nearest = nullptr;
+        float nearestDistance = 0.0f;
+        std::vector<Orvane::GameObject*> objects;
+        level->GetGameObjects(objects);
+        Cell a;
+        level->WorldToCellIndex(swarm, a.x, a.y);
+        for (Orvane::GameObject* o : objects) {
+            const BoidBee* bee = dynamic_cast<const BoidBee*>(o);
+            if (bee == nullptr || bee->IsDead() || bee->GetSpawnGroup() == nullptr)
+                continue;
+            const BoidBeeGroup* group = bee->GetSpawnGroup();
+            const bool held = group != &level->swarm && group->holding && group->gatherable && !group->released;
+            if (!held && !bee->IsStraying())
+                continue;
+            const float d = Distance(bee->GetPosition(), swarm);
+            if (d > 1400.0f || (nearest != nullptr && d >= nearestDistance))
+                continue;
+            Cell b;
+            level->WorldToCellIndex(bee->GetPosition(), b.x, b.y);
+            const std::vector<Cell> route = PlanRoute(m_grid, a, b);
+            if (route.empty() || route.size() > 30)
+                continue;
+            nearest = bee;
+            nearestDistance = d;
+        }
+        if (nearest == nullptr || level->swarm.count >= level->swarm.maximum)
+            return false;
+        const Math::Vector2D p = nearest->GetPosition();
+        if (Distance(swarm, p) < 200.0f && ClearLine(*level, swarm, p)) {
+            target = p;
+            return true;
+        }
+        return SteerToward(*level, swarm, p, target);
+    };
+
+    if (!queenLevel && gatherBees()) {
+        steered = true;
+    } else if (!queenLevel) {
         Math::Vector2D goal;
         bool haveGoal = false;
         for (Orvane::GameObject* o : Named(*level, "targetDestination")) {
@@ -304,14 +355,21 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
                 Cell a, b;
                 level->WorldToCellIndex(swarm, a.x, a.y);
                 level->WorldToCellIndex(power->GetPosition(), b.x, b.y);
-                const size_t length = PlanRoute(m_grid, a, b).size();
-                if (length > 0 && (nearest == nullptr || length < nearestLength)) {
+                size_t length = PlanRoute(m_grid, a, b).size();
+                if (length == 0)
+                    continue;
+                if (power == m_generator)
+                    length = 0;
+                if (nearest == nullptr || length < nearestLength) {
                     nearest = power;
                     nearestLength = length;
                 }
             }
+            m_generator = nearest;
             if (nearest != nullptr)
                 steered = stingGenerator(nearest);
+            if (nearest != nullptr && std::getenv("VELMORA_AUTOPLAY_TRACE") != nullptr && m_levelFrames % 30 == 0)
+                std::fprintf(stderr, "generator %.0f,%.0f\n", nearest->GetPositionX(), nearest->GetPositionY());
         }
         // Guards close by are stung on the way rather than left to shoot at the swarm's back.
         if (!attack)
@@ -338,11 +396,14 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
                 if (!Standing(o))
                     continue;
                 const float d = std::min(Distance(o->GetPosition(), q), Distance(o->GetPosition(), ahead));
-                if (d < 520.0f && (threat == nullptr || d < threatDistance)) {
+                if (d < kThreatReach && (threat == nullptr || d < threatDistance)) {
                     threat = o;
                     threatDistance = d;
                 }
             }
+        if (threat != nullptr && std::getenv("VELMORA_AUTOPLAY_TRACE") != nullptr && m_levelFrames % 30 == 0)
+            std::fprintf(stderr, "threat %s %.0f,%.0f queen %.0f,%.0f health %d site %.0f,%.0f\n", threat->GetName().c_str(),
+                         threat->GetPositionX(), threat->GetPositionY(), q.x, q.y, queen->GetHealth(), ahead.x, ahead.y);
         if (threat != nullptr) {
             const Math::Vector2D t = threat->GetPosition();
             if (Distance(swarm, t) < 140.0f && ClearLine(*level, swarm, t)) {
@@ -353,6 +414,8 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
             }
             attack = true;
         }
+        if (!steered && gatherBees())
+            steered = true;
         if (!steered) {
             // Nothing to clear: wait a little off her way, on her side of the site.
             Math::Vector2D rest(ahead.x + (q.x - ahead.x) * 0.3f, ahead.y + (q.y - ahead.y) * 0.3f);
@@ -375,15 +438,14 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
                      camera->GetPositionX(), camera->GetPositionY(), level->pointer ? level->pointer->GetPositionX() : 0.f,
                      level->pointer ? level->pointer->GetPositionY() : 0.f);
 
-    // Pointer = world target seen from the camera; held inside the window (beyond the calm
-    // middle the camera scrolls toward it, which keeps the swarm in view).
+    // The cursor is the world target seen from the camera, kept inside the window. Within 200
+    // pixels of the window's edge the camera scrolls toward it; as the target leads the swarm
+    // by a few cells, that keeps the swarm in view.
     const Math::Vector2D c = camera->GetPosition();
     float sx = target.x - c.x;
     float sy = target.y - c.y;
     sx = std::clamp(sx, -511.0f, 511.0f);
     sy = std::clamp(sy, -383.0f, 383.0f);
-    (void)kCalmX;
-    (void)kCalmY;
     held.x = static_cast<int32_t>(std::lround(sx));
     held.y = static_cast<int32_t>(std::lround(sy));
     held.right = attack;
@@ -436,6 +498,7 @@ void Autoplayer::Decide(MyGame* game, int64_t frame)
     if (name != m_levelName || game->IsLevelChangePending()) {
         if (name != m_levelName) {
             m_levelFrames = 0;
+            m_generator = nullptr;
             m_wonFrames = -1;
         }
         m_levelName = name;

@@ -40,6 +40,8 @@ public:
         int columns = 0;
         int rows = 0;
         std::vector<uint8_t> blocked;   // columns * rows, 1 = wall or closed door
+        std::vector<uint16_t> danger;   // empty, or columns * rows: extra cost of a cell in a gun's sight
+        std::vector<uint8_t> preferred; // empty, or columns * rows: 1 on the route taken so far
         bool Blocked(int x, int y) const
         {
             return x < 0 || y < 0 || x >= columns || y >= rows || blocked[static_cast<size_t>(y * columns + x)] != 0;
@@ -87,6 +89,13 @@ private:
     int64_t m_wonFrames = -1;    // frames since it was won (-1: not won)
     std::string m_lastWon;
     std::string m_lastPlayed;
+    // The generator being gone for: kept until it is charred or out of reach, so two about
+    // as near do not pull the swarm back and forth.
+    const void* m_generator = nullptr;
+    // The last route and where it led: the next plan to the same place keeps to it where it
+    // can, so a route about as dear either way round is not swapped every few steps.
+    std::vector<Cell> m_route;
+    Cell m_routeGoal{-1, -1};
     int64_t m_nextTap = 0;       // a key is tapped no sooner than this frame
     std::vector<std::string> m_pendingRelease;
 };
