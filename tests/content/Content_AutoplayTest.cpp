@@ -26,7 +26,8 @@ Grid Parse(const std::vector<std::string>& rows)
     g.blocked.assign(static_cast<size_t>(g.columns * g.rows), 0);
     for (int r = 0; r < g.rows; ++r)
         for (int x = 0; x < g.columns; ++x)
-            g.blocked[static_cast<size_t>((g.rows - 1 - r) * g.columns + x)] = rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+            g.blocked[static_cast<size_t>((g.rows - 1 - r) * g.columns + x)] =
+                rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
     return g;
 }
 
@@ -37,7 +38,7 @@ struct RouteCase {
     bool reachable;
 };
 
-class RoutePlanner : public ::testing::TestWithParam<RouteCase> {};
+class RoutePlanner : public ::testing::TestWithParam<RouteCase> { };
 
 TEST_P(RoutePlanner, RoutesOverFreeCellsOnlyAndNeverCutsACorner)
 {
@@ -81,7 +82,7 @@ TEST(RoutePlannerCost, KeepsToTheMiddleOfAWidePassageRatherThanAlongItsWall)
     // one through the middle, but the swarm veers off walls, so the middle is the way.
     const Grid g = Parse({"############", "#..........#", "#..........#", "#..........#", "#..........#",
                           "#..........#", "############"});
-    const std::vector<Cell> route = Autoplayer::PlanRoute(g, Cell{1, 1}, Cell{10, 1});
+    const std::vector<Cell> route = Autoplayer::PlanRoute(g, Cell {1, 1}, Cell {10, 1});
     ASSERT_FALSE(route.empty());
     int awayFromWall = 0;
     for (const Cell& c : route)
@@ -107,7 +108,7 @@ struct AutoplayCase {
     int frames;
 };
 
-class AutoplayWins : public ::testing::TestWithParam<AutoplayCase> {};
+class AutoplayWins : public ::testing::TestWithParam<AutoplayCase> { };
 
 // Seeds other than the recorded scripts' seed 1: the player reads the game, so a different
 // draw of the guards' patrols or the swarm's spread does not undo the win.

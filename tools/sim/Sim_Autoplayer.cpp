@@ -90,9 +90,15 @@ std::string FormatInputScript(const std::vector<InputEvent>& events)
     for (const InputEvent& e : events) {
         text += std::to_string(e.frame);
         switch (e.type) {
-        case InputEvent::Type::kDown: text += " down " + e.key; break;
-        case InputEvent::Type::kUp: text += " up " + e.key; break;
-        case InputEvent::Type::kMove: text += " move " + std::to_string(e.x) + " " + std::to_string(e.y); break;
+        case InputEvent::Type::kDown:
+            text += " down " + e.key;
+            break;
+        case InputEvent::Type::kUp:
+            text += " up " + e.key;
+            break;
+        case InputEvent::Type::kMove:
+            text += " move " + std::to_string(e.x) + " " + std::to_string(e.y);
+            break;
         }
         text += "\n";
     }
@@ -112,7 +118,7 @@ std::vector<Autoplayer::Cell> Autoplayer::PlanRoute(const Grid& grid, Cell from,
             for (int dy = -r; dy <= r && !found; ++dy)
                 for (int dx = -r; dx <= r && !found; ++dx)
                     if (!grid.Blocked(from.x + dx, from.y + dy)) {
-                        from = Cell{from.x + dx, from.y + dy};
+                        from = Cell {from.x + dx, from.y + dy};
                         found = true;
                     }
         if (!found)
@@ -130,9 +136,7 @@ std::vector<Autoplayer::Cell> Autoplayer::PlanRoute(const Grid& grid, Cell from,
         // A cell between walls on opposite sides is a gap the swarm does not fly through:
         // each bee veers off every wall within a cell's diagonal, and from both sides at once
         // the swarm stalls in front of it. It is taken only where there is no other way.
-        auto pinched = [&](int ax, int ay) {
-            return grid.Blocked(x - ax, y - ay) && grid.Blocked(x + ax, y + ay);
-        };
+        auto pinched = [&](int ax, int ay) { return grid.Blocked(x - ax, y - ay) && grid.Blocked(x + ax, y + ay); };
         const bool pinch = pinched(1, 0) || pinched(0, 1) || pinched(1, 1) || pinched(1, -1);
         const int extra = grid.danger.empty() ? 0 : grid.danger[static_cast<size_t>(index(x, y))];
         const int full = 10 + 20 * walls + (pinch ? 400 : 0) + extra;
@@ -141,7 +145,7 @@ std::vector<Autoplayer::Cell> Autoplayer::PlanRoute(const Grid& grid, Cell from,
     };
     std::vector<int> best(static_cast<size_t>(n), std::numeric_limits<int>::max());
     std::vector<int> parent(static_cast<size_t>(n), -1);
-    using Entry = std::pair<int, int>;   // cost, cell
+    using Entry = std::pair<int, int>; // cost, cell
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     best[static_cast<size_t>(index(from.x, from.y))] = 0;
     open.push({0, index(from.x, from.y)});
@@ -174,7 +178,7 @@ std::vector<Autoplayer::Cell> Autoplayer::PlanRoute(const Grid& grid, Cell from,
     if (best[static_cast<size_t>(goal)] == std::numeric_limits<int>::max())
         return route;
     for (int at = goal; at != -1; at = parent[static_cast<size_t>(at)])
-        route.push_back(Cell{at % grid.columns, at / grid.columns});
+        route.push_back(Cell {at % grid.columns, at / grid.columns});
     std::reverse(route.begin(), route.end());
     return route;
 }
@@ -198,7 +202,8 @@ void Autoplayer::ReadGrid(const GameLevel& level)
         const Math::Vector2D t = o->GetPosition();
         for (int y = 0; y < m_grid.rows; ++y)
             for (int x = 0; x < m_grid.columns; ++x) {
-                const Math::Vector2D c = level.CellToWorld(Math::Vector2D(static_cast<float>(x), static_cast<float>(y)));
+                const Math::Vector2D c =
+                    level.CellToWorld(Math::Vector2D(static_cast<float>(x), static_cast<float>(y)));
                 if (Distance(c, t) < 520.0f && level.HasLineOfSight(c, t))
                     m_grid.danger[static_cast<size_t>(y * m_grid.columns + x)] += 60;
             }
@@ -250,15 +255,16 @@ bool Autoplayer::SteerToward(const GameLevel& level, const Math::Vector2D& from,
     // The farthest cell a few ahead that the swarm sees in a clear line; at worst the next one.
     size_t pick = std::min<size_t>(1, route.size() - 1);
     for (size_t i = 1; i < route.size() && i <= kLead; ++i) {
-        const Math::Vector2D c = level.CellToWorld(Math::Vector2D(static_cast<float>(route[i].x),
-                                                                  static_cast<float>(route[i].y)));
+        const Math::Vector2D c =
+            level.CellToWorld(Math::Vector2D(static_cast<float>(route[i].x), static_cast<float>(route[i].y)));
         if (ClearLine(level, from, c))
             pick = i;
     }
     if (pick + 1 >= route.size() && ClearLine(level, from, goal))
         target = goal;
     else
-        target = level.CellToWorld(Math::Vector2D(static_cast<float>(route[pick].x), static_cast<float>(route[pick].y)));
+        target =
+            level.CellToWorld(Math::Vector2D(static_cast<float>(route[pick].x), static_cast<float>(route[pick].y)));
     return true;
 }
 
@@ -402,8 +408,9 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
                 }
             }
         if (threat != nullptr && std::getenv("VELMORA_AUTOPLAY_TRACE") != nullptr && m_levelFrames % 30 == 0)
-            std::fprintf(stderr, "threat %s %.0f,%.0f queen %.0f,%.0f health %d site %.0f,%.0f\n", threat->GetName().c_str(),
-                         threat->GetPositionX(), threat->GetPositionY(), q.x, q.y, queen->GetHealth(), ahead.x, ahead.y);
+            std::fprintf(stderr, "threat %s %.0f,%.0f queen %.0f,%.0f health %d site %.0f,%.0f\n",
+                         threat->GetName().c_str(), threat->GetPositionX(), threat->GetPositionY(), q.x, q.y,
+                         queen->GetHealth(), ahead.x, ahead.y);
         if (threat != nullptr) {
             const Math::Vector2D t = threat->GetPosition();
             if (Distance(swarm, t) < 140.0f && ClearLine(*level, swarm, t)) {
@@ -433,9 +440,12 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
     if (!steered)
         target = swarm;
     if (std::getenv("VELMORA_AUTOPLAY_TRACE") != nullptr && m_levelFrames % 30 == 0)
-        std::fprintf(stderr, "trace %lld n %d swarm %.0f,%.0f target %.0f,%.0f steered %d attack %d camera %.0f,%.0f pointer %.0f,%.0f\n",
-                     static_cast<long long>(m_levelFrames), level->swarm.count, swarm.x, swarm.y, target.x, target.y, steered, attack,
-                     camera->GetPositionX(), camera->GetPositionY(), level->pointer ? level->pointer->GetPositionX() : 0.f,
+        std::fprintf(stderr,
+                     "trace %lld n %d swarm %.0f,%.0f target %.0f,%.0f steered %d attack %d camera %.0f,%.0f pointer "
+                     "%.0f,%.0f\n",
+                     static_cast<long long>(m_levelFrames), level->swarm.count, swarm.x, swarm.y, target.x, target.y,
+                     steered, attack, camera->GetPositionX(), camera->GetPositionY(),
+                     level->pointer ? level->pointer->GetPositionX() : 0.f,
                      level->pointer ? level->pointer->GetPositionY() : 0.f);
 
     // The cursor is the world target seen from the camera, kept inside the window. Within 200
@@ -455,7 +465,6 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
 void Autoplayer::PlayScreen(MyGame* game, Held& held, int64_t frame)
 {
     held.left = held.right = held.shift = false;
-    std::vector<std::string> taps;
     Orvane::Level* current = game->GetCurrentLevel();
     if (current == nullptr || frame < m_nextTap || m_levelFrames < 30)
         return;
@@ -511,7 +520,7 @@ void Autoplayer::Decide(MyGame* game, int64_t frame)
     for (const std::string& key : releases)
         if (m_down.count(key) != 0) {
             m_input.Release(key);
-            m_recording.push_back(InputEvent{frame, InputEvent::Type::kUp, key, 0, 0});
+            m_recording.push_back(InputEvent {frame, InputEvent::Type::kUp, key, 0, 0});
             m_down.erase(key);
         }
 
@@ -559,11 +568,11 @@ void Autoplayer::Apply(const Held& held, const std::vector<std::string>& taps, i
             m_input.Release(key);
             m_down.erase(key);
         }
-        m_recording.push_back(InputEvent{frame, down ? InputEvent::Type::kDown : InputEvent::Type::kUp, key, 0, 0});
+        m_recording.push_back(InputEvent {frame, down ? InputEvent::Type::kDown : InputEvent::Type::kUp, key, 0, 0});
     };
     if (!m_started || held.x != m_last.x || held.y != m_last.y) {
         m_input.MoveTo(held.x, held.y);
-        m_recording.push_back(InputEvent{frame, InputEvent::Type::kMove, std::string(), held.x, held.y});
+        m_recording.push_back(InputEvent {frame, InputEvent::Type::kMove, std::string(), held.x, held.y});
         m_started = true;
     }
     set("MouseLeft", held.left);

@@ -28,7 +28,7 @@ class Autoplayer {
 public:
     // With `out`, each win it sees is told there as "frame F bees N NAME": the frame of the
     // win and the swarm's count at it.
-    explicit Autoplayer(ScriptedInput& input, std::ostream* out = nullptr) : m_input(input), m_out(out) {}
+    explicit Autoplayer(ScriptedInput& input, std::ostream* out = nullptr) : m_input(input), m_out(out) { }
 
     // Decides this frame's input from the game's state after the last frame and applies it.
     void Decide(MyGame* game, int64_t frame);
@@ -85,8 +85,8 @@ private:
 
     Grid m_grid;
     std::string m_levelName;
-    int64_t m_levelFrames = 0;   // frames since the current level started
-    int64_t m_wonFrames = -1;    // frames since it was won (-1: not won)
+    int64_t m_levelFrames = 0; // frames since the current level started
+    int64_t m_wonFrames = -1;  // frames since it was won (-1: not won)
     std::string m_lastWon;
     std::string m_lastPlayed;
     // The generator being gone for: kept until it is charred or out of reach, so two about
@@ -95,7 +95,7 @@ private:
     // The last route and where it led: the next plan to the same place keeps to it where it
     // can, so a route about as dear either way round is not swapped every few steps.
     std::vector<Cell> m_route;
-    Cell m_routeGoal{-1, -1};
-    int64_t m_nextTap = 0;       // a key is tapped no sooner than this frame
+    Cell m_routeGoal {-1, -1};
+    int64_t m_nextTap = 0; // a key is tapped no sooner than this frame
     std::vector<std::string> m_pendingRelease;
 };
