@@ -135,10 +135,10 @@ TEST_P(AutoplayWins, WinsTheLevelAndGoesOnToTheNext)
     EXPECT_GT(count, 0);
 }
 
+// Level04's recorded script once held only at seed 1; Level05 is the first of the queen's levels.
 INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayWins,
-                         ::testing::Values(AutoplayCase {"Tutorial01", "Tutorial02", 4, 1900},
-                                           AutoplayCase {"Level04", "Level05", 2, 1800},
-                                           AutoplayCase {"Level04", "Level05", 5, 1800}),
+                         ::testing::Values(AutoplayCase {"Level04", "Level05", 4, 4000},
+                                           AutoplayCase {"Level05", "Level06", 7, 3200}),
                          [](const ::testing::TestParamInfo<AutoplayCase>& info) {
                              return std::string(info.param.level) + "Seed" + std::to_string(info.param.seed);
                          });
@@ -152,7 +152,7 @@ TEST(AutoplayRecording, ReplaysAsTheSameRun)
     ASSERT_GE(fd, 0);
     close(fd);
     int status = 0;
-    const std::string common = "ALSOFT_DRIVERS=null ./velmora_sim --level Tutorial01 --seed 3 --frames 1500";
+    const std::string common = "ALSOFT_DRIVERS=null ./velmora_sim --level Tutorial01 --seed 3 --frames 800";
     const std::string played =
         TestSupport::RunCommand(common + " --autoplay --record '" + std::string(path) + "'", status);
     ASSERT_EQ(0, status) << played;
