@@ -91,13 +91,15 @@ PlayState ReadPlayState(const Orvane::Level* level)
 const char* SimUsage()
 {
     return "usage: velmora_sim [--frames N] [--seed S] [--level NAME] [--input FILE | --random-input SEED]\n"
-           "                   [--shot F FILE]... [--draw]\n"
+           "                   [--autoplay [--record FILE]] [--shot F FILE]... [--draw]\n"
            "Runs the game headless on a fixed step of 1/60 s and prints each level change, flow state,\n"
            "win and loss, then the state at the end: frame, level, flow, paused, levelCleared, gameOver,\n"
            "swarm (the swarm's count), centre (the mean position of the \"bee\" objects), nan (1 when an\n"
            "object's position is not finite) and controls (1 while a controls page shows).\n"
            "Input script lines: \"F down KEY\", \"F up KEY\", \"F move X Y\" (X Y from the window centre, y up).\n"
-           "Only the frames of the screenshots are drawn, unless --draw asks for every frame.\n";
+           "Only the frames of the screenshots are drawn, unless --draw asks for every frame.\n"
+           "--autoplay: a closed-loop player reads the level every frame and drives the input (menus\n"
+           "included); --record FILE writes what it pressed as an input script that replays the run.\n";
 }
 
 bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& error)
@@ -137,6 +139,11 @@ bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& 
             if (!ParseCount(argv[++i], number) || number > 0xFFFFFFFFll) { error = "--random-input takes a seed"; return false; }
             options.randomInput = true;
             options.randomSeed = static_cast<uint32_t>(number);
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--record") {
+            if (!needs(1)) return false;
+            options.record = argv[++i];
         } else if (arg == "--draw") {
             options.draw = true;
         } else if (arg == "--shot") {
@@ -147,6 +154,14 @@ bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& 
             error = "unknown argument " + arg;
             return false;
         }
+    }
+    if (options.autoplay && (options.randomInput || !options.events.empty())) {
+        error = "--autoplay excludes --input and --random-input";
+        return false;
+    }
+    if (!options.record.empty() && !options.autoplay) {
+        error = "--record needs --autoplay";
+        return false;
     }
     if (options.randomInput && !options.events.empty()) {
         error = "--input and --random-input exclude each other";
@@ -202,6 +217,8 @@ void SimRunner::Begin(const SimOptions& options, Core::RefPtr<MyGame> game, int3
     m_input.SetEvents(options.events);
     if (options.randomInput)
         m_input.SetRandom(options.randomSeed);
+    if (options.autoplay)
+        m_autoplayer = std::make_unique<Autoplayer>(m_input, &m_out);
     m_game = game;
     m_game->SetClock(std::unique_ptr<Orvane::GameClock>(new Orvane::FixedStepClock(1000.0 / 60.0)));
     m_game->LockFrameRate(false);
@@ -213,6 +230,8 @@ bool SimRunner::Step()
 {
     if (m_quit || !m_game || m_frame >= m_options.frames)
         return false;
+    if (m_autoplayer)
+        m_autoplayer->Decide(m_game.Get(), m_frame);
     m_input.ApplyFrame(m_frame);
     if (!PAL::PumpMessages()) {
         m_quit = true;
@@ -247,6 +266,14 @@ int SimRunner::Run()
     while (Step()) {
     }
     PrintEnd();
+    if (m_autoplayer && !m_options.record.empty()) {
+        std::ofstream file(m_options.record);
+        file << FormatInputScript(m_autoplayer->Recording());
+        if (!file) {
+            m_out << "could not write the recording " << m_options.record << "\n";
+            return 1;
+        }
+    }
     return m_shotFailed ? 1 : 0;
 }
 

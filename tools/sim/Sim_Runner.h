@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Sim_Autoplayer.h"
 #include "Sim_ScriptedInput.h"
 #include "core/Core_RefPtr.h"
 
@@ -29,6 +30,10 @@ struct SimOptions {
     // Draw every frame (for a person watching). Otherwise only the frames a screenshot is
     // taken at are drawn: drawing is most of a frame's time and changes nothing else.
     bool draw = false;
+    // The closed-loop player drives the input instead of a script.
+    bool autoplay = false;
+    // Where the input of the run is written as a script when it ends (empty: not written).
+    std::string record;
 };
 
 // Reads the command line into options; false with a message for the user.
@@ -64,6 +69,8 @@ public:
     void DrawNextFrame() { m_drawNext = true; }
     // The window as it was last drawn, as a PNG; false when it cannot be read or written.
     bool Screenshot(const std::string& path) { return WriteShot(path); }
+    // The closed-loop player, when the options ask for one (null otherwise).
+    const Autoplayer* GetAutoplayer() const { return m_autoplayer.get(); }
 
 private:
     void Begin(const SimOptions& options, Core::RefPtr<MyGame> game, int32_t flowState);
@@ -72,6 +79,7 @@ private:
 
     std::ostream& m_out;
     ScriptedInput m_input;
+    std::unique_ptr<Autoplayer> m_autoplayer;
     SimOptions m_options;
     Core::RefPtr<MyGame> m_game;
     int64_t m_frame = 0;
