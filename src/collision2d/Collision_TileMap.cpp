@@ -14,6 +14,9 @@ namespace {
 
 using RS = RecordStream;
 
+// The largest tile number a drawn tile gives a cell: row x 16 + column of a 16 x 16 bank.
+constexpr int32_t kMaxTileNumber = 255;
+
 Math::Vector2D SideNormal(int32_t side)
 {
     switch (side) {
@@ -695,11 +698,16 @@ bool TileMap::Load(Core::File& file, EngineSettings& settings)
             Cell& cell = GetCell(c, r);
             if (!RS::ReadInt32(file, cell.myTileIndex) || !RS::ReadByte(file, cell.isUsed))
                 return false;
-            if (cell.myTileIndex < -1 || cell.myTileIndex >= count) {
+            // A drawn tile map gives its cells the tile number of the drawn tile (row x 16 +
+            // column of the bank, 0..255), which may lie past the map's tiles: such a cell
+            // has no tile, and a saved game that holds it is read back the same way.
+            if (cell.myTileIndex < -1 || cell.myTileIndex > kMaxTileNumber) {
                 RS::Fail(file);
                 return false;
             }
-            cell.MyTile = cell.myTileIndex >= 0 ? &tiles[static_cast<size_t>(cell.myTileIndex)] : nullptr;
+            cell.MyTile = cell.myTileIndex >= 0 && cell.myTileIndex < count
+                ? &tiles[static_cast<size_t>(cell.myTileIndex)]
+                : nullptr;
         }
     }
     return true;

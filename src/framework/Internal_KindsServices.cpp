@@ -69,20 +69,26 @@ void SetSceneLoadDirectory(const std::string& folder)
 
 std::string NameUnder(const std::string& path, const std::string& folder)
 {
-    std::string lower = path;
+    // The file system reads a run of separators as one, and names are built by joining
+    // pieces that each bring their own ("\Resources\Sounds\" + "\Bee\..."): runs
+    // become one backslash first, so the name kept is the relative one a load accepts.
+    std::string joined;
+    for (char c : path) {
+        const bool separator = c == '/' || c == '\\';
+        if (separator && !joined.empty() && joined.back() == '\\')
+            continue;
+        joined += separator ? '\\' : c;
+    }
+    std::string lower = joined;
     for (char& c : lower)
-        c = (c == '/') ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string marker = "\\resources\\" + folder + "\\";
     for (char& c : marker)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const size_t at = lower.rfind(marker);
     if (at == std::string::npos)
         return FileNamePart(path);
-    std::string rest = path.substr(at + marker.size());
-    for (char& c : rest)
-        if (c == '/')
-            c = '\\';
-    return rest;
+    return joined.substr(at + marker.size());
 }
 
 std::string FileNamePart(const std::string& path)

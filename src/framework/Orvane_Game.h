@@ -100,6 +100,9 @@ public:
     virtual void OnPlayerRemoved(OrvPlayer* player) { }
     virtual void OnTextMessage(OrvPlayer* sender, const Core::String& text) { }
     virtual void OnDataMessage(OrvPlayer* sender, int32_t value, uint32_t size, const void* data) { }
+    // After a refused load whose running game could not be read back from its own copy
+    // either: the start level has just been built afresh; a game moves its flow there.
+    virtual void OnRestoreFailed() { }
 
     // ---- the frame ----------------------------------------------------------------------------
     void RunFrame(float dt);
@@ -241,6 +244,8 @@ private:
     void RecordingStep(float dt);
     bool LoadSavedGameFile(const Core::String& path);
     bool CheckLoadedGraph(Core::File& file, uint32_t savedCounter);
+    // Cleans up what a refused stream made and nothing took in, against the emptied engines.
+    void ClearStreamObjects(Core::File& file);
     void RefreshOnlineSessions();
     void EndCurrentLevel(bool withGameHook);
 

@@ -235,8 +235,10 @@ void GameObject::Cleanup()
     m_layer = nullptr;
     m_removed = true;
 
+    // An object listed by several parents names only one of them as its mount: the others
+    // leave that link alone, so the object still leaves its mount's list when it goes.
     for (GameObject* mounted : m_mounted) {
-        if (mounted != nullptr)
+        if (mounted != nullptr && mounted->m_mount == this)
             mounted->m_mount = nullptr;
     }
     m_mounted.clear();
@@ -462,7 +464,9 @@ void GameObject::UnMount(GameObject* other)
     auto it = std::find(m_mounted.begin(), m_mounted.end(), other);
     if (it == m_mounted.end())
         return;
-    other->m_mount = nullptr;
+    // Another parent the object is mounted on keeps its link (see Cleanup).
+    if (other->m_mount == this)
+        other->m_mount = nullptr;
     m_mounted.erase(it);
 }
 

@@ -341,6 +341,12 @@ protected:
     static void ReadNetPlacement(Core::File& file, NetPlacement& placement);
     static void ReadNetCreationFields(Core::File& file, NetCreationFields& fields);
     void ApplyNetCreationFields(const NetCreationFields& fields);
+    // The creation fields applied, then the object's script started for the network and its
+    // "NetworkLoad" run: it reads the values the sender's script wrote after the object's part.
+    void ApplyNetCreationAndStartScript(const NetCreationFields& fields);
+    // Whether the sender's script wrote values right after the object's part of a record
+    // (so a kind's own fields come after them).
+    static bool ScriptValuesFollow(const NetCreationFields& fields);
     static void ReadNetSyncFields(Core::File& file, NetSyncFields& fields);
     void ApplyNetSyncFields(const NetSyncFields& fields);
 

@@ -25,6 +25,7 @@
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_NetObjectID.h"
+#include "framework/Orvane_ScriptClasses.h"
 #include "framework/Orvane_Sound.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Text.h"
@@ -199,8 +200,20 @@ void GameObject::NetworkLoad(Core::File& file)
     ReadNetCreationFields(file, fields);
     if (file.Failed())
         return;
+    ApplyNetCreationAndStartScript(fields);
+}
+
+bool GameObject::ScriptValuesFollow(const NetCreationFields& fields)
+{
+    return fields.scriptEnabled && fields.scriptLoaded;
+}
+
+void GameObject::ApplyNetCreationAndStartScript(const NetCreationFields& fields)
+{
     ApplyNetCreationFields(fields);
-    if (m_scriptEnabled && m_scriptLoaded && !m_scriptFileName.empty()) {
+    // A peer's record naming a script this machine lacks: the object runs without it.
+    if (m_scriptEnabled && m_scriptLoaded && !m_scriptFileName.empty() &&
+        ScriptFromDataCanRun(m_scriptFileName, "a network record")) {
         RunScript(true);
         if (m_ownScript != nullptr && !m_ownScript->IsNotLoaded())
             m_ownScript->Call("NetworkLoad");
@@ -255,7 +268,7 @@ void GameObject::ApplyNetSyncFields(const NetSyncFields& fields)
     m_scriptFileName = fields.scriptFileName;
     // The sender's script runs: this copy's starts once (for the network), then reads what
     // the sender's wrote.
-    if (!m_scriptLoaded && !m_scriptFileName.empty())
+    if (!m_scriptLoaded && !m_scriptFileName.empty() && ScriptFromDataCanRun(m_scriptFileName, "a network record"))
         RunScript(true);
     if (m_ownScript != nullptr && !m_ownScript->IsNotLoaded())
         m_ownScript->Call("NetworkSyncReceive");
@@ -328,15 +341,24 @@ void Text::NetworkSave(Core::File& file)
     Core::WriteString(file, GetText());
 }
 
+// A running script's values follow the object's part (its "NetworkSave" ran there), so then
+// the object and its script take the record first and the string comes after them;
+// otherwise the record is read whole before anything changes.
 void Text::NetworkLoad(Core::File& file)
 {
     NetCreationFields fields;
     ReadNetCreationFields(file, fields);
+    if (file.Failed())
+        return;
+    const bool scriptValuesFollow = ScriptValuesFollow(fields);
+    if (scriptValuesFollow)
+        ApplyNetCreationAndStartScript(fields);
     Core::String text;
     ReadNetString(file, text);
     if (file.Failed())
         return;
-    ApplyNetCreationFields(fields);
+    if (!scriptValuesFollow)
+        ApplyNetCreationAndStartScript(fields);
     SetText(text);
 }
 
@@ -351,12 +373,19 @@ void Text::NetworkSyncReceive(Core::File& file)
 {
     NetSyncFields fields;
     ReadNetSyncFields(file, fields);
+    if (file.Failed())
+        return;
+    // As for the creation record: the script's values come before the string.
+    const bool scriptValuesFollow = fields.hasScriptFileName;
+    if (scriptValuesFollow)
+        ApplyNetSyncFields(fields);
     Core::String text;
     ReadNetString(file, text);
     const bool hud = file.ReadBool();
     if (file.Failed())
         return;
-    ApplyNetSyncFields(fields);
+    if (!scriptValuesFollow)
+        ApplyNetSyncFields(fields);
     SetText(text);
     SetHUDObject(hud);
 }
@@ -378,6 +407,12 @@ void Sound::NetworkSyncReceive(Core::File& file)
 {
     NetSyncFields fields;
     ReadNetSyncFields(file, fields);
+    if (file.Failed())
+        return;
+    // The script's values come before the sound's own fields, as for Sprite and Text.
+    const bool scriptValuesFollow = fields.hasScriptFileName;
+    if (scriptValuesFollow)
+        ApplyNetSyncFields(fields);
     const float newVolume = file.ReadFloat();
     const float newPitch = file.ReadFloat();
     const float newIntensity = file.ReadFloat();
@@ -385,7 +420,8 @@ void Sound::NetworkSyncReceive(Core::File& file)
     const bool playing = file.ReadBool();
     if (file.Failed())
         return;
-    ApplyNetSyncFields(fields);
+    if (!scriptValuesFollow)
+        ApplyNetSyncFields(fields);
     SetLooping(newLooping);
     intensity = newIntensity;
     SetVolume(newVolume);

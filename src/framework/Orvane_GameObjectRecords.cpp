@@ -26,6 +26,7 @@
 #include "framework/Orvane_Playlist.h"
 #include "framework/Orvane_PointEmitter.h"
 #include "framework/Orvane_RectangleEmitter.h"
+#include "framework/Orvane_ScriptClasses.h"
 #include "framework/Orvane_Sound.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Text.h"
@@ -69,6 +70,20 @@ constexpr uint32_t kNoPartner = 0xFFFFFFFFu;
 
 // The first sprite with that identifier in the layers, in layer order, of the level being
 // read (a saved game's) or else the current one.
+// The object of that identifier in the layer, live or waiting to be added (a partner made in
+// the frame the save was taken is still in the layer's additions).
+GameObject* FindInLayer(Layer* layer, uint32_t id)
+{
+    if (layer == nullptr)
+        return nullptr;
+    if (GameObject* found = layer->FindGameObject(id))
+        return found;
+    for (const Core::RefPtr<GameObject>& queued : layer->GetPendingAdditions())
+        if (queued && queued->GetID() == id)
+            return queued.Get();
+    return nullptr;
+}
+
 GameObject* FindSpriteById(uint32_t id)
 {
     Game* game = GetGame();
@@ -78,8 +93,7 @@ GameObject* FindSpriteById(uint32_t id)
     if (!level)
         return nullptr;
     for (uint32_t i = 0; i < level->GetLayersCount(); ++i) {
-        Layer* layer = level->GetLayer(i);
-        GameObject* found = layer ? layer->FindGameObject(id) : nullptr;
+        GameObject* found = FindInLayer(level->GetLayer(i), id);
         if (found && dynamic_cast<Sprite*>(found))
             return found;
     }
@@ -186,6 +200,10 @@ void GameObject::LoadFromFile(Core::File& file)
     // The script starts again (its "Constructor" adds the same managed objects in the same
     // order), the managed objects read their records, then its "Load".
     if (m_scriptEnabled && m_scriptLoaded && !m_scriptFileName.empty() && !file.Failed()) {
+        if (!ScriptFromDataCanRun(m_scriptFileName, nullptr)) {
+            file.MarkFailed();
+            return;
+        }
         RunScript(false);
         if (m_ownScript != nullptr && !m_ownScript->IsNotLoaded()) {
             for (const Core::RefPtr<GameObject>& managed : m_managed)
@@ -224,7 +242,7 @@ void GameObject::LoadObjectReferenceLists(Core::File& file)
     }
     for (int32_t i = 0; i < results->geometryCount; ++i) {
         const uint32_t id = file.ReadUInt32();
-        GameObject* partner = m_layer ? m_layer->FindGameObject(id) : nullptr;
+        GameObject* partner = FindInLayer(m_layer, id);
         if (partner && !dynamic_cast<Sprite*>(partner))
             partner = nullptr;
         results->geometryResults[static_cast<size_t>(i)].partnerOwner = partner ? partner->AsOwner() : nullptr;

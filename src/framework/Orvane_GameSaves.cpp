@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_Engine.h"
@@ -100,15 +102,18 @@ bool ValidCollisionId(uint32_t id, const Collision2D::CollisionEngine& collision
     return ownKind && d.slot > 0 && d.layer < collision.GetLayerCount();
 }
 
-// Mounts are plain pointers both ways: each link must be answered by its other end (so
-// whichever object goes first unlinks the other), appear once, and the chains must end.
+// Mounts are plain pointers both ways. An object may sit on several parents (each lists
+// it; its own mount names the one it was mounted on last), but every link must have its
+// other end: a mount must list the object, and an object listed must be mounted somewhere,
+// so whichever object goes first unlinks the other. A parent lists a child once, and the
+// links make no loop (moving an object moves everything it lists, and their lists).
 bool MountsAreSound(const std::vector<GameObject*>& objects)
 {
     const std::unordered_set<GameObject*> known(objects.begin(), objects.end());
     for (GameObject* object : objects) {
         GameObject* support = object->GetMountSupport();
         if (support != nullptr) {
-            if (known.count(support) == 0)
+            if (support == object || known.count(support) == 0)
                 return false;
             uint32_t listed = 0;
             for (uint32_t i = 0; i < support->GetMountsCount(); ++i)
@@ -116,16 +121,38 @@ bool MountsAreSound(const std::vector<GameObject*>& objects)
             if (listed != 1)
                 return false;
         }
+        std::unordered_set<GameObject*> children;
         for (uint32_t i = 0; i < object->GetMountsCount(); ++i) {
             GameObject* mounted = object->GetMount(i);
-            if (mounted == nullptr || known.count(mounted) == 0 || mounted->GetMountSupport() != object)
+            if (mounted == nullptr || mounted == object || known.count(mounted) == 0 ||
+                mounted->GetMountSupport() == nullptr || !children.insert(mounted).second)
                 return false;
         }
-        // A chain longer than the objects there are is a loop.
-        std::size_t steps = 0;
-        for (GameObject* up = support; up != nullptr; up = up->GetMountSupport()) {
-            if (++steps > objects.size())
+    }
+    // No loop along the lists: a depth-first walk that meets an object still on its path.
+    enum Mark : uint8_t { kOnPath = 1, kDone = 2 };
+    std::unordered_map<GameObject*, uint8_t> marks;
+    for (GameObject* root : objects) {
+        if (marks[root] == kDone)
+            continue;
+        std::vector<std::pair<GameObject*, uint32_t>> path {{root, 0}};
+        marks[root] = kOnPath;
+        while (!path.empty()) {
+            GameObject* at = path.back().first;
+            const uint32_t next = path.back().second++;
+            if (next >= at->GetMountsCount()) {
+                marks[at] = kDone;
+                path.pop_back();
+                continue;
+            }
+            GameObject* child = at->GetMount(next);
+            uint8_t& mark = marks[child];
+            if (mark == kOnPath)
                 return false;
+            if (mark == 0) {
+                mark = kOnPath;
+                path.emplace_back(child, 0);
+            }
         }
     }
     return true;
@@ -295,11 +322,39 @@ bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
         return true;
     }
 
-    std::fprintf(stderr, "Velmora: %s is damaged and was not loaded; the game goes on as it was\n", source.c_str());
     ClearForLoad();
     // What the damaged stream made and nothing took in (objects of a layer cut short, of a
     // level that claimed to be cleaned up already) is cleaned up now, against the emptied
     // engines: freed with the stream later, it must not reach the game read back below.
+    ClearStreamObjects(file);
+    ClearForLoad();
+
+    Core::MemoryFile restore(running.GetData(), static_cast<std::size_t>(running.GetSize()));
+    LoadFromFile(restore);
+    if (!restore.Failed()) {
+        std::fprintf(stderr, "Velmora: %s is damaged and was not loaded; the game goes on as it was\n",
+                     source.c_str());
+        m_lastTime = m_clock->Now();
+        return false;
+    }
+    // The running game read back from its own copy must never be refused; should it be, what
+    // it left is no game to go on with: the start level is built afresh instead.
+    std::fprintf(stderr,
+                 "Velmora: %s is damaged and was not loaded, and the game it would have replaced could not be "
+                 "restored; the game starts again from its start level\n",
+                 source.c_str());
+    ClearForLoad();
+    ClearStreamObjects(restore);
+    ClearForLoad();
+    m_pendingLevelIndex = m_startLevelIndex;
+    m_levelChangePending = true;
+    ChangeLevel();
+    OnRestoreFailed();
+    return false;
+}
+
+void Game::ClearStreamObjects(Core::File& file)
+{
     std::vector<Core::Object*> made;
     file.GetReadObjects(made);
     for (Core::Object* object : made) {
@@ -312,12 +367,6 @@ bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
         if (!gameObject->IsCleanedUp())
             gameObject->GameObject::Cleanup();
     }
-    ClearForLoad();
-
-    Core::MemoryFile restore(running.GetData(), static_cast<std::size_t>(running.GetSize()));
-    LoadFromFile(restore);
-    m_lastTime = m_clock->Now();
-    return false;
 }
 
 void Game::ClearForLoad()

@@ -458,23 +458,30 @@ void Layer::SaveToFile(Core::File& file)
     file.WriteBool(m_cleaned);
     file.WriteByte(m_collisionId);
 
-    file.WriteUInt32(static_cast<uint32_t>(m_byName.size()));
-    for (const auto& entry : m_byName) {
+    // Writing an object runs its script's "Save", which may rename, destroy or copy objects
+    // of this layer: the lists are walked as they were when the save began, each object
+    // held meanwhile, so the walk neither reads freed entries nor grows without end.
+    const std::map<Core::String, NameList> byName = m_byName;
+    const std::map<uint32_t, Core::RefPtr<GameObject>> objects = m_objects;
+    const std::vector<Core::RefPtr<GameObject>> additions = m_pendingAdditions;
+    const std::vector<Core::RefPtr<GameObject>> removals = m_pendingRemovals;
+    file.WriteUInt32(static_cast<uint32_t>(byName.size()));
+    for (const auto& entry : byName) {
         Core::WriteString(file, entry.first);
         file.WriteUInt32(static_cast<uint32_t>(entry.second.size()));
         for (const Core::RefPtr<GameObject>& object : entry.second)
             file.WriteObject(object.Get());
     }
-    file.WriteUInt32(static_cast<uint32_t>(m_objects.size()));
-    for (const auto& entry : m_objects) {
+    file.WriteUInt32(static_cast<uint32_t>(objects.size()));
+    for (const auto& entry : objects) {
         file.WriteUInt32(entry.first);
         file.WriteObject(entry.second.Get());
     }
-    file.WriteUInt32(static_cast<uint32_t>(m_pendingAdditions.size()));
-    for (const Core::RefPtr<GameObject>& object : m_pendingAdditions)
+    file.WriteUInt32(static_cast<uint32_t>(additions.size()));
+    for (const Core::RefPtr<GameObject>& object : additions)
         file.WriteObject(object.Get());
-    file.WriteUInt32(static_cast<uint32_t>(m_pendingRemovals.size()));
-    for (const Core::RefPtr<GameObject>& object : m_pendingRemovals)
+    file.WriteUInt32(static_cast<uint32_t>(removals.size()));
+    for (const Core::RefPtr<GameObject>& object : removals)
         file.WriteObject(object.Get());
 
     file.WriteBool(m_collisionDataVisible);

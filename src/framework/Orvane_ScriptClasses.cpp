@@ -1,6 +1,7 @@
 #include "framework/Orvane_ScriptClasses.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "collision2d/Collision_Script.h"
 #include "collision2d/Collision_ScriptTables.h"
@@ -62,6 +63,23 @@ bool ScriptPath(const Core::String& name, std::string& path)
     }
     path = Kinds::GetResourcesDirectory() + "/Scripts/" + text;
     return true;
+}
+
+bool ScriptFromDataCanRun(const Core::String& name, const char* what)
+{
+    std::string path;
+    if (!ScriptPath(name, path))
+        return false;
+    // A script already read lends its chunk; otherwise the file must be there to be read.
+    if (LuaScript* loaded = ScriptEngine::FindScript(path.c_str()))
+        if (!loaded->GetChunk().empty())
+            return true;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return true;
+    if (what != nullptr)
+        std::fprintf(stderr, "Velmora: %s names the script %s, which is not there\n", what, name.c_str());
+    return false;
 }
 
 bool LoadOwnScript(LuaScript*& own, LuaScript** source, Core::Base* owner, const Core::String& name, bool reuse)

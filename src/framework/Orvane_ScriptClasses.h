@@ -30,6 +30,13 @@ LuaScript* CreateOwnScript();
 // stderr.
 bool ScriptPath(const Core::String& name, std::string& path);
 
+// Whether a script named by outside data (a saved game, a network record) can be started:
+// a plain name whose file is there (or was read already). Without it, false, and one line on
+// stderr naming `what` unless it is null (a refused saved game is reported by its loader);
+// the caller refuses the data or runs the object without it, since the script engine would
+// stop the program on a file it cannot read.
+bool ScriptFromDataCanRun(const Core::String& name, const char* what);
+
 // Loads the script called name into *own for owner (created when there is none): the
 // owner becomes the script's global "self"; with reuse, a script already loaded from the
 // same file lends its compiled chunk (kept in *source) instead of the file being read

@@ -56,6 +56,10 @@ Core::Object* Sound::Clone()
         copy->pitch = pitch;
     copy->SetName(m_name);
     copy->SetPosition(m_position);
+    // As every object's copy: the script's file name and switch go with it (a networked
+    // sound's copies run the template's script).
+    copy->SetScript(GetScript());
+    copy->SetScriptEnabled(IsScriptEnabled());
     // A sound tells its own script about the copy it made.
     CallScriptWithObject("OnClone", copy);
     return copy;

@@ -25,3 +25,10 @@ void BeeSpawnPoint::UpdateScript(float dt)
     group.SetTarget(GetPositionX(), GetPositionY());
     OnFrame(dt);
 }
+
+void BeeSpawnPoint::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+    group.holding = true;
+    group.SetTarget(GetPositionX(), GetPositionY());
+}

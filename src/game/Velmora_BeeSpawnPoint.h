@@ -12,12 +12,14 @@
 
 #include "framework/Orvane_Sprite.h"
 #include "game/Velmora_BoidBeeGroup.h"
+#include "game/Velmora_LevelRelink.h"
 
 class GameLevel;
 
-class BeeSpawnPoint : public Orvane::Sprite {
+class BeeSpawnPoint : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(BeeSpawnPoint, "BeeSpawnPoint")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     BeeSpawnPoint() = default;
     explicit BeeSpawnPoint(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
         : Orvane::Sprite(animations)

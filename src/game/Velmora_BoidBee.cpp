@@ -400,3 +400,17 @@ void BoidBee::TryRecall()
     if (swarm->recall || (swarm->gathering && steering.IsWithinDistance(swarm->targetX, swarm->targetY, kPickUpRadius)))
         dispatched = false;
 }
+
+// The true position restarts at the sprite's and the heading at the way the sprite faces
+// (each step turns it to the step it made); the level gives back the group, the count and
+// the name lists (GameLevel::RebuildAfterLoad).
+void BoidBee::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+    swarm = &owner.swarm;
+    steering = SteeringMotion(GetPositionX(), GetPositionY(), kRadius, kSlowingRadius);
+    const Math::Vector2D facing = GetDirection();
+    steering.heading = Math::Vector3D(facing.x, facing.y);
+    homeX = GetPositionX();
+    homeY = GetPositionY();
+}

@@ -18,14 +18,16 @@
 #include "core/Core_String.h"
 #include "framework/Orvane_Sprite.h"
 #include "game/Game_SteeringMotion.h"
+#include "game/Velmora_LevelRelink.h"
 
 class BoidBeeGroup;
 class Destroyable;
 class GameLevel;
 
-class BoidBee : public Orvane::Sprite {
+class BoidBee : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(BoidBee, "BoidBee")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     BoidBee() = default;
     explicit BoidBee(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations) : Orvane::Sprite(animations)
     {

@@ -15,6 +15,20 @@ Core::Object* CameraClass::Clone()
 
 void CameraClass::OnStart()
 {
+    FindBounds();
+    focusRequest = Math::Vector2D(0.0f, 0.0f);
+    panTarget = GetPosition();
+    panning = false;
+    if (PointerClass* pointer = FindObjectByName<PointerClass>(Core::String("pointer"))) {
+        SetPositionX(pointer->GetPositionX());
+        SetPositionY(pointer->GetPositionY());
+    }
+}
+
+// The level and the rectangle the camera keeps inside: the "map" tile map less the level's
+// margins, in tiles of 64.
+void CameraClass::FindBounds()
+{
     Orvane::TileMap* map = FindObjectByName<Orvane::TileMap>(Core::String("map"));
     Orvane::Game* game = Orvane::GetGame();
     level = game != nullptr ? dynamic_cast<GameLevel*>(game->GetCurrentLevel()) : nullptr;
@@ -32,13 +46,14 @@ void CameraClass::OnStart()
         maxX = static_cast<int32_t>(std::trunc(mx + 64.0f * columns - 64.0f * static_cast<float>(right)));
         maxY = static_cast<int32_t>(std::trunc(my + 64.0f * rows - 64.0f * static_cast<float>(high)));
     }
-    focusRequest = Math::Vector2D(0.0f, 0.0f);
+}
+
+// A pan that was under way ends: the camera goes on from where it stands.
+void CameraClass::RelinkAfterLoad(GameLevel&)
+{
+    FindBounds();
     panTarget = GetPosition();
     panning = false;
-    if (PointerClass* pointer = FindObjectByName<PointerClass>(Core::String("pointer"))) {
-        SetPositionX(pointer->GetPositionX());
-        SetPositionY(pointer->GetPositionY());
-    }
 }
 
 bool CameraClass::FocusOn(const Math::Vector2D& point)

@@ -8,12 +8,14 @@
 
 #include "framework/Orvane_Camera.h"
 #include "math/Math_Vector2D.h"
+#include "game/Velmora_LevelRelink.h"
 
 class GameLevel;
 
-class CameraClass : public Orvane::Camera {
+class CameraClass : public Orvane::Camera, public LevelRelinked {
     CORE_OBJECT_CLASS(CameraClass, "CameraClass")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     static constexpr float kPanStep = 5.0f;        // pixels per frame
     static constexpr float kScrollBorder = 200.0f; // pixels inside the window's edge
     static constexpr float kScrollRate = 0.1f;     // of the pointer's depth into the border
@@ -38,6 +40,7 @@ public:
     int32_t GetMaxY() const { return maxY; }
 
 private:
+    void FindBounds();
     // Keeps the view inside the bounds; moves the pan's target 10 pixels inside a bound it
     // lies beyond, so a pan there ends instead of pushing against it.
     void Clamp(int32_t halfWidth, int32_t halfHeight);

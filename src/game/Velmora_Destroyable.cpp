@@ -58,3 +58,8 @@ void Destroyable::TakeSting(BoidBee* bee)
         game->SetTitle(Core::String("No game fund"));
     OnStung(bee);
 }
+
+void Destroyable::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+}

@@ -9,6 +9,7 @@
 
 #include "core/Core_String.h"
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_LevelRelink.h"
 
 class BoidBee;
 class GameLevel;
@@ -19,9 +20,10 @@ struct WatchEntry {
     float radius;
 };
 
-class Destroyable : public Orvane::Sprite {
+class Destroyable : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(Destroyable, "Destroyable")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     Destroyable() = default;
     explicit Destroyable(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
         : Orvane::Sprite(animations)

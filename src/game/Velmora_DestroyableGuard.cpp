@@ -429,3 +429,33 @@ void DestroyableGuard::OnDeadUpdate(float)
 {
     SetCurrentAnimationName(Core::String("GUARD_DEAD"), false);
 }
+
+// The guard walks on along the route whose point lies nearest to it (its route number is
+// not saved); no generator draw, so the loaded generator state stays as it was read.
+void DestroyableGuard::RelinkAfterLoad(GameLevel& owner)
+{
+    Destroyable::RelinkAfterLoad(owner);
+    if (IsMaster())
+        return;
+    const Math::Vector2D position = GetPosition();
+    motion.steering = SteeringMotion(position.x, position.y, 12.0f, 3.0f);
+    motion.steering.heading = Math::Vector3D(GetDirection().x, GetDirection().y);
+    facing = GetDirection();
+    if (!patrolPoints.empty() || owner.patrolPoints.empty())
+        return;
+    std::size_t nearest = 0;
+    float best = 0.0f;
+    for (std::size_t i = 0; i < owner.patrolPoints.size(); ++i) {
+        const float dx = owner.patrolPoints[i].x - position.x;
+        const float dy = owner.patrolPoints[i].y - position.y;
+        const float d = dx * dx + dy * dy;
+        if (i == 0 || d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    if (nearest < owner.patrolPointRoutes.size()) {
+        patrolIndex = owner.patrolPointRoutes[nearest];
+        owner.AssignPatrolRoute(this, patrolIndex);
+    }
+}

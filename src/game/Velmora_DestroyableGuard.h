@@ -23,6 +23,8 @@
 class DestroyableGuard : public Destroyable {
     CORE_OBJECT_CLASS(DestroyableGuard, "DestroyableGuard")
 public:
+    // The level, then the walk from where the guard stands on its patrol ring.
+    void RelinkAfterLoad(GameLevel& level) override;
     enum Awareness : int32_t {
         kCalm = GuardMood::kCalm,
         kSuspicious = GuardMood::kSuspicious,

@@ -76,3 +76,28 @@ void DoorClass::UpdateScript(float)
         MarkCells(1);
     }
 }
+
+// The door's flags are read off its frame: at rest on frame 0 it is closed, on its last frame
+// (or the frame an open door starts on) open; between them it was on its way open, the
+// way a generator sends it. Its cells are written as its state says.
+void DoorClass::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+    const int32_t frame = GetCurrentFrameIndex();
+    const int32_t lastFrame = GetFramesCount(0) - 1;
+    if (frame <= 0) {
+        open = false;
+        closed = true;
+        MarkCells(1);
+    } else if (frame >= lastFrame || (StartsOpen() && frame == kOpenFrame)) {
+        open = true;
+        closed = false;
+        // An open door that never moved leaves the map's cells as they are.
+        if (!StartsOpen())
+            MarkCells(0);
+    } else {
+        open = true;
+        closed = true;
+        MarkCells(0);
+    }
+}

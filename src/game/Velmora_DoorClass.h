@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_LevelRelink.h"
 
 class GameLevel;
 
-class DoorClass : public Orvane::Sprite {
+class DoorClass : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(DoorClass, "DoorClass")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     DoorClass() = default;
     explicit DoorClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
         : Orvane::Sprite(animations)

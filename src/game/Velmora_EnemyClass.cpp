@@ -332,3 +332,11 @@ void EnemyClass::OnDeadUpdate(float)
 {
     SetCurrentAnimationName(Core::String("GUARD_DEAD"), false);
 }
+
+// No generator draw here: the loaded generator state must stay as it was read.
+void EnemyClass::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+    motion.steering = SteeringMotion(GetPositionX(), GetPositionY(), 12.0f, 3.0f);
+    motion.steering.heading = Math::Vector3D(std::cos(compassAngle), std::sin(compassAngle));
+}

@@ -18,12 +18,14 @@
 #include "game/Game_VisionCone.h"
 #include "game/Internal_GuardMotion.h"
 #include "math/Math_Vector2D.h"
+#include "game/Velmora_LevelRelink.h"
 
 class GameLevel;
 
-class EnemyClass : public Orvane::Sprite {
+class EnemyClass : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(EnemyClass, "EnemyClass")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     enum Awareness : int32_t {
         kCalm = GuardMood::kCalm,
         kSuspicious = GuardMood::kSuspicious,

@@ -1,3 +1,4 @@
+#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_GUIClass.h"
 
 #include "framework/Orvane_Text.h"
@@ -59,4 +60,13 @@ void GUIClass::UpdateScript(float)
             pauseLabel->SetCurrentFrameIndex(game->paused ? 1 : 0);
         }
     }
+}
+
+void GUIClass::RelinkAfterLoad(GameLevel& owner)
+{
+    leftWing = FindObjectByName<Orvane::Sprite>(Core::String("leftwing"));
+    rightWing = FindObjectByName<Orvane::Sprite>(Core::String("rightwing"));
+    soundLabel = FindObjectByName<Orvane::Sprite>(Core::String("sound"));
+    pauseLabel = FindObjectByName<Orvane::Sprite>(Core::String("pause"));
+    level = &owner;
 }

@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_LevelRelink.h"
 
 namespace Orvane {
 class Level;
 }
 
-class GUIClass : public Orvane::Sprite {
+class GUIClass : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(GUIClass, "GUIClass")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     GUIClass() = default;
     explicit GUIClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations) : Orvane::Sprite(animations)
     {

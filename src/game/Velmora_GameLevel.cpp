@@ -9,6 +9,10 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Text.h"
 #include "framework/Orvane_TileMap.h"
+#include "game/Velmora_BeeSpawnPoint.h"
+#include "game/Velmora_BoidBee.h"
+#include "game/Velmora_HiveBlock.h"
+#include "game/Velmora_LevelRelink.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 
@@ -63,6 +67,71 @@ void GameLevel::OnStart()
         game->gameOver = false;
     }
     LoadSounds();
+}
+
+void GameLevel::RebuildAfterLoad()
+{
+    pointer = FindObjectByName<Orvane::GameObject>(Core::String("pointer"));
+    cameraPanning = false;
+    tileMap = FindObjectByName<Orvane::TileMap>(Core::String("map"));
+    const Math::Vector2D origin = GetGridOrigin();
+    cellQuery = GridCellQuery(&grid, kCellSize, origin.x, origin.y);
+    missionText = FindObjectByName<Orvane::Text>(Core::String("missionText"));
+    FillGrid();
+    respawnPoints.clear();
+    patrolPoints.clear();
+    patrolPointRoutes.clear();
+    patrolRouteCount = 0;
+    freePatrolRoutes.clear();
+    CollectRespawnPoints();
+    CollectPatrolRoutes();
+    RelinkSounds();
+
+    // Every object links again (doors write their cells, holding groups take their places).
+    std::vector<Orvane::GameObject*> objects;
+    GetGameObjects(objects);
+    std::vector<BoidBeeGroup*> holders;
+    std::vector<BoidBee*> bees;
+    for (Orvane::GameObject* object : objects) {
+        if (LevelRelinked* linked = dynamic_cast<LevelRelinked*>(object))
+            linked->RelinkAfterLoad(*this);
+        if (BeeSpawnPoint* point = dynamic_cast<BeeSpawnPoint*>(object))
+            holders.push_back(&point->GetGroup());
+        else if (HiveBlock* hive = dynamic_cast<HiveBlock*>(object))
+            holders.push_back(&hive->GetGroup());
+        else if (BoidBee* bee = dynamic_cast<BoidBee*>(object))
+            bees.push_back(bee);
+    }
+
+    // Membership is not saved: a bee hovering at a holding group's place (nearer to it than
+    // to the pointer the swarm follows) is that group's, any other the swarm's. Masters bear
+    // other names and stay in no group, as they were built.
+    const Math::Vector2D swarmAt = pointer != nullptr ? pointer->GetPosition() : Math::Vector2D(0.0f, 0.0f);
+    constexpr float kHoldingReach = 128.0f;
+    swarm.count = 0;
+    for (BoidBeeGroup* holder : holders)
+        holder->count = 0;
+    for (BoidBee* bee : bees) {
+        if (bee->GetName() != swarm.beeName)
+            continue;
+        const Math::Vector2D at = bee->GetPosition();
+        const float toSwarm = (at.x - swarmAt.x) * (at.x - swarmAt.x) + (at.y - swarmAt.y) * (at.y - swarmAt.y);
+        BoidBeeGroup* group = &swarm;
+        float best = kHoldingReach * kHoldingReach;
+        for (BoidBeeGroup* holder : holders) {
+            const float dx = at.x - holder->targetX;
+            const float dy = at.y - holder->targetY;
+            const float d = dx * dx + dy * dy;
+            if (!holder->released && d < best && d < toSwarm) {
+                best = d;
+                group = holder;
+            }
+        }
+        bee->SetSpawnGroup(group);
+        bee->SetCounted(true);
+        ++group->count;
+        SetUpBee(bee);
+    }
 }
 
 void GameLevel::FillGrid()

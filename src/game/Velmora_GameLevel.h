@@ -135,6 +135,15 @@ public:
     void StopSound(const Core::String& name);
     Orvane::Sound* GetSound(const Core::String& name) const;
 
+    // ---- after a saved game is read back ---------------------------------------------------
+    // A save keeps the framework's level (layers and objects) but none of the level's own
+    // fields: the grid (from "map" and each door's state), the lookups, routes and respawn
+    // points, the sound table, the swarm's members and count, and every object's links to
+    // the level are made again here, so the level plays on from where it was saved. Nothing
+    // a save writes is changed and the generator is not drawn.
+    void RebuildAfterLoad();
+    void RelinkSounds();
+
     // ---- start steps ------------------------------------------------------------------
     void FillGrid();
     void CollectRespawnPoints();

@@ -78,3 +78,13 @@ void HiveBlock::TakeProjectileHits()
     SetName(Core::String("DeadHively"));
     group.released = true;
 }
+
+// The group's setting is the hive's start's; its count is the level's (it counts the bees).
+void HiveBlock::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+    group.maximum = capacity;
+    group.holding = true;
+    group.gatherable = true;
+    group.SetTarget(GetPositionX(), GetPositionY());
+}

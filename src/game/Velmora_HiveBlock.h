@@ -11,12 +11,14 @@
 #include "core/Core_String.h"
 #include "framework/Orvane_Sprite.h"
 #include "game/Velmora_BoidBeeGroup.h"
+#include "game/Velmora_LevelRelink.h"
 
 class GameLevel;
 
-class HiveBlock : public Orvane::Sprite {
+class HiveBlock : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(HiveBlock, "HiveBlock")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     static constexpr int32_t kHealth = 500;
     static constexpr float kRadius = 32.0f;
 

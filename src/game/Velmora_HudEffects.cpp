@@ -1,3 +1,4 @@
+#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_HudEffects.h"
 
 #include <cmath>
@@ -197,4 +198,19 @@ void ArrowClass::TrackQueen(float dt)
             blinkTimer += dt;
         }
     }
+}
+
+void TransitionClass::RelinkAfterLoad(GameLevel& owner)
+{
+    levelClearBanner = FindObjectByName<Orvane::Sprite>(Core::String("levelclear"));
+    gameOverBanner = FindObjectByName<Orvane::Sprite>(Core::String("gameover"));
+    level = &owner;
+}
+
+void ArrowClass::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+    const LifeHolder* life = nullptr;
+    if (FindQueen(life) != nullptr)
+        lastQueenLife = life->GetLife();
 }

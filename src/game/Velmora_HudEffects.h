@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_LevelRelink.h"
 
 namespace Orvane {
 class Level;
@@ -22,9 +23,10 @@ public:
     virtual int32_t GetLife() const = 0;
 };
 
-class TransitionClass : public Orvane::Sprite {
+class TransitionClass : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(TransitionClass, "TransitionClass")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     TransitionClass() = default;
     explicit TransitionClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
         : Orvane::Sprite(animations)
@@ -90,9 +92,10 @@ private:
     float opacityStep = 0.25f;
 };
 
-class ArrowClass : public Orvane::Sprite {
+class ArrowClass : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(ArrowClass, "ArrowClass")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     ArrowClass() = default;
     explicit ArrowClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
         : Orvane::Sprite(animations)

@@ -3,6 +3,8 @@
 // layer owns it); the table holds plain pointers by name.
 #include "game/Velmora_GameLevel.h"
 
+#include <vector>
+
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Sound.h"
@@ -86,4 +88,25 @@ void GameLevel::StopSound(const Core::String& name)
 {
     if (Orvane::Sound* sound = GetSound(name))
         sound->Pause();
+}
+
+// The sound objects of layer 1 that bear the table's names, first of each name.
+void GameLevel::RelinkSounds()
+{
+    sounds.clear();
+    Orvane::Layer* layer = GetLayer(1);
+    if (layer == nullptr)
+        return;
+    std::vector<Orvane::GameObject*> objects;
+    layer->GetGameObjects(objects);
+    for (const SoundRow& row : kSoundTable) {
+        const Core::String name(row.name);
+        for (Orvane::GameObject* object : objects) {
+            Orvane::Sound* sound = dynamic_cast<Orvane::Sound*>(object);
+            if (sound != nullptr && object->GetName() == name) {
+                sounds[name] = sound;
+                break;
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_ScreenInput.h"
 #include "input/Input_Keyboard.h"
@@ -204,4 +205,28 @@ void MyGame::UpdateSplash(float dt)
 void MyGame::ForceFlowState(int32_t state)
 {
     gameSM = BuildGameSM(this, state);
+}
+
+void MyGame::SaveToFile(Core::File& file)
+{
+    Orvane::Game::SaveToFile(file);
+    gameSM->SaveToFile(file);
+}
+
+void MyGame::LoadFromFile(Core::File& file)
+{
+    Orvane::Game::LoadFromFile(file);
+    if (file.Failed())
+        return;
+    // The machine keeps its own state when its record does not fit it, and fails the stream.
+    gameSM->LoadFromFile(file);
+    if (file.Failed())
+        return;
+    if (GameLevel* level = dynamic_cast<GameLevel*>(GetCurrentLevel()))
+        level->RebuildAfterLoad();
+}
+
+void MyGame::OnRestoreFailed()
+{
+    ForceFlowState(kLevelSelect);
 }

@@ -57,6 +57,14 @@ public:
 
     bool IsNotPaused() const { return !paused; }
 
+    // The saved game: the framework's sections, then gameSM's record. A load that the
+    // framework took rebuilds what a playable level derives (GameLevel::RebuildAfterLoad).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+    // A refused load whose running game could not be restored either: the flow goes to the
+    // level-select screen.
+    void OnRestoreFailed() override;
+
     // The pointer relative to the window centre, y up, in whole pixels.
     Math::Vector2D GetPointerScreenPosition() const;
     // The same offset added to the object's position (truncated toward zero); the screens

@@ -1,3 +1,4 @@
+#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_PauseMenuClass.h"
 
 #include "game/Velmora_MyGame.h"
@@ -164,4 +165,17 @@ void PauseMenuClass::HideBeeCursor()
 {
     if (Orvane::Sprite* bee = FindSprite("beecursor"))
         bee->SetVisible(false);
+}
+
+void PauseMenuClass::RelinkAfterLoad(GameLevel& owner)
+{
+    restartButton = FindSprite("restart");
+    resumeButton = FindSprite("resume");
+    controlButton = FindSprite("control");
+    exitButton = FindSprite("exit");
+    logo = FindSprite("logo");
+    windowModeButton = FindSprite("screenresolution");
+    controlsReturnButton = FindSprite("return");
+    controlScreen = FindSprite("controlscreen");
+    level = &owner;
 }

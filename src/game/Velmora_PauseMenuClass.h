@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_LevelRelink.h"
 
 namespace Orvane {
 class Level;
 }
 
-class PauseMenuClass : public Orvane::Sprite {
+class PauseMenuClass : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(PauseMenuClass, "PauseMenuClass")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     PauseMenuClass() = default;
     explicit PauseMenuClass(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
         : Orvane::Sprite(animations)

@@ -42,3 +42,8 @@ void PointerClass::UpdateScript(float)
         SetParticleEndingColor(Renderer::Color(0.8f, 1, 0.8f, 0), Renderer::Color(0.8f, 1, 1, 0));
     }
 }
+
+void PointerClass::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+}

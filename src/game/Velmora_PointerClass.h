@@ -5,14 +5,16 @@
 #include <cstdint>
 
 #include "framework/Orvane_ParticleSystem.h"
+#include "game/Velmora_LevelRelink.h"
 
 namespace Orvane {
 class Level;
 }
 
-class PointerClass : public Orvane::ParticleSystem {
+class PointerClass : public Orvane::ParticleSystem, public LevelRelinked {
     CORE_OBJECT_CLASS(PointerClass, "PointerClass")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     PointerClass() = default;
     // Handed to the particle system's constructor as they are.
     PointerClass(const Core::String& texturePath, uint32_t count, float size, const Math::Vector2D& vector)

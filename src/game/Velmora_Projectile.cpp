@@ -61,3 +61,8 @@ void Projectile::UpdateScript(float dt)
             OnHitWall();
     }
 }
+
+void Projectile::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+}

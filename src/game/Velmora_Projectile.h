@@ -9,12 +9,14 @@
 
 #include "framework/Orvane_Sprite.h"
 #include "math/Math_Vector3D.h"
+#include "game/Velmora_LevelRelink.h"
 
 class GameLevel;
 
-class Projectile : public Orvane::Sprite {
+class Projectile : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(Projectile, "Projectile")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     Projectile() = default;
     explicit Projectile(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
         : Orvane::Sprite(animations)

@@ -287,3 +287,13 @@ void QueenBoid::MoveStep()
         SetDirection(dx, dy);
     SetPosition(steering.positionX, steering.positionY);
 }
+
+void QueenBoid::RelinkAfterLoad(GameLevel& owner)
+{
+    level = &owner;
+    steering = SteeringMotion(GetPositionX(), GetPositionY(), kRadius, 1.0f);
+    const Math::Vector2D facing = GetDirection();
+    steering.heading = Math::Vector3D(facing.x, facing.y);
+    if (!IsTemplate())
+        HeadForNearestSpawn();
+}

@@ -18,12 +18,14 @@
 #include "game/Game_PathWaypoint.h"
 #include "game/Game_SteeringMotion.h"
 #include "game/Velmora_HudEffects.h"
+#include "game/Velmora_LevelRelink.h"
 
 class GameLevel;
 
-class QueenBoid : public Orvane::Sprite, public LifeHolder {
+class QueenBoid : public Orvane::Sprite, public LifeHolder, public LevelRelinked {
     CORE_OBJECT_CLASS(QueenBoid, "QueenBoid")
 public:
+    void RelinkAfterLoad(GameLevel& level) override;
     static constexpr int32_t kHealth = 1500;
     static constexpr float kRadius = 16.0f;
     static constexpr float kSpeed = 1.5f;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "gui/GUI_HUD.h"
 
 #include "engine/scene/Engine_RenderQueue.h"
@@ -386,6 +388,11 @@ void HUD::Load(Core::File& file)
     mouse.x = file.ReadFloat();
     mouse.y = file.ReadFloat();
     Loading = false;
+    // The pointer is a window position: a value no window has (not a number, or past any
+    // window's size) is damage, and would overflow the integer it becomes.
+    constexpr float kMaxPointer = 65536.0f;
+    if (!(std::fabs(mouse.x) <= kMaxPointer) || !(std::fabs(mouse.y) <= kMaxPointer))
+        file.MarkFailed();
     if (file.Failed()) {
         // A damaged saved game leaves an empty GUI; the stream frees what it created.
         Clear();

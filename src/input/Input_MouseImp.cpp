@@ -27,12 +27,16 @@ enum {
 
 const int kButtonKeys[3] = {KeyCodeTable::kVkLeftButton, KeyCodeTable::kVkMiddleButton, KeyCodeTable::kVkRightButton};
 
-int Clamp(int value, int low, int high)
+int Clamp(long long value, int low, int high)
 {
     if (high < low)
         return low;
-    return value < low ? low : (value > high ? high : value);
+    return value < low ? low : (value > high ? high : static_cast<int>(value));
 }
+
+// Pointer positions (replays and saved games hand them in) are held this far from a window
+// at most; the window arithmetic stays far inside the integers.
+constexpr int kFarOutside = 1 << 20;
 
 void ReadRecord(const std::uint8_t* p, KeyRecord& record)
 {
@@ -129,6 +133,9 @@ void MouseImp::SetPosition(int x, int y)
     int left = 0, top = 0, width = 0, height = 0;
     if (m_window == nullptr || !hardware.GetClientArea(m_window, left, top, width, height))
         return;
+    // Far outside any window is as good as at its edge, and keeps the sums in range.
+    x = Clamp(x, -kFarOutside, kFarOutside);
+    y = Clamp(y, -kFarOutside, kFarOutside);
     m_currentX = left + x;
     m_currentY = top + (height - y - 1);
     hardware.SetCursorPosition(m_currentX, m_currentY);
@@ -153,8 +160,8 @@ void MouseImp::GetPositionXY(int& x, int& y) const
     int left = 0, top = 0, width = 0, height = 0;
     if (m_window == nullptr || !Hardware::Get().GetClientArea(m_window, left, top, width, height))
         return;
-    x = Clamp(m_currentX - left, 0, width - 1);
-    y = Clamp((height - 1) - (m_currentY - top), 0, height - 1);
+    x = Clamp(static_cast<long long>(m_currentX) - left, 0, width - 1);
+    y = Clamp(static_cast<long long>(height) - 1 - (static_cast<long long>(m_currentY) - top), 0, height - 1);
 }
 
 int MouseImp::GetPositionX() const
@@ -297,8 +304,9 @@ bool MouseImp::GetChanges(MouseMotion& motion, std::vector<std::uint8_t>& button
 void MouseImp::SetState(const MouseMotion& motion, const std::vector<std::uint8_t>& buttons,
                         const std::vector<KeyRecord>& records)
 {
-    m_currentX = motion.x;
-    m_currentY = motion.y;
+    // A replay record's pointer is outside input: held near the window like any position.
+    m_currentX = Clamp(motion.x, -kFarOutside, kFarOutside);
+    m_currentY = Clamp(motion.y, -kFarOutside, kFarOutside);
     m_moved = m_currentX != m_previousX || m_currentY != m_previousY;
     m_previousX = m_currentX;
     m_previousY = m_currentY;

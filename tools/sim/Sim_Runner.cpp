@@ -125,15 +125,8 @@ bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& 
             options.level = argv[++i];
         } else if (arg == "--input") {
             if (!needs(1)) return false;
-            std::ifstream file(argv[++i]);
-            if (!file) { error = std::string("cannot read ") + argv[i]; return false; }
-            std::stringstream text;
-            text << file.rdbuf();
-            std::string lineError;
-            if (!ParseInputScript(text.str(), options.events, lineError)) {
-                error = std::string(argv[i]) + ": " + lineError;
+            if (!ReadInputScriptFile(argv[++i], options.events, error))
                 return false;
-            }
         } else if (arg == "--random-input") {
             if (!needs(1)) return false;
             if (!ParseCount(argv[++i], number) || number > 0xFFFFFFFFll) { error = "--random-input takes a seed"; return false; }
@@ -259,6 +252,12 @@ bool SimRunner::Step()
         }
     ++m_frame;
     return true;
+}
+
+void SimRunner::SkipTo(int64_t frame)
+{
+    for (; m_frame < frame; ++m_frame)
+        m_input.ApplyFrame(m_frame);
 }
 
 int SimRunner::Run()

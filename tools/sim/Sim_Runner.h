@@ -60,6 +60,11 @@ public:
     // (0, or 1 when a screenshot could not be written).
     int Run();
 
+    // Moves the run on to `frame` without running the game: the input script (or the random
+    // player's draws) is applied up to it, as if the frames had passed. For a game read back
+    // from a save taken at that frame of another run.
+    void SkipTo(int64_t frame);
+
     MyGame* GetGame() const { return m_game.Get(); }
     ScriptedInput& GetInput() { return m_input; }
     int64_t GetFrame() const { return m_frame; }

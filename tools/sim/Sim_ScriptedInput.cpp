@@ -1,8 +1,11 @@
 #include "Sim_ScriptedInput.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,20 +64,54 @@ bool ParseInputScript(const std::string& text, std::vector<InputEvent>& events, 
             ok = static_cast<bool>(words >> e.key) && KeyTable().count(e.key) != 0;
         } else if (ok && kind == "move") {
             e.type = InputEvent::Type::kMove;
-            ok = static_cast<bool>(words >> e.x >> e.y);
+            // Far past the window's edge is as good as at it; the bound keeps the window
+            // arithmetic inside the integers.
+            ok = static_cast<bool>(words >> e.x >> e.y) && std::abs(e.x) <= kMaxCoordinate &&
+                std::abs(e.y) <= kMaxCoordinate;
         } else {
             ok = false;
         }
         if (ok && (words >> rest))
             ok = false;
         if (!ok) {
-            error = "line " + std::to_string(lineNumber) + ": expected \"F down KEY\", \"F up KEY\" or \"F move X Y\"";
+            error = "line " + std::to_string(lineNumber) + ": expected \"F down KEY\", \"F up KEY\" or \"F move X Y\"" +
+                " (X and Y within " + std::to_string(kMaxCoordinate) + ")";
             return false;
         }
         events.push_back(e);
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool ReadInputScriptFile(const std::string& path, std::vector<InputEvent>& events, std::string& error)
+{
+    // Only a regular file, read up to the cap: a directory would read as empty, a device
+    // like /dev/zero without end.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = path + " is not a regular file";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string text(kMaxInputScriptBytes + 1, '\0');
+    file.read(&text[0], static_cast<std::streamsize>(text.size()));
+    const std::size_t got = static_cast<std::size_t>(file.gcount());
+    if (got > kMaxInputScriptBytes) {
+        error = path + " is larger than " + std::to_string(kMaxInputScriptBytes) + " bytes";
+        return false;
+    }
+    text.resize(got);
+    std::string lineError;
+    if (!ParseInputScript(text, events, lineError)) {
+        error = path + ": " + lineError;
+        return false;
+    }
     return true;
 }
 

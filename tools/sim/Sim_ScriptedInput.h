@@ -8,6 +8,7 @@
 // F is the frame the event applies before; KEY one of the names of KeyNames(); X Y the
 // pointer in the game's own frame: pixels from the window centre, y up.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +24,15 @@ struct InputEvent {
     int32_t y = 0;
 };
 
+// A move's X and Y lie within this many pixels of the centre.
+constexpr int32_t kMaxCoordinate = 1 << 20;
+// The largest script file read.
+constexpr std::size_t kMaxInputScriptBytes = 16u << 20;
+
 // Reads a script; false with a message naming the line when a line is not an event.
 bool ParseInputScript(const std::string& text, std::vector<InputEvent>& events, std::string& error);
+// Reads a script file: a regular file of at most kMaxInputScriptBytes; false with a message.
+bool ReadInputScriptFile(const std::string& path, std::vector<InputEvent>& events, std::string& error);
 // The key names a script may use.
 const std::vector<std::string>& KeyNames();
 

@@ -5,6 +5,23 @@
 
 namespace Engine {
 
+namespace {
+// The stored form of a sheet's name: backslashes, one between components.
+// A sheet read back from a save is opened through a '/' path; its name must still be
+// written as the first save wrote it, so a loaded game saves the same bytes again.
+std::string StoredSheetName(const std::string& fileName)
+{
+    std::string stored;
+    for (char c : ResourcePath::NameUnderResources(fileName)) {
+        const bool separator = c == '/' || c == '\\';
+        if (separator && !stored.empty() && stored.back() == '\\')
+            continue;
+        stored += separator ? '\\' : c;
+    }
+    return stored;
+}
+} // namespace
+
 SpriteAnimation::SpriteAnimation(Core::RefPtr<Renderer::ITexture> t, int32_t w, int32_t h,
                                  const std::vector<SpriteFrame>& f)
     : frames(f), texture(t), loopStartingFrame(0), loopEndingFrame(f.empty() ? 0 : int32_t(f.size()) - 1),
@@ -32,7 +49,7 @@ void SpriteAnimation::SaveToFile(Core::File& file)
     // that folder too, whatever load directory is set at either time: the program may have
     // moved, and saves and loads set different load directories.
     const std::string fileName = texture ? texture->GetFileName() : "";
-    const std::string stored = ResourcePath::NameUnderResources(fileName);
+    const std::string stored = StoredSheetName(fileName);
     Core::WriteString(file, Core::String(stored.c_str()));
     file.WriteInt32(loopStartingFrame);
     file.WriteInt32(loopEndingFrame);

@@ -36,7 +36,17 @@ void TileBank::SaveToFile(Core::File& file)
         cut = slash;
     if (cut != std::string::npos)
         name = name.substr(cut + 1);
-    Core::WriteString(file, Core::String(name.c_str()));
+    // Written with backslashes, one between components, whichever way the image was
+    // opened: a bank read back from a save opens it through a '/' path, and must save the
+    // name as the first save wrote it.
+    std::string stored;
+    for (char c : name) {
+        const bool separator = c == '/' || c == '\\';
+        if (separator && !stored.empty() && stored.back() == '\\')
+            continue;
+        stored += separator ? '\\' : c;
+    }
+    Core::WriteString(file, Core::String(stored.c_str()));
     for (int i = 0; i < 256; ++i) {
         file.WriteUInt32(static_cast<uint32_t>(animations[i].size()));
         for (const TileFrame& f : animations[i]) {

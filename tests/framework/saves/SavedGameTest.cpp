@@ -112,6 +112,39 @@ TEST(SavedGame, APopulatedLevelReadBackHasItsLinks)
     EXPECT_TRUE(once == twice) << FirstDifference(once, twice);
 }
 
+// An object on two parents, each listing it (the game's own content mounts so): the saved
+// game is taken, both parents list it again and it names the one it was mounted on last;
+// the loaded game saves the same bytes. While that graph is held, a refused load reads the
+// running game back with every body linked to its object.
+TEST(SavedGame, AnObjectOnTwoParentsIsReadBack)
+{
+    World world;
+    world.Frames(10);
+    Named(*world.game, "bee3")->Mount(Named(*world.game, "bee5"));
+    Named(*world.game, "bee4")->Mount(Named(*world.game, "bee5"));
+    world.Frames(5);
+    QueueLateBee(*world.game);
+    const Bytes saved = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, saved));
+    Orvane::GameObject* child = Named(*world.game, "bee5");
+    Orvane::GameObject* first = Named(*world.game, "bee3");
+    Orvane::GameObject* second = Named(*world.game, "bee4");
+    ASSERT_EQ(1u, first->GetMountsCount());
+    ASSERT_EQ(1u, second->GetMountsCount());
+    EXPECT_EQ(child, first->GetMount(0));
+    EXPECT_EQ(child, second->GetMount(0));
+    EXPECT_EQ(second, child->GetMountSupport());
+    const Bytes again = SaveBytes(*world.game);
+    EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadBytes(*world.game, Bytes(saved.begin(), saved.begin() + static_cast<long>(saved.size() / 2))));
+    testing::internal::GetCapturedStderr();
+    const Bytes restored = SaveBytes(*world.game);
+    EXPECT_TRUE(saved == restored) << FirstDifference(saved, restored);
+    ExpectBodiesLinked(*world.game);
+}
+
 // Saved, read back and saved again gives the same bytes; and with the bees apart and not
 // animated, 60 frames from the loaded game end where 60 frames of the running game ended,
 // so positions, proxies, bodies and their pose callbacks, particles and the random
@@ -282,6 +315,10 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
     Bytes hud = good;
     std::memset(&hud[s[6]], 0xEE, std::min<std::size_t>(16, s[7] - s[6]));
     rows.push_back({"HUD overwritten", hud});
+    // The HUD ends with the pointer's x and y (floats), right before the title.
+    rows.push_back({"HUD pointer x not a number", WithWord(good, s[7] - 8, 0x7FC00000u)});
+    rows.push_back({"HUD pointer y at 3e9", WithWord(good, s[7] - 4, 0x4F32D05Eu)});
+    rows.push_back({"HUD pointer x at -3e9", WithWord(good, s[7] - 8, 0xCF32D05Eu)});
     rows.push_back({"two objects of one identifier", WithWord(good, bee2, Word(good, bee1))});
     rows.push_back({"two objects of one rigid body", WithWord(good, bee2 + 8, Word(good, bee1 + 8))});
     rows.push_back({"a rigid body that does not exist", WithWord(good, bee2 + 8, 999)});
@@ -299,7 +336,14 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
              Named(g, "bee3")->Mount(Named(g, "bee4"));
              Named(g, "bee4")->Mount(Named(g, "bee3"));
          }},
-        {"a mount one side knows of", [](Orvane::Game& g) { Named(g, "bee1")->Mount(Named(g, "rider")); }},
+        // bee5 on two parents, then off one of them: the other still lists an object that
+        // is mounted nowhere.
+        {"a mount one side knows of",
+         [](Orvane::Game& g) {
+             Named(g, "bee1")->Mount(Named(g, "bee5"));
+             Named(g, "bee2")->Mount(Named(g, "bee5"));
+             Named(g, "bee2")->UnMount(Named(g, "bee5"));
+         }},
         {"one object mounted twice",
          [](Orvane::Game& g) {
              Named(g, "bee2")->Mount(Named(g, "bee5"));
@@ -349,6 +393,63 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
     world.Frames(10);
     EXPECT_EQ(afterTable, PlaySections(*world.game, SaveBytes(*world.game)));
     EXPECT_NE(PlaySections(*world.game, good), afterTable);
+}
+
+// Adds a sprite to layer 0 that runs the script.
+Orvane::Sprite* AddScripted(Orvane::Game& game, const char* name, const char* script)
+{
+    auto* sprite = new Orvane::Sprite();
+    sprite->SetName(name);
+    sprite->SetPosition(Math::Vector2D(-200.0f, 40.0f));
+    sprite->SetScript(script);
+    sprite->SetScriptEnabled(true);
+    sprite->RunScript(false);
+    game.GetCurrentLevel()->GetLayer(0)->AddGameObject(sprite);
+    return sprite;
+}
+
+// Save hooks that rename, destroy or copy their own object while its layer is written: each
+// save ends, and the program goes on (the layer is walked as it was when the save began).
+TEST(SavedGame, SaveHooksThatChangeTheirLayerDoNotBreakTheSave)
+{
+    for (const char* script : {"save_renames.lua", "save_destroys.lua", "save_copies.lua"}) {
+        SCOPED_TRACE(script);
+        World world;
+        world.Frames(5);
+        AddScripted(*world.game, "hooked", script);
+        world.Frames(2);
+        const std::size_t before = world->GetCurrentLevel()->GetLayer(0)->GetGameObjectsCount();
+        const Bytes first = SaveBytes(*world.game);
+        const Bytes second = SaveBytes(*world.game);
+        EXPECT_FALSE(first.empty());
+        EXPECT_FALSE(second.empty());
+        world.Frames(2);
+        const std::size_t after = world->GetCurrentLevel()->GetLayer(0)->GetGameObjectsCount();
+        // Each save adds at most one copy per object written then.
+        EXPECT_LE(after, before + 3);
+    }
+}
+
+// A saved game naming a script that is not there is refused with one line, and the program
+// goes on with the game it was running (the script engine would have stopped it).
+TEST(SavedGame, ASavedScriptThatIsNotThereIsRefused)
+{
+    World world;
+    world.Frames(5);
+    AddScripted(*world.game, "scripted", "saved_script.lua");
+    world.Frames(2);
+    const Bytes good = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, good)) << "the script is there: the load is taken";
+    const Bytes missing = ReplaceText(good, "saved_script.lua", "saved_scripz.lua");
+    ASSERT_NE(good, missing);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadBytes(*world.game, missing));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    const Bytes now = SaveBytes(*world.game);
+    EXPECT_TRUE(good == now) << FirstDifference(good, now);
+    world.Frames(3);
+    EXPECT_NE(nullptr, world->GetCurrentLevel());
 }
 
 bool Exists(const std::string& path)

@@ -1,0 +1,17 @@
+#pragma once
+// LevelRelinked: a game object whose start links it to its level and to objects of the level
+// by plain pointers. A saved game keeps none of them (the records hold what the framework's
+// classes save), so after a load the level hands itself to every such object, which links
+// again without starting over: its place, look and state machines stay as they were read.
+class GameLevel;
+
+class LevelRelinked {
+public:
+    virtual void RelinkAfterLoad(GameLevel& level) = 0;
+
+protected:
+    LevelRelinked() = default;
+    LevelRelinked(const LevelRelinked&) = default;
+    LevelRelinked& operator=(const LevelRelinked&) = default;
+    ~LevelRelinked() = default;
+};
