@@ -13,8 +13,11 @@ cmake_minimum_required(VERSION 3.20)
 # its row first. A row may name a library the tree does not hold (a fixture tree is small).
 
 # library | the libraries it may include. Bottom first, as in the README's layout table.
-# script sits below input because the input classes' script surface includes the glue. The
-# levels stand on the game's classes; the game never names a level.
+# script sits below input because the input classes' script surface includes the glue; the
+# framework and its network room lean on each other (records of game objects travel, and the
+# game runs the session); only the room speaks to the transport, and nothing above the
+# framework reaches into the room. The levels stand on the game's classes; the game never
+# names a level.
 set(_rows
   "core|"
   "pal|core"
@@ -29,10 +32,12 @@ set(_rows
   "sound|core pal"
   "network|core pal"
   "gui|core pal math script input renderer engine/scene"
-  "framework|core pal math script input renderer engine/app engine/scene collision2d physics2d sound network gui"
-  "game|core math input engine/app physics2d gui framework"
+  "framework|core pal math script input renderer engine/app engine/scene collision2d physics2d sound gui framework/net"
+  "framework/net|core pal math script input engine/app network framework"
+  "game/navigation|core math"
+  "game|core math input engine/app physics2d gui framework game/navigation"
   "game/levels|core pal math renderer collision2d framework game"
-  "main|core math renderer engine/app game")
+  "main|core pal math renderer engine/app game")
 
 # A room is a folder of a library's own: its files are built into that library, so the two
 # share their Internal_ headers (the room's script faces use the framework's argument readers).

@@ -9,7 +9,7 @@
 // flood's frames and closed connections. The ratio of the two means is what the flood
 // costs a frame. VELMORA_FLOOD_SECONDS sets the length of each run (40 by default).
 #include "core/Core_Runtime.h"
-#include "framework/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvNet.h"
 #include "network/Network_Session.h"
 
 #include <benchmark/benchmark.h>

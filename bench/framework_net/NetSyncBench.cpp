@@ -8,10 +8,10 @@
 // The ratio of the two times is what a tick pays for sending each object on its own.
 #include "core/Core_Runtime.h"
 #include "framework/Orvane_GameObject.h"
-#include "framework/Orvane_NetObjectID.h"
-#include "framework/Orvane_NetObjects.h"
-#include "framework/Orvane_NetWire.h"
-#include "framework/Orvane_NetworkFile.h"
+#include "framework/net/Orvane_NetObjectID.h"
+#include "framework/net/Orvane_NetObjects.h"
+#include "framework/net/Orvane_NetWire.h"
+#include "framework/net/Orvane_NetworkFile.h"
 #include "network/Network_Manager.h"
 #include "network/Network_Session.h"
 

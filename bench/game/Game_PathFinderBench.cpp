@@ -2,9 +2,9 @@
 // worst case (a goal outside the grid: every cell is expanded once), next to a textbook
 // binary-heap grid A* (lazy deletion, re-parenting) over the same moves and costs.
 
-#include "game/Game_AStarGraphFinder.h"
-#include "game/Game_GraphNode.h"
-#include "game/Game_WalkabilityGrid.h"
+#include "game/navigation/Game_AStarGraphFinder.h"
+#include "game/navigation/Game_GraphNode.h"
+#include "game/navigation/Game_WalkabilityGrid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -23,8 +23,8 @@
 #include "PlayLevelFixture.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_SpriteAnimation.h"
-#include "game/Game_OrientedRect.h"
-#include "game/Game_SteeringMotion.h"
+#include "game/navigation/Game_OrientedRect.h"
+#include "game/navigation/Game_SteeringMotion.h"
 #include "game/Velmora_BoidBee.h"
 #include "game/Velmora_ObjectLookup.h"
 

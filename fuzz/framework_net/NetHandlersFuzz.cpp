@@ -16,10 +16,10 @@
 
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
-#include "framework/Orvane_NetMessage.h"
-#include "framework/Orvane_NetObjects.h"
-#include "framework/Orvane_OrvNet.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_NetMessage.h"
+#include "framework/net/Orvane_NetObjects.h"
+#include "framework/net/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 #include "pal/PAL_MessagePump.h"
 
 #include <vector>

@@ -4,9 +4,9 @@
 // decode to the same record, so a decoder cannot take what it misreads.
 //   bash tools/fuzz.sh fuzz_framework_net_wire 60
 #include "framework/Orvane_GameObject.h"
-#include "framework/Orvane_NetWire.h"
-#include "framework/Orvane_NetworkFile.h"
-#include "framework/Orvane_OrvBroadcast.h"
+#include "framework/net/Orvane_NetWire.h"
+#include "framework/net/Orvane_NetworkFile.h"
+#include "framework/net/Orvane_OrvBroadcast.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -15,7 +15,7 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_LevelFactory.h"
-#include "framework/Orvane_NetMessage.h"
+#include "framework/net/Orvane_NetMessage.h"
 #include "gui/GUI_HUD.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"

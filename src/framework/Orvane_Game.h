@@ -34,7 +34,7 @@
 #include "core/Core_String.h"
 #include "engine/app/Engine_RenderingApplication.h"
 #include "framework/Orvane_GameClock.h"
-#include "framework/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvNet.h"
 #include "framework/Orvane_Replay.h"
 #include "gui/GUI_HUD.h"
 

@@ -12,7 +12,7 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_LayerCollisionFile.h"
 #include "framework/Orvane_Line.h"
-#include "framework/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvNet.h"
 #include "math/Math_Matrix4.h"
 
 namespace Orvane {

@@ -6,8 +6,8 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Random.h"
 #include "framework/Orvane_Sprite.h"
-#include "game/Game_AStarGraphFinder.h"
-#include "game/Game_OrientedRect.h"
+#include "game/navigation/Game_AStarGraphFinder.h"
+#include "game/navigation/Game_OrientedRect.h"
 #include "game/Velmora_GameLevel.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "core/Core_String.h"
-#include "game/Game_PathWaypoint.h"
-#include "game/Game_SteeringMotion.h"
-#include "game/Game_VisionCone.h"
+#include "game/navigation/Game_PathWaypoint.h"
+#include "game/navigation/Game_SteeringMotion.h"
+#include "game/navigation/Game_VisionCone.h"
 #include "math/Math_Vector2D.h"
 
 class GameLevel;

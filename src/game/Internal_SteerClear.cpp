@@ -1,7 +1,7 @@
 #include "game/Internal_SteerClear.h"
 
-#include "game/Game_OrientedRect.h"
-#include "game/Game_SteeringMotion.h"
+#include "game/navigation/Game_OrientedRect.h"
+#include "game/navigation/Game_SteeringMotion.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_Projectile.h"

@@ -17,7 +17,7 @@
 
 #include "core/Core_String.h"
 #include "framework/Orvane_Sprite.h"
-#include "game/Game_SteeringMotion.h"
+#include "game/navigation/Game_SteeringMotion.h"
 #include "game/Velmora_LevelRelink.h"
 
 class BoidBeeGroup;

@@ -14,7 +14,7 @@
 
 #include "core/Core_RefPtr.h"
 #include "framework/Orvane_StateMachine.h"
-#include "game/Game_VisionCone.h"
+#include "game/navigation/Game_VisionCone.h"
 #include "game/Internal_GuardMotion.h"
 #include "game/Velmora_Destroyable.h"
 #include "game/Velmora_HudEffects.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Core_RefPtr.h"
-#include "game/Game_VisionCone.h"
+#include "game/navigation/Game_VisionCone.h"
 #include "game/Velmora_Destroyable.h"
 
 class Destroyable_Turret : public Destroyable {

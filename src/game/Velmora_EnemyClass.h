@@ -15,7 +15,7 @@
 #include "core/Core_RefPtr.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_StateMachine.h"
-#include "game/Game_VisionCone.h"
+#include "game/navigation/Game_VisionCone.h"
 #include "game/Internal_GuardMotion.h"
 #include "math/Math_Vector2D.h"
 #include "game/Velmora_LevelRelink.h"

@@ -24,8 +24,8 @@
 
 #include "core/Core_String.h"
 #include "framework/Orvane_Level.h"
-#include "game/Game_GridCellQuery.h"
-#include "game/Game_WalkabilityGrid.h"
+#include "game/navigation/Game_GridCellQuery.h"
+#include "game/navigation/Game_WalkabilityGrid.h"
 #include "game/Velmora_BeeNeighbours.h"
 #include "game/Velmora_BoidBeeGroup.h"
 #include "math/Math_Vector2D.h"

@@ -1,6 +1,6 @@
 #include "game/Velmora_Projectile.h"
 
-#include "game/Game_OrientedRect.h"
+#include "game/navigation/Game_OrientedRect.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/Game_AStarGraphFinder.h"
-#include "game/Game_OrientedRect.h"
+#include "game/navigation/Game_AStarGraphFinder.h"
+#include "game/navigation/Game_OrientedRect.h"
 #include "game/Velmora_CameraClass.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"

@@ -14,9 +14,9 @@
 
 #include "core/Core_String.h"
 #include "framework/Orvane_Sprite.h"
-#include "game/Game_PathLeg.h"
-#include "game/Game_PathWaypoint.h"
-#include "game/Game_SteeringMotion.h"
+#include "game/navigation/Game_PathLeg.h"
+#include "game/navigation/Game_PathWaypoint.h"
+#include "game/navigation/Game_SteeringMotion.h"
 #include "game/Velmora_HudEffects.h"
 #include "game/Velmora_LevelRelink.h"
 

@@ -6,8 +6,8 @@
 
 #include "Assets_Manifest.h"
 #include "Assets_TileMap.h"
-#include "game/Game_AStarGraphFinder.h"
-#include "game/Game_WalkabilityGrid.h"
+#include "game/navigation/Game_AStarGraphFinder.h"
+#include "game/navigation/Game_WalkabilityGrid.h"
 #include "game/levels/Velmora_LevelContent.h"
 
 namespace {

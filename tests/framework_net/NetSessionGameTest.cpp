@@ -10,8 +10,8 @@
 
 #include "FrameTestSupport.h"
 #include "TestSupport_FakeInputHardware.h"
-#include "framework/Orvane_NetWire.h"
-#include "framework/Orvane_OrvNet.h"
+#include "framework/net/Orvane_NetWire.h"
+#include "framework/net/Orvane_OrvNet.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
 #include "network/Network_Session.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/Orvane_NetMessage.h"
-#include "framework/Orvane_OrvGroup.h"
-#include "framework/Orvane_OrvNet.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_NetMessage.h"
+#include "framework/net/Orvane_OrvGroup.h"
+#include "framework/net/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/Orvane_NetMessage.h"
-#include "framework/Orvane_NetWire.h"
-#include "framework/Orvane_OrvGroup.h"
-#include "framework/Orvane_OrvNet.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_NetMessage.h"
+#include "framework/net/Orvane_NetWire.h"
+#include "framework/net/Orvane_OrvGroup.h"
+#include "framework/net/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
 #include "network/Network_Session.h"

@@ -4,10 +4,10 @@
 // running game's level, as two machines would in theirs.
 #include "FrameTestSupport.h"
 
-#include "framework/Orvane_NetObjectID.h"
-#include "framework/Orvane_NetObjects.h"
-#include "framework/Orvane_OrvNet.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_NetObjectID.h"
+#include "framework/net/Orvane_NetObjects.h"
+#include "framework/net/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 #include "framework/Orvane_Text.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"

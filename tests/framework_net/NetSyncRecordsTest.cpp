@@ -8,7 +8,7 @@
 #include "core/Core_MemoryFile.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_GameObject.h"
-#include "framework/Orvane_NetObjectID.h"
+#include "framework/net/Orvane_NetObjectID.h"
 #include "framework/Orvane_Sound.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Text.h"

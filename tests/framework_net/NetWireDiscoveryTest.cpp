@@ -5,7 +5,7 @@
 #include "NetworkTestSupport.h"
 #include "support/PeerProcess.h"
 
-#include "framework/Orvane_AnnouncedSessions.h"
+#include "framework/net/Orvane_AnnouncedSessions.h"
 
 #include <gtest/gtest.h>
 

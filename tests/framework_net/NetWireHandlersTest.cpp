@@ -3,11 +3,11 @@
 // on working (the well-formed message of the same row, sent next, is taken). Sessions are
 // made without sockets; the rows name the socket and the source address a datagram or
 // connection would have.
-#include "framework/Orvane_NetMessage.h"
-#include "framework/Orvane_NetWire.h"
-#include "framework/Orvane_OrvGroup.h"
-#include "framework/Orvane_OrvNet.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_NetMessage.h"
+#include "framework/net/Orvane_NetWire.h"
+#include "framework/net/Orvane_OrvGroup.h"
+#include "framework/net/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
 

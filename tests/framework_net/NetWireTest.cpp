@@ -2,11 +2,11 @@
 // layout and decodes back, and a payload that is short, lacks a text's NUL or names an index
 // out of range is refused without reading past it. Decoders get exact-size heap copies, so
 // the sanitizer build sees any read beyond the payload.
-#include "framework/Orvane_AnnouncedSessions.h"
+#include "framework/net/Orvane_AnnouncedSessions.h"
 #include "framework/Orvane_GameObject.h"
-#include "framework/Orvane_NetWire.h"
-#include "framework/Orvane_NetworkFile.h"
-#include "framework/Orvane_OrvBroadcast.h"
+#include "framework/net/Orvane_NetWire.h"
+#include "framework/net/Orvane_NetworkFile.h"
+#include "framework/net/Orvane_OrvBroadcast.h"
 
 #include <gtest/gtest.h>
 

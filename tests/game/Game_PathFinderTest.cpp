@@ -1,7 +1,7 @@
-#include "game/Game_AStarGraphFinder.h"
-#include "game/Game_GraphNode.h"
-#include "game/Game_GridCellQuery.h"
-#include "game/Game_WalkabilityGrid.h"
+#include "game/navigation/Game_AStarGraphFinder.h"
+#include "game/navigation/Game_GraphNode.h"
+#include "game/navigation/Game_GridCellQuery.h"
+#include "game/navigation/Game_WalkabilityGrid.h"
 
 #include <gtest/gtest.h>
 

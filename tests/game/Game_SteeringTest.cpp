@@ -1,8 +1,8 @@
-#include "game/Game_OrientedRect.h"
-#include "game/Game_PathLeg.h"
-#include "game/Game_PathWaypoint.h"
-#include "game/Game_SteeringMotion.h"
-#include "game/Game_VisionCone.h"
+#include "game/navigation/Game_OrientedRect.h"
+#include "game/navigation/Game_PathLeg.h"
+#include "game/navigation/Game_PathWaypoint.h"
+#include "game/navigation/Game_SteeringMotion.h"
+#include "game/navigation/Game_VisionCone.h"
 
 #include <gtest/gtest.h>
 

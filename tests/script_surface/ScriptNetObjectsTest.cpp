@@ -7,7 +7,7 @@
 
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
-#include "framework/Orvane_NetObjects.h"
+#include "framework/net/Orvane_NetObjects.h"
 #include "framework/Orvane_Sound.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_SpriteAnimation.h"

@@ -1,7 +1,7 @@
 // A game object's network component record: none at first, a new empty one per
 // CreateNetworkComponents with the earlier one let go, and the last let go with the object.
 #include "framework/Orvane_GameObject.h"
-#include "framework/Orvane_OrvComponentManager.h"
+#include "framework/net/Orvane_OrvComponentManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // game's network-event callback dispatching each kind of event to its hook.
 #include "FrameTestSupport.h"
 
-#include "framework/Orvane_NetMessage.h"
+#include "framework/net/Orvane_NetMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 //        address for that long, as fast as the socket takes them. Blocks the peer meanwhile.
 #include "NetPeer.h"
 
-#include "framework/Orvane_OrvBroadcast.h"
-#include "framework/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvBroadcast.h"
+#include "framework/net/Orvane_OrvNet.h"
 #include "network/Network_FrameHeader.h"
 #include "network/Network_Session.h"
 

@@ -18,10 +18,10 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
-#include "framework/Orvane_NetObjectID.h"
-#include "framework/Orvane_NetObjects.h"
-#include "framework/Orvane_OrvNet.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_NetObjectID.h"
+#include "framework/net/Orvane_NetObjects.h"
+#include "framework/net/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 
 #include <map>
 #include <ostream>

@@ -1,9 +1,9 @@
 #ifndef VELMORA_GAME_ASTARGRAPHFINDER_H
 #define VELMORA_GAME_ASTARGRAPHFINDER_H
 
-#include "game/Game_GraphNode.h"
-#include "game/Game_PathWaypoint.h"
-#include "game/Game_WalkabilityGrid.h"
+#include "game/navigation/Game_GraphNode.h"
+#include "game/navigation/Game_PathWaypoint.h"
+#include "game/navigation/Game_WalkabilityGrid.h"
 
 #include <cstdint>
 #include <vector>

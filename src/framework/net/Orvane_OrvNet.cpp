@@ -1,4 +1,4 @@
-#include "framework/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvNet.h"
 
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -11,9 +11,9 @@
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
-#include "framework/Orvane_NetMessage.h"
-#include "framework/Orvane_NetObjects.h"
-#include "framework/Orvane_NetWire.h"
+#include "framework/net/Orvane_NetMessage.h"
+#include "framework/net/Orvane_NetObjects.h"
+#include "framework/net/Orvane_NetWire.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
 #include "network/Network_NetSocket.h"

@@ -1,6 +1,6 @@
 // Script face of Orvane::OrvPlayer: the table "OrvPlayer".
 #include "framework/Internal_ScriptArguments.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 #include "framework/Orvane_ScriptTables.h"
 
 namespace Orvane {

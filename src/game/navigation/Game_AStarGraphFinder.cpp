@@ -1,4 +1,4 @@
-#include "game/Game_AStarGraphFinder.h"
+#include "game/navigation/Game_AStarGraphFinder.h"
 
 #include <algorithm>
 #include <cstdlib>

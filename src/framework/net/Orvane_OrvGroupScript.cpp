@@ -1,8 +1,8 @@
 // Script face of Orvane::OrvGroup: the table "OrvGroup".
-#include "framework/Internal_NetScriptArguments.h"
+#include "framework/net/Internal_NetScriptArguments.h"
 #include "framework/Internal_ScriptArguments.h"
-#include "framework/Orvane_OrvGroup.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_OrvGroup.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 #include "framework/Orvane_ScriptTables.h"
 
 namespace Orvane {

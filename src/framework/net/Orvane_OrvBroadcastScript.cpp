@@ -5,7 +5,7 @@
 
 #include "framework/Internal_PlainScriptClass.h"
 #include "framework/Internal_ScriptArguments.h"
-#include "framework/Orvane_OrvBroadcast.h"
+#include "framework/net/Orvane_OrvBroadcast.h"
 #include "framework/Orvane_ScriptTables.h"
 
 namespace Orvane {

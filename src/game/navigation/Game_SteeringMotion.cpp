@@ -1,4 +1,4 @@
-#include "game/Game_SteeringMotion.h"
+#include "game/navigation/Game_SteeringMotion.h"
 
 SteeringMotion::SteeringMotion() : SteeringMotion(0.0f, 0.0f, 0.0f, 0.0f) { }
 

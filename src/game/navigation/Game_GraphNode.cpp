@@ -1,6 +1,6 @@
-#include "game/Game_GraphNode.h"
+#include "game/navigation/Game_GraphNode.h"
 
-#include "game/Game_WalkabilityGrid.h"
+#include "game/navigation/Game_WalkabilityGrid.h"
 
 const int GraphNode::kStepX[kDirections] = {-1, 0, 1, 1, 1, 0, -1, -1};
 const int GraphNode::kStepY[kDirections] = {1, 1, 1, 0, -1, -1, -1, 0};

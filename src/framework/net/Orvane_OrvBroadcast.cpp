@@ -1,6 +1,6 @@
-#include "framework/Orvane_OrvBroadcast.h"
+#include "framework/net/Orvane_OrvBroadcast.h"
 
-#include "framework/Orvane_NetWire.h"
+#include "framework/net/Orvane_NetWire.h"
 
 namespace Orvane {
 

@@ -1,4 +1,4 @@
-#include "framework/Orvane_NetObjects.h"
+#include "framework/net/Orvane_NetObjects.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
-#include "framework/Orvane_NetObjectID.h"
-#include "framework/Orvane_NetWire.h"
-#include "framework/Orvane_NetworkFile.h"
+#include "framework/net/Orvane_NetObjectID.h"
+#include "framework/net/Orvane_NetWire.h"
+#include "framework/net/Orvane_NetworkFile.h"
 
 namespace Orvane {
 

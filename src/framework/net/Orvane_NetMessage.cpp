@@ -1,4 +1,4 @@
-#include "framework/Orvane_NetMessage.h"
+#include "framework/net/Orvane_NetMessage.h"
 
 namespace Orvane {
 

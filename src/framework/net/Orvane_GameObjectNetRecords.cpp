@@ -24,7 +24,7 @@
 #include "core/Core_File.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
-#include "framework/Orvane_NetObjectID.h"
+#include "framework/net/Orvane_NetObjectID.h"
 #include "framework/Orvane_ScriptClasses.h"
 #include "framework/Orvane_Sound.h"
 #include "framework/Orvane_Sprite.h"

@@ -1,4 +1,4 @@
-#include "game/Game_PathWaypoint.h"
+#include "game/navigation/Game_PathWaypoint.h"
 
 PathWaypoint::PathWaypoint() : x(0.0f), y(0.0f), size(0.0f), lookX(0.0f), lookY(0.0f), direction() { }
 

@@ -1,7 +1,7 @@
-#include "game/Game_GridCellQuery.h"
+#include "game/navigation/Game_GridCellQuery.h"
 
-#include "game/Game_OrientedRect.h"
-#include "game/Game_WalkabilityGrid.h"
+#include "game/navigation/Game_OrientedRect.h"
+#include "game/navigation/Game_WalkabilityGrid.h"
 
 #include <algorithm>
 #include <cmath>

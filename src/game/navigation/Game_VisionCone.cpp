@@ -1,4 +1,4 @@
-#include "game/Game_VisionCone.h"
+#include "game/navigation/Game_VisionCone.h"
 
 #include "math/Math_Constants.h"
 

@@ -1,4 +1,4 @@
-#include "framework/Orvane_OrvComponentManager.h"
+#include "framework/net/Orvane_OrvComponentManager.h"
 
 namespace Orvane {
 

@@ -5,14 +5,14 @@
 // it: the running session's layer and the game's. A script that keeps the userdata past
 // the layer's end (or past a session's end, for a layer that is no game's) holds a
 // userdata whose methods answer nothing.
-#include "framework/Internal_NetScriptArguments.h"
+#include "framework/net/Internal_NetScriptArguments.h"
 #include "framework/Internal_PlainScriptClass.h"
 #include "framework/Internal_ScriptArguments.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
-#include "framework/Orvane_OrvGroup.h"
-#include "framework/Orvane_OrvNet.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_OrvGroup.h"
+#include "framework/net/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 #include "framework/Orvane_ScriptTables.h"
 
 namespace Orvane {

@@ -1,9 +1,9 @@
 // The game object's network owner and the input devices it answers to.
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
-#include "framework/Orvane_NetObjectID.h"
-#include "framework/Orvane_OrvNet.h"
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_NetObjectID.h"
+#include "framework/net/Orvane_OrvNet.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
 

@@ -1,8 +1,8 @@
-#include "framework/Orvane_NetWire.h"
+#include "framework/net/Orvane_NetWire.h"
 
 #include <cstring>
 
-#include "framework/Orvane_NetworkFile.h"
+#include "framework/net/Orvane_NetworkFile.h"
 
 namespace Orvane {
 

@@ -1,4 +1,4 @@
-#include "game/Game_OrientedRect.h"
+#include "game/navigation/Game_OrientedRect.h"
 
 #include <algorithm>
 

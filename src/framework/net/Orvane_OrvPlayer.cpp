@@ -1,4 +1,4 @@
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 
 #include "engine/app/Engine_RenderingApplication.h"
 #include "framework/Orvane_Game.h"

@@ -1,4 +1,4 @@
-#include "framework/Orvane_NetworkFile.h"
+#include "framework/net/Orvane_NetworkFile.h"
 
 #include "core/Core_ClassRegistry.h"
 #include "core/Core_RefPtr.h"

@@ -1,8 +1,8 @@
-#include "framework/Orvane_OrvGroup.h"
+#include "framework/net/Orvane_OrvGroup.h"
 
 #include <algorithm>
 
-#include "framework/Orvane_OrvPlayer.h"
+#include "framework/net/Orvane_OrvPlayer.h"
 
 namespace Orvane {
 

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/Orvane_OrvBroadcast.h"
+#include "framework/net/Orvane_OrvBroadcast.h"
 #include "network/Network_NetAddress.h"
 
 namespace Orvane {

@@ -1,4 +1,4 @@
-#include "game/Game_WalkabilityGrid.h"
+#include "game/navigation/Game_WalkabilityGrid.h"
 
 WalkabilityGrid::WalkabilityGrid() : m_cells() { }
 

@@ -1,4 +1,4 @@
-#include "framework/Orvane_AnnouncedSessions.h"
+#include "framework/net/Orvane_AnnouncedSessions.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/Game_PathLeg.h"
+#include "game/navigation/Game_PathLeg.h"
 
 PathLeg::PathLeg() : squaredLength(0.0f), startX(0.0f), startY(0.0f), endX(0.0f), endY(0.0f), direction() { }
 
