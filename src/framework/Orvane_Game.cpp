@@ -16,6 +16,7 @@
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_LevelFactory.h"
 #include "framework/net/Orvane_NetMessage.h"
+#include "framework/net/Orvane_NetWire.h"
 #include "gui/GUI_HUD.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
@@ -238,10 +239,35 @@ void Game::ChangeLevel()
 {
     if (!m_levelChangePending)
         return;
+    TearDownLevel();
+    m_currentLevelIndex = m_pendingLevelIndex;
+    if (m_network->IsNetworkGame())
+        m_network->ClearNetworkTemplates();
+    if (m_factory)
+        m_currentLevel = m_factory->CreateLevel(m_currentLevelIndex);
+    if (m_currentLevel)
+        m_currentLevel->OnStart();
+    // A level request made while the new level starts is not carried out.
+    m_levelChangePending = false;
+    if (m_network->IsNetworkGame() && !m_network->IsServer()) {
+        std::vector<uint8_t> payload;
+        NetWire::EncodePlayerId(static_cast<int32_t>(m_network->GetLocalPlayerId()), payload);
+        m_network->Send(NetWire::LevelChanged, payload.data(), static_cast<uint32_t>(payload.size()), true);
+    }
+    m_lastTime = m_clock->Now();
+}
+
+void Game::TearDownLevel()
+{
     if (m_hud)
         m_hud->Clear();
-    if (m_currentLevel)
+    if (m_currentLevel) {
+        // A level read from a damaged stream may claim to be cleaned up already, and so
+        // would keep its layers' groups in the scene graph: they leave it here in any case.
+        for (uint32_t i = 0; i < m_currentLevel->GetLayersCount(); ++i)
+            m_sceneGraph->RemoveChild(m_currentLevel->GetLayer(i)->GetSceneGroupRef());
         EndCurrentLevel(false);
+    }
     m_collisionEngine->Reset();
     m_physicsEngine->Reset();
     m_soundEngine->StopAll();
@@ -250,22 +276,10 @@ void Game::ChangeLevel()
     if (GetMouse())
         GetMouse()->Reset();
     ClearCollisionActors();
-    m_currentLevelIndex = m_pendingLevelIndex;
     if (m_factory)
         m_factory->ResetObjects();
-    if (m_network->IsNetworkGame())
-        m_network->ClearNetworkTemplates();
     GameObject::SetIdentifierCounter(0);
-    if (m_factory)
-        m_currentLevel = m_factory->CreateLevel(m_currentLevelIndex);
-    if (m_currentLevel)
-        m_currentLevel->OnStart();
     m_levelChangePending = false;
-    if (m_network->IsNetworkGame() && !m_network->IsServer()) {
-        const uint32_t player = m_network->GetLocalPlayerId();
-        m_network->Send(16, &player, 4, true);
-    }
-    m_lastTime = m_clock->Now();
 }
 
 void Game::SetClock(std::unique_ptr<GameClock> clock)

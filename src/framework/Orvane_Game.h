@@ -212,9 +212,13 @@ public:
     static Core::String GetSavesDirectory();
     static bool IsValidSaveName(const Core::String& name);
 
+    // What the frame's end will do with the saves folder; the numbers are those the
+    // requests have always had.
+    enum class Request : int32_t { kNone = 0, kSave = 1, kLoad = 2, kWriteReplay = 3, kPlayReplay = 4 };
+
     bool IsRecording() const { return m_recording; }
     bool IsPlaying() const { return m_playing; }
-    int32_t GetPendingRequest() const { return m_pendingRequest; }
+    Request GetPendingRequest() const { return m_pendingRequest; }
     const Replay& GetReplay() const { return m_replay; }
     int32_t GetPlaybackFrameIndex() const { return m_playbackIndex; }
 
@@ -229,9 +233,13 @@ public:
     bool LoadSavedGame(Core::File& file);
     // The same; the report names the source.
     bool LoadSavedGame(Core::File& file, const Core::String& source);
-    // A level change without a new level: HUD, level, engines, sounds, input, collision
-    // actors, the factory's objects, identifiers; nothing is current afterwards.
+    // A level change without a new level: everything TearDownLevel lets go of, and the
+    // frame clock starts again; nothing is current afterwards.
     void ClearForLoad();
+    // What a level leaves behind, let go of in one order whether the next level comes from
+    // the factory or from a saved game: HUD, level (its layers out of the scene graph),
+    // engines, sounds, input, collision actors, the factory's objects, identifiers.
+    void TearDownLevel();
 
     // ---- the one-way collision flag (cleared before every OnCollisionContact) ----------------
     static void SetOneWayCollision(bool on);
@@ -267,7 +275,7 @@ private:
     uint32_t m_startLevelIndex = 0;
     uint32_t m_pendingLevelIndex = 0;
     bool m_levelChangePending = false;
-    int32_t m_pendingRequest = 0;
+    Request m_pendingRequest = Request::kNone;
     Core::String m_savePath;
     Core::String m_loadPath;
     std::vector<Collision2D::CollisionActor*> m_collisionActors;

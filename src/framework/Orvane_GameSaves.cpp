@@ -185,7 +185,7 @@ void Game::Save(const Core::String& name)
 {
     if (m_network->IsNetworkGame() || !IsValidSaveName(name))
         return;
-    m_pendingRequest = 1;
+    m_pendingRequest = Request::kSave;
     m_savePath = GetSavesDirectory() + "/" + name;
 }
 
@@ -193,7 +193,7 @@ void Game::Load(const Core::String& name)
 {
     if (m_network->IsNetworkGame() || !IsValidSaveName(name))
         return;
-    m_pendingRequest = 2;
+    m_pendingRequest = Request::kLoad;
     m_loadPath = GetSavesDirectory() + "/" + name;
 }
 
@@ -215,7 +215,7 @@ void Game::ReplayRecordingStop()
     m_recording = false;
     if (m_network->IsNetworkGame())
         return;
-    m_pendingRequest = 3;
+    m_pendingRequest = Request::kWriteReplay;
     m_replayPath = GetSavesDirectory() + "/" + m_replayPath + kReplayDataSuffix;
 }
 
@@ -227,7 +227,7 @@ void Game::ReplayStart(const Core::String& name)
     m_replay.Clear();
     Save(kOnReplayStart);
     Load(name + kGameSavedSuffix);
-    m_pendingRequest = 4;
+    m_pendingRequest = Request::kPlayReplay;
     m_replayPath = GetSavesDirectory() + "/" + name + kReplayDataSuffix;
     m_playbackIndex = 0;
 }
@@ -242,7 +242,7 @@ void Game::ReplayStop()
 
 void Game::ServeRequests()
 {
-    if (m_pendingRequest == 3) {
+    if (m_pendingRequest == Request::kWriteReplay) {
         Core::DiskFile out(m_replayPath, Core::DiskFile::kWrite);
         if (out.IsOpen()) {
             m_replay.Write(out);
@@ -250,18 +250,18 @@ void Game::ServeRequests()
                 std::fprintf(stderr, "Velmora: the replay %s could not be written\n", m_replayPath.c_str());
         }
     }
-    if (m_pendingRequest == 4) {
+    if (m_pendingRequest == Request::kPlayReplay) {
         Core::DiskFile in(m_replayPath, Core::DiskFile::kRead);
         if (!in.IsOpen()) {
-            m_pendingRequest = 0;
+            m_pendingRequest = Request::kNone;
             m_playing = false;
         } else if (!m_replay.Read(in)) {
             std::fprintf(stderr, "Velmora: the replay %s is damaged and was not played\n", m_replayPath.c_str());
-            m_pendingRequest = 0;
+            m_pendingRequest = Request::kNone;
             m_playing = false;
         }
     }
-    if (m_pendingRequest == 1) {
+    if (m_pendingRequest == Request::kSave) {
         Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
         if (out.IsOpen()) {
             SaveToFile(out);
@@ -269,10 +269,10 @@ void Game::ServeRequests()
                 std::fprintf(stderr, "Velmora: the saved game %s could not be written\n", m_savePath.c_str());
         }
         m_savePath.clear();
-    } else if (m_pendingRequest == 2) {
+    } else if (m_pendingRequest == Request::kLoad) {
         LoadSavedGameFile(m_loadPath);
         m_loadPath.clear();
-    } else if (m_pendingRequest == 4) {
+    } else if (m_pendingRequest == Request::kPlayReplay) {
         {
             Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
             if (out.IsOpen())
@@ -287,7 +287,7 @@ void Game::ServeRequests()
         m_savePath.clear();
         m_loadPath.clear();
     }
-    m_pendingRequest = 0;
+    m_pendingRequest = Request::kNone;
 }
 
 bool Game::LoadSavedGameFile(const Core::String& path)
@@ -371,27 +371,7 @@ void Game::ClearStreamObjects(Core::File& file)
 
 void Game::ClearForLoad()
 {
-    if (m_hud)
-        m_hud->Clear();
-    if (m_currentLevel) {
-        // A level read from a damaged stream may claim to be cleaned up already, and so
-        // would keep its layers' groups in the scene graph: they leave it here in any case.
-        for (uint32_t i = 0; i < m_currentLevel->GetLayersCount(); ++i)
-            m_sceneGraph->RemoveChild(m_currentLevel->GetLayer(i)->GetSceneGroupRef());
-        EndCurrentLevel(false);
-    }
-    m_collisionEngine->Reset();
-    m_physicsEngine->Reset();
-    m_soundEngine->StopAll();
-    if (GetKeyboard())
-        GetKeyboard()->Reset();
-    if (GetMouse())
-        GetMouse()->Reset();
-    ClearCollisionActors();
-    if (m_factory)
-        m_factory->ResetObjects();
-    GameObject::SetIdentifierCounter(0);
-    m_levelChangePending = false;
+    TearDownLevel();
     m_lastTime = m_clock->Now();
 }
 

@@ -166,7 +166,7 @@ TEST(Replay, EscapeDuringPlaybackRestoresTheGameFromBefore)
     world.input.keys[27] = true; // escape
     world.Frames(1);
     EXPECT_FALSE(world->IsPlaying());
-    EXPECT_EQ(2, world->GetPendingRequest());
+    EXPECT_EQ(Orvane::Game::Request::kLoad, world->GetPendingRequest());
     world.input.keys[27] = false;
     world.Frames(1);
     // One frame ran after the load: compare with one frame run from the saved copy.

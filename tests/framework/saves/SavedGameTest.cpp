@@ -482,18 +482,18 @@ TEST(SavedGame, RequestsAreServedAtTheNextFrameAndTheLastWins)
     std::remove(path.c_str());
 
     world->Save(a.c_str());
-    EXPECT_EQ(1, world->GetPendingRequest());
+    EXPECT_EQ(Orvane::Game::Request::kSave, world->GetPendingRequest());
     EXPECT_FALSE(Exists(path)) << "a save waits for the next frame";
     const Bytes before = SaveBytes(*world.game);
     world.Frames(1);
-    EXPECT_EQ(0, world->GetPendingRequest());
+    EXPECT_EQ(Orvane::Game::Request::kNone, world->GetPendingRequest());
     EXPECT_EQ(before, ReadFile(path));
 
     // Save then load in one frame: only the load runs (the missing file: nothing at all).
     std::remove((SavesFolder() + "/" + b).c_str());
     world->Save(b.c_str());
     world->Load(UniqueName("requests_missing").c_str());
-    EXPECT_EQ(2, world->GetPendingRequest());
+    EXPECT_EQ(Orvane::Game::Request::kLoad, world->GetPendingRequest());
     testing::internal::CaptureStderr();
     const Bytes running = SaveBytes(*world.game);
     world.Frames(1);
@@ -550,18 +550,18 @@ TEST(SavedGame, NamesOutsideTheRuleAreRefused)
         SCOPED_TRACE(name);
         const Core::String n(name.data(), name.size());
         world->Save(n);
-        EXPECT_EQ(0, world->GetPendingRequest());
+        EXPECT_EQ(Orvane::Game::Request::kNone, world->GetPendingRequest());
         world->Load(n);
-        EXPECT_EQ(0, world->GetPendingRequest());
+        EXPECT_EQ(Orvane::Game::Request::kNone, world->GetPendingRequest());
         world->ReplayRecordingStart(n);
         EXPECT_FALSE(world->IsRecording());
         world->ReplayStart(n);
         EXPECT_FALSE(world->IsPlaying());
-        EXPECT_EQ(0, world->GetPendingRequest());
+        EXPECT_EQ(Orvane::Game::Request::kNone, world->GetPendingRequest());
     }
     for (const char* good : {"slot1", "My_Save-2", "Z"}) {
         world->Save(good);
-        EXPECT_EQ(1, world->GetPendingRequest()) << good;
+        EXPECT_EQ(Orvane::Game::Request::kSave, world->GetPendingRequest()) << good;
     }
 }
 
