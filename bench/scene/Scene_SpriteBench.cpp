@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -75,11 +76,21 @@ double Milliseconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Processor time of the calling thread: on a machine others load, this is the queue's own
+// work without the waits for a core that wall time also counts.
+double ThreadCpuMilliseconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // One whole frame per iteration (scene update, one viewport through the queue, swap) of
 // `count` rotated alpha-blended sprites `size` pixels wide; then, in the same run and on the
 // same window, as many frames of the floor: the same quads already in one vertex array, one
 // draw with the queue's own sprite effect and the same mipmapped texture. Reported: both
-// times per frame, their ratio, OpenGL calls per frame and per sprite.
+// times per frame (wall and this thread's processor time), their ratios, OpenGL calls per
+// frame and per sprite.
 void BM_BlendedSprites(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -146,6 +157,7 @@ void BM_BlendedSprites(benchmark::State& state)
         unsigned long long calls = 0;
         int64_t frameCount = 0;
         const auto queueStart = std::chrono::steady_clock::now();
+        const double queueCpuStart = ThreadCpuMilliseconds();
         for (auto _ : state) {
             const unsigned long long before = SceneBench::g_glCalls;
             frame();
@@ -153,6 +165,7 @@ void BM_BlendedSprites(benchmark::State& state)
             ++frameCount;
         }
         const double queueMs = Milliseconds(std::chrono::steady_clock::now() - queueStart) / double(frameCount);
+        const double queueCpuMs = (ThreadCpuMilliseconds() - queueCpuStart) / double(frameCount);
 
         // The floor, seen as the camera sees the scene: one unit of the z = 0 plane a pixel.
         renderer->SetViewport(0, 0, kWidth, kHeight, 0.0f, 1.0f);
@@ -179,9 +192,11 @@ void BM_BlendedSprites(benchmark::State& state)
         };
         floorFrame();
         const auto floorStart = std::chrono::steady_clock::now();
+        const double floorCpuStart = ThreadCpuMilliseconds();
         for (int64_t i = 0; i < frameCount; ++i)
             floorFrame();
         const double floorMs = Milliseconds(std::chrono::steady_clock::now() - floorStart) / double(frameCount);
+        const double floorCpuMs = (ThreadCpuMilliseconds() - floorCpuStart) / double(frameCount);
 
         const double perFrame = frameCount ? double(calls) / double(frameCount) : 0.0;
         state.counters["gl_calls_per_frame"] = perFrame;
@@ -190,6 +205,9 @@ void BM_BlendedSprites(benchmark::State& state)
         state.counters["queue_ms"] = queueMs;
         state.counters["floor_ms"] = floorMs;
         state.counters["ratio"] = floorMs > 0 ? queueMs / floorMs : 0.0;
+        state.counters["queue_cpu_ms"] = queueCpuMs;
+        state.counters["floor_cpu_ms"] = floorCpuMs;
+        state.counters["cpu_ratio"] = floorCpuMs > 0 ? queueCpuMs / floorCpuMs : 0.0;
     }
     renderer.Release();
     window.reset();
