@@ -165,10 +165,10 @@ private:
     {
         AStarGraphFinder finder(&grid);
         finder.SetStartAndGoal(from.x, from.y, to.x, to.y);
-        SearchState state = Searching;
-        while (state == Searching)
+        SearchState state = SearchState::Searching;
+        while (state == SearchState::Searching)
             state = finder.SearchStep();
-        return state == Found;
+        return state == SearchState::Found;
     }
 
     void CheckReach()
