@@ -13,6 +13,7 @@
 #include "engine/scene/Engine_RenderQueue.h"
 #include "engine/scene/Engine_SceneGraph.h"
 #include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_LevelFactory.h"
 #include "framework/net/Orvane_NetMessage.h"
