@@ -9,73 +9,73 @@ template <size_t N> constexpr RuledLevel::WatchSet Set(const Step (&steps)[N])
 {
     return {steps, static_cast<int32_t>(N)};
 }
-constexpr RuledLevel::WatchSet kNoSet {nullptr, 0};
 
 // What bees watch for: avoid = dodge as a circle of that radius, enemy = attack in reach,
 // power = attack while the pointer lies on it, projectile = hurts and is dodged.
-const Step kBeesA[] = {
+constexpr Step kBeesA[] = {
     {Watch::kAvoid, "enemy", 52}, {Watch::kEnemy, "enemy", 0}, {Watch::kProjectile, "fireball", 0},
     {Watch::kAvoid, "power", 36}, {Watch::kPower, "power", 0},
 };
-const Step kBeesB[] = {
+constexpr Step kBeesB[] = {
     {Watch::kAvoid, "enemy", 52},       {Watch::kEnemy, "enemy", 0},       {Watch::kProjectile, "fireball", 0},
     {Watch::kAvoid, "enemyStatic", 52}, {Watch::kEnemy, "enemyStatic", 0}, {Watch::kAvoid, "power", 36},
     {Watch::kPower, "power", 0},        {Watch::kAvoid, "turret", 36},     {Watch::kEnemy, "turret", 0},
     {Watch::kProjectile, "bullet", 0},
 };
-const Step kBeesC[] = {
+constexpr Step kBeesC[] = {
     {Watch::kAvoid, "hive", 52}, {Watch::kAvoid, "queen", 16},        {Watch::kAvoid, "enemy", 52},
     {Watch::kEnemy, "enemy", 0}, {Watch::kProjectile, "fireball", 0}, {Watch::kAvoid, "power", 36},
     {Watch::kPower, "power", 0},
 };
-const Step kBeesD[] = {
+constexpr Step kBeesD[] = {
     {Watch::kAvoid, "hive", 52},       {Watch::kAvoid, "queen", 16},        {Watch::kAvoid, "enemy", 52},
     {Watch::kEnemy, "enemy", 0},       {Watch::kProjectile, "fireball", 0}, {Watch::kAvoid, "power", 36},
     {Watch::kPower, "power", 0},       {Watch::kAvoid, "turret", 36},       {Watch::kEnemy, "turret", 0},
     {Watch::kProjectile, "bullet", 0},
 };
-const Step kBeesE[] = {
+constexpr Step kBeesE[] = {
     {Watch::kAvoid, "power", 36},
     {Watch::kPower, "power", 0},
 };
 // What the queen watches for.
-const Step kQueenP[] = {
+constexpr Step kQueenP[] = {
     {Watch::kAvoid, "bee", 8},     {Watch::kAvoid, "enemy", 75},      {Watch::kProjectile, "fireball", 0},
     {Watch::kAvoid, "turret", 75}, {Watch::kProjectile, "bullet", 0}, {Watch::kAvoid, "power", 36},
 };
-const Step kQueenQ[] = {
+constexpr Step kQueenQ[] = {
     {Watch::kAvoid, "bee", 8},     {Watch::kAvoid, "enemy", 75},      {Watch::kProjectile, "fireball", 0},
     {Watch::kAvoid, "turret", 75}, {Watch::kProjectile, "bullet", 0},
 };
 
-const char* const kFind = "Find the destination point";
-const char* const kProtect = "Protect the Queen";
+constexpr const char* kFind = "Find the destination point";
+constexpr const char* kProtect = "Protect the Queen";
 
-// mission, bees, start count, hide bee marker, queen, hide queen marker, hive capacity, queen set,
-// check, won without opposition, respawns guards, senses queen and hive, pause stops music, next
-const RuledLevel::Rules kLevel01 {kFind,  Set(kBeesA),         33,    false, false, false, 0,
-                                  kNoSet, Check::kDestination, false, false, false, false, "Level02"};
-const RuledLevel::Rules kLevel02 {kFind,  Set(kBeesB),         20,    true,  false, false, 0,
-                                  kNoSet, Check::kDestination, false, false, false, true,  "Level03"};
-const RuledLevel::Rules kLevel03 {kFind,  Set(kBeesA),         33,    false, false, false, 0,
-                                  kNoSet, Check::kDestination, false, false, false, false, "Level04"};
+using Rules = RuledLevel::Rules;
+constexpr Rules kFindRules = Rules().Mission(kFind);
+constexpr Rules kProtectRules = Rules().Mission(kProtect).WinCheck(Check::kQueen);
+
+constexpr Rules kLevel01 = kFindRules.Bees(Set(kBeesA), 33).WinCheck(Check::kDestination).Next("Level02");
+constexpr Rules kLevel02 =
+    kFindRules.Bees(Set(kBeesB), 20).HideBeeMarker().WinCheck(Check::kDestination).PauseStopsMusic().Next("Level03");
+constexpr Rules kLevel03 = kFindRules.Bees(Set(kBeesA), 33).WinCheck(Check::kDestination).Next("Level04");
 // Level04 has no queen, so no hive is ever founded there and its hive capacity never applies.
-const RuledLevel::Rules kLevel04 {kFind,  Set(kBeesC),         45,    true,  false, false, 3,
-                                  kNoSet, Check::kDestination, false, false, false, false, "Level05"};
-const RuledLevel::Rules kLevel05 {kProtect,     Set(kBeesC),   30,    false, true,  false, 5,
-                                  Set(kQueenP), Check::kQueen, false, false, false, false, "Level06"};
-const RuledLevel::Rules kLevel06 {kProtect,     Set(kBeesD),   45,   false, true, false, 5,
-                                  Set(kQueenQ), Check::kQueen, true, false, true, false, nullptr};
-const RuledLevel::Rules kLevel07 {kProtect,     Set(kBeesD),   45,    true, true, true,  6,
-                                  Set(kQueenQ), Check::kQueen, false, true, true, false, nullptr};
-const RuledLevel::Rules kTutorial01 {
-    kFind, Set(kBeesE), 33,    false, false,       false, 0, kNoSet, Check::kDestinationBeeObjects,
-    false, false,       false, false, "Tutorial02"};
-const RuledLevel::Rules kTutorial02 {
-    kFind, Set(kBeesA), 33,    false, false,    false, 0, kNoSet, Check::kDestinationBeeObjects,
-    false, false,       false, false, "Level01"};
-const RuledLevel::Rules kTemplate {"",     kNoSet,           0,     false, false, false, 0,
-                                   kNoSet, Check::kTemplate, false, false, false, false, nullptr};
+constexpr Rules kLevel04 =
+    kFindRules.Bees(Set(kBeesC), 45).HideBeeMarker().HiveCapacity(3).WinCheck(Check::kDestination).Next("Level05");
+constexpr Rules kLevel05 = kProtectRules.Bees(Set(kBeesC), 30).Queen(Set(kQueenP)).HiveCapacity(5).Next("Level06");
+// The last two levels have no next level: the game stays in them after a win.
+constexpr Rules kLevel06 =
+    kProtectRules.Bees(Set(kBeesD), 45).Queen(Set(kQueenQ)).HiveCapacity(5).WonWithoutOpposition().SensesQueenAndHive();
+constexpr Rules kLevel07 = kProtectRules.Bees(Set(kBeesD), 45)
+                               .HideBeeMarker()
+                               .Queen(Set(kQueenQ))
+                               .HideQueenMarker()
+                               .HiveCapacity(6)
+                               .RespawnsGuards()
+                               .SensesQueenAndHive();
+constexpr Rules kTutorial01 =
+    kFindRules.Bees(Set(kBeesE), 33).WinCheck(Check::kDestinationBeeObjects).Next("Tutorial02");
+constexpr Rules kTutorial02 = kFindRules.Bees(Set(kBeesA), 33).WinCheck(Check::kDestinationBeeObjects).Next("Level01");
+constexpr Rules kTemplate = Rules().WinCheck(Check::kTemplate);
 } // namespace
 
 GameLevel_Level01::GameLevel_Level01() : RuledLevel(kLevel01) { }

@@ -21,7 +21,7 @@
 class RuledLevel : public GameLevel {
     CORE_OBJECT_CLASS(RuledLevel, "RuledLevel")
 public:
-    // Name lists a bee or the queen is given, in order (the Part's sets A to E, P and Q).
+    // Name lists a bee or the queen is given, in order (the bees' sets A to E, the queen's P and Q).
     enum class Watch : uint8_t { kAvoid, kEnemy, kPower, kProjectile };
     struct WatchStep {
         Watch kind;
@@ -34,21 +34,52 @@ public:
     };
     enum class Check : uint8_t { kNone, kDestination, kDestinationBeeObjects, kQueen, kTemplate };
 
+    // A level's row. Rows are written as a chain of named setters from the defaults (a level
+    // without a queen, markers shown, nothing extra), so each row says only what sets it apart:
+    //   Rules().Mission(kFind).Bees(Set(kBeesA), 33).WinCheck(Check::kDestination).Next("Level02")
     struct Rules {
-        const char* missionText;
-        WatchSet beeSet;
-        int32_t startBees; // 0: the swarm is not filled
-        bool hideBeeMarker;
-        bool spawnsQueen;
-        bool hideQueenMarker;
-        int32_t hiveCapacity; // 0: hives keep their defaults (no breeding)
-        WatchSet queenSet;
-        Check check;
-        bool wonWithoutOpposition; // no "enemy" and no standing "turret" wins
-        bool respawnsGuards;
-        bool sensesQueenAndHive; // destroyables set up by the level watch the queen and hives
-        bool pauseStopsMusic;
-        const char* nextLevel; // null: the game stays in the level after a win
+        const char* missionText = "";
+        WatchSet beeSet {nullptr, 0};
+        int32_t startBees = 0; // 0: the swarm is not filled
+        bool hideBeeMarker = false;
+        bool spawnsQueen = false;
+        bool hideQueenMarker = false;
+        int32_t hiveCapacity = 0; // 0: hives keep their defaults (no breeding)
+        WatchSet queenSet {nullptr, 0};
+        Check check = Check::kNone;
+        bool wonWithoutOpposition = false; // no "enemy" and no standing "turret" wins
+        bool respawnsGuards = false;
+        bool sensesQueenAndHive = false; // destroyables set up by the level watch the queen and hives
+        bool pauseStopsMusic = false;
+        const char* nextLevel = nullptr; // null: the game stays in the level after a win
+
+        constexpr Rules Mission(const char* text) const { return With(&Rules::missionText, text); }
+        constexpr Rules Bees(WatchSet set, int32_t start) const
+        {
+            return With(&Rules::beeSet, set).With(&Rules::startBees, start);
+        }
+        constexpr Rules HideBeeMarker() const { return With(&Rules::hideBeeMarker, true); }
+        // The level spawns a queen, who watches for `set`.
+        constexpr Rules Queen(WatchSet set) const
+        {
+            return With(&Rules::spawnsQueen, true).With(&Rules::queenSet, set);
+        }
+        constexpr Rules HideQueenMarker() const { return With(&Rules::hideQueenMarker, true); }
+        constexpr Rules HiveCapacity(int32_t capacity) const { return With(&Rules::hiveCapacity, capacity); }
+        constexpr Rules WinCheck(Check how) const { return With(&Rules::check, how); }
+        constexpr Rules WonWithoutOpposition() const { return With(&Rules::wonWithoutOpposition, true); }
+        constexpr Rules RespawnsGuards() const { return With(&Rules::respawnsGuards, true); }
+        constexpr Rules SensesQueenAndHive() const { return With(&Rules::sensesQueenAndHive, true); }
+        constexpr Rules PauseStopsMusic() const { return With(&Rules::pauseStopsMusic, true); }
+        constexpr Rules Next(const char* level) const { return With(&Rules::nextLevel, level); }
+
+    private:
+        template <class T> constexpr Rules With(T Rules::*field, T value) const
+        {
+            Rules copy = *this;
+            copy.*field = value;
+            return copy;
+        }
     };
 
     static constexpr float kWinHold = 2.0f;

@@ -114,11 +114,6 @@ void UnloadVorbisFunctions()
     g_vorbisLoaded.store(false);
 }
 
-bool AreVorbisFunctionsLoaded()
-{
-    return g_vorbisLoaded.load();
-}
-
 int ReadOggPcm(OggVorbis_File* decoder, uint8_t* buffer, int length, int channels)
 {
     if (decoder == nullptr || buffer == nullptr || length <= 0 || g_vorbis.read == nullptr)

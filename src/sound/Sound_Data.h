@@ -92,6 +92,5 @@ int ReadOggPcm(OggVorbis_File* decoder, uint8_t* buffer, int length, int channel
 // loaded. LoadVorbisFunctions returns 1 when it filled the table, 0 when it was loaded.
 int LoadVorbisFunctions();
 void UnloadVorbisFunctions();
-bool AreVorbisFunctionsLoaded();
 
 #endif

@@ -39,7 +39,7 @@ void EnsureRuntime()
 uint32_t IndexOf(const char* level)
 {
     for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i)
-        if (std::strcmp(MyLevelFactory::kLevelNames[i], level) == 0)
+        if (std::strcmp(MyLevelFactory::GetLevelName(i), level) == 0)
             return i;
     return MyLevelFactory::kLevelCount;
 }
@@ -72,6 +72,27 @@ protected:
     std::ostringstream output;
     std::unique_ptr<SimRunner> runner;
 };
+
+// The level table answers each level at its own index, by the exact name the game asks for:
+// a repeated or misspelt name would send GoToLevel (and the level select) to another level.
+TEST_F(ContentBuild, EveryLevelIsFoundByItsNameAtItsIndex)
+{
+    MyLevelFactory factory;
+    for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i) {
+        const char* name = MyLevelFactory::GetLevelName(i);
+        ASSERT_NE(name, nullptr) << i;
+        uint32_t found = MyLevelFactory::kLevelCount;
+        EXPECT_TRUE(factory.GetLevelIndex(Core::String(name), found)) << name;
+        EXPECT_EQ(found, i) << name;
+    }
+    EXPECT_EQ(MyLevelFactory::GetLevelName(MyLevelFactory::kLevelCount), nullptr);
+    EXPECT_TRUE(MyLevelFactory::MakeLevelContent(MyLevelFactory::kLevelCount).layers.empty());
+    for (const char* unknown : {"level01", "Level08", "", "Level01 "}) {
+        uint32_t index = 99;
+        EXPECT_FALSE(factory.GetLevelIndex(Core::String(unknown), index)) << unknown;
+        EXPECT_EQ(index, 99u) << unknown;
+    }
+}
 
 // Right after the build every row has made its object into its layer, in order, under its
 // name and class.

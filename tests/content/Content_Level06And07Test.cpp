@@ -42,7 +42,7 @@ void EnsureRuntime()
 uint32_t IndexOf(const char* level)
 {
     for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i)
-        if (std::strcmp(MyLevelFactory::kLevelNames[i], level) == 0)
+        if (std::strcmp(MyLevelFactory::GetLevelName(i), level) == 0)
             return i;
     return MyLevelFactory::kLevelCount;
 }

@@ -9,6 +9,7 @@
 #include "game/navigation/Game_AStarGraphFinder.h"
 #include "game/navigation/Game_WalkabilityGrid.h"
 #include "game/levels/Velmora_LevelContent.h"
+#include "game/levels/Velmora_MyLevelFactory.h"
 
 namespace {
 
@@ -282,11 +283,10 @@ std::vector<std::string> ValidateMap(const MapInput& input)
 
 bool LoadLevelMap(const MapCase& mapCase, MapInput& input, std::string& error)
 {
-    const std::vector<LevelContentEntry>& table = LevelContentTable();
     uint32_t index = 0;
-    while (index < table.size() && std::string(table[index].level) != mapCase.level)
+    while (index < MyLevelFactory::kLevelCount && std::string(MyLevelFactory::GetLevelName(index)) != mapCase.level)
         ++index;
-    if (index == table.size()) {
+    if (index == MyLevelFactory::kLevelCount) {
         error = std::string("no level named ") + mapCase.level;
         return false;
     }

@@ -16,15 +16,15 @@
 #include "game/levels/Velmora_AnimationCatalogue.h"
 #include "game/levels/Velmora_CollisionActors.h"
 #include "game/levels/Velmora_LevelContent.h"
+#include "game/levels/Velmora_MyLevelFactory.h"
 #include "game/levels/Velmora_ObjectCreator.h"
 
 namespace {
 
 const LevelContent& Content(const char* level)
 {
-    const std::vector<LevelContentEntry>& table = LevelContentTable();
-    for (uint32_t i = 0; i < table.size(); ++i)
-        if (std::strcmp(table[i].level, level) == 0)
+    for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i)
+        if (std::strcmp(MyLevelFactory::GetLevelName(i), level) == 0)
             return GetLevelContent(i);
     static const LevelContent none;
     ADD_FAILURE() << "no level " << level;
@@ -131,19 +131,18 @@ TEST(ContentRows, NamesTheGameLooksUpAreOfTheClassItExpects)
         {"trans", "TransitionClass"},       {"MasterArrow", "ArrowClass"},      {"pausemenu", "PauseMenuClass"},
         {"leftwing", "Orvane::Sprite"},     {"rightwing", "Orvane::Sprite"},    {"beecursor", "Orvane::Sprite"},
     };
-    const std::vector<LevelContentEntry>& table = LevelContentTable();
-    for (uint32_t i = 7; i < table.size(); ++i) {   // the playing levels
+    for (uint32_t i = 7; i < MyLevelFactory::kLevelCount; ++i) {   // the playing levels
         const LevelContent& c = GetLevelContent(i);
         for (size_t layer = 0; layer < c.layers.size(); ++layer)
             for (const ObjectRow& row : c.layers[layer]) {
                 const std::string name(row.name);
                 if (name.rfind("door", 0) == 0 && row.kind == ObjectRow::Kind::kSprite) {
-                    EXPECT_EQ(std::string(row.className).rfind("DoorClass", 0), 0u) << table[i].level << " " << name;
+                    EXPECT_EQ(std::string(row.className).rfind("DoorClass", 0), 0u) << MyLevelFactory::GetLevelName(i) << " " << name;
                     continue;
                 }
                 auto expected = contract.find(name);
                 if (expected != contract.end()) {
-                    EXPECT_EQ(row.className, expected->second) << table[i].level << " layer " << layer << " " << name;
+                    EXPECT_EQ(row.className, expected->second) << MyLevelFactory::GetLevelName(i) << " layer " << layer << " " << name;
                 }
             }
     }
@@ -154,14 +153,13 @@ TEST(ContentRows, NamesTheGameLooksUpAreOfTheClassItExpects)
 TEST(ContentRows, EveryClassARowNamesCanBeMade)
 {
     std::set<std::string> missing;
-    const std::vector<LevelContentEntry>& table = LevelContentTable();
-    for (uint32_t i = 0; i < table.size(); ++i)
+    for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i)
         for (const std::vector<ObjectRow>& layer : GetLevelContent(i).layers)
             for (const ObjectRow& row : layer) {
                 if (IsKnownContentClass(row.className))
                     continue;
                 if (Core::ClassRegistry::GetInstance().IsRegistered(row.className)) {
-                    ADD_FAILURE() << table[i].level << " " << row.name << ": the creator cannot make the registered class "
+                    ADD_FAILURE() << MyLevelFactory::GetLevelName(i) << " " << row.name << ": the creator cannot make the registered class "
                                   << row.className;
                 } else {
                     missing.insert(row.className);
@@ -194,13 +192,12 @@ struct Actors {
 TEST(ContentRows, EverySpriteAgreesWithItsCollisionActor)
 {
     Actors actors;
-    const std::vector<LevelContentEntry>& table = LevelContentTable();
-    for (uint32_t i = 0; i < table.size(); ++i)
+    for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i)
         for (const std::vector<ObjectRow>& layer : GetLevelContent(i).layers)
             for (const ObjectRow& row : layer) {
                 if (row.kind != ObjectRow::Kind::kSprite)
                     continue;
-                const std::string where = std::string(table[i].level) + " " + row.name;
+                const std::string where = std::string(MyLevelFactory::GetLevelName(i)) + " " + row.name;
                 ASSERT_TRUE(row.actor >= 0 && row.actor < kCollisionActorCount) << where;
                 const auto& animations = actors.table[row.actor]->animations;
                 ASSERT_EQ(animations.size(), row.animations.size()) << where << " actor " << row.actor;
@@ -235,14 +232,13 @@ TEST(ContentRows, MountsJoinEachDoorToItsGeneratorAndEachPatrolPointToItsRoute)
         EXPECT_EQ(made, level.second) << level.first;
     }
     // Every level's mounts name rows that exist.
-    const std::vector<LevelContentEntry>& table = LevelContentTable();
-    for (uint32_t i = 0; i < table.size(); ++i) {
+    for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i) {
         const LevelContent& c = GetLevelContent(i);
         for (const MountRow& m : c.mounts)
             for (auto lr : {std::make_pair(m.parentLayer, m.parentRow), std::make_pair(m.childLayer, m.childRow)})
                 EXPECT_TRUE(lr.first >= 0 && static_cast<size_t>(lr.first) < c.layers.size() && lr.second >= 1 &&
                             static_cast<size_t>(lr.second) <= c.layers[static_cast<size_t>(lr.first)].size())
-                    << table[i].level << " mount " << lr.first << ":" << lr.second;
+                    << MyLevelFactory::GetLevelName(i) << " mount " << lr.first << ":" << lr.second;
     }
 }
 
@@ -295,17 +291,16 @@ TEST(ContentRows, EveryFileARowNamesIsMade)
                 ch = '/';
         EXPECT_TRUE(std::filesystem::exists(native)) << where << ": no file " << native;
     };
-    const std::vector<LevelContentEntry>& table = LevelContentTable();
-    for (uint32_t i = 0; i < table.size(); ++i) {
+    for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i) {
         const LevelContent& c = GetLevelContent(i);
         const bool play = c.layers.size() == 4;
         for (size_t layer = 0; layer < (play ? 4u : 3u); ++layer)
             expectFile("\\Resources\\Layers Collisions\\level" + std::to_string(i) + "_layer" + std::to_string(layer) +
                            ".txt",
-                       table[i].level);
+                       MyLevelFactory::GetLevelName(i));
         for (const std::vector<ObjectRow>& rows : c.layers)
             for (const ObjectRow& row : rows) {
-                const std::string where = std::string(table[i].level) + " " + row.name;
+                const std::string where = std::string(MyLevelFactory::GetLevelName(i)) + " " + row.name;
                 switch (row.kind) {
                 case ObjectRow::Kind::kSprite:
                     for (const AnimationSpec& a : row.animations)

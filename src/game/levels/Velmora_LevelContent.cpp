@@ -1,37 +1,15 @@
-// The dispatch from a level's factory index to the content of its own file.
+// The content of the levels, made once from the level table's content functions.
 #include "game/levels/Velmora_LevelContent.h"
 
-const std::vector<LevelContentEntry>& LevelContentTable()
-{
-    static const std::vector<LevelContentEntry> table = {
-        {"MenuScreen", &MenuScreenContent},
-        {"LevelScreen", &LevelScreenContent},
-        {"OptionScreen", &OptionScreenContent},
-        {"CreditScreen", &CreditScreenContent},
-        {"SplashScreenTH", &SplashScreenTHContent},
-        {"SplashScreenQuorvik", &SplashScreenQuorvikContent},
-        {"SplashScreenOV", &SplashScreenOVContent},
-        {"Template", &TemplateContent},
-        {"Tutorial01", &Tutorial01Content},
-        {"Tutorial02", &Tutorial02Content},
-        {"Level01", &Level01Content},
-        {"Level02", &Level02Content},
-        {"Level03", &Level03Content},
-        {"Level04", &Level04Content},
-        {"Level05", &Level05Content},
-        {"Level06", &Level06Content},
-        {"Level07", &Level07Content},
-    };
-    return table;
-}
+#include "game/levels/Velmora_MyLevelFactory.h"
 
 const LevelContent& GetLevelContent(uint32_t index)
 {
     // Made once, on the first build: the rows are constant for the program's life.
     static const std::vector<LevelContent> content = [] {
         std::vector<LevelContent> all;
-        for (const LevelContentEntry& entry : LevelContentTable())
-            all.push_back(entry.make());
+        for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i)
+            all.push_back(MyLevelFactory::MakeLevelContent(i));
         return all;
     }();
     static const LevelContent empty;

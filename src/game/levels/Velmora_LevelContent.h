@@ -174,15 +174,6 @@ struct LevelContent {
     std::vector<MountRow> mounts;
 };
 
-// One entry of the dispatch table: the level's name and the function of its own file that
-// answers its content.
-struct LevelContentEntry {
-    const char* level;
-    LevelContent (*make)();
-};
-
-// The dispatch table, in factory index order (17 entries).
-const std::vector<LevelContentEntry>& LevelContentTable();
 // The content of a level by its factory index (made once; empty past the table).
 const LevelContent& GetLevelContent(uint32_t index);
 

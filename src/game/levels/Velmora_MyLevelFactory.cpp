@@ -32,11 +32,14 @@ struct Grid {
     int32_t width, height;
 };
 
+// One level of the game. A level's index is its position in kLevels; its static collision
+// files on disk are numbered by that index ("level<index>_layer<M>.txt").
 struct LevelRow {
-    const char* name;
+    const char* name; // the name GoToLevel takes (case-sensitive)
     LevelKind kind;
-    Orvane::Level* (*make)();
-    Grid grids[4]; // HUD, layer1, layer2, layer3 (layer3 only in playable levels)
+    Orvane::Level* (*make)();  // the level object, of the class that carries its rules
+    LevelContent (*content)(); // the rows and mounts of its layers, from the level's own file
+    Grid grids[4];             // HUD, layer1, layer2, layer3 (layer3 only in playable levels)
 };
 
 template <class T> Orvane::Level* Make()
@@ -47,70 +50,93 @@ template <class T> Orvane::Level* Make()
 constexpr Grid kScreenGrid {-512, -384, 1024, 768};
 constexpr Grid kLayer3Grid {-512, -384, 1552, 1424};
 
-// The playable levels are game levels of their own class (their rules); the template is a
-// plain game level, so it runs with the game level's own hooks.
-const LevelRow kLevels[MyLevelFactory::kLevelCount] = {
+// The game's levels, in index order. The playable levels are game levels of their own class
+// (their rules); the template is a plain game level, so it runs with the game level's own hooks.
+const LevelRow kLevels[] = {
     {"MenuScreen",
      LevelKind::kMenu,
      &Make<MenuLevel>,
+     &MenuScreenContent,
      {kScreenGrid, {-1000, -563, 2000, 1125}, {-400, -300, 800, 600}, {}}},
-    {"LevelScreen", LevelKind::kScreen, &Make<SelectLevel>, {{-1193, -414, 2912, 798}, kScreenGrid, kScreenGrid, {}}},
+    {"LevelScreen",
+     LevelKind::kScreen,
+     &Make<SelectLevel>,
+     &LevelScreenContent,
+     {{-1193, -414, 2912, 798}, kScreenGrid, kScreenGrid, {}}},
     {"OptionScreen",
      LevelKind::kScreen,
      &Make<OptionLevel>,
+     &OptionScreenContent,
      {{-1514, -384, 2026, 1170}, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
     {"CreditScreen",
      LevelKind::kScreen,
      &Make<CreditLevel>,
+     &CreditScreenContent,
      {{-603, -384, 1115, 776}, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
     {"SplashScreenTH",
      LevelKind::kSplash,
      &Make<Orvane::Level>,
+     &SplashScreenTHContent,
      {kScreenGrid, {-973, -602, 1946, 1203}, kScreenGrid, {}}},
     {"SplashScreenQuorvik",
      LevelKind::kSplash,
      &Make<Orvane::Level>,
+     &SplashScreenQuorvikContent,
      {kScreenGrid, {-801, -602, 1602, 1203}, kScreenGrid, {}}},
-    {"SplashScreenOV", LevelKind::kSplash, &Make<Orvane::Level>, {kScreenGrid, kScreenGrid, kScreenGrid, {}}},
+    {"SplashScreenOV",
+     LevelKind::kSplash,
+     &Make<Orvane::Level>,
+     &SplashScreenOVContent,
+     {kScreenGrid, kScreenGrid, kScreenGrid, {}}},
     {"Template",
      LevelKind::kPlay,
      &Make<GameLevel>,
+     &TemplateContent,
      {{-705, -483, 1369, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
     {"Tutorial01",
      LevelKind::kPlay,
      &Make<GameLevel_Tutorial01>,
+     &Tutorial01Content,
      {{-1530, -483, 2172, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
     {"Tutorial02",
      LevelKind::kPlay,
      &Make<GameLevel_Tutorial02>,
+     &Tutorial02Content,
      {kScreenGrid, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
     {"Level01",
      LevelKind::kPlay,
      &Make<GameLevel_Level01>,
+     &Level01Content,
      {{-705, -483, 1217, 1967}, {-851, -384, 2899, 2432}, kScreenGrid, kLayer3Grid}},
     {"Level02",
      LevelKind::kPlay,
      &Make<GameLevel_Level02>,
+     &Level02Content,
      {{-705, -483, 1217, 1967}, {-815, -384, 2863, 2432}, kScreenGrid, kLayer3Grid}},
     {"Level03",
      LevelKind::kPlay,
      &Make<GameLevel_Level03>,
+     &Level03Content,
      {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
     {"Level04",
      LevelKind::kPlay,
      &Make<GameLevel_Level04>,
+     &Level04Content,
      {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
     {"Level05",
      LevelKind::kPlay,
      &Make<GameLevel_Level05>,
+     &Level05Content,
      {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2434}, kScreenGrid, kLayer3Grid}},
     {"Level06",
      LevelKind::kPlay,
      &Make<GameLevel_Level06>,
+     &Level06Content,
      {{-705, -483, 1217, 1967}, {-814, -384, 2862, 2432}, kScreenGrid, kLayer3Grid}},
     {"Level07",
      LevelKind::kPlay,
      &Make<GameLevel_Level07>,
+     &Level07Content,
      {{-705, -483, 1217, 1967}, {-815, -384, 2864, 2431}, kScreenGrid, kLayer3Grid}},
 };
 
@@ -134,10 +160,17 @@ Orvane::Layer* MakeLayer(const Core::String& name, float z, const Grid& grid, bo
 
 } // namespace
 
-const char* const MyLevelFactory::kLevelNames[kLevelCount] = {
-    "MenuScreen",     "LevelScreen", "OptionScreen", "CreditScreen", "SplashScreenTH", "SplashScreenQuorvik",
-    "SplashScreenOV", "Template",    "Tutorial01",   "Tutorial02",   "Level01",        "Level02",
-    "Level03",        "Level04",     "Level05",      "Level06",      "Level07"};
+static_assert(sizeof kLevels / sizeof kLevels[0] == MyLevelFactory::kLevelCount, "one row per level");
+
+const char* MyLevelFactory::GetLevelName(uint32_t index)
+{
+    return index < kLevelCount ? kLevels[index].name : nullptr;
+}
+
+LevelContent MyLevelFactory::MakeLevelContent(uint32_t index)
+{
+    return index < kLevelCount ? kLevels[index].content() : LevelContent {};
+}
 
 MyLevelFactory::MyLevelFactory()
 {
@@ -147,7 +180,7 @@ MyLevelFactory::MyLevelFactory()
 bool MyLevelFactory::GetLevelIndex(const Core::String& name, uint32_t& index)
 {
     for (uint32_t i = 0; i < kLevelCount; ++i) {
-        if (name == Core::String(kLevelNames[i])) {
+        if (name == Core::String(kLevels[i].name)) {
             index = i;
             return true;
         }
@@ -294,6 +327,7 @@ void MyLevelFactory::BuildLayer(uint32_t levelIndex, int32_t layerNumber, const 
     for (const ObjectRow& row : rows)
         made.push_back(CreateContentObject(row, layer, layerNumber, GetCollisionActor(row.actor)));
     // Every layer reads its static collision, on every machine, even without objects.
+    // The files are numbered by the level's index in the table.
     char path[96];
     std::snprintf(path, sizeof path, "\\Resources\\Layers Collisions\\level%u_layer%d.txt", levelIndex, layerNumber);
     layer->ReadInformation_StaticCollision(Orvane::GetDirectory() + path);

@@ -24,8 +24,10 @@ class MyLevelFactory : public Orvane::LevelFactory {
     CORE_OBJECT_CLASS(MyLevelFactory, "MyLevelFactory")
 public:
     static constexpr uint32_t kLevelCount = 17;
-    // Index -> name, the names GoToLevel takes (case-sensitive).
-    static const char* const kLevelNames[kLevelCount];
+    // The level of an index: its name, the one GoToLevel takes (case-sensitive), or null past
+    // the table; and its content rows freshly made (empty past the table).
+    static const char* GetLevelName(uint32_t index);
+    static LevelContent MakeLevelContent(uint32_t index);
 
     MyLevelFactory();
 
