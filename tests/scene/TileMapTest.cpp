@@ -276,15 +276,16 @@ namespace {
 
 TEST(TileBank, StreamFormKeepsAnimationsAndRefusesEscapingNames)
 {
-    // The stored name is cut to start at "TileMaps"; this one then climbs out of the
-    // resource tree, so the reader loads no texture but keeps the animations.
+    // The stored name is cut to start at "TileMaps" and written with backslashes, as every
+    // saved picture name is; this one then climbs out of the resource tree, so the reader
+    // loads no texture but keeps the animations.
     Core::RefPtr<TileBank> bank(
         new TileBank(SceneTest::Texture(256, 256, "/game/Resources/TileMaps/../../../etc/tiles.png")));
     bank->SetTileAnimation(0x101, {{0x07, 0.25f}, {0x08, 0.5f}}); // index taken modulo 256
     Core::MemoryFile out;
     bank->SaveToFile(out);
     ASSERT_EQ(int32_t(4 + std::strlen("TileMaps/../../../etc/tiles.png") + 256 * 4 + 2 * 5), out.GetSize());
-    EXPECT_EQ(0, std::memcmp(out.GetData() + 4, "TileMaps/", 9));
+    EXPECT_EQ(0, std::memcmp(out.GetData() + 4, "TileMaps\\..\\..\\..\\etc\\tiles.png", 31));
 
     Core::MemoryFile in(out.GetData(), size_t(out.GetSize()));
     Core::RefPtr<TileBank> read(new TileBank());
