@@ -19,21 +19,8 @@
 #include <vector>
 
 #include "Sim_Runner.h"
-#include "core/Core_Runtime.h"
-#include "math/Math_Box3D.h"
 
 namespace {
-
-void EnsureRuntime()
-{
-    static Core::Runtime runtime;
-    static const bool started = [] {
-        runtime.Initialize();
-        Math::Box3D::CreateMergeScratch();
-        return true;
-    }();
-    (void)started;
-}
 
 // Frames played before measuring: the level's start, its first copies and the fade-in.
 constexpr int64_t kWarmUp = 120;
@@ -66,7 +53,7 @@ std::vector<InputEvent> CircleScript(int64_t frames)
 
 void RunFrames(benchmark::State& state, const char* level, bool paused)
 {
-    EnsureRuntime();
+    EnsureSimRuntime();
     std::ostringstream sink;
     std::unique_ptr<SimRunner> runner(new SimRunner(sink));
     SimOptions options;

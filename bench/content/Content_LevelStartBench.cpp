@@ -24,28 +24,15 @@
 #include <vector>
 
 #include "Sim_Runner.h"
-#include "core/Core_Runtime.h"
 #include "framework/Orvane_Game.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_SelectLevel.h"
-#include "math/Math_Box3D.h"
 #include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_TextureCache.h"
 
 namespace {
-
-void EnsureRuntime()
-{
-    static Core::Runtime runtime;
-    static const bool started = [] {
-        runtime.Initialize();
-        Math::Box3D::CreateMergeScratch();
-        return true;
-    }();
-    (void)started;
-}
 
 // The one game of the run, on the menu.
 SimRunner& Runner()
@@ -54,7 +41,7 @@ SimRunner& Runner()
     static std::unique_ptr<SimRunner> runner;
     if (runner)
         return *runner;
-    EnsureRuntime();
+    EnsureSimRuntime();
     runner.reset(new SimRunner(sink));
     SimOptions options;
     options.level = "MenuScreen";

@@ -10,32 +10,18 @@
 #include <vector>
 
 #include "Sim_Runner.h"
-#include "core/Core_Runtime.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sound.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_QueenBoid.h"
-#include "math/Math_Box3D.h"
 
 namespace {
 
-void EnsureRuntime()
-{
-    // Once for the whole program: the tests' games come and go on it.
-    static Core::Runtime runtime;
-    static const bool started = [] {
-        runtime.Initialize();
-        Math::Box3D::CreateMergeScratch();
-        return true;
-    }();
-    (void)started;
-}
-
 class AfterTheWin : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureRuntime(); }
+    void SetUp() override { EnsureSimRuntime(); }
     void TearDown() override { runner.reset(); }
 
     void StartAt(const char* level)

@@ -13,7 +13,6 @@
 #include "Content_MapValidator.h"
 #include "Sim_Runner.h"
 #include "core/Core_ClassRegistry.h"
-#include "core/Core_Runtime.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
@@ -28,7 +27,6 @@
 #include "game/levels/Velmora_MyLevelFactory.h"
 #include "game/levels/Velmora_PlayHudContent.h"
 #include "game/levels/Velmora_PlayKinds.h"
-#include "math/Math_Box3D.h"
 
 namespace {
 
@@ -308,22 +306,11 @@ TEST(Level02To05Map, TheQueenReachesEverySiteWithEveryDoorShut)
 
 // ---- The levels as the factory builds them, before they start. ----
 
-void EnsureRuntime()
-{
-    static Core::Runtime runtime;
-    static const bool started = [] {
-        runtime.Initialize();
-        Math::Box3D::CreateMergeScratch();
-        return true;
-    }();
-    (void)started;
-}
-
 class Level02To05Build : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureRuntime();
+        EnsureSimRuntime();
         SimOptions options;
         options.level = "MenuScreen";
         runner.reset(new SimRunner(output));
@@ -417,7 +404,7 @@ class Level02To05Start : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureRuntime();
+        EnsureSimRuntime();
         EnsureGameClassesRegistered();
     }
     void TearDown() override { runner.reset(); }

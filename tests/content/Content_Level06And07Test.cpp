@@ -12,7 +12,6 @@
 
 #include "Sim_Runner.h"
 #include "core/Core_ClassRegistry.h"
-#include "core/Core_Runtime.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_ParticleSystem.h"
@@ -23,21 +22,8 @@
 #include "game/Velmora_MyGame.h"
 #include "game/levels/Velmora_LevelContent.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
-#include "math/Math_Box3D.h"
 
 namespace {
-
-void EnsureRuntime()
-{
-    // Once for the whole program: the tests' games come and go on it.
-    static Core::Runtime runtime;
-    static const bool started = [] {
-        runtime.Initialize();
-        Math::Box3D::CreateMergeScratch();
-        return true;
-    }();
-    (void)started;
-}
 
 uint32_t IndexOf(const char* level)
 {
@@ -64,7 +50,7 @@ std::string MissingClasses(const char* levelClass)
 
 class QueenLevels : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureRuntime(); }
+    void SetUp() override { EnsureSimRuntime(); }
     void TearDown() override { runner.reset(); }
 
     void StartAt(const char* level, int64_t frames)

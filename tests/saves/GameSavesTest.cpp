@@ -18,30 +18,15 @@
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_Engine.h"
 #include "core/Core_MemoryFile.h"
-#include "core/Core_Runtime.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sound.h"
-#include "game/Velmora_GameClasses.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
-#include "math/Math_Box3D.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void EnsureRuntime()
-{
-    static Core::Runtime runtime;
-    static const bool started = [] {
-        runtime.Initialize();
-        Math::Box3D::CreateMergeScratch();
-        EnsureGameClassesRegistered();
-        return true;
-    }();
-    (void)started;
-}
 
 Bytes SaveBytes(Orvane::Game& game)
 {
@@ -170,7 +155,7 @@ class LevelSave : public ::testing::TestWithParam<LevelRun> {};
 
 TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOn)
 {
-    EnsureRuntime();
+    EnsureSimRuntime();
     const LevelRun& run = GetParam();
     const SimOptions options = OptionsFor(run);
 

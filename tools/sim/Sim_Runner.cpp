@@ -6,11 +6,14 @@
 #include <sstream>
 
 #include "core/Core_Random.h"
+#include "core/Core_Runtime.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
+#include "game/Velmora_GameClasses.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
+#include "math/Math_Box3D.h"
 #include "pal/PAL_MessagePump.h"
 #include "renderer/Renderer_IRenderer.h"
 
@@ -328,4 +331,16 @@ bool SimRunner::WriteShot(const std::string& path)
     // OpenGL's first row is the bottom one; PNG's is the top.
     return stbi_write_png(path.c_str(), s.width, s.height, 3, pixels.data() + rowBytes * (s.height - 1),
                           -static_cast<int>(rowBytes)) != 0;
+}
+
+void EnsureSimRuntime()
+{
+    static Core::Runtime runtime;
+    static const bool started = [] {
+        runtime.Initialize();
+        Math::Box3D::CreateMergeScratch();
+        EnsureGameClassesRegistered();
+        return true;
+    }();
+    (void)started;
 }

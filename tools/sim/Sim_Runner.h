@@ -36,6 +36,11 @@ struct SimOptions {
     std::string record;
 };
 
+// The process-wide start-up a game needs before the first one is made (the object runtime,
+// the bounding boxes' scratch, the game's classes in the registry), done once however many
+// games a test or benchmark makes after it; the runtime lives until the process ends.
+void EnsureSimRuntime();
+
 // Reads the command line into options; false with a message for the user.
 bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& error);
 const char* SimUsage();
