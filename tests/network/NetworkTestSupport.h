@@ -7,6 +7,8 @@
 #include "network/Network_Manager.h"
 #include "network/Network_Session.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -84,6 +86,31 @@ void RawClose(int fd);
 // Unavailable when namespaces cannot be made here (`why` says why).
 enum class Namespace { Inside, Passed, Failed, Unavailable };
 Namespace RunInOwnNetworkNamespace(const std::string& setup, std::string& why);
+
+// A test of polled sessions on 127.0.0.1 beside raw POSIX peers: the manager starts with the
+// test, and its sessions, the raw peers the test opened and the recorded events go with it.
+class LoopbackSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Recorder::Reset();
+        Network::Orv_Session::SetLocalAddressOverride("127.0.0.1");
+        ASSERT_TRUE(m_manager.Init());
+    }
+
+    void TearDown() override
+    {
+        for (int fd : m_raw) {
+            RawClose(fd);
+        }
+        m_manager.RemoveAllSessions();
+        Recorder::Reset();
+        Network::Orv_Session::SetLocalAddressOverride(nullptr);
+    }
+
+    Network::Orv_Network_Manager m_manager;
+    std::vector<int> m_raw;
+};
 
 } // namespace NetTest
 

@@ -213,25 +213,8 @@ TEST(EventLanes, BytesBoundALaneButOneLargeFrameAlwaysFits)
 
 namespace {
 
-class BackPressureTest : public ::testing::Test {
+class BackPressureTest : public NetTest::LoopbackSessionTest {
 protected:
-    void SetUp() override
-    {
-        Recorder::Reset();
-        Orv_Session::SetLocalAddressOverride("127.0.0.1");
-        ASSERT_TRUE(m_manager.Init());
-    }
-
-    void TearDown() override
-    {
-        for (int fd : m_raw) {
-            NetTest::RawClose(fd);
-        }
-        m_manager.RemoveAllSessions();
-        Recorder::Reset();
-        Orv_Session::SetLocalAddressOverride(nullptr);
-    }
-
     Orv_Session* Host(std::size_t laneEvents, int& port)
     {
         Orv_Session* host = m_manager.CreateSession("host", "", false, &Recorder::Callback, 0, false, 0, 0, 1);
@@ -258,8 +241,6 @@ protected:
         return fd;
     }
 
-    Network::Orv_Network_Manager m_manager;
-    std::vector<int> m_raw;
 };
 
 using Clock = std::chrono::steady_clock;

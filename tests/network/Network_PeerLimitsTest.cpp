@@ -28,25 +28,8 @@ using NetTest::Seen;
 
 namespace {
 
-class PeerLimitsTest : public ::testing::Test {
+class PeerLimitsTest : public NetTest::LoopbackSessionTest {
 protected:
-    void SetUp() override
-    {
-        Recorder::Reset();
-        Orv_Session::SetLocalAddressOverride("127.0.0.1");
-        ASSERT_TRUE(m_manager.Init());
-    }
-
-    void TearDown() override
-    {
-        for (int fd : m_raw) {
-            NetTest::RawClose(fd);
-        }
-        m_manager.RemoveAllSessions();
-        Recorder::Reset();
-        Orv_Session::SetLocalAddressOverride(nullptr);
-    }
-
     // A polled host listening on a free loopback port, with these limits.
     Orv_Session* Host(const Orv_Session::PeerLimits& limits, int& port)
     {
@@ -80,9 +63,7 @@ protected:
         }));
     }
 
-    std::vector<int> m_raw;
     NetTest::Watchdog m_watchdog{120, "peer limits test"};
-    Network::Orv_Network_Manager m_manager;
 };
 
 // A frame header that promises `total` bytes.
