@@ -60,6 +60,12 @@ bool SDLHardware::IsNumLockOn()
     return (SDL_GetModState() & KMOD_NUM) != 0;
 }
 
+namespace {
+// How many reads a warp's place is held for at most while its motion event is on its way:
+// about two seconds of frames, far more than a loaded machine takes to deliver it.
+constexpr int kWarpReads = 120;
+} // namespace
+
 void SDLHardware::GetCursorPosition(int& x, int& y)
 {
     x = 0;
@@ -87,6 +93,16 @@ void SDLHardware::GetCursorPosition(int& x, int& y)
         x = m_lastX;
         y = m_lastY;
     }
+    if (m_warpPending) {
+        // The warp's own motion event ends the wait; a pointer that never reports it (the
+        // warp landed where it already was, or outside the window) is given a few reads.
+        if ((x == m_warpX && y == m_warpY) || --m_warpReadsLeft <= 0) {
+            m_warpPending = false;
+        } else {
+            x = m_warpX;
+            y = m_warpY;
+        }
+    }
     m_globalX = globalX;
     m_globalY = globalY;
     m_lastX = x;
@@ -95,8 +111,13 @@ void SDLHardware::GetCursorPosition(int& x, int& y)
 
 void SDLHardware::SetCursorPosition(int x, int y)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_WarpMouseGlobal(x, y);
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    SDL_WarpMouseGlobal(x, y);
+    m_warpPending = true;
+    m_warpX = x;
+    m_warpY = y;
+    m_warpReadsLeft = kWarpReads;
 }
 
 bool SDLHardware::GetClientArea(SDL_Window* window, int& x, int& y, int& width, int& height)

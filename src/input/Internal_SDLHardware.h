@@ -23,5 +23,11 @@ private:
     // The global pointer as last read, and the cursor last given.
     int m_globalX = 0, m_globalY = 0;
     int m_lastX = 0, m_lastY = 0;
+    // Where our own last warp put the pointer, until the window's events have caught up with
+    // it: the window learns of a warp only from the motion event it makes, which a busy
+    // machine delivers frames later.
+    bool m_warpPending = false;
+    int m_warpX = 0, m_warpY = 0;
+    int m_warpReadsLeft = 0;
 };
 } // namespace Input
