@@ -8,6 +8,7 @@
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_PointEmitter.h"
 #include "framework/Orvane_Sprite.h"
+#include "pal/PAL_MessagePump.h"
 #include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
 
@@ -17,6 +18,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+
+#include <sanitizer/lsan_interface.h>
 
 namespace {
 
@@ -55,6 +58,16 @@ bool Setup()
 }
 
 } // namespace
+
+// A script that does not compile ends the program by posting the quit event, which starts
+// the window system's event queue. That start keeps a block of the system's message bus for
+// the process's life: make it once here, outside the leak checks that run after every input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    __lsan::ScopedDisabler windowSystem;
+    PAL::InitializeEvents();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
