@@ -30,12 +30,8 @@ Core::Object* PauseMenuClass::Clone()
     return new ("Velmora_PauseMenuClass", __LINE__) PauseMenuClass(*this);
 }
 
-void PauseMenuClass::OnStart()
+void PauseMenuClass::FindParts()
 {
-    SetPosition(0.0f, 0.0f);
-    SetZOrder(1.0f);
-    mode = 0;
-    selection = 0;
     restartButton = FindSprite("restart");
     resumeButton = FindSprite("resume");
     controlButton = FindSprite("control");
@@ -44,6 +40,15 @@ void PauseMenuClass::OnStart()
     windowModeButton = FindSprite("screenresolution");
     controlsReturnButton = FindSprite("return");
     controlScreen = FindSprite("controlscreen");
+}
+
+void PauseMenuClass::OnStart()
+{
+    SetPosition(0.0f, 0.0f);
+    SetZOrder(1.0f);
+    mode = 0;
+    selection = 0;
+    FindParts();
     MyGame* game = MyGame::GetInstance();
     level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     showControls = false;
@@ -169,13 +174,6 @@ void PauseMenuClass::HideBeeCursor()
 
 void PauseMenuClass::RelinkAfterLoad(GameLevel& owner)
 {
-    restartButton = FindSprite("restart");
-    resumeButton = FindSprite("resume");
-    controlButton = FindSprite("control");
-    exitButton = FindSprite("exit");
-    logo = FindSprite("logo");
-    windowModeButton = FindSprite("screenresolution");
-    controlsReturnButton = FindSprite("return");
-    controlScreen = FindSprite("controlscreen");
+    FindParts();
     level = &owner;
 }

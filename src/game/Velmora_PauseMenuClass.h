@@ -38,6 +38,8 @@ public:
     int32_t GetSelection() const { return selection; }
 
 private:
+    // The menu's buttons, logo and controls screen, found by name in the level.
+    void FindParts();
     Orvane::Sprite* resumeButton = nullptr;
     Orvane::Sprite* controlButton = nullptr;
     Orvane::Sprite* exitButton = nullptr;
