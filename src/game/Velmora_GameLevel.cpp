@@ -144,8 +144,11 @@ void GameLevel::FillGrid()
     for (uint32_t x = 0; x < columns && x < static_cast<uint32_t>(WalkabilityGrid::kSize); ++x)
         for (uint32_t y = 0; y < rows && y < static_cast<uint32_t>(WalkabilityGrid::kSize); ++y) {
             // Tile banks are 16 tiles wide: the bank's second row (tiles 16..31) are walls.
+            // Only a shown tile counts: "map" shows its walls alone, and a hidden cell keeps
+            // whatever tile a new map starts with.
             const int32_t bankRow = tileMap->GetTile(x, y).GetTileIndex() / 16;
-            grid.SetCell(static_cast<int>(x), static_cast<int>(y), bankRow == 1 ? 1 : 0);
+            const bool wall = bankRow == 1 && tileMap->GetVisibleTile(x, y);
+            grid.SetCell(static_cast<int>(x), static_cast<int>(y), wall ? 1 : 0);
         }
 }
 

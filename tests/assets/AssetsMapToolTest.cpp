@@ -60,56 +60,65 @@ Assets::Layout Patch(std::vector<std::string> rows) {
 
 }  // namespace
 
-TEST(AssetsMapTool, CollisionFilesListTheWallsForTheCollisionReader) {
+TEST(AssetsMapTool, CollisionFilesListTheShownWallsByTheNumberALoadGivesThem) {
     const MapFiles& m = Sample();
-    for (const char* name : {"graphic", "map"}) {
-        Collision2D::TileMapFileData data;
-        std::string error;
-        ASSERT_TRUE(Collision2D::TileMapFile::ReadFile((m.dir / ("collision_" + std::string(name) + ".txt")).string(),
-                                                      data, &error))
-            << name << ": " << error;
-        EXPECT_EQ(32, data.columns);
-        EXPECT_EQ(32, data.rows);
-        EXPECT_EQ(Assets::kTilePixels, data.cellSize);
-        std::set<std::pair<int, int>> walls, listed;
-        for (int c = 0; c < 32; ++c)
-            for (int r = 0; r < 32; ++r)
-                if (m.layout.Wall(c, r)) walls.insert({c, r});
-        for (const auto& cell : data.cells) {
-            EXPECT_TRUE(listed.insert({cell.column, cell.row}).second) << "cell listed twice";
-            const auto& tile = data.tiles.at(static_cast<size_t>(cell.tile));
-            ASSERT_EQ(1u, tile.images.size());
-            // The image is the rendering index x*16+y, the id its transpose y*16+x.
-            const int x = tile.images[0] / 16, y = tile.images[0] % 16;
-            EXPECT_EQ(y * 16 + x, tile.ids[0]);
-            EXPECT_EQ(1, x) << "walls come from bank column 1";
-        }
-        EXPECT_EQ(walls, listed) << name;
-        if (std::string(name) == "map") {
-            ASSERT_EQ(1u, data.tiles.size());
-            EXPECT_EQ(17, data.tiles[0].images[0]);
-        }
+    Collision2D::TileMapFileData data;
+    std::string error;
+    // "graphic" shows its floor too: its collision map has no cells at all.
+    ASSERT_TRUE(Collision2D::TileMapFile::ReadFile((m.dir / "collision_graphic.txt").string(), data, &error)) << error;
+    EXPECT_EQ(0, data.columns);
+    EXPECT_EQ(0, data.rows);
+    EXPECT_TRUE(data.cells.empty());
+
+    ASSERT_TRUE(Collision2D::TileMapFile::ReadFile((m.dir / "collision_map.txt").string(), data, &error)) << error;
+    EXPECT_EQ(32, data.columns);
+    EXPECT_EQ(32, data.rows);
+    EXPECT_EQ(Assets::kTilePixels, data.cellSize);
+    // Tile n is bank tile (n mod 16, n div 16): its image the rendering index column x 16 +
+    // row, its id n. The walls, bank tile (1, 1), are tile 17.
+    ASSERT_EQ(18u, data.tiles.size());
+    for (size_t n = 0; n < data.tiles.size(); ++n) {
+        ASSERT_EQ(1u, data.tiles[n].ids.size());
+        EXPECT_EQ(n, data.tiles[n].ids[0]);
+        EXPECT_EQ(static_cast<int>((n % 16) * 16 + n / 16), data.tiles[n].images[0]);
     }
+    std::set<std::pair<int, int>> walls, listed;
+    for (int c = 0; c < 32; ++c)
+        for (int r = 0; r < 32; ++r)
+            if (m.layout.Wall(c, r)) walls.insert({c, r});
+    for (const auto& cell : data.cells) {
+        EXPECT_TRUE(listed.insert({cell.column, cell.row}).second) << "cell listed twice";
+        EXPECT_EQ(17, cell.tile);
+    }
+    EXPECT_EQ(walls, listed);
 }
 
-TEST(AssetsMapTool, RenderingFilesListEveryCellAndAgreeWithTheWallRule) {
+TEST(AssetsMapTool, GraphicShowsEveryCellAndMapOnlyItsWalls) {
     const MapFiles& m = Sample();
     for (const char* name : {"graphic", "map"}) {
+        const bool graphic = std::string(name) == "graphic";
         Engine::TileMapRenderingFile r;
         ASSERT_TRUE(r.Load((m.dir / ("rendering_" + std::string(name) + ".txt")).string())) << name;
         EXPECT_TRUE(r.entries.empty()) << "nothing is animated";
-        ASSERT_EQ(1024u, r.cells.size()) << name;
         std::set<std::pair<int, int>> seen;
+        int walls = 0;
         for (const auto& c : r.cells) {
             EXPECT_TRUE(seen.insert({c.column, c.row}).second);
             const bool wall = m.layout.Wall(c.column, c.row);
+            walls += wall ? 1 : 0;
             const int index = c.x * 16 + c.y;
-            // The game marks a cell blocked when the tile's bank column (index / 16) is 1.
+            // The game marks a cell blocked when its shown tile's bank column (index / 16) is 1.
             EXPECT_EQ(wall, index / 16 == 1) << name << " (" << c.column << "," << c.row << ")";
-            if (std::string(name) == "map") {
+            if (!graphic) {
                 // ...and "map" also reads the same when the row (index % 16) is taken.
-                EXPECT_EQ(wall ? 17 : 0, index);
+                EXPECT_EQ(17, index);
             }
+        }
+        if (graphic) {
+            EXPECT_EQ(1024u, r.cells.size());
+        } else {
+            EXPECT_EQ(static_cast<int>(r.cells.size()), walls) << "\"map\" shows its walls alone";
+            EXPECT_GT(walls, 0);
         }
     }
 }

@@ -279,14 +279,23 @@ TEST(AssetsResources, LevelTileMapsReadWithTheEngineReaders) {
             Collision2D::TileMapFileData data;
             std::string error;
             EXPECT_TRUE(Collision2D::TileMapFile::ReadFile(ResourcePath(e), data, &error)) << e.path << ": " << error;
-            EXPECT_EQ(32, data.columns);
-            EXPECT_EQ(32, data.rows);
+            // "graphic" shows its floor, so it has no collision cells; "map" collides.
+            const int cells = e.IsGraphicMap() ? 0 : 32;
+            EXPECT_EQ(cells, data.columns) << e.path;
+            EXPECT_EQ(cells, data.rows) << e.path;
+            EXPECT_EQ(e.IsGraphicMap(), data.cells.empty()) << e.path;
             EXPECT_EQ(64, data.cellSize) << "the game counts cells of 64 units";
             ++collisions;
         } else if (e.kind == Kind::TileRendering) {
             Engine::TileMapRenderingFile file;
             EXPECT_TRUE(file.Load(ResourcePath(e))) << e.path;
-            EXPECT_EQ(1024u, file.cells.size()) << e.path;
+            // "graphic" shows every cell, "map" its walls alone.
+            if (e.IsGraphicMap()) {
+                EXPECT_EQ(1024u, file.cells.size()) << e.path;
+            } else {
+                EXPECT_GT(1024u, file.cells.size()) << e.path;
+            }
+            EXPECT_FALSE(file.cells.empty()) << e.path;
             ++renderings;
         }
     }

@@ -1,11 +1,14 @@
 #include "Content_MapValidator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
 
 #include "Assets_Manifest.h"
 #include "Assets_TileMap.h"
+#include "collision2d/Collision_TileMapFile.h"
+#include "engine/scene/Engine_TileMapRenderingFile.h"
 #include "game/navigation/Game_AStarGraphFinder.h"
 #include "game/navigation/Game_WalkabilityGrid.h"
 #include "game/levels/Velmora_LevelContent.h"
@@ -279,6 +282,121 @@ private:
 std::vector<std::string> ValidateMap(const MapInput& input)
 {
     return Checker(input).Run();
+}
+
+namespace {
+
+// A tile's collision codes, frame by frame; "no tile" past the map's tiles.
+std::string Codes(const Collision2D::TileMapFileData& map, int tile)
+{
+    if (tile < 0 || tile >= static_cast<int>(map.tiles.size()))
+        return "no tile";
+    std::string text;
+    for (uint8_t id : map.tiles[static_cast<size_t>(tile)].ids)
+        text += (text.empty() ? "code " : " ") + std::to_string(id);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> CheckReadBack(const std::string& renderingText, const std::string& collisionText,
+                                       int columns, int rows)
+{
+    std::vector<std::string> problems;
+    Engine::TileMapRenderingFile rendering;
+    if (!rendering.Parse(renderingText.data(), renderingText.size()))
+        problems.push_back("the rendering file stops before its end");
+    Collision2D::TileMapFileData collision;
+    std::string error;
+    if (!Collision2D::TileMapFile::Parse(collisionText.data(), collisionText.size(), collision, &error)) {
+        problems.push_back("the collision file does not read: " + error);
+        return problems;
+    }
+    if (columns < 1 || rows < 1) {
+        problems.push_back("the drawn map has no cells");
+        return problems;
+    }
+    // The drawn map: each shown cell's tile number as a load gives it (the cell keeps one
+    // byte, bank column x 16 + row, and the load turns it into row x 16 + column), -1 where
+    // no tile is shown. Placed cells are clamped into the map as the map's setters do.
+    std::vector<int> shown(static_cast<size_t>(columns) * static_cast<size_t>(rows), -1);
+    for (const Engine::TileMapRenderingFile::Cell& cell : rendering.cells) {
+        const uint32_t c = std::min(static_cast<uint32_t>(cell.column), static_cast<uint32_t>(columns - 1));
+        const uint32_t r = std::min(static_cast<uint32_t>(cell.row), static_cast<uint32_t>(rows - 1));
+        const uint8_t index = Engine::TileMapRenderingFile::TileIndex(cell.x, cell.y);
+        shown[c * static_cast<uint32_t>(rows) + r] = (index % 16) * 16 + index / 16;
+    }
+    std::vector<int> listed(static_cast<size_t>(collision.columns) * static_cast<size_t>(collision.rows), -1);
+    for (const Collision2D::TileMapFileCell& cell : collision.cells)
+        listed[static_cast<size_t>(cell.column) * static_cast<size_t>(collision.rows) + static_cast<size_t>(cell.row)] =
+            cell.tile;
+    // Collision cells beyond the drawn map are left as they are by a load.
+    for (int c = 0; c < collision.columns && c < columns; ++c)
+        for (int r = 0; r < collision.rows && r < rows; ++r) {
+            const int before = listed[static_cast<size_t>(c) * static_cast<size_t>(collision.rows) + static_cast<size_t>(r)];
+            const int after = shown[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)];
+            const std::string cell = CellText({c, r});
+            if (before >= 0 && after < 0)
+                problems.push_back("cell " + cell + " collides (" + Codes(collision, before) +
+                                   "); read back it does not, no tile is shown there");
+            else if (before < 0 && after >= 0)
+                problems.push_back("cell " + cell + " does not collide; read back it does (" +
+                                   Codes(collision, after) + "), a tile is shown there");
+            else if (before >= 0 && Codes(collision, before) != Codes(collision, after))
+                problems.push_back("cell " + cell + " collides with " + Codes(collision, before) + "; read back with " +
+                                   Codes(collision, after) + " (tile " + std::to_string(before) + " becomes " +
+                                   std::to_string(after) + ")");
+        }
+    return problems;
+}
+
+bool CheckLevelReadBack(const char* level, std::vector<std::string>& problems, int& checked, std::string& error)
+{
+    problems.clear();
+    checked = 0;
+    uint32_t index = 0;
+    while (index < MyLevelFactory::kLevelCount && std::string(MyLevelFactory::GetLevelName(index)) != level)
+        ++index;
+    if (index == MyLevelFactory::kLevelCount) {
+        error = std::string("no level named ") + level;
+        return false;
+    }
+    Assets::Manifest manifest;
+    if (!manifest.Read(std::string(VELMORA_SOURCE_DIR) + "/tools/assets/manifest.tsv", &error))
+        return false;
+    // A file of the manifest, made as the data generator makes it.
+    auto make = [&](const std::string& path, std::string& text) {
+        for (const Assets::ManifestEntry& entry : manifest.Entries()) {
+            if (entry.path != path ||
+                (entry.kind != Assets::Kind::TileRendering && entry.kind != Assets::Kind::TileCollision))
+                continue;
+            Assets::Layout layout;
+            if (!Assets::ReadLayout(std::string(VELMORA_SOURCE_DIR) + "/tools/assets/" + entry.layout, layout, &error))
+                return false;
+            text = entry.kind == Assets::Kind::TileRendering ? Assets::RenderingText(layout, entry.IsGraphicMap())
+                                                             : Assets::CollisionText(layout, entry.IsGraphicMap());
+            return true;
+        }
+        error = "the manifest makes no " + path;
+        return false;
+    };
+    for (const std::vector<ObjectRow>& layer : GetLevelContent(index).layers)
+        for (const ObjectRow& row : layer) {
+            if (row.kind != ObjectRow::Kind::kTileMap)
+                continue;
+            const std::string folder = row.file;
+            std::string rendering, collision;
+            if (!make(folder + "rendering_" + row.name + ".txt", rendering) ||
+                !make(folder + "collision_" + row.name + ".txt", collision))
+                return false;
+            // The level builders make every tile map 32 x 32.
+            for (const std::string& p : CheckReadBack(rendering, collision, kCells, kCells))
+                problems.push_back("\"" + std::string(row.name) + "\": " + p);
+            Collision2D::TileMapFileData data;
+            if (Collision2D::TileMapFile::Parse(collision.data(), collision.size(), data) && !data.cells.empty())
+                ++checked;
+        }
+    return true;
 }
 
 bool LoadLevelMap(const MapCase& mapCase, MapInput& input, std::string& error)

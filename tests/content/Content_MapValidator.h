@@ -9,7 +9,9 @@
 //   - from the start object, every goal object is reached by the game's A* finder in the worst
 //     case the player can meet: every door a generator closes is closed, and a closed door
 //     opens only once its generator is reachable;
-//   - every patrol route's points are reached one from the next with the doors as they start.
+//   - every patrol route's points are reached one from the next with the doors as they start;
+//   - every tile map of the level, read back through a saved game, blocks the cells it
+//     blocked as built, with the same codes (CheckReadBack).
 // Cells follow the game's rule: floor((p - map position) / 64), row 0 at the bottom; a door
 // covers its own cell and the next two along its facing (rotation 0 +x, 90 +y, 180 -x, 270 -y).
 #include <string>
@@ -44,6 +46,20 @@ struct MapCase {
 
 // The table of levels the validator checks (Content_MapCases.cpp): one entry per level.
 const std::vector<MapCase>& MapCases();
+
+// A tile map read back through a saved game: the load gives each collision cell the tile
+// number of the drawn cell at its place (bank row x 16 + bank column) and uses the cell
+// exactly where a tile is shown. The texts are the map's rendering and collision files; the
+// drawn map has `columns` x `rows` cells. One problem per collision cell that would then
+// collide otherwise than the collision file makes it (used or not, or with other codes);
+// empty when the map blocks the same cells after a load.
+std::vector<std::string> CheckReadBack(const std::string& renderingText, const std::string& collisionText,
+                                       int columns, int rows);
+
+// CheckReadBack over every tile map of the factory's level `level`, its files as the data
+// generator makes them; each problem names the map. `checked` counts the maps that have a
+// collision map with cells. False with a message when the files cannot be made.
+bool CheckLevelReadBack(const char* level, std::vector<std::string>& problems, int& checked, std::string& error);
 
 // Reads the level's play layer from its content rows and its layout through the manifest's
 // entry for the "map" tile map's collision file; false with a message.

@@ -1,9 +1,12 @@
 // The maps of the levels against their objects, and the validator against small faulty maps.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <set>
 
 #include "Content_MapValidator.h"
+#include "game/levels/Velmora_MyLevelFactory.h"
 
 namespace {
 
@@ -144,6 +147,91 @@ TEST_F(MapFault, AnOpenDoorWithAWayRoundStillFits)
     input.objects[2].className = "DoorClass_Open";
     SetCell(10, 20, '.');
     EXPECT_EQ(Problems(), "");
+}
+
+// Every tile map of every level the factory builds, read back through a saved game, blocks
+// the cells it blocked as built, with the same codes.
+TEST(LevelTileMaps, ReadBackThroughASavedGameTheyBlockTheSameCells)
+{
+    std::set<std::string> withMap;
+    for (const MapCase& c : MapCases())
+        withMap.insert(c.level);
+    for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i) {
+        const char* level = MyLevelFactory::GetLevelName(i);
+        std::vector<std::string> problems;
+        int checked = 0;
+        std::string error;
+        ASSERT_TRUE(CheckLevelReadBack(level, problems, checked, error)) << level << ": " << error;
+        for (const std::string& p : problems)
+            ADD_FAILURE() << level << ": " << p;
+        // A level with walls has a collision map with cells: the check saw it.
+        if (withMap.count(level) != 0) {
+            EXPECT_EQ(1, checked) << level;
+        }
+    }
+}
+
+// A 2 x 2 map: its rendering file and collision file as texts, and what a load makes of them.
+std::string RenderingOf(const std::vector<std::array<int, 4>>& cells)
+{
+    std::string text = "Cl=2\nRw=2\nSize=64\nAnimations: 0\n\nCells count:" + std::to_string(cells.size()) + "\n";
+    for (const auto& c : cells)
+        text += "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
+            std::to_string(c[3]) + ")\n";
+    return text;
+}
+
+// Tile n has the one code ids[n]; cells are (column, row, tile).
+std::string CollisionOf(const std::vector<int>& ids, const std::vector<std::array<int, 3>>& cells)
+{
+    std::string text = "Cl=2\nRw=2\nSize=64\nTiles count:" + std::to_string(ids.size()) + "\n\n";
+    for (size_t n = 0; n < ids.size(); ++n)
+        text += "Tile " + std::to_string(n) + "\nCnt: 1\nDurations: 1\nImages:      0\nIds " + std::to_string(ids[n]) +
+            "\n\n";
+    text += "Cells count:" + std::to_string(cells.size()) + "\n";
+    for (const auto& c : cells)
+        text += "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")\n";
+    return text;
+}
+
+TEST(ReadBackCheck, NamesEachCellThatAMapReadBackBlocksOtherwise)
+{
+    // Tile n of the agreeing map has code n, up to the wall's number 17 (bank tile (1, 1)).
+    std::vector<int> numbered(18);
+    for (int n = 0; n < 18; ++n)
+        numbered[static_cast<size_t>(n)] = n;
+    // Bank tile (1, 1) is shown at (0, 0); bank tile (2, 0) (tile number 2) at (1, 1).
+    const std::string walls = RenderingOf({{0, 0, 1, 1}, {1, 1, 2, 0}});
+    struct Case {
+        const char* what;
+        std::string rendering, collision;
+        const char* expected;   // empty: no problem
+    };
+    const Case cases[] = {
+        {"numbered as a load numbers", walls, CollisionOf(numbered, {{0, 0, 17}, {1, 1, 2}}), ""},
+        {"numbered by first use, as the map tool once wrote",
+         walls, CollisionOf({17, 2}, {{0, 0, 0}, {1, 1, 1}}),
+         "cell (0, 0) collides with code 17; read back with no tile (tile 0 becomes 17)\n"
+         "cell (1, 1) collides with code 2; read back with no tile (tile 1 becomes 2)"},
+        {"a tile shown where nothing collides", RenderingOf({{0, 0, 1, 1}, {1, 1, 2, 0}, {1, 0, 0, 0}}),
+         CollisionOf(numbered, {{0, 0, 17}, {1, 1, 2}}),
+         "cell (1, 0) does not collide; read back it does (code 0), a tile is shown there"},
+        {"a cell that collides where no tile is shown", walls,
+         CollisionOf(numbered, {{0, 0, 17}, {1, 1, 2}, {0, 1, 17}}),
+         "cell (0, 1) collides (code 17); read back it does not, no tile is shown there"},
+        {"a shown cell placed past the map, clamped onto a floor cell", RenderingOf({{0, 0, 1, 1}, {1, 1, 2, 0}, {5, 0, 1, 1}}),
+         CollisionOf(numbered, {{0, 0, 17}, {1, 1, 2}}),
+         "cell (1, 0) does not collide; read back it does (code 17), a tile is shown there"},
+    };
+    for (const Case& c : cases) {
+        std::string all;
+        for (const std::string& p : CheckReadBack(c.rendering, c.collision, 2, 2))
+            all += p + "\n";
+        if (std::string(c.expected).empty())
+            EXPECT_EQ("", all) << c.what;
+        else
+            EXPECT_EQ(std::string(c.expected) + "\n", all) << c.what;
+    }
 }
 
 } // namespace

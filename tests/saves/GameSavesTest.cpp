@@ -42,20 +42,6 @@ bool LoadBytes(Orvane::Game& game, const Bytes& bytes)
     return game.LoadSavedGame(file);
 }
 
-// Where the collision engine's section of a saved game ends: after the actors and the
-// engine (its tile maps' cells among them).
-std::size_t CollisionSectionEnd(Orvane::Game& game)
-{
-    Core::MemoryFile file;
-    std::vector<Collision2D::CollisionActor*> actors;
-    game.GetCollisionAssets(actors);
-    file.WriteInt32(static_cast<int32_t>(actors.size()));
-    for (Collision2D::CollisionActor* actor : actors)
-        actor->Save(file);
-    game.GetCollisionEngine()->Save(file);
-    return static_cast<std::size_t>(file.GetSize());
-}
-
 std::string FirstDifference(const Bytes& a, const Bytes& b)
 {
     std::size_t i = 0;
@@ -216,15 +202,11 @@ TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOn)
             EXPECT_GT(walls, 0) << "the grid has no wall";
             EXPECT_EQ(18u, level->sounds.size());
         }
-        // The loaded game saves what it was read from, but for the collision tile maps'
-        // cells: reading a tile map back rewrites each cell's tile from the drawn tile, and
-        // the map files number their tiles otherwise (an open point of the map data).
+        // The loaded game saves the bytes it was read from, its collision tile maps' cells
+        // included (reading a tile map back gives each collision cell the drawn tile's
+        // number, used where a tile is shown; the level's maps are built to that rule).
         const Bytes again = SaveBytes(*runner.GetGame());
-        const std::size_t from = CollisionSectionEnd(*runner.GetGame());
-        ASSERT_EQ(saved.size(), again.size());
-        const Bytes savedRest(saved.begin() + static_cast<long>(from), saved.end());
-        const Bytes againRest(again.begin() + static_cast<long>(from), again.end());
-        EXPECT_TRUE(savedRest == againRest) << "after the collision section: " << FirstDifference(savedRest, againRest);
+        EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
         // A damaged saved game is refused with one line and leaves the level as it was.
         testing::internal::CaptureStderr();
         EXPECT_FALSE(LoadBytes(*runner.GetGame(), Bytes(saved.begin(), saved.begin() + static_cast<long>(saved.size() / 2))));

@@ -2,10 +2,10 @@
 
 #include "Assets_Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 namespace Assets {
@@ -63,52 +63,63 @@ const char* const kSize = "Size=";
 const char* const kAnims = "Animations: ";
 const char* const kTiles = "Tiles count:";
 const char* const kCells = "Cells count:";
+
+// "graphic" shows every cell; "map" only its walls (a hidden cell of "map" is floor).
+bool Shown(const Layout& l, bool graphic, int c, int r) {
+    return graphic || l.Wall(c, r);
+}
+
 }  // namespace
 
 std::string RenderingText(const Layout& l, bool graphic) {
+    std::ostringstream cells;
+    int shown = 0;
+    for (int c = 0; c < l.columns; ++c)
+        for (int r = 0; r < l.rows; ++r) {
+            if (!Shown(l, graphic, c, r)) continue;
+            TileChoice t = ChooseTile(l, graphic, c, r);
+            cells << "(" << c << "," << r << "," << t.x << "," << t.y << ")\n";
+            ++shown;
+        }
     std::ostringstream o;
     o << kCols << l.columns << "\n" << kRows << l.rows << "\n" << kSize << kTilePixels << "\n";
     o << kAnims << 0 << "\n\n";
-    o << kCells << l.columns * l.rows << "\n";
-    for (int c = 0; c < l.columns; ++c)
-        for (int r = 0; r < l.rows; ++r) {
-            TileChoice t = ChooseTile(l, graphic, c, r);
-            o << "(" << c << "," << r << "," << t.x << "," << t.y << ")\n";
-        }
+    o << kCells << shown << "\n" << cells.str();
     return o.str();
 }
 
 std::string CollisionText(const Layout& l, bool graphic) {
-    // One tile block per distinct wall tile, in order of first use.
-    std::map<int, int> blockOf;
-    std::vector<TileChoice> blocks;
+    std::ostringstream o;
+    if (graphic) {
+        // "graphic" shows every cell, floor included, and every shown cell collides once
+        // a saved game is read back: its collision map has no cells.
+        o << kCols << 0 << "\n" << kRows << 0 << "\n" << kSize << kTilePixels << "\n";
+        o << kTiles << 0 << "\n\n" << kCells << 0 << "\n";
+        return o.str();
+    }
+    // "map" collides where it shows a tile, with the tile number a loaded map gives the
+    // cell: bank row x 16 + bank column. Tile n stands for bank tile (n mod 16, n div 16)
+    // and its id (the collision code) is n; the tiles run up to the highest number used.
     std::ostringstream cells;
-    int used = 0;
+    int used = 0, highest = -1;
     for (int c = 0; c < l.columns; ++c)
         for (int r = 0; r < l.rows; ++r) {
-            if (!l.Wall(c, r)) continue;
+            if (!Shown(l, graphic, c, r)) continue;
             TileChoice t = ChooseTile(l, graphic, c, r);
-            int index = t.x * 16 + t.y;
-            auto it = blockOf.find(index);
-            if (it == blockOf.end()) {
-                it = blockOf.emplace(index, static_cast<int>(blocks.size())).first;
-                blocks.push_back(t);
-            }
-            cells << "(" << c << "," << r << "," << it->second << ")\n";
+            const int number = t.y * 16 + t.x;
+            highest = std::max(highest, number);
+            cells << "(" << c << "," << r << "," << number << ")\n";
             ++used;
         }
-    std::ostringstream o;
     o << kCols << l.columns << "\n" << kRows << l.rows << "\n" << kSize << kTilePixels << "\n";
-    o << kTiles << blocks.size() << "\n\n";
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        const TileChoice& t = blocks[i];
-        // The collision id of a bank tile is its row x 16 + column (the transpose of the
-        // rendering index); the image is the rendering tile index.
-        o << "Tile " << i << "\n"
+    o << kTiles << highest + 1 << "\n\n";
+    for (int n = 0; n <= highest; ++n) {
+        // The image is the drawn tile's rendering index, column x 16 + row.
+        o << "Tile " << n << "\n"
           << "Cnt: 1\n"
           << "Durations: 1\n"
-          << "Images:      " << t.x * 16 + t.y << "\n"
-          << "Ids " << t.y * 16 + t.x << "\n\n";
+          << "Images:      " << (n % 16) * 16 + n / 16 << "\n"
+          << "Ids " << n << "\n\n";
     }
     o << kCells << used << "\n" << cells.str();
     return o.str();

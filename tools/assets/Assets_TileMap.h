@@ -3,11 +3,16 @@
 // map's top row, so the text reads like the map seen from above) becomes one tile map's
 // three files: the tile bank image, the rendering text file and the collision text file.
 //
-// "graphic" shows floor variants from bank column 0 and walls from bank column 1 (the
-// row encodes which neighbours are walls). "map" uses exactly two tiles: (0, 0) floor
-// and (1, 1) wall, so the game's wall test reads the same whether it takes the tile's
-// bank column or its row. Both rendering files list all 1,024 cells; both collision files
-// list the wall cells, the ones that collide.
+// "graphic" shows every cell: floor variants from bank column 0 and walls from bank column 1
+// (the row encodes which neighbours are walls). "map" shows only its walls, all tile (1, 1),
+// so the game's wall test (a shown tile of bank column 1) reads the same whether it takes
+// the tile's bank column or its row; its hidden cells are floor.
+//
+// A saved game reads a tile map back by giving every collision cell the tile number of the
+// drawn cell at its place (bank row x 16 + bank column), used exactly when that cell is
+// shown. The collision files follow that rule, so a map collides the same before and after
+// a load: "map" lists its shown cells with those numbers, and "graphic", which shows its
+// floor too, has a collision map without cells.
 #include <string>
 #include <vector>
 

@@ -240,6 +240,22 @@ Orvane::GameObject* CreateTileMap(const ObjectRow& row, Orvane::Layer* layer)
     collision->SetPosition(Math::Vector2D(row.x, row.y));
     collision->SetZCollision(0);
     map->AttachCollisionTileMap(collision, layer->GetCollisionId());
+    // A saved game reads the map back through the map's own setters: each collision cell
+    // gets the drawn tile's number (bank row x 16 + bank column) and is used exactly where a
+    // tile is shown. The collision file lists the shown cells with those numbers already
+    // (the map check proves it), but it can say nothing of a cell that does not collide; the
+    // hidden cells take their tile numbers here, unused, as a load gives them.
+    for (uint32_t c = 0; c < map->GetColumnsCount(); ++c)
+        for (uint32_t r = 0; r < map->GetRowsCount(); ++r) {
+            if (map->GetVisibleTile(c, r))
+                continue;
+            const bool flipHorizontal = map->GetFlipHorizontal(c, r);
+            const bool flipVertical = map->GetFlipVertical(c, r);
+            map->SetTile(c, r, map->GetTile(c, r));
+            map->SetVisibleTile(c, r, false);
+            map->SetFlipHorizontal(c, r, flipHorizontal);
+            map->SetFlipVertical(c, r, flipVertical);
+        }
     return layer->AddGameObject(map.Get(), false, nullptr) ? map.Get() : nullptr;
 }
 

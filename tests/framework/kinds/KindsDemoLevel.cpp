@@ -88,6 +88,11 @@ Level* DemoFactory::CreateLevel(uint32_t)
     // The Level01 floor: its tile bank and rendering file, 32 × 32 cells of 64 pixels.
     Core::RefPtr<TileBank> bank(new TileBank(Path("TileMaps/Level01/map1696/tileBank_map.png")));
     TileMap* map = new TileMap(32, 32, bank, Path("TileMaps/Level01/map1696/rendering_map.txt"));
+    // The file shows the walls alone; the bank's floor tile (0, 0) fills the other cells.
+    for (uint32_t c = 0; c < 32; ++c)
+        for (uint32_t r = 0; r < 32; ++r)
+            if (!map->GetVisibleTile(c, r))
+                map->SetTile(c, r, TileBankEntry(0, 0));
     map->SetPosition(Math::Vector2D(-700, -1700));
     ground->AddGameObject(map);
 
