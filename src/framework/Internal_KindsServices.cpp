@@ -11,15 +11,10 @@
 namespace Orvane {
 namespace Kinds {
 
-namespace {
-SoundEngine* g_soundEngine = nullptr;
-std::string g_directory;
-} // namespace
-
 SoundEngine* GetSoundEngine()
 {
-    if (g_soundEngine)
-        return g_soundEngine;
+    if (SoundEngine* engine = CurrentContext().kindsSoundEngine)
+        return engine;
     Game* game = GetGame();
     return game ? game->GetSoundEngine() : nullptr;
 }
@@ -33,19 +28,20 @@ std::string GetCurrentLevelName()
 
 void SetSoundEngine(SoundEngine* engine)
 {
-    g_soundEngine = engine;
+    CurrentContext().kindsSoundEngine = engine;
 }
 
 std::string GetDirectory()
 {
-    if (!g_directory.empty())
-        return g_directory;
+    const std::string& directory = CurrentContext().kindsDirectory;
+    if (!directory.empty())
+        return directory;
     return PAL::GetExecutableDirectory();
 }
 
 void SetDirectory(const std::string& directory)
 {
-    g_directory = directory;
+    CurrentContext().kindsDirectory = directory;
 }
 
 std::string GetResourcesDirectory()

@@ -12,7 +12,9 @@ class SoundEngine;
 namespace Orvane {
 namespace Kinds {
 
-// The engine set with SetSoundEngine, else the running game's, else null.
+// The engine set with SetSoundEngine (for the current game, or for code running no game),
+// else the current game's, else null. A game starts with the engine and directory set
+// before it was made.
 SoundEngine* GetSoundEngine();
 void SetSoundEngine(SoundEngine* engine);
 

@@ -1,5 +1,6 @@
 #include "framework/Orvane_Camera.h"
 
+#include "framework/Orvane_GameContext.h"
 #include "framework/Orvane_Viewport.h"
 #include "input/Input_Keyboard.h"
 #include "math/Math_Quaternion.h"
@@ -8,26 +9,6 @@
 namespace Orvane {
 
 namespace {
-
-// The keyboard flight is shared by all cameras and lasts as long as the process.
-struct FlightState {
-    Math::Quaternion rotation;
-    Math::Vector3D translation;
-    FlightState() { Reset(); }
-    void Reset()
-    {
-        Math::Vector3D axis(0.0f, 0.0f, -1.0f);
-        rotation.FromAxisAngle(axis, 0.0f);
-        rotation.Normalize();
-        translation = Math::Vector3D(0.0f, 0.0f, 0.0f);
-    }
-};
-
-FlightState& Flight()
-{
-    static FlightState state;
-    return state;
-}
 
 Math::Vector3D Transformed(const Math::Matrix4& m, float x, float y, float z)
 {
@@ -51,17 +32,16 @@ void Turn(Math::Quaternion& q, Math::Vector3D axis, float degrees)
 }
 } // namespace
 
-Camera* Camera::s_activeListener = nullptr;
-
-Camera::Camera(float fov) : fieldOfView(fov)
+Camera::Camera(float fov) : m_context(CurrentContextRef()), fieldOfView(fov)
 {
     sceneCamera.Assign(new ("Orvane_Camera", __LINE__) Engine::Camera(fieldOfView, kNear, kFar));
     m_sceneNode->AddChild(Core::RefPtr<Engine::Node>(sceneCamera.Get()));
-    if (!s_activeListener)
-        s_activeListener = this;
+    if (!m_context->activeListener)
+        m_context->activeListener = this;
 }
 
-Camera::Camera(const Camera& other) : GameObject(other), fieldOfView(other.fieldOfView), cleanupDone(other.cleanupDone)
+Camera::Camera(const Camera& other)
+    : GameObject(other), m_context(CurrentContextRef()), fieldOfView(other.fieldOfView), cleanupDone(other.cleanupDone)
 {
     sceneCamera.Assign(static_cast<Engine::Camera*>(other.sceneCamera->Clone()));
     m_sceneNode->AddChild(Core::RefPtr<Engine::Node>(sceneCamera.Get()));
@@ -73,9 +53,9 @@ Camera::~Camera()
     Camera::Cleanup();
     // A camera loaded as already cleaned up skips its cleanup; it still must not stay
     // the listener or a viewport's camera once it is gone.
-    if (s_activeListener == this)
-        s_activeListener = nullptr;
-    Viewport::DropCamera(this);
+    if (m_context->activeListener == this)
+        m_context->activeListener = nullptr;
+    Viewport::DropCamera(*m_context, this);
 }
 
 int Camera::PushToScript(lua_State* state)
@@ -92,10 +72,10 @@ void Camera::Cleanup()
 {
     if (cleanupDone)
         return;
-    if (s_activeListener == this)
-        s_activeListener = nullptr;
+    if (m_context->activeListener == this)
+        m_context->activeListener = nullptr;
     // Viewports hold cameras without a count: none may keep a camera that is gone.
-    Viewport::DropCamera(this);
+    Viewport::DropCamera(*m_context, this);
     cleanupDone = true;
     GameObject::Cleanup();
 }
@@ -106,16 +86,36 @@ void Camera::SetFOV(float degrees)
     sceneCamera->SetFOV(degrees);
 }
 
+void Camera::MakeActiveListener()
+{
+    m_context->activeListener = this;
+}
+
+bool Camera::IsActiveListener() const
+{
+    return m_context->activeListener == this;
+}
+
+Camera* Camera::GetActiveListener()
+{
+    return CurrentContext().activeListener;
+}
+
+void Camera::ClearActiveListener()
+{
+    CurrentContext().activeListener = nullptr;
+}
+
 void Camera::SaveActiveListener(Core::File& file)
 {
-    file.WriteObject(s_activeListener);
+    file.WriteObject(CurrentContext().activeListener);
 }
 
 void Camera::LoadActiveListener(Core::File& file)
 {
     Camera* camera = nullptr;
     Core::ReadObjectPointer(file, camera);
-    s_activeListener = camera;
+    CurrentContext().activeListener = camera;
 }
 
 void Camera::BuildFrustum(Math::Frustum& frustum, int32_t width, int32_t height) const
@@ -145,7 +145,7 @@ void Camera::UpdateFromKeyboard()
 
 void Camera::UpdateFromKeyboard(const Input::Keyboard* keyboard)
 {
-    FlightState& flight = Flight();
+    CameraFlight& flight = CurrentContext().flight;
     flight.rotation.Normalize();
     Math::Matrix4 r;
     flight.rotation.ToMatrix(r);

@@ -7,6 +7,7 @@
 // Saved form: the game object's record, then the cleaned-up flag (byte) and the field of
 // view (float, degrees).
 #include <cstdint>
+#include <memory>
 
 #include "core/Core_RefPtr.h"
 #include "engine/scene/Engine_Camera.h"
@@ -19,13 +20,15 @@ class Keyboard;
 
 namespace Orvane {
 
+struct GameContext;
+
 class Camera : public GameObject {
     CORE_OBJECT_CLASS(Camera, "Orvane::Camera")
 public:
     static constexpr float kNear = 0.1f;
     static constexpr float kFar = 10000.0f;
 
-    // Becomes the active listener when no camera is.
+    // Becomes its game's active listener when no camera is.
     explicit Camera(float fieldOfView = 45.0f);
     // A copy never takes over the active listener.
     Camera(const Camera& other);
@@ -41,17 +44,18 @@ public:
 
     void SetFOV(float degrees);
     float GetFOV() const { return fieldOfView; }
-    void MakeActiveListener() { s_activeListener = this; }
-    bool IsActiveListener() const { return s_activeListener == this; }
-    static Camera* GetActiveListener() { return s_activeListener; }
-    static void ClearActiveListener() { s_activeListener = nullptr; }
+    void MakeActiveListener();
+    bool IsActiveListener() const;
+    // The current game's active listener.
+    static Camera* GetActiveListener();
+    static void ClearActiveListener();
     // The active listener as an object reference (null when none), and back.
     static void SaveActiveListener(Core::File& file);
     static void LoadActiveListener(Core::File& file);
 
     // The camera's view frustum for a viewport of that size.
     void BuildFrustum(Math::Frustum& frustum, int32_t width, int32_t height) const;
-    // One step of the debug keyboard flight (arrows, Q/A, Z/X, W/S, V/C; R resets): sets the
+    // One step of the current game's debug keyboard flight (arrows, Q/A, Z/X, W/S, V/C; R resets): sets the
     // node's local matrix; the object's own pose stays as it is.
     void UpdateFromKeyboard();
     // The same step with the keys of that keyboard (none held for null).
@@ -62,8 +66,9 @@ public:
     bool IsCleanupDone() const { return cleanupDone; }
 
 private:
-    static Camera* s_activeListener;
-
+    // The game the camera was made in: it stays (or stops being) that game's listener,
+    // whichever game is current when it goes.
+    std::shared_ptr<GameContext> m_context;
     Core::RefPtr<Engine::Camera> sceneCamera;
     float fieldOfView = 45.0f;
     bool cleanupDone = false;

@@ -10,6 +10,7 @@
 #include "collision2d/Collision_Engine.h"
 #include "collision2d/Collision_MainCollisionObject.h"
 #include "collision2d/Collision_Results.h"
+#include "core/Core_Random.h"
 #include "engine/scene/Engine_RenderQueue.h"
 #include "engine/scene/Engine_SceneGraph.h"
 #include "framework/Orvane_GameObject.h"
@@ -27,19 +28,6 @@
 
 namespace Orvane {
 
-namespace {
-
-Game* g_game = nullptr;
-// One process-wide byte: cleared before every contact hook, read after it.
-bool g_oneWayCollision = false;
-
-} // namespace
-
-Game* GetGame()
-{
-    return g_game;
-}
-
 Core::String GetDirectory()
 {
     return Core::String(PAL::GetExecutableDirectory());
@@ -49,10 +37,10 @@ Core::String GetDirectory()
 // Construction and shutdown
 
 Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startLevelIndex)
-    : Engine::RenderingApplication(settings), m_clock(new RealClock())
+    : Engine::RenderingApplication(settings), m_context(GameScope::NewContext()), m_clock(new RealClock())
 {
     m_hud.reset(new OwnedHUD());
-    g_game = this;
+    GameScope::Made(this);
     m_factory = factory;
     m_lastTime = m_clock->Now();
     m_elapsedTime = 0.0;
@@ -81,10 +69,12 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
     m_network = new OrvNet();
     m_width = settings.width;
     m_height = settings.height;
+    m_randomState = Core::Random::GetState();
 }
 
 Game::~Game()
 {
+    GameScope scope(this);
     m_hud.reset();
     // A game released without Shutdown still gives back its level and engines.
     if (m_currentLevel)
@@ -101,10 +91,9 @@ Game::~Game()
     m_managed.clear();
     m_managedNames.clear();
     m_sceneGraph.Release();
-    if (g_game == this)
-        g_game = nullptr;
-    // The shared script state goes with the game once every script has been given back.
-    if (ScriptEngine::GetMainState() != nullptr)
+    const bool last = GameScope::Gone(this);
+    // The shared script state goes with the last game once every script has been given back.
+    if (last && ScriptEngine::GetMainState() != nullptr)
         ScriptEngine::CloseMainState();
 }
 
@@ -126,6 +115,7 @@ void Game::EndCurrentLevel(bool withGameHook)
 
 void Game::Shutdown()
 {
+    GameScope scope(this);
     m_hud.reset();
     if (m_network != nullptr)
         m_network->CloseSession();
@@ -152,6 +142,7 @@ void Game::Shutdown()
 
 void Game::Frame()
 {
+    GameScope scope(this);
     if (!m_currentLevel && m_factory) {
         m_currentLevel = m_factory->CreateLevel(m_currentLevelIndex);
         OnStart();
@@ -302,12 +293,12 @@ bool Game::OnCollisionContact(GameObject* object, GameObject* other, float* coef
 
 void Game::SetOneWayCollision(bool on)
 {
-    g_oneWayCollision = on;
+    CurrentContext().oneWayCollision = on;
 }
 
 bool Game::GetOneWayCollision()
 {
-    return g_oneWayCollision;
+    return CurrentContext().oneWayCollision;
 }
 
 namespace {
@@ -339,11 +330,12 @@ void AddRecordContacts(Game& game, Physics2D::PhysicsEngine& physics, int bodyId
     for (int32_t j = 0; j < points; ++j) {
         float a = 0.3f;
         float b = 0.5f;
-        g_oneWayCollision = false;
+        bool& oneWay = game.GetContext().oneWayCollision;
+        oneWay = false;
         if (!game.OnCollisionContact(object, other, &a, &b))
             continue;
         int secondId = 0;
-        if (other != nullptr && !g_oneWayCollision) {
+        if (other != nullptr && !oneWay) {
             const uint32_t id = other->GetPhysicsId();
             secondId = id <= 0x7FFFFFFFu ? static_cast<int>(id) : 0;
         }

@@ -34,6 +34,7 @@
 #include "core/Core_String.h"
 #include "engine/app/Engine_RenderingApplication.h"
 #include "framework/Orvane_GameClock.h"
+#include "framework/Orvane_GameContext.h"
 #include "framework/net/Orvane_OrvNet.h"
 #include "framework/Orvane_Replay.h"
 #include "gui/GUI_HUD.h"
@@ -242,10 +243,17 @@ public:
     void TearDownLevel();
 
     // ---- the one-way collision flag (cleared before every OnCollisionContact) ----------------
+    // The current game's.
     static void SetOneWayCollision(bool on);
     static bool GetOneWayCollision();
 
+    // What this game keeps for the code that reaches it without a handle (GameContext).
+    GameContext& GetContext() const { return *m_context; }
+
 private:
+    friend class GameScope;
+    friend std::shared_ptr<GameContext> CurrentContextRef();
+
     bool RequestLevel(uint32_t index);
     void ServeRequests();
     bool PlaybackStep(float& dt);
@@ -257,6 +265,9 @@ private:
     void RefreshOnlineSessions();
     void EndCurrentLevel(bool withGameHook);
 
+    std::shared_ptr<GameContext> m_context;
+    // The generator's state while another game draws from it (GameScope).
+    uint32_t m_randomState = 0;
     std::vector<Core::RefPtr<Core::Object>> m_managed;
     std::vector<Core::String> m_managedNames;
     Core::RefPtr<LevelFactory> m_factory;
@@ -291,7 +302,7 @@ private:
     bool m_drawing = true;
 };
 
-// The running game; null before one is built and after it is gone.
+// The current game (GameScope); null before one is built and after it is gone.
 Game* GetGame();
 // The executable's directory: every resource path is built on it.
 Core::String GetDirectory();

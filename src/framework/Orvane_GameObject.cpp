@@ -26,11 +26,9 @@ namespace Orvane {
 
 namespace {
 
-uint32_t g_nextIdentifier = 0;
-
 uint32_t TakeIdentifier()
 {
-    return g_nextIdentifier++;
+    return CurrentContext().nextIdentifier++;
 }
 
 Collision2D::CollisionEngine* CollisionEngineOfGame()
@@ -286,12 +284,12 @@ void GameObject::SetName(const Core::String& name)
 
 uint32_t GameObject::GetIdentifierCounter()
 {
-    return g_nextIdentifier;
+    return CurrentContext().nextIdentifier;
 }
 
 void GameObject::SetIdentifierCounter(uint32_t next)
 {
-    g_nextIdentifier = next;
+    CurrentContext().nextIdentifier = next;
 }
 
 // ---------------------------------------------------------------------------------------

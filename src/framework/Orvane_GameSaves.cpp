@@ -309,6 +309,7 @@ bool Game::LoadSavedGame(Core::File& file)
 
 bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
 {
+    GameScope scope(this);
     // Before the first frame there is no game to fall back on.
     if (!m_currentLevel)
         return false;
@@ -380,6 +381,7 @@ void Game::ClearForLoad()
 
 void Game::SaveToFile(Core::File& file)
 {
+    GameScope scope(this);
     file.WriteInt32(static_cast<int32_t>(m_collisionActors.size()));
     for (Collision2D::CollisionActor* actor : m_collisionActors)
         actor->Save(file);
@@ -406,6 +408,7 @@ void Game::SaveToFile(Core::File& file)
 
 void Game::LoadFromFile(Core::File& file)
 {
+    GameScope scope(this);
     // 1. Collision actors: made empty and listed first, then each reads its frames.
     const int32_t actors = file.ReadInt32();
     if (file.Failed() || actors < 0 || actors > kMaxCollisionActors ||

@@ -38,7 +38,11 @@ static Core::ClassRegistrar s_registrar("Orvane::Level", &Core::CreateInstance<L
 
 Level::Level() = default;
 
-Level* Level::s_beingLoaded = nullptr;
+Level* Level::GetLevelBeingLoaded()
+{
+    return CurrentContext().levelBeingLoaded;
+}
+
 
 Level::~Level()
 {
@@ -347,12 +351,13 @@ void Level::LoadFromFile(Core::File& file)
         return;
     std::vector<GameObject*> objects;
     GetGameObjects(objects);
-    s_beingLoaded = this;
+    Level*& beingLoaded = CurrentContext().levelBeingLoaded;
+    beingLoaded = this;
     for (GameObject* object : objects) {
         if (dynamic_cast<Sprite*>(object) != nullptr)
             object->LoadObjectReferenceLists(file);
     }
-    s_beingLoaded = nullptr;
+    beingLoaded = nullptr;
     // The script starts again (its "Constructor" adds the same managed objects in the same
     // order), the managed objects read their records, then its "Load".
     if (!m_scriptName.empty() && !file.Failed()) {

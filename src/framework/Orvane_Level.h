@@ -79,7 +79,7 @@ public:
 
     // The level whose saved record is being read, while its objects' collision partners
     // are found again (it is not the game's current level yet); null otherwise.
-    static Level* GetLevelBeingLoaded() { return s_beingLoaded; }
+    static Level* GetLevelBeingLoaded();
 
     void SetScript(const Core::String& name) { m_scriptName = name; }
     const Core::String& GetScript() const { return m_scriptName; }
@@ -103,7 +103,6 @@ public:
     void RenderPass(float dt);
 
 private:
-    static Level* s_beingLoaded;
     LuaScript* m_script = nullptr;
     std::vector<Core::RefPtr<Core::Object>> m_managed;
     std::vector<Core::String> m_managedNames;

@@ -6,18 +6,12 @@
 #include "engine/scene/Engine_SceneGraph.h"
 #include "framework/Internal_KindsServices.h"
 #include "framework/Orvane_Camera.h"
+#include "framework/Orvane_GameContext.h"
 #include "math/Math_Vector4D.h"
 
 namespace Orvane {
 
 namespace {
-
-// Every live viewport, so that a camera going away can be taken out of all of them.
-std::vector<Viewport*>& LiveViewports()
-{
-    static std::vector<Viewport*> list;
-    return list;
-}
 
 int32_t NotNegative(int32_t value)
 {
@@ -25,24 +19,26 @@ int32_t NotNegative(int32_t value)
 }
 } // namespace
 
-Viewport::Viewport(int32_t x, int32_t y, int32_t width, int32_t height)
+// A game knows its live viewports, so that a camera going away can be taken out of all of
+// them.
+Viewport::Viewport(int32_t x, int32_t y, int32_t width, int32_t height) : m_context(CurrentContextRef())
 {
     sceneViewport.Assign(new ("Orvane_Viewport", __LINE__)
                              Engine::Viewport(x, y, NotNegative(width), NotNegative(height), 0));
-    LiveViewports().push_back(this);
+    m_context->liveViewports.push_back(this);
 }
 
 Viewport::Viewport() : Viewport(0, 0, 800, 600) { }
 
 Viewport::~Viewport()
 {
-    std::vector<Viewport*>& list = LiveViewports();
+    std::vector<Viewport*>& list = m_context->liveViewports;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-void Viewport::DropCamera(const Camera* gone)
+void Viewport::DropCamera(GameContext& context, const Camera* gone)
 {
-    for (Viewport* viewport : LiveViewports())
+    for (Viewport* viewport : context.liveViewports)
         if (viewport->camera == gone)
             viewport->camera = nullptr;
 }

@@ -9,6 +9,7 @@
 // name (string). The background is read back from
 // Resources/Viewports Backgrounds/<level name>/<file name>.
 #include <cstdint>
+#include <memory>
 
 #include "core/Core_File.h"
 #include "core/Core_Object.h"
@@ -21,6 +22,7 @@
 namespace Orvane {
 
 class Camera;
+struct GameContext;
 
 class Viewport : public Core::Object {
     CORE_OBJECT_CLASS(Viewport, "Orvane::Viewport")
@@ -44,8 +46,8 @@ public:
 
     void SetCamera(Camera* camera) { this->camera = camera; }
     Camera* GetCamera() const { return camera; }
-    // Every viewport holding this camera lets go of it.
-    static void DropCamera(const Camera* camera);
+    // Every viewport of that game holding this camera lets go of it.
+    static void DropCamera(GameContext& context, const Camera* camera);
 
     void Set(int32_t x, int32_t y, int32_t width, int32_t height);
     void SetPosition(int32_t x, int32_t y);
@@ -65,6 +67,8 @@ public:
     Engine::Viewport* GetSceneViewport() const { return sceneViewport.Get(); }
 
 private:
+    // The game whose live viewports this one is among.
+    std::shared_ptr<GameContext> m_context;
     Core::RefPtr<Engine::Viewport> sceneViewport;
     Core::String name;
     Core::String background;

@@ -24,6 +24,11 @@ CursorManager* CursorManager::GetInstance()
     return g_manager;
 }
 
+void CursorManager::SetInstance(CursorManager* manager)
+{
+    g_manager = manager;
+}
+
 int CursorManager::PushToScript(lua_State* state)
 {
     return Core::Base::PushUserdata(state, this, "CursorManager");

@@ -13,6 +13,7 @@ public:
     ~CursorManager() override;
 
     static CursorManager* GetInstance();
+    static void SetInstance(CursorManager* manager);
 
     int PushToScript(lua_State* state) override;
     void SaveToFile(Core::File& file) override;

@@ -108,6 +108,13 @@ HUD* HUD::GetInstance()
     return g_hud;
 }
 
+void HUD::SetInstance(HUD* hud)
+{
+    g_hud = hud;
+    Graphics::SetInstance(hud != nullptr ? hud->DrawingState : nullptr);
+    CursorManager::SetInstance(hud != nullptr ? hud->Cursors.Get() : nullptr);
+}
+
 int HUD::PushToScript(lua_State* state)
 {
     return Core::Base::PushUserdata(state, this, "HUD");

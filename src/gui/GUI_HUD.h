@@ -46,6 +46,8 @@ public:
     HUD& operator=(const HUD&) = delete;
 
     static HUD* GetInstance();
+    // Makes a HUD (its drawing state and cursors with it) the current one (null: none).
+    static void SetInstance(HUD* hud);
 
     virtual LuaScript* GetScriptEngine() { return nullptr; }
     virtual int PushToScript(lua_State* state);

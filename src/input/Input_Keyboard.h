@@ -51,4 +51,6 @@ Core::RefPtr<Keyboard> CreateKeyboard();
 Core::RefPtr<Keyboard> CreateRemoteKeyboard();
 // The process-wide hardware keyboard (null before CreateKeyboard or after it was deleted).
 Keyboard* GetKeyboard();
+// Makes a keyboard the process-wide one (a process with several windows, each while it runs).
+void SetKeyboard(Keyboard* keyboard);
 } // namespace Input

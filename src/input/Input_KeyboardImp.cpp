@@ -49,6 +49,11 @@ Keyboard* GetKeyboard()
     return g_keyboard;
 }
 
+void SetKeyboard(Keyboard* keyboard)
+{
+    g_keyboard = keyboard;
+}
+
 const KeyRecord* KeyboardImp::RecordOf(int code) const
 {
     return &m_records[static_cast<std::size_t>(KeyCodeTable::GetVirtualKey(code))];

@@ -68,4 +68,6 @@ Core::RefPtr<Mouse> CreateMouse();
 Core::RefPtr<Mouse> CreateRemoteMouse();
 // The process-wide hardware mouse.
 Mouse* GetMouse();
+// Makes a mouse the process-wide one (a process with several windows, each while it runs).
+void SetMouse(Mouse* mouse);
 } // namespace Input

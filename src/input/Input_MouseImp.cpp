@@ -74,6 +74,11 @@ Mouse* GetMouse()
     return g_mouse;
 }
 
+void SetMouse(Mouse* mouse)
+{
+    g_mouse = mouse;
+}
+
 bool MouseImp::IsActive() const
 {
     // The position compared is the one the mouse last took (at construction, Reset,

@@ -158,6 +158,12 @@ IRenderer* GetCurrentRenderer()
     return currentRenderer;
 }
 
+bool OGLRenderer::MakeCurrent()
+{
+    currentRenderer = this;
+    return context && context->MakeCurrent();
+}
+
 Core::RefPtr<IRenderer> CreateRenderer(const RendererSettings& settings)
 {
     OGLRenderer* renderer = new ("Internal_OGLRenderer", __LINE__) OGLRenderer(settings);

@@ -153,6 +153,7 @@ public:
     bool ToggleFullScreen() override;
     void SetVSync(bool on) override;
     bool GetVSync() const override { return settings.verticalSync; }
+    bool MakeCurrent() override;
 
     // Beyond the interface: what the device found out about the driver.
     const std::vector<std::string>& GetGLExtensions() const { return glExtensions; }

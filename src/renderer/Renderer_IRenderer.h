@@ -158,6 +158,10 @@ public:
     virtual bool ToggleFullScreen() = 0;
     virtual void SetVSync(bool on) = 0;
     virtual bool GetVSync() const = 0;
+
+    // Makes this renderer the current one and its context the thread's (a process with
+    // several windows, each while it runs); false when the context cannot be made current.
+    virtual bool MakeCurrent() { return false; }
 };
 
 // The one renderer, made by the rendering application.

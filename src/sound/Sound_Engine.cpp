@@ -7,6 +7,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cstring>
 #include <new>
@@ -109,7 +110,9 @@ void SoundEngine::DestroyLocks()
 
 void SoundEngine::CloseDevice()
 {
-    alcMakeContextCurrent(nullptr);
+    // Another engine's context, made current since, stays current.
+    if (alcGetCurrentContext() == m_context)
+        alcMakeContextCurrent(nullptr);
     if (m_context != nullptr)
         alcDestroyContext(m_context);
     if (m_device != nullptr)
@@ -515,9 +518,21 @@ bool SoundEngine::SetDistanceModel(int kind)
 // ---------------------------------------------------------------------------------
 // Update thread
 
+void SoundEngine::MakeContextCurrent()
+{
+    if (m_context != nullptr)
+        alcMakeContextCurrent(m_context);
+}
+
 void SoundEngine::UpdateThread(PAL::Thread* thread)
 {
     SoundEngine* engine = static_cast<SoundEngine*>(thread->GetUserData());
+    PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
+    if (alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context") == ALC_TRUE)
+        setThreadContext =
+            reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+    if (setThreadContext != nullptr)
+        setThreadContext(engine->m_context);
     const int period = engine->m_updatePeriodMs;
     PAL::ThreadManager& threads = engine->m_threads;
     while (threads.IsThreadRunning(thread)) {
@@ -528,6 +543,8 @@ void SoundEngine::UpdateThread(PAL::Thread* thread)
         }
         threads.Sleep(period, thread);
     }
+    if (setThreadContext != nullptr)
+        setThreadContext(nullptr);
     const PAL::MutexGuard stop(engine->m_stopLock);
     engine->m_updateThreadExited = true;
     threads.SignalCondition(engine->m_stopCondition, false);

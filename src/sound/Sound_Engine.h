@@ -40,6 +40,10 @@ public:
     // A failure leaves nothing open and no thread running.
     bool Init(int deviceIndex, int periodMs);
     void Shutdown();
+    // Makes this engine's context the process's current one (a process with several
+    // engines, each while its game runs); the engine's own update thread always works on
+    // its own context where the library allows one per thread.
+    void MakeContextCurrent();
     bool IsRunning() const { return m_running; }
 
     SoundData* LoadSound(const Core::String& name, float split);

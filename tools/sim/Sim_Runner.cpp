@@ -13,6 +13,7 @@
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
+#include "input/Input_Hardware.h"
 #include "math/Math_Box3D.h"
 #include "pal/PAL_MessagePump.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -226,6 +227,13 @@ bool SimRunner::Step()
 {
     if (m_quit || !m_game || m_frame >= m_options.frames)
         return false;
+    // The devices read this run's input while its game runs, whatever other run made its
+    // own input since.
+    struct InputInstalled {
+        Input::Hardware* previous;
+        explicit InputInstalled(Input::Hardware* input) : previous(Input::Hardware::Set(input)) { }
+        ~InputInstalled() { Input::Hardware::Set(previous); }
+    } installed(&m_input);
     if (m_autoplayer)
         m_autoplayer->Decide(m_game.Get(), m_frame);
     m_input.ApplyFrame(m_frame);

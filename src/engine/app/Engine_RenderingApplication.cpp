@@ -87,6 +87,12 @@ RenderingApplication* RenderingApplication::GetInstance()
     return instance;
 }
 
+void RenderingApplication::SetInstance(RenderingApplication* application)
+{
+    instance = application;
+    fontCacheInstance = application != nullptr ? &application->fontCache : nullptr;
+}
+
 FontCache* RenderingApplication::GetFontCache()
 {
     return fontCacheInstance;

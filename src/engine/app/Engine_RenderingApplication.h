@@ -90,6 +90,9 @@ public:
     Core::String LoadDirectory;
 
     static RenderingApplication* GetInstance();
+    // Makes an application (and its font cache) the running one; for a process that runs
+    // several, each while it runs its frame.
+    static void SetInstance(RenderingApplication* application);
     // The font cache of the rendering application; null when there is none.
     static FontCache* GetFontCache();
 

@@ -115,6 +115,11 @@ RenderQueue* RenderQueue::GetInstance()
     return g_instance;
 }
 
+void RenderQueue::SetInstance(RenderQueue* queue)
+{
+    g_instance = queue;
+}
+
 void RenderQueue::SetCamera(Core::RefPtr<Camera> c)
 {
     camera = c;

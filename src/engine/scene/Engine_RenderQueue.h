@@ -34,6 +34,7 @@ public:
     RenderQueue& operator=(const RenderQueue&) = delete;
 
     static RenderQueue* GetInstance();
+    static void SetInstance(RenderQueue* queue);
 
     void SetRenderer(Renderer::IRenderer* renderer) { this->renderer = renderer; }
     Renderer::IRenderer* GetRenderer() const { return renderer; }

@@ -36,6 +36,12 @@ SceneGraph* SceneGraph::GetCurrent()
     return g_current;
 }
 
+void SceneGraph::SetCurrent(SceneGraph* graph)
+{
+    g_current = graph;
+    RenderQueue::SetInstance(graph != nullptr ? &graph->queue : nullptr);
+}
+
 Core::Object* SceneGraph::Clone()
 {
     return new ("Engine_SceneGraph", 1) SceneGraph(*this);

@@ -23,6 +23,8 @@ public:
     ~SceneGraph() override;
 
     static SceneGraph* GetCurrent();
+    // Makes a root and its queue the current ones (null: none).
+    static void SetCurrent(SceneGraph* graph);
 
     Core::Object* Clone() override;
     // The root is written as an empty group: a node saved under it names it as its parent,

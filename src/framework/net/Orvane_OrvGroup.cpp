@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
+#include "framework/Orvane_GameContext.h"
 #include "framework/net/Orvane_OrvPlayer.h"
 
 namespace Orvane {
 
-namespace {
-
-int32_t g_groupCounter = 0;
-
-} // namespace
-
-OrvGroup::OrvGroup() : m_id(++g_groupCounter) { }
+OrvGroup::OrvGroup() : m_id(++CurrentContext().groupCounter) { }
 
 OrvGroup::OrvGroup(const Core::String& name, OrvPlayer* owner)
-    : m_name(name), m_id(++g_groupCounter), m_owner(owner) { }
+    : m_name(name), m_id(++CurrentContext().groupCounter), m_owner(owner)
+{
+}
 
 OrvGroup::~OrvGroup() = default;
 
@@ -26,12 +23,12 @@ int OrvGroup::PushToScript(lua_State* state)
 
 int32_t OrvGroup::GetGroupCounter()
 {
-    return g_groupCounter;
+    return CurrentContext().groupCounter;
 }
 
 void OrvGroup::SetGroupCounter(int32_t value)
 {
-    g_groupCounter = value;
+    CurrentContext().groupCounter = value;
 }
 
 bool OrvGroup::MatchesOwner(const OrvPlayer* owner) const

@@ -9,6 +9,7 @@
 
 #include "core/Core_Runtime.h"
 #include "framework/Orvane_Game.h"
+#include "framework/Orvane_GameContext.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
 #include "framework/net/Orvane_NetMessage.h"
@@ -22,11 +23,6 @@
 namespace Orvane {
 
 namespace {
-
-// The layer whose session runs; the transport's callbacks find it here.
-OrvNet* g_currentNetwork = nullptr;
-// The host gives each new player the next value, itself first.
-int32_t g_playerCounter = 0;
 
 // Socket ids of the framework (2 and 1 are the transport's listener and announcement
 // listener, 4 its host datagram socket).
@@ -118,7 +114,8 @@ private:
 // ---------------------------------------------------------------------------------------
 // Construction
 
-OrvNet::OrvNet() : m_objectsPeer(new ObjectsPeer(*this)), m_objects(new NetObjects(*m_objectsPeer))
+OrvNet::OrvNet()
+    : m_context(CurrentContextRef()), m_objectsPeer(new ObjectsPeer(*this)), m_objects(new NetObjects(*m_objectsPeer))
 {
     m_manager.Init();
     m_allPlayers = Core::RefPtr<OrvGroup>(new ("Orvane_OrvNet", __LINE__) OrvGroup("All_Players", nullptr));
@@ -127,8 +124,8 @@ OrvNet::OrvNet() : m_objectsPeer(new ObjectsPeer(*this)), m_objects(new NetObjec
 
 OrvNet::~OrvNet()
 {
-    if (g_currentNetwork == this)
-        g_currentNetwork = nullptr;
+    if (m_context->currentNetwork == this)
+        m_context->currentNetwork = nullptr;
     m_session = nullptr;
     m_manager.RemoveAllSessions();
     m_objects->Clear();
@@ -139,12 +136,12 @@ OrvNet::~OrvNet()
 
 OrvNet* OrvNet::GetCurrentNetwork()
 {
-    return g_currentNetwork;
+    return CurrentContext().currentNetwork;
 }
 
 bool OrvNet::IsNetworkGame() const
 {
-    if (g_currentNetwork != this || (m_session == nullptr && !m_detached))
+    if (m_context->currentNetwork != this || (m_session == nullptr && !m_detached))
         return false;
     return m_isHost ? m_hosting : m_joined;
 }
@@ -171,13 +168,13 @@ bool OrvNet::Start(bool isHost, NetworkEventCallback callback, const Core::Strin
                    const Core::String& password, int32_t eventBudgetMs, int32_t eventIdleMs, int32_t sendsPerSecond,
                    uint16_t discoveryPort, uint16_t hostPort)
 {
-    if (g_currentNetwork != nullptr)
+    if (m_context->currentNetwork != nullptr)
         return false;
-    g_currentNetwork = this;
+    m_context->currentNetwork = this;
     if (!isHost) {
         m_session = m_manager.CreateSession(sessionName.c_str(), "", false, &OrvNet::OnClientEvent, 0, false, 0, 0, 1);
         if (m_session == nullptr) {
-            g_currentNetwork = nullptr;
+            m_context->currentNetwork = nullptr;
             return false;
         }
         m_discoveryPort = discoveryPort;
@@ -186,7 +183,7 @@ bool OrvNet::Start(bool isHost, NetworkEventCallback callback, const Core::Strin
         if (!m_session->OpenBroadcastListener(discoveryPort)) {
             m_manager.RemoveSession(m_session);
             m_session = nullptr;
-            g_currentNetwork = nullptr;
+            m_context->currentNetwork = nullptr;
             return false;
         }
         m_eventBudgetMs = eventBudgetMs;
@@ -196,7 +193,7 @@ bool OrvNet::Start(bool isHost, NetworkEventCallback callback, const Core::Strin
         m_session = m_manager.CreateSession(sessionName.c_str(), password.c_str(), !password.empty(),
                                             &OrvNet::OnHostEvent, 0, false, 0, 0, 1);
         if (m_session == nullptr) {
-            g_currentNetwork = nullptr;
+            m_context->currentNetwork = nullptr;
             return false;
         }
         m_callback = callback;
@@ -217,9 +214,9 @@ bool OrvNet::Start(bool isHost, NetworkEventCallback callback, const Core::Strin
 bool OrvNet::StartDetached(bool isHost, NetworkEventCallback callback, const Core::String& localName,
                            const Network::NetAddress& localAddress, uint32_t localId)
 {
-    if (g_currentNetwork != nullptr)
+    if (m_context->currentNetwork != nullptr)
         return false;
-    g_currentNetwork = this;
+    m_context->currentNetwork = this;
     m_detached = true;
     m_callback = callback;
     m_isHost = isHost;
@@ -238,7 +235,7 @@ bool OrvNet::StartDetached(bool isHost, NetworkEventCallback callback, const Cor
 bool OrvNet::HostSession(const Core::String& playerName, int32_t maxPlayers, int32_t announcementAddressKind,
                          float announcementPeriod)
 {
-    if (g_currentNetwork != this || m_session == nullptr || !m_isHost || m_hosting)
+    if (m_context->currentNetwork != this || m_session == nullptr || !m_isHost || m_hosting)
         return false;
     const Network::NetAddress listen(m_session->GetLocalAddressText().c_str(), m_hostPort);
     // Until it joins, a connection gets no more of the game's time than its join requests
@@ -269,13 +266,13 @@ bool OrvNet::HostSession(const Core::String& playerName, int32_t maxPlayers, int
     }
     if (m_callback != nullptr) {
         Raise(new ("Orvane_OrvNet", __LINE__) NetSessionMessage(NetMessage::SessionHosted, m_hostAddress));
-        if (g_currentNetwork != this)
+        if (m_context->currentNetwork != this)
             return false; // the game ended the session from its event
     }
     m_hosting = true;
     m_localPlayer =
         Core::RefPtr<OrvPlayer>(new ("Orvane_OrvNet", __LINE__) OrvPlayer(playerName, true, true, m_hostAddress));
-    m_localPlayer->SetId(static_cast<uint32_t>(++g_playerCounter));
+    m_localPlayer->SetId(static_cast<uint32_t>(++m_context->playerCounter));
     AddSessionPlayer(m_localPlayer.Get());
     if (m_localPlayer)
         m_hostAddress = m_localPlayer->GetAddress();
@@ -285,7 +282,7 @@ bool OrvNet::HostSession(const Core::String& playerName, int32_t maxPlayers, int
 bool OrvNet::JoinSession(const Core::String& playerName, const Network::NetAddress& hostAddress,
                          const Core::String& password)
 {
-    if (g_currentNetwork != this || m_session == nullptr || m_isHost || m_joined)
+    if (m_context->currentNetwork != this || m_session == nullptr || m_isHost || m_joined)
         return false;
     Network::NetSocket* tcp =
         m_session->OpenSocket(kClientTcpSocket, Network::NetSocket::kStream, Network::NetAddress(), 0, 0);
@@ -361,7 +358,7 @@ bool OrvNet::JoinSession(const Core::String& playerName, const Network::NetAddre
     m_hostAddress = hostAddress;
     if (m_callback != nullptr) {
         Raise(new ("Orvane_OrvNet", __LINE__) NetSessionMessage(NetMessage::SessionJoined, m_hostAddress));
-        if (g_currentNetwork != this)
+        if (m_context->currentNetwork != this)
             return false; // the game ended the session from its event
     }
     // A client that joins a running level asks for the full state at once.
@@ -387,13 +384,13 @@ void OrvNet::ResetSessionState()
 
 bool OrvNet::CloseSession()
 {
-    if (g_currentNetwork != this)
+    if (m_context->currentNetwork != this)
         return false;
     m_objects->Clear();
     // The transport's closing events must not reach this layer any more.
     Network::Orv_Session* session = m_session;
     m_session = nullptr;
-    g_currentNetwork = nullptr;
+    m_context->currentNetwork = nullptr;
     if (session != nullptr) {
         if (m_inEvents)
             m_sessionToRemove = session;
@@ -419,7 +416,7 @@ void OrvNet::ProcessTransportEvents()
 
 bool OrvNet::RestartSessionDiscovery()
 {
-    if (g_currentNetwork != this || m_session == nullptr || m_isHost)
+    if (m_context->currentNetwork != this || m_session == nullptr || m_isHost)
         return false;
     return m_session->OpenBroadcastListener(m_discoveryPort);
 }
@@ -429,7 +426,7 @@ bool OrvNet::RestartSessionDiscovery()
 
 bool OrvNet::AddSessionPlayer(OrvPlayer* player)
 {
-    if (g_currentNetwork != this || player == nullptr)
+    if (m_context->currentNetwork != this || player == nullptr)
         return false;
     Core::RefPtr<OrvPlayer> held(player);
     if (m_hosting) {
@@ -452,7 +449,7 @@ bool OrvNet::AddSessionPlayer(OrvPlayer* player)
 
 bool OrvNet::RemoveSessionPlayer(OrvPlayer* player)
 {
-    if (g_currentNetwork != this || player == nullptr)
+    if (m_context->currentNetwork != this || player == nullptr)
         return false;
     Core::RefPtr<OrvPlayer> held(player);
     if (m_callback != nullptr)
@@ -558,7 +555,7 @@ std::vector<Core::RefPtr<OrvPlayer>> OrvNet::GetSessionPlayers() const
 
 bool OrvNet::CreateGroup(OrvGroup* group)
 {
-    if (g_currentNetwork != this || !m_localPlayer || group == nullptr || group == m_allPlayers.Get())
+    if (m_context->currentNetwork != this || !m_localPlayer || group == nullptr || group == m_allPlayers.Get())
         return false;
     Core::RefPtr<OrvGroup> held(group);
     const auto sameId = m_groupsById.find(group->GetId());
@@ -639,7 +636,7 @@ void OrvNet::RemoveGroup(OrvGroup* group)
 bool OrvNet::DestroyGroup(OrvGroup* group)
 {
     // All_Players is every session's group: nobody removes it.
-    if (g_currentNetwork != this || !m_localPlayer || group == nullptr || group == m_allPlayers.Get())
+    if (m_context->currentNetwork != this || !m_localPlayer || group == nullptr || group == m_allPlayers.Get())
         return false;
     Core::RefPtr<OrvGroup> held(group);
     if (m_isHost) {
@@ -666,7 +663,7 @@ bool OrvNet::DestroyGroup(OrvGroup* group)
 
 bool OrvNet::Send(uint32_t kind, const void* data, uint32_t size, OrvGroup* group, bool reliable)
 {
-    if (g_currentNetwork != this)
+    if (m_context->currentNetwork != this)
         return false;
     if (m_isHost) {
         if (!m_hosting)
@@ -691,7 +688,7 @@ bool OrvNet::Send(uint32_t kind, const void* data, uint32_t size, OrvGroup* grou
 
 bool OrvNet::SendToPlayer(uint32_t kind, const void* data, uint32_t size, OrvPlayer* player, bool reliable)
 {
-    if (g_currentNetwork != this || m_session == nullptr)
+    if (m_context->currentNetwork != this || m_session == nullptr)
         return false;
     if (m_isHost) {
         if (!m_hosting || player == nullptr)
@@ -733,7 +730,7 @@ bool OrvNet::WriteText(int32_t groupWord, const Core::String& text)
 
 bool OrvNet::SendTextMessage(const Core::String& text, bool reliable, bool echo)
 {
-    if (g_currentNetwork != this || !m_localPlayer)
+    if (m_context->currentNetwork != this || !m_localPlayer)
         return false;
     WriteText(kAllPlayersWireId, text);
     if (!Send(NetWire::TextMessage, m_sendBuffer.data(), static_cast<uint32_t>(m_sendBuffer.size()), nullptr, reliable))
@@ -745,7 +742,7 @@ bool OrvNet::SendTextMessage(const Core::String& text, bool reliable, bool echo)
 
 bool OrvNet::SendTextMessageToGroup(const Core::String& text, OrvGroup* group, bool reliable, bool echo)
 {
-    if (g_currentNetwork != this || !m_localPlayer || group == nullptr)
+    if (m_context->currentNetwork != this || !m_localPlayer || group == nullptr)
         return false;
     WriteText(group == m_allPlayers.Get() ? kAllPlayersWireId : group->GetId(), text);
     if (!Send(NetWire::TextMessage, m_sendBuffer.data(), static_cast<uint32_t>(m_sendBuffer.size()), group, reliable))
@@ -757,7 +754,7 @@ bool OrvNet::SendTextMessageToGroup(const Core::String& text, OrvGroup* group, b
 
 bool OrvNet::SendTextMessageToPlayer(const Core::String& text, OrvPlayer* player, bool reliable, bool echo)
 {
-    if (g_currentNetwork != this || !m_localPlayer || player == nullptr)
+    if (m_context->currentNetwork != this || !m_localPlayer || player == nullptr)
         return false;
     WriteText(static_cast<int32_t>(player->GetId()), text);
     if (!SendToPlayer(NetWire::TextMessage, m_sendBuffer.data(), static_cast<uint32_t>(m_sendBuffer.size()), player,
@@ -875,7 +872,7 @@ void OrvNet::SendClientInput()
 
 void OrvNet::SyncUpdate(float dt)
 {
-    if (g_currentNetwork != this)
+    if (m_context->currentNetwork != this)
         return;
     m_sendTimer += dt;
     m_secondTimer += dt;
@@ -895,7 +892,7 @@ void OrvNet::SyncUpdate(float dt)
         RefreshAnnouncement();
         ProcessTransportEvents();
         // The events may have closed the session (the game's callback can end it).
-        if (g_currentNetwork != this)
+        if (m_context->currentNetwork != this)
             return;
         if (tick() && m_hosting) {
             Game* game = GetGame();
@@ -911,7 +908,7 @@ void OrvNet::SyncUpdate(float dt)
         if (tick())
             SendClientInput();
         ProcessTransportEvents();
-        if (g_currentNetwork != this)
+        if (m_context->currentNetwork != this)
             return;
     }
     if (m_secondTimer >= 1.0f) {
@@ -943,7 +940,7 @@ void OrvNet::ClearNetworkTemplates()
 
 bool OrvNet::AddNetworkObject(GameObject* object, uint32_t layerIndex, OrvPlayer* owner)
 {
-    if (g_currentNetwork != this)
+    if (m_context->currentNetwork != this)
         return false;
     const int32_t ownerId = static_cast<int32_t>(owner != nullptr ? owner->GetId() : GetLocalPlayerId());
     return m_objects->AddNetworkObject(object, static_cast<int32_t>(layerIndex), ownerId);
@@ -951,7 +948,7 @@ bool OrvNet::AddNetworkObject(GameObject* object, uint32_t layerIndex, OrvPlayer
 
 bool OrvNet::SendRemoveObject(GameObject* object)
 {
-    return g_currentNetwork == this && m_objects->SendRemoveObject(object);
+    return m_context->currentNetwork == this && m_objects->SendRemoveObject(object);
 }
 
 Core::RefPtr<GameObject> OrvNet::FindNetworkObject(int32_t owner, int32_t number) const
@@ -961,17 +958,17 @@ Core::RefPtr<GameObject> OrvNet::FindNetworkObject(int32_t owner, int32_t number
 
 bool OrvNet::RegisterNetworkObject(GameObject* object)
 {
-    return g_currentNetwork == this && m_objects->RegisterNetworkObject(object);
+    return m_context->currentNetwork == this && m_objects->RegisterNetworkObject(object);
 }
 
 bool OrvNet::RemoveNetworkObject(GameObject* object)
 {
-    return g_currentNetwork == this && m_objects->RemoveNetworkObject(object);
+    return m_context->currentNetwork == this && m_objects->RemoveNetworkObject(object);
 }
 
 bool OrvNet::SendAllNetworkObjects(OrvPlayer* player)
 {
-    return g_currentNetwork == this && player != nullptr &&
+    return m_context->currentNetwork == this && player != nullptr &&
         m_objects->SendAllNetworkObjects(static_cast<int32_t>(player->GetId()));
 }
 
@@ -991,7 +988,8 @@ void OrvNet::RemoveAllNetworkObjects()
 
 bool OrvNet::OnHostEvent(Network::NetEvent& event)
 {
-    OrvNet* net = g_currentNetwork;
+    // The transport calls back while the current game's layer updates its session.
+    OrvNet* net = CurrentContext().currentNetwork;
     if (net == nullptr || !net->m_isHost || event.session == nullptr || event.session != net->m_session)
         return true;
     switch (event.kind) {
@@ -1000,7 +998,7 @@ bool OrvNet::OnHostEvent(Network::NetEvent& event)
             net->HandleHostMessage(event.socketId, event.peer, event.messageId, event.payload,
                                    static_cast<uint32_t>(event.payloadLength));
         // The message may have ended the session.
-        if (event.flag && event.socketId == kListenerSocket && g_currentNetwork == net)
+        if (event.flag && event.socketId == kListenerSocket && net->m_context->currentNetwork == net)
             net->NoteSlowSender(event.peer);
         break;
     case Network::NetEvent::kSocketClosed:
@@ -1024,7 +1022,7 @@ bool OrvNet::OnHostEvent(Network::NetEvent& event)
 
 bool OrvNet::OnClientEvent(Network::NetEvent& event)
 {
-    OrvNet* net = g_currentNetwork;
+    OrvNet* net = CurrentContext().currentNetwork;
     if (net == nullptr || net->m_isHost || event.session == nullptr || event.session != net->m_session)
         return true;
     switch (event.kind) {
@@ -1071,7 +1069,7 @@ void OrvNet::HandleJoinRequest(const Network::NetAddress& peer, const uint8_t* p
     }
     // The player is bound to the connection it asked on, whatever address its record names.
     Core::RefPtr<OrvPlayer> player(new ("Orvane_OrvNet", __LINE__) OrvPlayer(request.player.name, false, false, peer));
-    player->SetId(static_cast<uint32_t>(++g_playerCounter));
+    player->SetId(static_cast<uint32_t>(++m_context->playerCounter));
     if (m_allPlayers->FindPlayerById(player->GetId()) != nullptr) {
         SendJoinAnswer(peer, kJoinIdTaken);
         return;
@@ -1133,7 +1131,7 @@ void OrvNet::HandleTextOrData(OrvPlayer* sender, int32_t kind, const uint8_t* pa
 void OrvNet::HandleHostMessage(int socketId, const Network::NetAddress& peer, int32_t kind, const uint8_t* payload,
                                uint32_t size)
 {
-    if (g_currentNetwork != this || !m_isHost || !m_hosting)
+    if (m_context->currentNetwork != this || !m_isHost || !m_hosting)
         return;
     if (payload == nullptr && size != 0)
         return;
@@ -1288,7 +1286,7 @@ void OrvNet::HandleAnnouncement(const Network::NetAddress& from, const uint8_t* 
 void OrvNet::HandleClientMessage(int socketId, const Network::NetAddress& peer, int32_t kind, const uint8_t* payload,
                                  uint32_t size)
 {
-    if (g_currentNetwork != this || m_isHost)
+    if (m_context->currentNetwork != this || m_isHost)
         return;
     if (payload == nullptr && size != 0)
         return;

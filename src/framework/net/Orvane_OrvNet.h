@@ -54,6 +54,7 @@ class Orv_Session;
 namespace Orvane {
 
 class GameObject;
+struct GameContext;
 class NetMessage;
 class NetObjects;
 
@@ -295,6 +296,9 @@ private:
         double sentMs;
     };
     std::vector<PingRecord> m_pings;
+    // The context of the game the layer was made for: its current network and player
+    // counter.
+    std::shared_ptr<GameContext> m_context;
     std::unique_ptr<ObjectsPeer> m_objectsPeer;
     std::unique_ptr<NetObjects> m_objects;
 };
