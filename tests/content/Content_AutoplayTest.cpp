@@ -136,8 +136,13 @@ TEST_P(AutoplayWins, WinsTheLevelAndGoesOnToTheNext)
 }
 
 // Level04's recorded script once held only at seed 1; Level05 is the first of the queen's levels.
+// Level02 within 1,000 frames: of its three generators only the one beside the door in front of
+// the destination opens the way, and the other two lie behind turrets and guards; a player
+// that stings them first (the nearest or the cheapest to reach) takes over 1,300 frames or
+// loses the swarm on the way.
 INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayWins,
-                         ::testing::Values(AutoplayCase {"Level04", "Level05", 4, 4000},
+                         ::testing::Values(AutoplayCase {"Level02", "Level03", 6, 1000},
+                                           AutoplayCase {"Level04", "Level05", 4, 2000},
                                            AutoplayCase {"Level05", "Level06", 7, 3200}),
                          [](const ::testing::TestParamInfo<AutoplayCase>& info) {
                              return std::string(info.param.level) + "Seed" + std::to_string(info.param.seed);

@@ -14,6 +14,7 @@
 #include "game/Velmora_Destroyable.h"
 #include "game/Velmora_DestroyableGuard.h"
 #include "game/Velmora_DestroyablePower.h"
+#include "game/Velmora_DoorClass.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MenuLevel.h"
 #include "game/Velmora_MyGame.h"
@@ -105,9 +106,11 @@ std::string FormatInputScript(const std::vector<InputEvent>& events)
     return text;
 }
 
-std::vector<Autoplayer::Cell> Autoplayer::PlanRoute(const Grid& grid, Cell from, Cell to)
+std::vector<Autoplayer::Cell> Autoplayer::PlanRoute(const Grid& grid, Cell from, Cell to, int* totalCost)
 {
     std::vector<Cell> route;
+    if (totalCost != nullptr)
+        *totalCost = 0;
     if (grid.Blocked(to.x, to.y) || grid.columns <= 0 || grid.rows <= 0)
         return route;
     // A swarm standing in a wall cell (pushed there or a door shut on it) starts from the
@@ -177,6 +180,8 @@ std::vector<Autoplayer::Cell> Autoplayer::PlanRoute(const Grid& grid, Cell from,
     }
     if (best[static_cast<size_t>(goal)] == std::numeric_limits<int>::max())
         return route;
+    if (totalCost != nullptr)
+        *totalCost = best[static_cast<size_t>(goal)];
     for (int at = goal; at != -1; at = parent[static_cast<size_t>(at)])
         route.push_back(Cell {at % grid.columns, at / grid.columns});
     std::reverse(route.begin(), route.end());
@@ -196,18 +201,27 @@ void Autoplayer::ReadGrid(const GameLevel& level)
     // Cells a standing turret sees within its reach cost more: a route out of its sight
     // keeps the swarm out of its bullets.
     m_grid.danger.assign(m_grid.blocked.size(), 0);
-    for (Orvane::GameObject* o : Named(level, "turret")) {
-        if (!Standing(o))
-            continue;
-        const Math::Vector2D t = o->GetPosition();
-        for (int y = 0; y < m_grid.rows; ++y)
-            for (int x = 0; x < m_grid.columns; ++x) {
+    auto shunned = [&](const Math::Vector2D& t, float reach) {
+        Cell a, b;
+        level.WorldToCellIndex(Math::Vector2D(t.x - reach, t.y - reach), a.x, a.y);
+        level.WorldToCellIndex(Math::Vector2D(t.x + reach, t.y + reach), b.x, b.y);
+        for (int y = std::max(0, a.y); y <= std::min(m_grid.rows - 1, b.y); ++y)
+            for (int x = std::max(0, a.x); x <= std::min(m_grid.columns - 1, b.x); ++x) {
                 const Math::Vector2D c =
                     level.CellToWorld(Math::Vector2D(static_cast<float>(x), static_cast<float>(y)));
-                if (Distance(c, t) < 520.0f && level.HasLineOfSight(c, t))
+                if (Distance(c, t) < reach && level.HasLineOfSight(c, t))
                     m_grid.danger[static_cast<size_t>(y * m_grid.columns + x)] += 60;
             }
-    }
+    };
+    for (Orvane::GameObject* o : Named(level, "turret"))
+        if (Standing(o))
+            shunned(o->GetPosition(), 520.0f);
+    // Guards too, nearer: a route that passes them at a distance is neither seen nor shot at,
+    // and a swarm stopping to fight every guard on its way reaches nothing.
+    for (const char* name : {"enemy", "enemyStatic"})
+        for (Orvane::GameObject* o : Named(level, name))
+            if (Standing(o))
+                shunned(o->GetPosition(), 320.0f);
 }
 
 bool Autoplayer::ClearLine(const GameLevel& level, const Math::Vector2D& a, const Math::Vector2D& b) const
@@ -227,6 +241,124 @@ bool Autoplayer::ClearLine(const GameLevel& level, const Math::Vector2D& a, cons
                 return false;
         }
     return true;
+}
+
+std::vector<Autoplayer::Cell> Autoplayer::ShutDoorCells(const GameLevel& level)
+{
+    // A shut door covers its own cell and the next two along the way it faces.
+    std::vector<Cell> cells;
+    std::vector<Orvane::GameObject*> objects;
+    level.GetGameObjects(objects);
+    for (Orvane::GameObject* o : objects) {
+        const DoorClass* door = dynamic_cast<const DoorClass*>(o);
+        if (door == nullptr || !door->IsClosed())
+            continue;
+        const Math::Vector2D d = door->GetDirection();
+        const int sx = d.x > 0.1f ? 1 : d.x < -0.1f ? -1 : 0;
+        const int sy = sx != 0 ? 0 : d.y > 0.1f ? 1 : d.y < -0.1f ? -1 : 0;
+        Cell c;
+        level.WorldToCellIndex(door->GetPosition(), c.x, c.y);
+        for (int i = 0; i < 3; ++i)
+            cells.push_back(Cell {c.x + sx * i, c.y + sy * i});
+    }
+    return cells;
+}
+
+const DestroyablePower* Autoplayer::ChooseGenerator(const GameLevel& level, const Math::Vector2D& swarm,
+                                                    const Math::Vector2D* goal)
+{
+    struct Candidate {
+        const DestroyablePower* power;
+        Math::Vector2D at;
+        int cost; // -1: out of reach
+    };
+    Cell from;
+    level.WorldToCellIndex(swarm, from.x, from.y);
+    std::vector<Candidate> candidates;
+    for (Orvane::GameObject* o : Named(level, "power")) {
+        const DestroyablePower* power = dynamic_cast<const DestroyablePower*>(o);
+        if (power == nullptr || power->IsCharred())
+            continue;
+        Cell to;
+        level.WorldToCellIndex(power->GetPosition(), to.x, to.y);
+        int cost = 0;
+        if (PlanRoute(m_grid, from, to, &cost).empty())
+            cost = -1;
+        // The one being stung is kept while the swarm can reach it, so two about as good do
+        // not pull the swarm back and forth.
+        if (power == m_generator && cost >= 0)
+            return power;
+        candidates.push_back(Candidate {power, power->GetPosition(), cost});
+    }
+    // A generator stands near the door it opens. Walking back from the goal: the shut doors
+    // on the edge of the goal's walled-in area are the ones to open, so the generator nearest
+    // them is wanted; if the swarm cannot reach that one either, the doors around it are next.
+    const std::vector<Cell> doorCells = ShutDoorCells(level);
+    const int columns = m_grid.columns, rows = m_grid.rows;
+    Math::Vector2D want = goal != nullptr ? *goal : swarm;
+    for (int depth = 0; goal != nullptr && depth < 3 && columns > 0; ++depth) {
+        Cell start;
+        level.WorldToCellIndex(want, start.x, start.y);
+        if (m_grid.Blocked(start.x, start.y))
+            break;
+        std::vector<uint8_t> area(static_cast<size_t>(columns * rows), 0);
+        std::vector<Cell> open {start};
+        area[static_cast<size_t>(start.y * columns + start.x)] = 1;
+        while (!open.empty()) {
+            const Cell c = open.back();
+            open.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Cell n {c.x + dx, c.y + dy};
+                    if ((dx != 0 && dy != 0) || m_grid.Blocked(n.x, n.y) ||
+                        area[static_cast<size_t>(n.y * columns + n.x)])
+                        continue;
+                    area[static_cast<size_t>(n.y * columns + n.x)] = 1;
+                    open.push_back(n);
+                }
+        }
+        auto inArea = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < columns && y < rows && area[static_cast<size_t>(y * columns + x)] != 0;
+        };
+        if (inArea(from.x, from.y))
+            break;
+        std::vector<Math::Vector2D> edge;
+        for (const Cell& d : doorCells) {
+            bool touches = false;
+            for (int dy = -1; dy <= 1 && !touches; ++dy)
+                for (int dx = -1; dx <= 1 && !touches; ++dx)
+                    touches = inArea(d.x + dx, d.y + dy);
+            if (touches)
+                edge.push_back(level.CellToWorld(Math::Vector2D(static_cast<float>(d.x), static_cast<float>(d.y))));
+        }
+        const Candidate* best = nullptr;
+        float bestDistance = 0.0f;
+        for (const Candidate& c : candidates) {
+            Cell at;
+            level.WorldToCellIndex(c.at, at.x, at.y);
+            if (inArea(at.x, at.y))
+                continue;
+            for (const Math::Vector2D& e : edge) {
+                const float d = Distance(c.at, e);
+                if (best == nullptr || d < bestDistance) {
+                    best = &c;
+                    bestDistance = d;
+                }
+            }
+        }
+        if (best == nullptr)
+            break;
+        if (best->cost >= 0)
+            return best->power;
+        want = best->at;
+    }
+    // Otherwise the cheapest to reach, not the nearest: a generator behind guns or guards
+    // costs bees on the way there.
+    const Candidate* cheapest = nullptr;
+    for (const Candidate& c : candidates)
+        if (c.cost >= 0 && (cheapest == nullptr || c.cost < cheapest->cost))
+            cheapest = &c;
+    return cheapest != nullptr ? cheapest->power : nullptr;
 }
 
 bool Autoplayer::SteerToward(const GameLevel& level, const Math::Vector2D& from, const Math::Vector2D& goal,
@@ -266,6 +398,55 @@ bool Autoplayer::SteerToward(const GameLevel& level, const Math::Vector2D& from,
         target =
             level.CellToWorld(Math::Vector2D(static_cast<float>(route[pick].x), static_cast<float>(route[pick].y)));
     return true;
+}
+
+// For a person tuning the player: the grid as text, top row first ('#' wall or shut door),
+// with what stands on it: E/S guards (e/s fallen), T turret (t destroyed), P generator,
+// D destination, d door, b held bee, @ the swarm.
+void Autoplayer::TraceMap(const GameLevel& level, const Math::Vector2D& swarm) const
+{
+    std::vector<std::string> rows(static_cast<size_t>(m_grid.rows),
+                                  std::string(static_cast<size_t>(m_grid.columns), '.'));
+    auto mark = [&](const Math::Vector2D& p, char ch) {
+        int32_t x = 0, y = 0;
+        level.WorldToCellIndex(p, x, y);
+        if (x >= 0 && y >= 0 && x < m_grid.columns && y < m_grid.rows)
+            rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = ch;
+    };
+    for (int y = 0; y < m_grid.rows; ++y)
+        for (int x = 0; x < m_grid.columns; ++x)
+            if (m_grid.Blocked(x, y))
+                rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    std::vector<Orvane::GameObject*> objects;
+    level.GetGameObjects(objects);
+    for (Orvane::GameObject* o : objects) {
+        const std::string name = o->GetName().c_str();
+        const BoidBee* bee = dynamic_cast<const BoidBee*>(o);
+        char ch = 0;
+        if (name == "enemy")
+            ch = Standing(o) ? 'E' : 'e';
+        else if (name == "enemyStatic")
+            ch = Standing(o) ? 'S' : 's';
+        else if (name == "turret")
+            ch = Standing(o) ? 'T' : 't';
+        else if (name == "power")
+            ch = 'P';
+        else if (name == "targetDestination")
+            ch = 'D';
+        else if (dynamic_cast<const DoorClass*>(o) != nullptr)
+            ch = 'd';
+        else if (bee != nullptr && !bee->IsDead() && bee->GetSpawnGroup() != &level.swarm)
+            ch = 'b';
+        if (ch == 0)
+            continue;
+        mark(o->GetPosition(), ch);
+        if (ch != 'b')
+            std::fprintf(stderr, "object %s %.0f,%.0f\n", name.c_str(), o->GetPositionX(), o->GetPositionY());
+    }
+    mark(swarm, '@');
+    std::fprintf(stderr, "map at %lld\n", static_cast<long long>(m_levelFrames));
+    for (int y = m_grid.rows - 1; y >= 0; --y)
+        std::fprintf(stderr, "%3d %s\n", y, rows[static_cast<size_t>(y)].c_str());
 }
 
 void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
@@ -351,26 +532,8 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
         if (haveGoal)
             steered = SteerToward(*level, swarm, goal, target);
         if (!steered) {
-            // The way is shut: the nearest standing generator the swarm can reach opens a door.
-            const DestroyablePower* nearest = nullptr;
-            size_t nearestLength = 0;
-            for (Orvane::GameObject* o : Named(*level, "power")) {
-                const DestroyablePower* power = dynamic_cast<const DestroyablePower*>(o);
-                if (power == nullptr || power->IsCharred())
-                    continue;
-                Cell a, b;
-                level->WorldToCellIndex(swarm, a.x, a.y);
-                level->WorldToCellIndex(power->GetPosition(), b.x, b.y);
-                size_t length = PlanRoute(m_grid, a, b).size();
-                if (length == 0)
-                    continue;
-                if (power == m_generator)
-                    length = 0;
-                if (nearest == nullptr || length < nearestLength) {
-                    nearest = power;
-                    nearestLength = length;
-                }
-            }
+            // The way is shut: a standing generator the swarm can reach opens a door.
+            const DestroyablePower* nearest = ChooseGenerator(*level, swarm, haveGoal ? &goal : nullptr);
             m_generator = nearest;
             if (nearest != nullptr)
                 steered = stingGenerator(nearest);
@@ -437,6 +600,8 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
             steered = SteerToward(*level, swarm, rest, target);
         }
     }
+    if (std::getenv("VELMORA_AUTOPLAY_TRACE") != nullptr && m_levelFrames % 600 == kSettleFrames)
+        TraceMap(*level, swarm);
     if (!steered)
         target = swarm;
     if (std::getenv("VELMORA_AUTOPLAY_TRACE") != nullptr && m_levelFrames % 30 == 0)

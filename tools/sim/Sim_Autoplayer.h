@@ -18,8 +18,9 @@
 #include "Sim_ScriptedInput.h"
 #include "math/Math_Vector2D.h"
 
-class MyGame;
+class DestroyablePower;
 class GameLevel;
+class MyGame;
 
 // Events as script lines ("F down KEY", "F up KEY", "F move X Y"), one a line, in order.
 std::string FormatInputScript(const std::vector<InputEvent>& events);
@@ -53,8 +54,9 @@ public:
         bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
     };
     // The cheapest route of free cells from `from` to `to` (both included), staying away
-    // from walls where it can; empty when there is none. Exposed for its test.
-    static std::vector<Cell> PlanRoute(const Grid& grid, Cell from, Cell to);
+    // from walls where it can; empty when there is none. With `totalCost`, the route's cost
+    // is told there. Exposed for its test.
+    static std::vector<Cell> PlanRoute(const Grid& grid, Cell from, Cell to, int* totalCost = nullptr);
 
 private:
     struct Held {
@@ -73,8 +75,13 @@ private:
     // swarm sees straight, or the goal itself once it lies in the open. False without a route.
     bool SteerToward(const GameLevel& level, const Math::Vector2D& from, const Math::Vector2D& goal,
                      Math::Vector2D& target);
+    // The generator to sting while the way to `goal` (or anywhere, without one) is shut.
+    const DestroyablePower* ChooseGenerator(const GameLevel& level, const Math::Vector2D& swarm,
+                                            const Math::Vector2D* goal);
+    static std::vector<Cell> ShutDoorCells(const GameLevel& level);
     bool ClearLine(const GameLevel& level, const Math::Vector2D& a, const Math::Vector2D& b) const;
     void ReadGrid(const GameLevel& level);
+    void TraceMap(const GameLevel& level, const Math::Vector2D& swarm) const;
 
     ScriptedInput& m_input;
     std::ostream* m_out = nullptr;
