@@ -8,6 +8,15 @@
 //
 // Each iteration is one frame; the benchmark's own time is the mean, and the counters give the
 // median and the 99th percentile in milliseconds over the measured frames.
+//
+// BM_Level07DrawAgainstFloor puts the level's draw beside its floor, frame by frame: every
+// fifth frame is recorded at the OpenGL entry points (not measured), then four frames are
+// played and timed, each followed by the floor: the recorded frame drawn again with one call
+// per run of draws that share their state (the tile maps, the sprites of one picture, ...),
+// vertices already moved, and presented the same way. A frame's draw is timed from its first
+// clear, viewport or draw call to the end of its present.
+#include "Content_DrawRecorder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +28,8 @@
 #include <vector>
 
 #include "Sim_Runner.h"
+#include "game/Velmora_MyGame.h"
+#include "renderer/Renderer_IRenderer.h"
 
 namespace {
 
@@ -95,6 +106,152 @@ void RunFrames(benchmark::State& state, const char* level, bool paused)
     state.counters["frames"] = static_cast<double>(ms.size());
 }
 
+double Milliseconds(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+}
+
+double At(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())))];
+}
+
+// Pixels that differ between the window's picture now and `before` (RGB rows).
+size_t DifferingPixels(Renderer::IRenderer& renderer, const std::vector<uint8_t>& before, std::vector<uint8_t>& now)
+{
+    now.assign(before.size(), 0);
+    renderer.ReadScreen(now.data(), now.size());
+    size_t differing = 0;
+    for (size_t i = 0; i + 2 < now.size(); i += 3)
+        differing += now[i] != before[i] || now[i + 1] != before[i + 1] || now[i + 2] != before[i + 2];
+    return differing;
+}
+
+void BM_Level07DrawAgainstFloor(benchmark::State& state)
+{
+    EnsureSimRuntime();
+    std::ostringstream sink;
+    std::unique_ptr<SimRunner> runner(new SimRunner(sink));
+    SimOptions options;
+    options.level = "Level07";
+    options.frames = 1 << 30;
+    options.events = CircleScript(kWarmUp + 8000);
+    options.draw = true;
+    std::string error;
+    if (!runner->Start(options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int64_t i = 0; i < kWarmUp; ++i)
+        runner->Step();
+    Renderer::IRenderer& renderer = *runner->GetGame()->GetRenderer();
+    const Renderer::RendererSettings settings = renderer.GetSettings();
+    std::vector<uint8_t> picture(size_t(settings.width) * size_t(settings.height) * 3), floorPicture;
+    std::vector<double> frameMs, drawMs, floorMs;
+    DrawRecorder::Summary summary;
+    size_t differing = 0, recorded = 0;
+    int64_t played = 0;
+    for (auto _ : state) {
+        if (played % 4 == 0) {
+            DrawRecorder::StartRecording();
+            const bool stepped = runner->Step();
+            DrawRecorder::StopRecording();
+            if (!stepped) {
+                state.SkipWithError("the runner stopped");
+                break;
+            }
+            // The floor's picture against the frame's, once per recording.
+            renderer.ReadScreen(picture.data(), picture.size());
+            DrawRecorder::Replay();
+            differing += DifferingPixels(renderer, picture, floorPicture);
+            summary = DrawRecorder::GetSummary();
+            ++recorded;
+        }
+        DrawRecorder::ResetFirstCall();
+        const auto begin = std::chrono::steady_clock::now();
+        const bool stepped = runner->Step();
+        const auto end = std::chrono::steady_clock::now();
+        if (!stepped) {
+            state.SkipWithError("the runner stopped");
+            break;
+        }
+        const double first = DrawRecorder::FirstCallMilliseconds();
+        frameMs.push_back(Milliseconds(end) - Milliseconds(begin));
+        drawMs.push_back(first < 0.0 ? 0.0 : Milliseconds(end) - first);
+        const auto floorBegin = std::chrono::steady_clock::now();
+        DrawRecorder::Replay();
+        renderer.Present();
+        floorMs.push_back(Milliseconds(std::chrono::steady_clock::now()) - Milliseconds(floorBegin));
+        ++played;
+    }
+    if (frameMs.empty())
+        return;
+    const double drawP50 = At(drawMs, 0.50), drawP99 = At(drawMs, 0.99);
+    const double floorP50 = At(floorMs, 0.50), floorP99 = At(floorMs, 0.99);
+    state.counters["frame_p50_ms"] = At(frameMs, 0.50);
+    state.counters["frame_p99_ms"] = At(frameMs, 0.99);
+    state.counters["draw_p50_ms"] = drawP50;
+    state.counters["draw_p99_ms"] = drawP99;
+    state.counters["floor_p50_ms"] = floorP50;
+    state.counters["floor_p99_ms"] = floorP99;
+    state.counters["ratio_p50"] = floorP50 > 0.0 ? drawP50 / floorP50 : 0.0;
+    state.counters["ratio_p99"] = floorP99 > 0.0 ? drawP99 / floorP99 : 0.0;
+    // What the last recorded frame asked of the driver, and what its floor asks.
+    state.counters["draws"] = double(summary.draws);
+    state.counters["floor_draws"] = double(summary.runs);
+    state.counters["clears"] = double(summary.clears);
+    state.counters["vertices"] = double(summary.vertices);
+    state.counters["not_recorded"] = double(summary.unsupported);
+    // Pixels of the floor's picture that differ from the frame's, per recorded frame.
+    state.counters["floor_pixels_off"] = recorded ? double(differing) / double(recorded) : 0.0;
+}
+
+// Where a Level07 frame's draw goes in the driver: one recorded frame replayed record by
+// record with the driver finishing after each, printed to the standard error as a table
+// (the most expensive first), and the whole replay's sum beside the present that follows.
+void BM_Level07DrawBreakdown(benchmark::State& state)
+{
+    EnsureSimRuntime();
+    std::ostringstream sink;
+    std::unique_ptr<SimRunner> runner(new SimRunner(sink));
+    SimOptions options;
+    options.level = "Level07";
+    options.frames = 1 << 30;
+    options.events = CircleScript(kWarmUp + 100);
+    options.draw = true;
+    std::string error;
+    if (!runner->Start(options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int64_t i = 0; i < kWarmUp; ++i)
+        runner->Step();
+    DrawRecorder::StartRecording();
+    runner->Step();
+    DrawRecorder::StopRecording();
+    Renderer::IRenderer& renderer = *runner->GetGame()->GetRenderer();
+    std::vector<DrawRecorder::RecordCost> costs;
+    double total = 0.0;
+    for (auto _ : state) {
+        costs = DrawRecorder::ReplayCosts(20);
+        renderer.Present();
+    }
+    std::vector<size_t> order(costs.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+        total += costs[i].milliseconds;
+    }
+    std::sort(order.begin(), order.end(), [&costs](size_t a, size_t b) { return costs[a].milliseconds > costs[b].milliseconds; });
+    std::fprintf(stderr, "%6s %9s %8s  %s\n", "record", "vertices", "ms", "what");
+    for (size_t i : order)
+        std::fprintf(stderr, "%6zu %9zu %8.3f  %s\n", i, costs[i].vertices, costs[i].milliseconds, costs[i].what.c_str());
+    std::fprintf(stderr, "total %.3f ms over %zu records\n", total, costs.size());
+    state.counters["replay_ms"] = total;
+}
+
 void BM_Level07Frame(benchmark::State& state)
 {
     RunFrames(state, "Level07", false);
@@ -107,6 +264,8 @@ void BM_ReferenceLevel07PausedFrame(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_Level07DrawBreakdown)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level07DrawAgainstFloor)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level07Frame)->Iterations(1800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceLevel07PausedFrame)->Iterations(1800)->Unit(benchmark::kMillisecond);
 

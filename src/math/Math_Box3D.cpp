@@ -62,11 +62,26 @@ Box3D Box3D::Enclose(const Box3D* boxes, std::size_t count, float margin)
 
 Box3D Box3D::Merge(const Box3D& a, const Box3D& b, float margin)
 {
-    Box3D local[2];
-    Box3D* scratch = g_mergeScratch ? g_mergeScratch : local;
-    scratch[0] = a;
-    scratch[1] = b;
-    return Enclose(scratch, 2, margin);
+    // Enclose of the two boxes, read in place: the corners in the same order, so the same
+    // bounds come out, without copying two whole boxes first.
+    Box3D result;
+    margin = std::max(margin, 0.0f);
+    Vector3D lo = a.corners[0];
+    Vector3D hi = lo;
+    for (const Box3D* box : {&a, &b}) {
+        for (const Vector3D& p : box->corners) {
+            lo.x = std::min(lo.x, p.x);
+            lo.y = std::min(lo.y, p.y);
+            lo.z = std::min(lo.z, p.z);
+            hi.x = std::max(hi.x, p.x);
+            hi.y = std::max(hi.y, p.y);
+            hi.z = std::max(hi.z, p.z);
+        }
+    }
+    result.center = Vector3D((lo.x + hi.x) / 2.0f, (lo.y + hi.y) / 2.0f, (lo.z + hi.z) / 2.0f);
+    result.SetCorners(Vector3D(lo.x - margin, lo.y - margin, lo.z - margin),
+                      Vector3D(hi.x + margin, hi.y + margin, hi.z + margin));
+    return result;
 }
 
 void Box3D::CreateMergeScratch()

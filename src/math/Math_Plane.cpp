@@ -8,7 +8,23 @@ namespace Math {
 
 namespace {
 constexpr float kNearPlanePoint = 0.05f;
+
+// The least float whose correctly rounded square root is not below kNearPlanePoint: the
+// root is monotonic, so length < kNearPlanePoint exactly when the squared length is below
+// it, and the frustum tests (six planes, eight corners, every drawable, every frame) need
+// no square root.
+float NearPlanePointSquared()
+{
+    float t = kNearPlanePoint * kNearPlanePoint;
+    while (t > 0.0f && std::sqrt(t) >= kNearPlanePoint)
+        t = std::nextafter(t, 0.0f);
+    while (std::sqrt(t) < kNearPlanePoint)
+        t = std::nextafter(t, 1.0f);
+    return t;
 }
+
+const float kNearPlanePointSquared = NearPlanePointSquared();
+} // namespace
 
 void Plane::FromPointNormal(const Vector3D& point_, const Vector3D& normal_)
 {
@@ -38,7 +54,7 @@ void Plane::FromCoefficients(float a_, float b_, float c_, float d_)
 IntersectionCode Plane::ClassifyPoint(const Vector3D& p) const
 {
     const Vector3D offset = p - point;
-    if (offset.Length() < kNearPlanePoint)
+    if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z < kNearPlanePointSquared)
         return Intersecting;
     const float side = offset.x * normal.x + offset.y * normal.y + offset.z * normal.z;
     if (side > 0.0f)

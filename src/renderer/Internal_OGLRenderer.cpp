@@ -1053,6 +1053,31 @@ bool OGLRenderer::ReadScreen(uint8_t* buffer, size_t bufferSize)
     return true;
 }
 
+bool OGLRenderer::ReadTextureAlpha(const ITexture& texture, std::vector<uint8_t>& alpha)
+{
+    alpha.clear();
+    const GLuint name = texture.GetTextureName();
+    if (name == 0 || texture.GetWidth() <= 0 || texture.GetHeight() <= 0)
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    const bool matches = width == texture.GetWidth() && height == texture.GetHeight();
+    if (matches) {
+        GLint savedPack = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &savedPack);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        alpha.resize(size_t(width) * size_t(height));
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, savedPack);
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    return matches;
+}
+
 // Full screen and vertical sync -------------------------------------------------------
 
 bool OGLRenderer::ToggleFullScreen()

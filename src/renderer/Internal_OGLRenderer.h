@@ -146,6 +146,7 @@ public:
     void ClearStencil(int32_t stencil) override;
     void Clear(const Color& color, float depth, int32_t stencil) override;
     bool ReadScreen(uint8_t* buffer, size_t bufferSize) override;
+    bool ReadTextureAlpha(const ITexture& texture, std::vector<uint8_t>& alpha) override;
 
     void SetSettings(const RendererSettings& s) override { settings = s; }
     RendererSettings GetSettings() const override { return settings; }

@@ -125,6 +125,13 @@ Core::RefPtr<Effect> CreateTileMapEffect()
     return Build({Texture(kModulateNearestEdge), Depth(), Blend(), AlphaTest(), Unlit(), NoCulling()}, true);
 }
 
+Core::RefPtr<Effect> CreateOpaqueTileMapEffect()
+{
+    return Build({Texture(kModulateNearestEdge), Depth(), Make<AlphaBlendingState>(), Make<AlphaTestingState>(),
+                  Unlit(), NoCulling()},
+                 true);
+}
+
 Core::RefPtr<ParticleEffect> CreateParticleEffect()
 {
     Core::RefPtr<ParticleEffect> effect = Make<ParticleEffect>();

@@ -13,6 +13,11 @@ Core::RefPtr<Effect> CreatePixelTextEffect();
 Core::RefPtr<Effect> CreateScreenQuadEffect();
 Core::RefPtr<Effect> CreateQuadEffect();
 Core::RefPtr<Effect> CreateTileMapEffect();
+// The tile map effect for tiles whose every texel is opaque, drawn at full opacity: the
+// same pixels as the blended effect (source times one plus destination times zero), without
+// reading the framebuffer. Marked blended so that its items keep their place in the
+// depth-sorted list among the map's other cells.
+Core::RefPtr<Effect> CreateOpaqueTileMapEffect();
 Core::RefPtr<ParticleEffect> CreateParticleEffect();
 Core::RefPtr<Effect> CreateLineEffect();
 Core::RefPtr<Effect> CreatePointEffect();

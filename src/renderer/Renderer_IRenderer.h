@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
@@ -148,6 +149,10 @@ public:
     // Reads the back buffer's (0, 0, width, height) as tightly packed RGB rows, bottom row
     // first. False, and nothing read, when the buffer holds fewer than width × height × 3 bytes.
     virtual bool ReadScreen(uint8_t* buffer, size_t bufferSize) = 0;
+    // The alpha of every texel of a texture's first level, bottom row first, width × height
+    // bytes. False, and `alpha` empty, when the texture cannot be read back (no texture
+    // object, or a first level of another size than the texture reports).
+    virtual bool ReadTextureAlpha(const ITexture& texture, std::vector<uint8_t>& alpha) = 0;
 
     // Settings, full screen, vertical sync.
     virtual void SetSettings(const RendererSettings& settings) = 0;

@@ -9,6 +9,7 @@
 #include "engine/scene/Engine_BitmapFont.h"
 #include "engine/scene/Engine_Sprite.h"
 #include "engine/scene/Engine_Text.h"
+#include "engine/scene/Engine_TileMap.h"
 #include "engine/scene/Engine_TransformationGroup.h"
 #include "pal/PAL_FileSystem.h"
 #include "renderer/Renderer_Texture.h"
@@ -350,6 +351,132 @@ TEST_F(QueueGL, ViewportAndCameraGiveTheRendererStateBack)
     const Math::Matrix4 expected = Math::Matrix4::Perspective(45, 80.0f / 60.0f, 0.1f, 10000);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(expected.m[i], camera->GetFrustum().projection.m[i]) << i;
+}
+
+// Every shown cell of a map drawn the plain way: one blended item per chunk over all its
+// cells, from copies of the chunk meshes without index lists.
+class PlainTileMapDraw : public Node {
+public:
+    PlainTileMapDraw(const TileMap& map, const Math::Matrix4& world, float opacity)
+        : map(map), world(world), opacity(opacity)
+    {
+    }
+    void DrawTree() override { Submit(); }
+    void Submit() override
+    {
+        for (const auto& column : map.GetChunks())
+            for (const TileChunk& chunk : column) {
+                Core::RefPtr<Mesh> mesh(new Mesh());
+                for (size_t i = 0; i < chunk.mesh->GetPositions().size(); ++i) {
+                    mesh->AddPosition(chunk.mesh->GetPositions()[i]);
+                    mesh->AddTexCoord(chunk.mesh->GetTexCoords()[i].u, chunk.mesh->GetTexCoords()[i].v);
+                }
+                mesh->AddSubset(Mesh::Subset {0, int32_t(mesh->GetPositions().size()) - 1, -1, true});
+                RenderItem item;
+                item.effect = map.GetEffect();
+                item.mesh = mesh;
+                item.worldMatrix = world;
+                item.color = Renderer::Color(1, 1, 1, opacity);
+                item.meshSubset = 0;
+                RenderQueue::GetInstance()->AddItem(item);
+            }
+    }
+
+private:
+    const TileMap& map;
+    Math::Matrix4 world;
+    float opacity;
+};
+
+// A bank of 4-pixel tiles: every texel opaque, except those of tile 0x01 (half transparent)
+// and one of tile 0x32 on the edge it shares with tile 0x22. Cells of opaque tiles are drawn
+// apart, unblended at full opacity; the picture must be the one a plain blended draw of every
+// cell makes, to the bit, before and after cells change kind, and at half opacity.
+TEST_F(QueueGL, OpaqueTilesDrawApartWithTheSamePixelsAsOneBlendedDraw)
+{
+    constexpr int kTile = 4;
+    SceneTest::Image image(16 * kTile, 16 * kTile);
+    for (int y = 0; y < 16 * kTile; ++y)
+        for (int x = 0; x < 16 * kTile; ++x)
+            image.Set(x, y, uint8_t(x * 4), uint8_t(y * 4), uint8_t(255 - x * 2), 255);
+    // Tile t: column t / 16 from the left, row t % 16 from the bottom (the image's top row first).
+    const auto fillTile = [&](int tile, uint8_t alpha) {
+        const int x0 = (tile / 16) * kTile, y0 = (15 - tile % 16) * kTile;
+        for (int y = y0; y < y0 + kTile; ++y)
+            for (int x = x0; x < x0 + kTile; ++x)
+                image.Set(x, y, 200, 40, 90, alpha);
+    };
+    fillTile(0x01, 128);
+    image.Set(3 * kTile, (15 - 2) * kTile + 1, 10, 10, 10, 0); // tile 0x32's left column
+    const std::string path = dir + "/tiles.png";
+    ASSERT_TRUE(SceneTest::WritePng(path, image));
+    Core::RefPtr<TileBank> bank(new TileBank(Renderer::LoadTexture(path.c_str(), false)));
+    const struct {
+        uint8_t tile;
+        bool opaque;
+    } kinds[] = {{0x00, false} /* its ring reaches tile 0x01 */, {0x01, false}, {0x05, true}, {0x21, true}, {0x22, false},
+                 {0x32, false}, {0x42, true}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(k.opaque, bank->IsTileOpaque(k.tile)) << "tile " << int(k.tile);
+
+    const float d = float(kSize) / (2.0f * std::tan(3.14159265358979f / 8.0f));
+    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
+    eye->SetMatrix(Math::Matrix4::Translation(0, 0, d));
+    camera = new Camera(45, 1, 10000);
+    eye->AddChild(camera);
+    scene->AddChild(eye);
+    viewport = new Viewport(0, 0, kSize, kSize, 0);
+    Solid("backdrop", 30, 160, 60);
+    viewport->SetBackground((dir + "/backdrop.png").c_str());
+
+    // 20 × 20 cells over 2 × 2 chunks: opaque, half-transparent, edge-transparent and hidden.
+    Core::RefPtr<TransformationGroup> place(new TransformationGroup());
+    place->SetMatrix(Math::Matrix4::Translation(-40, -40, 0));
+    Core::RefPtr<TileMap> map(new TileMap(20, 20, bank));
+    place->AddChild(map);
+    scene->AddChild(place);
+    const uint8_t pattern[] = {0x05, 0x01, 0x21, 0x22, 0x32, 0x42, 0x01};
+    for (uint32_t c = 0; c < 20; ++c)
+        for (uint32_t r = 0; r < 20; ++r)
+            map->SetTile(c, r, uint16_t(pattern[(c * 3 + r) % 7] << 8 | ((c + r) % 5 != 0 ? TileMap::kVisible : 0)));
+    ASSERT_TRUE(map->DrawsOpaqueTilesApart());
+
+    Core::RefPtr<PlainTileMapDraw> plain(new PlainTileMapDraw(*map, Math::Matrix4::Translation(-40, -40, 0) * Math::Matrix4::Scale(kTile, kTile, 1), 1.0f));
+    const auto compare = [&](const char* when, float opacity) {
+        map->SetOpacity(opacity);
+        plain = new PlainTileMapDraw(*map, Math::Matrix4::Translation(-40, -40, 0) * Math::Matrix4::Scale(kTile, kTile, 1), opacity);
+        map->SetVisible(true, false);
+        const std::vector<uint8_t> apart = Render(0, 1);
+        // The split is what drew: unblended items for the opaque cells at full opacity.
+        Math::Frustum frustum = scene->GetFrustum();
+        scene->Draw(&frustum);
+        size_t unblended = 0, items = 0;
+        for (const RenderItem& item : scene->GetRenderQueue().GetBlendedItems()) {
+            ++items;
+            unblended += item.effect != map->GetEffect();
+        }
+        scene->GetRenderQueue().Clear();
+        EXPECT_EQ(8u, items) << when << ": two items for each of the four chunks";
+        EXPECT_EQ(opacity == 1.0f ? 4u : 0u, unblended) << when;
+        map->SetVisible(false, false);
+        scene->AddChild(plain);
+        const std::vector<uint8_t> reference = Render(0, 1);
+        scene->RemoveChild(plain);
+        size_t differing = 0, mapPixels = 0;
+        for (size_t k = 0; k < apart.size(); ++k)
+            differing += apart[k] != reference[k];
+        for (size_t k = 0; k + 2 < apart.size(); k += 3)
+            mapPixels += !(apart[k] == 30 && apart[k + 1] == 160 && apart[k + 2] == 60);
+        EXPECT_EQ(0u, differing) << when;
+        EXPECT_GT(mapPixels, 4000u) << when << ": the map shows";
+    };
+    compare("first draw", 1.0f);
+    // A hidden cell shown, an opaque cell made half-transparent and one the other way round.
+    map->SetVisibleTile(0, 0, true);
+    map->SetTile(1, 1, uint16_t(0x01 << 8 | TileMap::kVisible));
+    map->SetTile(2, 0, uint16_t(0x42 << 8 | TileMap::kVisible));
+    compare("after changes", 1.0f);
+    compare("half opacity", 0.5f);
 }
 
 // A font written where stream reads may find it: <executable dir>/Resources/Fonts/...

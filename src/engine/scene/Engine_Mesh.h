@@ -47,6 +47,7 @@ public:
     void AddColor(const Renderer::Color& c) { colors.push_back(c); }
     void AddTexCoord(float u, float v) { texCoords.push_back(TexCoord {u, v}); }
     void AddIndex(uint32_t index) { indices.push_back(index); }
+    void ClearIndices() { indices.clear(); }
     // Objects the mesh keeps alive as long as it lives: textures its subsets name, or the
     // effect of the drawable that owns the mesh (text and tile maps put theirs here).
     void AddTexture(Core::RefPtr<Core::Object> object) { textures.push_back(object); }

@@ -113,9 +113,16 @@ void Sprite::SetCurrentAnimationName(const Core::String& n, bool force)
     SetCurrentAnimationIndex(FindAnimationByName(n), force);
 }
 
+// The shown animation, looked at without taking a reference: the sprite holds it. These
+// run for every sprite in every frame.
+const SpriteAnimation* Sprite::ShownAnimation() const
+{
+    return currentAnimation < animations.size() ? animations[currentAnimation].Get() : nullptr;
+}
+
 bool Sprite::HasFrames() const
 {
-    const Core::RefPtr<SpriteAnimation> a = GetCurrentAnimation();
+    const SpriteAnimation* a = ShownAnimation();
     return a && a->GetFramesCount() > 0;
 }
 
@@ -226,8 +233,8 @@ void Sprite::UpdateAnimation(float dt)
 void Sprite::GetTextureMatrix(Math::Matrix4& out) const
 {
     const SpriteFrame* frame = GetCurrentFrameDelay();
-    const Core::RefPtr<SpriteAnimation> a = GetCurrentAnimation();
-    const Core::RefPtr<Renderer::ITexture> texture = a ? a->GetTexture() : nullptr;
+    const SpriteAnimation* a = ShownAnimation();
+    const Renderer::ITexture* texture = a ? a->GetTexture().Get() : nullptr; // the animation holds it
     if (!frame || !texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0) {
         out.SetIdentity();
         return;
@@ -241,7 +248,7 @@ void Sprite::GetTextureMatrix(Math::Matrix4& out) const
 
 Math::Matrix4 Sprite::FrameWorldMatrix() const
 {
-    const Core::RefPtr<SpriteAnimation> a = GetCurrentAnimation();
+    const SpriteAnimation* a = ShownAnimation();
     const float w = a ? float(a->GetFrameWidth()) : 0.0f;
     const float h = a ? float(a->GetFrameHeight()) : 0.0f;
     const float sx = flipHorizontal ? -1.0f : 1.0f;

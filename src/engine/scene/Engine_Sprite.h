@@ -70,6 +70,7 @@ public:
 private:
     Math::Matrix4 FrameWorldMatrix() const;
     bool HasFrames() const;
+    const SpriteAnimation* ShownAnimation() const;
 
     std::vector<Core::RefPtr<SpriteAnimation>> animations;
     Renderer::Color color {1, 1, 1, 1};

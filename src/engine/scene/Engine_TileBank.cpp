@@ -1,8 +1,10 @@
 #include "engine/scene/Engine_TileBank.h"
 
 #include "engine/scene/Engine_ResourcePath.h"
+#include "renderer/Renderer_IRenderer.h"
 #include "renderer/Renderer_Texture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Engine {
@@ -24,6 +26,39 @@ void TileBank::SetTileAnimation(uint32_t tileIndex, const std::vector<TileFrame>
 float TileBank::GetTileSize() const
 {
     return texture ? float(texture->GetWidth()) * 0.0625f : 0.0f;
+}
+
+bool TileBank::IsTileOpaque(uint8_t tile) const
+{
+    if (opaqueTilesOf != texture.Get())
+        FindOpaqueTiles();
+    return tile < opaqueTiles.size() && opaqueTiles[tile];
+}
+
+void TileBank::FindOpaqueTiles() const
+{
+    opaqueTilesOf = texture.Get();
+    opaqueTiles.assign(256, false);
+    Renderer::IRenderer* renderer = Renderer::GetCurrentRenderer();
+    if (!texture || !renderer || texture->HasMipmaps())
+        return;
+    std::vector<uint8_t> alpha;
+    if (!renderer->ReadTextureAlpha(*texture, alpha))
+        return;
+    const int32_t width = texture->GetWidth(), height = texture->GetHeight();
+    const int32_t size = width / 16;
+    if (size <= 0 || height < 16 * size)
+        return;
+    for (int32_t tile = 0; tile < 256; ++tile) {
+        // Column tile / 16 from the left, row tile % 16 from the bottom (the first row read).
+        const int32_t x0 = std::max(0, (tile / 16) * size - 1), x1 = std::min(width, (tile / 16 + 1) * size + 1);
+        const int32_t y0 = std::max(0, (tile % 16) * size - 1), y1 = std::min(height, (tile % 16 + 1) * size + 1);
+        bool opaque = true;
+        for (int32_t y = y0; y < y1 && opaque; ++y)
+            for (int32_t x = x0; x < x1 && opaque; ++x)
+                opaque = alpha[size_t(y) * size_t(width) + size_t(x)] == 255;
+        opaqueTiles[size_t(tile)] = opaque;
+    }
 }
 
 void TileBank::SaveToFile(Core::File& file)

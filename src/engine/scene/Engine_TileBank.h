@@ -39,10 +39,19 @@ public:
     const std::vector<TileFrame>& GetTileAnimation(uint32_t tileIndex) const { return animations[tileIndex & 0xFF]; }
     // The texture's width / 16, 0 without a texture.
     float GetTileSize() const;
+    // Whether a tile shows only opaque texels: every texel of its square and of the ring
+    // around it (a nearest sample on its edge may land there) has alpha 255. Read back once
+    // per texture from the current renderer; false for every tile when there is none, the
+    // picture cannot be read, or it has smaller levels a sample may take instead.
+    bool IsTileOpaque(uint8_t tile) const;
 
 private:
+    void FindOpaqueTiles() const;
+
     std::vector<TileFrame> animations[256];
     Core::RefPtr<Renderer::ITexture> texture;
+    mutable const Renderer::ITexture* opaqueTilesOf = nullptr;
+    mutable std::vector<bool> opaqueTiles;
 };
 
 } // namespace Engine

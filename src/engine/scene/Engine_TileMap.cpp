@@ -20,6 +20,9 @@ Math::Box3D TransformBox(const Math::Box3D& box, const Math::Matrix4& m)
     return out;
 }
 
+// Kinds of cells when opaque tiles are drawn apart.
+enum : uint8_t { kHiddenCell = 0, kOpaqueCell = 1, kOtherCell = 2 };
+
 } // namespace
 
 TileMap::TileMap(uint32_t columns, uint32_t rows, Core::RefPtr<TileBank> b)
@@ -37,6 +40,12 @@ TileMap::TileMap(uint32_t columns, uint32_t rows, Core::RefPtr<TileBank> b)
             cells[c][r].tileIndex = uint8_t(((c % 16) * 16) + (r % 16));
     effect = Renderer::CreateTileMapEffect();
     effect->SetTexture(1, bank ? bank->GetTexture() : nullptr);
+    for (int t = 0; t < 256 && bank && !opaqueApart; ++t)
+        opaqueApart = bank->IsTileOpaque(uint8_t(t));
+    if (opaqueApart) {
+        opaqueEffect = Renderer::CreateOpaqueTileMapEffect();
+        opaqueEffect->SetTexture(1, bank->GetTexture());
+    }
     BuildAllChunkMeshes();
     color = Renderer::Color(1, 1, 1, 1);
     opacity = 1.0f;
@@ -47,13 +56,17 @@ TileMap::TileMap(uint32_t columns, uint32_t rows, Core::RefPtr<TileBank> b)
 
 TileMap::TileMap(const TileMap& o)
     : Node(o), box(o.box), cells(o.cells), chunks(o.chunks), bank(o.bank), effect(Renderer::CreateTileMapEffect()),
-      color(o.color), opacity(o.opacity)
+      opaqueApart(o.opaqueApart), color(o.color), opacity(o.opacity)
 {
     for (int i = 0; i < 256; ++i) {
         currentFrame[i] = 0;
         frameTimer[i] = 0.0f;
     }
     effect->SetTexture(1, bank ? bank->GetTexture() : nullptr);
+    if (opaqueApart) {
+        opaqueEffect = Renderer::CreateOpaqueTileMapEffect();
+        opaqueEffect->SetTexture(1, bank->GetTexture());
+    }
     for (auto& column : chunks)
         for (TileChunk& chunk : column)
             if (chunk.mesh)
@@ -115,6 +128,61 @@ void TileMap::BuildChunkMesh(uint32_t k, uint32_t m)
     }
     mesh->AddTexture(Core::RefPtr<Core::Object>(effect.Get()));
     chunk.mesh = mesh;
+    if (opaqueApart) {
+        chunk.cellKinds.clear();
+        for (uint32_t c = chunk.firstColumn; c < chunk.endColumn; ++c)
+            for (uint32_t r = chunk.firstRow; r < chunk.endRow; ++r)
+                chunk.cellKinds.push_back(CellKind(c, r));
+        chunk.indicesStale = true;
+    }
+}
+
+uint8_t TileMap::CellKind(uint32_t column, uint32_t row) const
+{
+    if (!(cells[column][row].flags & kVisible))
+        return kHiddenCell;
+    return bank && bank->IsTileOpaque(GetShownTile(column, row)) ? kOpaqueCell : kOtherCell;
+}
+
+// A cell whose kind changed puts its chunk's index lists out of date.
+void TileMap::NoteCellKind(uint32_t column, uint32_t row)
+{
+    if (!opaqueApart)
+        return;
+    TileChunk& chunk = chunks[column / 16][row / 16];
+    const size_t cell = size_t(column - chunk.firstColumn) * (chunk.endRow - chunk.firstRow) + (row - chunk.firstRow);
+    const uint8_t kind = CellKind(column, row);
+    if (cell < chunk.cellKinds.size() && chunk.cellKinds[cell] != kind) {
+        chunk.cellKinds[cell] = kind;
+        chunk.indicesStale = true;
+    }
+}
+
+// Subset 0 lists the shown cells of opaque tiles, subset 1 the other shown cells, each in
+// the mesh's cell order. Cells never overlap, so the two draws make the picture one draw of
+// every cell would.
+void TileMap::BuildChunkIndices(TileChunk& chunk)
+{
+    Mesh& mesh = *chunk.mesh;
+    mesh.ClearIndices();
+    chunk.opaqueCells = chunk.otherCells = 0;
+    for (uint8_t wanted : {uint8_t(kOpaqueCell), uint8_t(kOtherCell)}) {
+        for (size_t cell = 0; cell < chunk.cellKinds.size(); ++cell) {
+            if (chunk.cellKinds[cell] != wanted)
+                continue;
+            for (uint32_t v = 0; v < 6; ++v)
+                mesh.AddIndex(uint32_t(6 * cell) + v);
+            ++(wanted == kOpaqueCell ? chunk.opaqueCells : chunk.otherCells);
+        }
+    }
+    while (mesh.GetSubsetCount() < 2)
+        mesh.AddSubset(Mesh::Subset {0, -1, -1, true});
+    const int32_t opaqueEnd = int32_t(6 * chunk.opaqueCells);
+    mesh.GetSubset(0).firstIndex = 0;
+    mesh.GetSubset(0).lastIndex = opaqueEnd - 1;
+    mesh.GetSubset(1).firstIndex = opaqueEnd;
+    mesh.GetSubset(1).lastIndex = opaqueEnd + int32_t(6 * chunk.otherCells) - 1;
+    chunk.indicesStale = false;
 }
 
 bool TileMap::Clamp(uint32_t& column, uint32_t& row) const
@@ -222,6 +290,7 @@ void TileMap::SetVisibleTile(uint32_t column, uint32_t row, bool visible)
     CellPositions(column, row, p);
     for (int i = 0; i < 6; ++i)
         chunk.mesh->SetPosition(first + i, p[i]);
+    NoteCellKind(column, row);
 }
 
 bool TileMap::GetFlipHorizontal(uint32_t column, uint32_t row) const
@@ -266,6 +335,7 @@ void TileMap::RefreshCell(uint32_t column, uint32_t row)
         chunk.mesh->SetTexCoord(first + i, t[i].u, t[i].v);
         chunk.mesh->SetPosition(first + i, p[i]);
     }
+    NoteCellKind(column, row);
 }
 
 void TileMap::RefreshCellTexCoords(uint32_t column, uint32_t row)
@@ -336,15 +406,32 @@ void TileMap::Submit()
             if (cull && frustum.ClassifyBox(TransformBox(chunks[k][m].box, parentMatrix)) == Math::Outside)
                 continue;
             RefreshAnimatedCells(k, m);
+            TileChunk& chunk = chunks[k][m];
             RenderItem item;
             item.effect = effect;
-            item.mesh = chunks[k][m].mesh;
+            item.mesh = chunk.mesh;
             item.worldMatrix = world;
             item.color = Renderer::Color(color.r, color.g, color.b, opacity);
             item.primitiveKind = Renderer::PrimitiveTriangles;
             item.meshSubset = 0;
             item.overlay = overlayFlag != 0;
-            queue->AddItem(item);
+            if (!opaqueApart) {
+                queue->AddItem(item);
+                continue;
+            }
+            if (chunk.indicesStale)
+                BuildChunkIndices(chunk);
+            // Blending an opaque texel at full opacity gives the texel itself.
+            if (chunk.opaqueCells > 0) {
+                RenderItem opaque = item;
+                if (opacity == 1.0f)
+                    opaque.effect = opaqueEffect;
+                queue->AddItem(opaque);
+            }
+            if (chunk.otherCells > 0) {
+                item.meshSubset = 1;
+                queue->AddItem(item);
+            }
         }
     }
 }

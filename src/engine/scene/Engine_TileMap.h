@@ -1,6 +1,8 @@
 #pragma once
 // Engine::TileMap: a grid of cells, each showing one tile of a tile bank, drawn in
-// chunks of 16 × 16 cells (one mesh and one render item per chunk that the camera sees).
+// chunks of 16 × 16 cells (one mesh per chunk; one render item per chunk that the camera
+// sees, or, when the bank's picture could be read, up to two: its shown cells of opaque
+// tiles, drawn without blending when the map is at full opacity, then its other shown cells).
 // Cell (c, r) covers the square (c, r)..(c + 1, r + 1) in cell units; columns grow along
 // x, rows along y; the parent's matrix places the map and the item scales by the tile size.
 #include <cstdint>
@@ -27,6 +29,12 @@ struct TileChunk {
     uint32_t endRow = 0; // exclusive
     Core::RefPtr<Mesh> mesh;
     Math::Box3D box; // the chunk's full 16 × 16-cell square in pixels
+    // With opaque tiles drawn apart: each cell's kind (hidden, opaque, other) in the mesh's
+    // cell order, whether the index lists no longer follow them, and the cells listed.
+    std::vector<uint8_t> cellKinds;
+    bool indicesStale = true;
+    uint32_t opaqueCells = 0;
+    uint32_t otherCells = 0;
 };
 
 class TileMap : public Node {
@@ -70,6 +78,8 @@ public:
     const Math::Box3D& GetBox() const { return box; }
     int32_t GetCurrentFrame(uint32_t tileIndex) const { return currentFrame[tileIndex & 0xFF]; }
     const Core::RefPtr<Renderer::Effect>& GetEffect() const { return effect; }
+    // Whether shown cells of opaque tiles are drawn apart (and unblended at full opacity).
+    bool DrawsOpaqueTilesApart() const { return opaqueApart; }
 
 private:
     void Setup(uint32_t columns, uint32_t rows, int32_t tileSize);
@@ -79,6 +89,9 @@ private:
     const TileChunk& ChunkOf(uint32_t column, uint32_t row, uint32_t& firstVertex) const;
     void CellPositions(uint32_t column, uint32_t row, Math::Vector3D out[6]) const;
     void CellTexCoords(uint32_t column, uint32_t row, TexCoord out[6]) const;
+    uint8_t CellKind(uint32_t column, uint32_t row) const;
+    void NoteCellKind(uint32_t column, uint32_t row);
+    void BuildChunkIndices(TileChunk& chunk);
 
     Math::Box3D box;
     std::vector<std::vector<TileCell>> cells;   // [column][row]
@@ -87,6 +100,8 @@ private:
     float frameTimer[256];
     Core::RefPtr<TileBank> bank;
     Core::RefPtr<Renderer::Effect> effect;
+    Core::RefPtr<Renderer::Effect> opaqueEffect;
+    bool opaqueApart = false;
     Renderer::Color color {1, 1, 1, 1};
     float opacity = 1.0f;
 };
