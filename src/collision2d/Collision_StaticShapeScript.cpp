@@ -101,7 +101,7 @@ using Segment = StaticCollisionLineSegment;
 const ScriptFunction<Circle> kStaticShapeCircleFunctions[] = {
     {"SetZCollision", &SetZCollision<Circle>},  {"SetCircle", &SetGeometry<Circle, Math::Circle2D>},
     {"GetCircle", &GetGeometry<Circle>},        {"GetId", &GetId<Circle>},
-    {"SetUserId", &SetStaticUserId<Circle>},          {"GetUserId", &GetStaticUserId<Circle>},
+    {"SetUserId", &SetStaticUserId<Circle>},    {"GetUserId", &GetStaticUserId<Circle>},
     {"GetZ_Collision", &GetZCollision<Circle>}, {nullptr, nullptr},
 };
 
@@ -114,7 +114,7 @@ const ScriptField kStaticShapeCircleFields[] = {
 const ScriptFunction<Segment> kStaticShapeSegmentFunctions[] = {
     {"SetZCollision", &SetZCollision<Segment>},  {"SetLineSegment", &SetGeometry<Segment, Math::LineSegment2D>},
     {"GetLineSegment", &GetGeometry<Segment>},   {"GetId", &GetId<Segment>},
-    {"SetUserId", &SetStaticUserId<Segment>},          {"GetUserId", &GetStaticUserId<Segment>},
+    {"SetUserId", &SetStaticUserId<Segment>},    {"GetUserId", &GetStaticUserId<Segment>},
     {"GetZ_Collision", &GetZCollision<Segment>}, {nullptr, nullptr},
 };
 

@@ -55,7 +55,8 @@ const ScriptFunction<Camera> kCameraOwn[] = {
 
 const ScriptFunction<Camera>* CameraScriptTable()
 {
-    static const std::vector<ScriptFunction<Camera>> table = ComposeKindScriptTable<Camera>(ORVANE_KIND_LEFT_OUT, kCameraOwn);
+    static const std::vector<ScriptFunction<Camera>> table =
+        ComposeKindScriptTable<Camera>(ORVANE_KIND_LEFT_OUT, kCameraOwn);
     return table.data();
 }
 

@@ -160,14 +160,15 @@ bool SectionHead(Tokens& t, int32_t& count)
 
 bool ReadSegment(Tokens& t, StaticSegmentRecord& r)
 {
-    return ReadFloat(t, r.a.x) && t.Separator() && ReadFloat(t, r.a.y) && t.Separator() && ReadFloat(t, r.b.x) && t.Separator() &&
-        ReadFloat(t, r.b.y) && t.Separator() && ReadGroup(t, r.group) && t.Separator() && t.Integer(r.userId);
+    return ReadFloat(t, r.a.x) && t.Separator() && ReadFloat(t, r.a.y) && t.Separator() && ReadFloat(t, r.b.x) &&
+        t.Separator() && ReadFloat(t, r.b.y) && t.Separator() && ReadGroup(t, r.group) && t.Separator() &&
+        t.Integer(r.userId);
 }
 
 bool ReadCircle(Tokens& t, StaticCircleRecord& r)
 {
-    return ReadFloat(t, r.centre.x) && t.Separator() && ReadFloat(t, r.centre.y) && t.Separator() && ReadFloat(t, r.radius) &&
-        t.Separator() && ReadGroup(t, r.group) && t.Separator() && t.Integer(r.userId);
+    return ReadFloat(t, r.centre.x) && t.Separator() && ReadFloat(t, r.centre.y) && t.Separator() &&
+        ReadFloat(t, r.radius) && t.Separator() && ReadGroup(t, r.group) && t.Separator() && t.Integer(r.userId);
 }
 
 } // namespace

@@ -98,7 +98,8 @@ const ScriptFunction<Sound> kSoundOwn[] = {
 
 const ScriptFunction<Sound>* SoundScriptTable()
 {
-    static const std::vector<ScriptFunction<Sound>> table = ComposeKindScriptTable<Sound>(ORVANE_KIND_LEFT_OUT, kSoundOwn);
+    static const std::vector<ScriptFunction<Sound>> table =
+        ComposeKindScriptTable<Sound>(ORVANE_KIND_LEFT_OUT, kSoundOwn);
     return table.data();
 }
 

@@ -206,7 +206,7 @@ void BoidBee::Hunt(float x, float y, bool fullStep)
         // A generator is attacked only while the pointer lies on it.
         const float r = powerTarget->GetHitRadius();
         const float d2 = BeeSquaredDistance(spawnGroup->targetX, spawnGroup->targetY, powerTarget->GetPositionX(),
-                                         powerTarget->GetPositionY());
+                                            powerTarget->GetPositionY());
         if (r * r > d2) {
             Attack(powerTarget);
             return;

@@ -1,5 +1,5 @@
-#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_HudEffects.h"
+#include "game/Velmora_GameLevel.h"
 
 #include <cmath>
 

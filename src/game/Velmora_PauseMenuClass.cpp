@@ -1,8 +1,8 @@
-#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_PauseMenuClass.h"
+#include "game/Velmora_GameLevel.h"
 
-#include "game/Velmora_MyGame.h"
 #include "game/Internal_ScreenSprites.h"
+#include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_ScreenInput.h"
 #include "gui/GUI_HUD.h"

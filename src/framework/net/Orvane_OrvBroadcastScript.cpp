@@ -80,7 +80,8 @@ int OrvBroadcast::PushToScript(lua_State* state) const
     if (!lua_checkstack(state, 4))
         return 0;
     // The metatable first, so that the copy is never without its collector.
-    PlainScriptClass::PushMetatable(state, kOrvBroadcastClassName, kOrvBroadcastTable, &InvokeOrvBroadcast, &CollectOrvBroadcast);
+    PlainScriptClass::PushMetatable(state, kOrvBroadcastClassName, kOrvBroadcastTable, &InvokeOrvBroadcast,
+                                    &CollectOrvBroadcast);
     void* block = lua_newuserdata(state, sizeof(OrvBroadcast));
     new (block) OrvBroadcast(*this);
     lua_insert(state, -2);
@@ -101,7 +102,8 @@ const ScriptFunction<OrvBroadcast>* OrvBroadcastScriptTable()
 void RegisterOrvBroadcastScript(lua_State* state)
 {
     lua_checkstack(state, 6);
-    PlainScriptClass::PushMetatable(state, kOrvBroadcastClassName, kOrvBroadcastTable, &InvokeOrvBroadcast, &CollectOrvBroadcast);
+    PlainScriptClass::PushMetatable(state, kOrvBroadcastClassName, kOrvBroadcastTable, &InvokeOrvBroadcast,
+                                    &CollectOrvBroadcast);
     lua_pop(state, 1);
 }
 

@@ -264,8 +264,8 @@ Orvane::Level* MyLevelFactory::BuildLevel(uint32_t index)
         buildLayers[3] = MakeLayer(Core::String("layer3"), kLayer3Z, row.grids[3], true);
 
     // The main camera; the playable levels see through the game camera (bounds, scrolling, pans).
-    Orvane::Camera* camera =
-        play ? new (kMyLevelFactorySource, __LINE__) CameraClass(45.0f) : new (kMyLevelFactorySource, __LINE__) Orvane::Camera(45.0f);
+    Orvane::Camera* camera = play ? new (kMyLevelFactorySource, __LINE__) CameraClass(45.0f)
+                                  : new (kMyLevelFactorySource, __LINE__) Orvane::Camera(45.0f);
     camera->SetName(
         Core::String(row.kind == LevelKind::kScreen || row.kind == LevelKind::kSplash ? "camera0" : "camera01"));
     camera->SetPosition(0.0f, 0.0f);

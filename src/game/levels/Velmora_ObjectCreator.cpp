@@ -140,8 +140,8 @@ Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int
     std::vector<Core::RefPtr<Orvane::SpriteAnimation>> animations;
     for (const AnimationSpec& sheet : row.animations) {
         const Core::String path = Orvane::GetDirectory() + "\\Resources\\Animations\\" + sheet.image;
-        Core::RefPtr<Orvane::SpriteAnimation> animation(
-            new (kObjectCreatorSource, __LINE__) Orvane::SpriteAnimation(path, sheet.columns, sheet.rows, sheet.delays));
+        Core::RefPtr<Orvane::SpriteAnimation> animation(new (kObjectCreatorSource, __LINE__) Orvane::SpriteAnimation(
+            path, sheet.columns, sheet.rows, sheet.delays));
         animation->SetName(AnimationName(sheet.image));
         animations.push_back(animation);
     }
@@ -204,8 +204,8 @@ Orvane::GameObject* CreateText(const ObjectRow& row, Orvane::Layer* layer, int32
 // never played by anyone.
 Orvane::GameObject* CreateSound(const ObjectRow& row, Orvane::Layer* layer)
 {
-    Core::RefPtr<Orvane::Sound> sound(
-        new (kObjectCreatorSource, __LINE__) Orvane::Sound(Orvane::GetDirectory() + row.file, 0, 10.0f, false, 0.0f, false));
+    Core::RefPtr<Orvane::Sound> sound(new (kObjectCreatorSource, __LINE__) Orvane::Sound(
+        Orvane::GetDirectory() + row.file, 0, 10.0f, false, 0.0f, false));
     sound->SetName(Core::String(row.name));
     sound->SetPosition(0.0f, 0.0f);
     sound->SetVolume(1.0f);
