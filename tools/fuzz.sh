@@ -50,7 +50,11 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 
 configure() {
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" "${build_options[@]}" \
+  local gen=()
+  if [[ ! -f "$build/CMakeCache.txt" ]] && command -v ninja >/dev/null 2>&1; then
+    gen=(-G Ninja)
+  fi
+  CC=clang CXX=clang++ cmake ${gen[@]+"${gen[@]}"} -S "$root" -B "$build" "${build_options[@]}" \
       -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 }
 

@@ -199,7 +199,7 @@ int GetCurrentHotSpots(DynamicObject& object, lua_State* state)
     return 1;
 }
 
-const ScriptFunction<DynamicObject> kFunctions[] = {
+const ScriptFunction<DynamicObject> kDynamicObjectFunctions[] = {
     {"SetZCollision", &SetZCollision},
     {"SetPosition", &SetPosition},
     {"SetOldPosition", &SetOldPosition},
@@ -230,7 +230,7 @@ const ScriptFunction<DynamicObject> kFunctions[] = {
 
 void DynamicObject::RegisterScript(lua_State* state)
 {
-    RegisterScriptClass(state, "DynamicObject", kFunctions);
+    RegisterScriptClass(state, "DynamicObject", kDynamicObjectFunctions);
 }
 
 } // namespace Collision2D

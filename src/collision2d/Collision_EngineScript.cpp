@@ -273,7 +273,7 @@ template <OrvRect (Engine::*Get)(CollisionId) const> int GetRectangle(Engine& e,
     return PushRectangleCopy(s, Int32Argument(s, 1, id) ? (e.*Get)(id) : OrvRect());
 }
 
-const ScriptFunction<Engine> kFunctions[] = {
+const ScriptFunction<Engine> kEngineFunctions[] = {
     {"SetMaximumInterpolationValue", &SetMaximumInterpolationValue},
     {"GetMaximumInterpolationValue", &GetMaximumInterpolationValue},
     {"ObjectInCollision", &ObjectInCollision},
@@ -309,12 +309,12 @@ const ScriptFunction<Engine> kFunctions[] = {
 
 const ScriptFunction<CollisionEngine>* CollisionEngineScriptTable()
 {
-    return kFunctions;
+    return kEngineFunctions;
 }
 
 void RegisterCollisionEngineScript(lua_State* state)
 {
-    RegisterScriptClass(state, "CollisionEngine", kFunctions);
+    RegisterScriptClass(state, "CollisionEngine", kEngineFunctions);
 }
 
 } // namespace Collision2D

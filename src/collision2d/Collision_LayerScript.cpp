@@ -30,7 +30,7 @@ int GetCirclesNumber(CollisionLayer& layer, lua_State* s)
     return PushNumber(s, layer.GetStaticCircleCount());
 }
 
-const ScriptFunction<CollisionLayer> kFunctions[] = {
+const ScriptFunction<CollisionLayer> kLayerFunctions[] = {
     {"GetLineSegments", &GetLineSegments},
     {"GetCircles", &GetCircles},
     {"GetLineSegmentsNumber", &GetLineSegmentsNumber},
@@ -42,12 +42,12 @@ const ScriptFunction<CollisionLayer> kFunctions[] = {
 
 const ScriptFunction<CollisionLayer>* CollisionLayerScriptTable()
 {
-    return kFunctions;
+    return kLayerFunctions;
 }
 
 void RegisterCollisionLayerScript(lua_State* state)
 {
-    RegisterScriptClass(state, "CollisionLayer", kFunctions);
+    RegisterScriptClass(state, "CollisionLayer", kLayerFunctions);
 }
 
 } // namespace Collision2D

@@ -18,21 +18,6 @@ namespace {
 
 using namespace Script;
 
-bool Finite(const Math::Vector2D& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-bool Sound(const Math::Circle2D& c)
-{
-    return Finite(c.center) && std::isfinite(c.radius) && c.radius >= 0.0f;
-}
-
-bool Sound(const Math::LineSegment2D& l)
-{
-    return Finite(l.pointA) && Finite(l.pointB);
-}
-
 // The field is one of the owned variant pointers: push a copy of what it points at.
 template <class Shape> int GetVariant(lua_State* s, void* field)
 {
@@ -73,13 +58,13 @@ template <class T> int GetUserId(T& shape, lua_State* s)
     return PushNumber(s, shape.userValue);
 }
 
-const ScriptFunction<DynamicCollisionCircle> kCircleFunctions[] = {
+const ScriptFunction<DynamicCollisionCircle> kShapeCircleFunctions[] = {
     {"SetUserId", &SetUserId<DynamicCollisionCircle>},
     {"GetUserId", &GetUserId<DynamicCollisionCircle>},
     {nullptr, nullptr},
 };
 
-const ScriptField kCircleFields[] = {
+const ScriptField kShapeCircleFields[] = {
     {"circleNoFlip", &SetVariant<Math::Circle2D>, &GetVariant<Math::Circle2D>,
      VariantOffset<DynamicCollisionCircle>(NoFlip)},
     {"circleHVFlip", &SetVariant<Math::Circle2D>, &GetVariant<Math::Circle2D>,
@@ -91,13 +76,13 @@ const ScriptField kCircleFields[] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
-const ScriptFunction<DynamicCollisionLineSegment> kSegmentFunctions[] = {
+const ScriptFunction<DynamicCollisionLineSegment> kShapeSegmentFunctions[] = {
     {"SetUserId", &SetUserId<DynamicCollisionLineSegment>},
     {"GetUserId", &GetUserId<DynamicCollisionLineSegment>},
     {nullptr, nullptr},
 };
 
-const ScriptField kSegmentFields[] = {
+const ScriptField kShapeSegmentFields[] = {
     {"lineSegmentNoFlip", &SetVariant<Math::LineSegment2D>, &GetVariant<Math::LineSegment2D>,
      VariantOffset<DynamicCollisionLineSegment>(NoFlip)},
     {"lineSegmentHVFlip", &SetVariant<Math::LineSegment2D>, &GetVariant<Math::LineSegment2D>,
@@ -123,7 +108,7 @@ template <int Variant> int SetHotSpot(DynamicCollisionHotSpot& spot, lua_State* 
     if (!Has(s, 1) || !lua_istable(s, 1) || p == nullptr)
         return 0;
     const Math::Vector2D given = LuaGetPoint2D(s, 1);
-    if (Finite(given))
+    if (std::isfinite(given.x) && std::isfinite(given.y))
         *p = given;
     return 0;
 }
@@ -144,19 +129,19 @@ const ScriptFunction<DynamicCollisionHotSpot> kHotSpotFunctions[] = {
 
 const ScriptFunction<DynamicCollisionCircle>* DynamicCollisionCircleScriptTable()
 {
-    return kCircleFunctions;
+    return kShapeCircleFunctions;
 }
 const ScriptField* DynamicCollisionCircleScriptFields()
 {
-    return kCircleFields;
+    return kShapeCircleFields;
 }
 const ScriptFunction<DynamicCollisionLineSegment>* DynamicCollisionLineSegmentScriptTable()
 {
-    return kSegmentFunctions;
+    return kShapeSegmentFunctions;
 }
 const ScriptField* DynamicCollisionLineSegmentScriptFields()
 {
-    return kSegmentFields;
+    return kShapeSegmentFields;
 }
 const ScriptFunction<DynamicCollisionHotSpot>* DynamicCollisionHotSpotScriptTable()
 {
@@ -165,8 +150,8 @@ const ScriptFunction<DynamicCollisionHotSpot>* DynamicCollisionHotSpotScriptTabl
 
 void RegisterDynamicShapeScripts(lua_State* state)
 {
-    RegisterScriptClass(state, "DynamicCollisionCircle", kCircleFunctions, kCircleFields);
-    RegisterScriptClass(state, "DynamicCollisionLineSegment", kSegmentFunctions, kSegmentFields);
+    RegisterScriptClass(state, "DynamicCollisionCircle", kShapeCircleFunctions, kShapeCircleFields);
+    RegisterScriptClass(state, "DynamicCollisionLineSegment", kShapeSegmentFunctions, kShapeSegmentFields);
     RegisterScriptClass(state, "DynamicCollisionHotSpot", kHotSpotFunctions);
 }
 

@@ -16,17 +16,6 @@ namespace {
 
 using namespace Script;
 
-bool Sound(const Math::Circle2D& c)
-{
-    return std::isfinite(c.center.x) && std::isfinite(c.center.y) && std::isfinite(c.radius) && c.radius >= 0.0f;
-}
-
-bool Sound(const Math::LineSegment2D& l)
-{
-    return std::isfinite(l.pointA.x) && std::isfinite(l.pointA.y) && std::isfinite(l.pointB.x) &&
-        std::isfinite(l.pointB.y);
-}
-
 int PushGeometry(lua_State* s, const Math::Circle2D* c)
 {
     return c != nullptr ? LuaPushCircle2D(s, *c) : 0;
@@ -88,7 +77,7 @@ template <class T> int GetId(T& shape, lua_State* s)
     return PushNumber(s, shape.GetNumber());
 }
 
-template <class T> int SetUserId(T& shape, lua_State* s)
+template <class T> int SetStaticUserId(T& shape, lua_State* s)
 {
     int32_t id = 0;
     if (Has(s, 1) && Int32Argument(s, 1, id))
@@ -96,7 +85,7 @@ template <class T> int SetUserId(T& shape, lua_State* s)
     return 0;
 }
 
-template <class T> int GetUserId(T& shape, lua_State* s)
+template <class T> int GetStaticUserId(T& shape, lua_State* s)
 {
     return PushNumber(s, shape.GetUserId());
 }
@@ -109,27 +98,27 @@ template <class T> int GetZCollision(T& shape, lua_State* s)
 using Circle = StaticCollisionCircle;
 using Segment = StaticCollisionLineSegment;
 
-const ScriptFunction<Circle> kCircleFunctions[] = {
+const ScriptFunction<Circle> kStaticShapeCircleFunctions[] = {
     {"SetZCollision", &SetZCollision<Circle>},  {"SetCircle", &SetGeometry<Circle, Math::Circle2D>},
     {"GetCircle", &GetGeometry<Circle>},        {"GetId", &GetId<Circle>},
-    {"SetUserId", &SetUserId<Circle>},          {"GetUserId", &GetUserId<Circle>},
+    {"SetUserId", &SetStaticUserId<Circle>},    {"GetUserId", &GetStaticUserId<Circle>},
     {"GetZ_Collision", &GetZCollision<Circle>}, {nullptr, nullptr},
 };
 
-const ScriptField kCircleFields[] = {
+const ScriptField kStaticShapeCircleFields[] = {
     {"circle", &SetGeometryField<Circle, Math::Circle2D>, &GetGeometryField<Math::Circle2D>,
      ScriptFieldOffset(&Circle::geometry)},
     {nullptr, nullptr, nullptr, 0},
 };
 
-const ScriptFunction<Segment> kSegmentFunctions[] = {
+const ScriptFunction<Segment> kStaticShapeSegmentFunctions[] = {
     {"SetZCollision", &SetZCollision<Segment>},  {"SetLineSegment", &SetGeometry<Segment, Math::LineSegment2D>},
     {"GetLineSegment", &GetGeometry<Segment>},   {"GetId", &GetId<Segment>},
-    {"SetUserId", &SetUserId<Segment>},          {"GetUserId", &GetUserId<Segment>},
+    {"SetUserId", &SetStaticUserId<Segment>},    {"GetUserId", &GetStaticUserId<Segment>},
     {"GetZ_Collision", &GetZCollision<Segment>}, {nullptr, nullptr},
 };
 
-const ScriptField kSegmentFields[] = {
+const ScriptField kStaticShapeSegmentFields[] = {
     {"lineSegment", &SetGeometryField<Segment, Math::LineSegment2D>, &GetGeometryField<Math::LineSegment2D>,
      ScriptFieldOffset(&Segment::geometry)},
     {nullptr, nullptr, nullptr, 0},
@@ -139,25 +128,25 @@ const ScriptField kSegmentFields[] = {
 
 const ScriptFunction<StaticCollisionCircle>* StaticCollisionCircleScriptTable()
 {
-    return kCircleFunctions;
+    return kStaticShapeCircleFunctions;
 }
 const ScriptField* StaticCollisionCircleScriptFields()
 {
-    return kCircleFields;
+    return kStaticShapeCircleFields;
 }
 const ScriptFunction<StaticCollisionLineSegment>* StaticCollisionLineSegmentScriptTable()
 {
-    return kSegmentFunctions;
+    return kStaticShapeSegmentFunctions;
 }
 const ScriptField* StaticCollisionLineSegmentScriptFields()
 {
-    return kSegmentFields;
+    return kStaticShapeSegmentFields;
 }
 
 void RegisterStaticShapeScripts(lua_State* state)
 {
-    RegisterScriptClass(state, "StaticCollisionCircle", kCircleFunctions, kCircleFields);
-    RegisterScriptClass(state, "StaticCollisionLineSegment", kSegmentFunctions, kSegmentFields);
+    RegisterScriptClass(state, "StaticCollisionCircle", kStaticShapeCircleFunctions, kStaticShapeCircleFields);
+    RegisterScriptClass(state, "StaticCollisionLineSegment", kStaticShapeSegmentFunctions, kStaticShapeSegmentFields);
 }
 
 } // namespace Collision2D

@@ -11,10 +11,25 @@
 
 #include "collision2d/Collision_Id.h"
 #include "collision2d/Collision_Rect.h"
+#include "math/Math_Circle2D.h"
+#include "math/Math_LineSegment2D.h"
 #include "script/Lua_OwnedCopy.h"
 
 namespace Collision2D {
 namespace Script {
+
+// A shape a script hands over is taken only when every number in it is finite and a
+// circle's radius is not negative.
+inline bool Sound(const Math::Circle2D& c)
+{
+    return std::isfinite(c.center.x) && std::isfinite(c.center.y) && std::isfinite(c.radius) && c.radius >= 0.0f;
+}
+
+inline bool Sound(const Math::LineSegment2D& l)
+{
+    return std::isfinite(l.pointA.x) && std::isfinite(l.pointA.y) && std::isfinite(l.pointB.x) &&
+        std::isfinite(l.pointB.y);
+}
 
 inline bool Has(lua_State* s, int count)
 {

@@ -39,7 +39,7 @@ int IsActiveListener(Camera& camera, lua_State* s)
     return PushBool(s, camera.IsActiveListener());
 }
 
-const ScriptFunction<Camera> kOwn[] = {
+const ScriptFunction<Camera> kCameraOwn[] = {
     {"SaveNetworkData", &OnKind<Camera, &ScriptSaveNetworkData>},
     {"LoadNetworkData", &OnKind<Camera, &ScriptLoadNetworkData>},
     {"SetFOV", &SetFOV},
@@ -55,7 +55,8 @@ const ScriptFunction<Camera> kOwn[] = {
 
 const ScriptFunction<Camera>* CameraScriptTable()
 {
-    static const std::vector<ScriptFunction<Camera>> table = ComposeKindScriptTable<Camera>(ORVANE_KIND_LEFT_OUT, kOwn);
+    static const std::vector<ScriptFunction<Camera>> table =
+        ComposeKindScriptTable<Camera>(ORVANE_KIND_LEFT_OUT, kCameraOwn);
     return table.data();
 }
 

@@ -57,7 +57,7 @@ Core::RefPtr<Engine::TransformationGroup> NewSceneNode()
 
 } // namespace
 
-static Core::ClassRegistrar s_registrar("Orvane::GameObject", &GameObject::Create);
+static Core::ClassRegistrar s_gameObjectRegistrar("Orvane::GameObject", &GameObject::Create);
 
 GameObject::GameObject() : m_sceneNode(NewSceneNode()), m_id(TakeIdentifier()) { }
 

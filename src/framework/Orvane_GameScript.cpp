@@ -349,7 +349,7 @@ int AddManagedObject(Game& game, lua_State* s)
     return 0;
 }
 
-const ScriptFunction<Game> kTable[] = {
+const ScriptFunction<Game> kGameTable[] = {
     {"ObjectFunction", &ObjectFunction},
     {"SetTitle", &SetText<&Game::SetTitle>},
     {"GetTitle", &GetText<&Game::GetTitle>},
@@ -417,12 +417,12 @@ const ScriptFunction<Game> kTable[] = {
 
 const ScriptFunction<Game>* GameScriptTable()
 {
-    return kTable;
+    return kGameTable;
 }
 
 void RegisterGameScript(lua_State* state)
 {
-    RegisterScriptClass(state, "Game", kTable);
+    RegisterScriptClass(state, "Game", kGameTable);
 }
 
 } // namespace Orvane

@@ -114,7 +114,7 @@ int PreviousTrack(JukeBox& j, lua_State*)
     return 0;
 }
 
-const ScriptFunction<JukeBox> kTable[] = {
+const ScriptFunction<JukeBox> kJukeBoxTable[] = {
     {"PlayMusic", &PlayMusic},
     {"SetCurrentPlaylist", &SetCurrentPlaylist},
     {"StopMusic", &StopMusic},
@@ -139,12 +139,12 @@ const ScriptFunction<JukeBox> kTable[] = {
 
 const ScriptFunction<JukeBox>* JukeBoxScriptTable()
 {
-    return kTable;
+    return kJukeBoxTable;
 }
 
 void RegisterJukeBoxScript(lua_State* state)
 {
-    RegisterScriptClass(state, "JukeBox", kTable);
+    RegisterScriptClass(state, "JukeBox", kJukeBoxTable);
 }
 
 } // namespace Orvane

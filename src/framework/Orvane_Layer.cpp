@@ -38,12 +38,12 @@ Core::RefPtr<Engine::TransformationGroup> NewSceneGroup()
 
 // Most names, objects per list and queue entries a saved layer may claim: each entry takes
 // bytes, so a claim beyond the bytes left is damage; these caps bound it further.
-constexpr uint32_t kMaxSavedEntries = 1u << 20;
+constexpr uint32_t kMaxSavedLayerEntries = 1u << 20;
 
 bool ReadCount(Core::File& file, uint32_t& count)
 {
     count = file.ReadUInt32();
-    if (file.Failed() || count > kMaxSavedEntries || count > file.GetBytesLeft()) {
+    if (file.Failed() || count > kMaxSavedLayerEntries || count > file.GetBytesLeft()) {
         file.MarkFailed();
         return false;
     }
@@ -52,7 +52,7 @@ bool ReadCount(Core::File& file, uint32_t& count)
 
 } // namespace
 
-static Core::ClassRegistrar s_registrar("Orvane::Layer", &Core::CreateInstance<Layer>);
+static Core::ClassRegistrar s_layerRegistrar("Orvane::Layer", &Core::CreateInstance<Layer>);
 
 Layer::Layer() : m_sceneGroup(NewSceneGroup())
 {

@@ -130,7 +130,7 @@ private:
     const char* m_end;
 };
 
-bool Float(Tokens& t, float& value)
+bool ReadFloat(Tokens& t, float& value)
 {
     double v = 0.0;
     if (!t.Real(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
@@ -140,7 +140,7 @@ bool Float(Tokens& t, float& value)
 }
 
 // Truncated toward zero, kept when it fits 32 bits (signed or unsigned), then its low byte.
-bool Group(Tokens& t, uint8_t& group)
+bool ReadGroup(Tokens& t, uint8_t& group)
 {
     double v = 0.0;
     if (!t.Real(v))
@@ -160,14 +160,15 @@ bool SectionHead(Tokens& t, int32_t& count)
 
 bool ReadSegment(Tokens& t, StaticSegmentRecord& r)
 {
-    return Float(t, r.a.x) && t.Separator() && Float(t, r.a.y) && t.Separator() && Float(t, r.b.x) && t.Separator() &&
-        Float(t, r.b.y) && t.Separator() && Group(t, r.group) && t.Separator() && t.Integer(r.userId);
+    return ReadFloat(t, r.a.x) && t.Separator() && ReadFloat(t, r.a.y) && t.Separator() && ReadFloat(t, r.b.x) &&
+        t.Separator() && ReadFloat(t, r.b.y) && t.Separator() && ReadGroup(t, r.group) && t.Separator() &&
+        t.Integer(r.userId);
 }
 
 bool ReadCircle(Tokens& t, StaticCircleRecord& r)
 {
-    return Float(t, r.centre.x) && t.Separator() && Float(t, r.centre.y) && t.Separator() && Float(t, r.radius) &&
-        t.Separator() && Group(t, r.group) && t.Separator() && t.Integer(r.userId);
+    return ReadFloat(t, r.centre.x) && t.Separator() && ReadFloat(t, r.centre.y) && t.Separator() &&
+        ReadFloat(t, r.radius) && t.Separator() && ReadGroup(t, r.group) && t.Separator() && t.Integer(r.userId);
 }
 
 } // namespace

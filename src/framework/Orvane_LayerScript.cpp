@@ -198,7 +198,7 @@ template <const float* (Layer::*Get)() const> int GetColour(Layer& layer, lua_St
     return 1;
 }
 
-const ScriptFunction<Layer> kTable[] = {
+const ScriptFunction<Layer> kLayerTable[] = {
     {"SetName", &SetName},
     {"GetName", &GetName},
     {"SetZOrder", &SetZOrder},
@@ -233,12 +233,12 @@ const ScriptFunction<Layer> kTable[] = {
 
 const ScriptFunction<Layer>* LayerScriptTable()
 {
-    return kTable;
+    return kLayerTable;
 }
 
 void RegisterLayerScript(lua_State* state)
 {
-    RegisterScriptClass(state, "Layer", kTable);
+    RegisterScriptClass(state, "Layer", kLayerTable);
 }
 
 } // namespace Orvane

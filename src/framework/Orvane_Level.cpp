@@ -30,11 +30,11 @@ Engine::SceneGraph* SceneGraphOfGame()
 
 // Layers and viewports a saved level may claim; each takes bytes, so the bytes left bound
 // the claim too.
-constexpr uint32_t kMaxSavedEntries = 1u << 16;
+constexpr uint32_t kMaxSavedLevelEntries = 1u << 16;
 
 } // namespace
 
-static Core::ClassRegistrar s_registrar("Orvane::Level", &Core::CreateInstance<Level>);
+static Core::ClassRegistrar s_levelRegistrar("Orvane::Level", &Core::CreateInstance<Level>);
 
 Level::Level() = default;
 
@@ -314,7 +314,7 @@ void Level::SaveToFile(Core::File& file)
 void Level::LoadFromFile(Core::File& file)
 {
     uint32_t count = file.ReadUInt32();
-    if (file.Failed() || count > kMaxSavedEntries || count > file.GetBytesLeft()) {
+    if (file.Failed() || count > kMaxSavedLevelEntries || count > file.GetBytesLeft()) {
         file.MarkFailed();
         return;
     }
@@ -327,7 +327,7 @@ void Level::LoadFromFile(Core::File& file)
         AddLayer(layer);
     }
     count = file.ReadUInt32();
-    if (file.Failed() || count > kMaxSavedEntries || count > file.GetBytesLeft()) {
+    if (file.Failed() || count > kMaxSavedLevelEntries || count > file.GetBytesLeft()) {
         file.MarkFailed();
         return;
     }

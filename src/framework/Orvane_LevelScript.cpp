@@ -183,7 +183,7 @@ int RunScript(Level& level, lua_State*)
     return 0;
 }
 
-const ScriptFunction<Level> kTable[] = {
+const ScriptFunction<Level> kLevelTable[] = {
     {"ObjectFunction", &ObjectFunction},
     {"AddManagedObject", &AddManagedObject},
     {"SetName", &SetName},
@@ -212,12 +212,12 @@ const ScriptFunction<Level> kTable[] = {
 
 const ScriptFunction<Level>* LevelScriptTable()
 {
-    return kTable;
+    return kLevelTable;
 }
 
 void RegisterLevelScript(lua_State* state)
 {
-    RegisterScriptClass(state, "Level", kTable);
+    RegisterScriptClass(state, "Level", kLevelTable);
 }
 
 } // namespace Orvane

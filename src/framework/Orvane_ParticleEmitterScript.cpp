@@ -69,7 +69,7 @@ template <class T, int (*F)(ParticleEmitter&, lua_State*)> int On(T& e, lua_Stat
 
 template <class T> const ScriptFunction<T>* Table()
 {
-    static const ScriptFunction<T> kTable[] = {
+    static const ScriptFunction<T> kParticleEmitterTable[] = {
         {"ObjectFunction", &On<T, &ObjectFunction>},
         {"GetPositionAndDirection", &On<T, &GetPositionAndDirection>},
         {"Clone", &On<T, &Clone>},
@@ -78,7 +78,7 @@ template <class T> const ScriptFunction<T>* Table()
         {"AddManagedObject", &On<T, &AddManagedObject>},
         {nullptr, nullptr},
     };
-    return kTable;
+    return kParticleEmitterTable;
 }
 
 } // namespace

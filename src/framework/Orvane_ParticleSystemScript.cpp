@@ -157,7 +157,7 @@ int WarmUp(System& p, lua_State* s)
     return 0;
 }
 
-const ScriptFunction<System> kOwn[] = {
+const ScriptFunction<System> kParticleSystemOwn[] = {
     {"SaveNetworkData", &OnKind<System, &ScriptSaveNetworkData>},
     {"LoadNetworkData", &OnKind<System, &ScriptLoadNetworkData>},
     {"SetSrcBlendFactor", &SetInteger<&ParticleSystemBase::SetSrcBlendFactor>},
@@ -206,7 +206,7 @@ const ScriptFunction<System> kOwn[] = {
 const ScriptFunction<ParticleSystem>* ParticleSystemScriptTable()
 {
     static const std::vector<ScriptFunction<ParticleSystem>> table =
-        ComposeKindScriptTable<ParticleSystem>(ORVANE_KIND_LEFT_OUT, kOwn);
+        ComposeKindScriptTable<ParticleSystem>(ORVANE_KIND_LEFT_OUT, kParticleSystemOwn);
     return table.data();
 }
 

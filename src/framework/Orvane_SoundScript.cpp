@@ -73,7 +73,7 @@ int GetLooping(Sound& sound, lua_State* s)
     return PushBool(s, sound.GetLooping());
 }
 
-const ScriptFunction<Sound> kOwn[] = {
+const ScriptFunction<Sound> kSoundOwn[] = {
     {"SaveNetworkData", &OnKind<Sound, &ScriptSaveNetworkData>},
     {"LoadNetworkData", &OnKind<Sound, &ScriptLoadNetworkData>},
     {"GetFileName", &GetFileName},
@@ -98,7 +98,8 @@ const ScriptFunction<Sound> kOwn[] = {
 
 const ScriptFunction<Sound>* SoundScriptTable()
 {
-    static const std::vector<ScriptFunction<Sound>> table = ComposeKindScriptTable<Sound>(ORVANE_KIND_LEFT_OUT, kOwn);
+    static const std::vector<ScriptFunction<Sound>> table =
+        ComposeKindScriptTable<Sound>(ORVANE_KIND_LEFT_OUT, kSoundOwn);
     return table.data();
 }
 

@@ -46,7 +46,7 @@ template <void (SpriteAnimation::*Set)(int32_t)> int SetLoopFrame(SpriteAnimatio
     return 0;
 }
 
-const ScriptFunction<SpriteAnimation> kTable[] = {
+const ScriptFunction<SpriteAnimation> kSpriteAnimationTable[] = {
     {"SetName", &SetName},
     {"SetName", &SetName},
     {"GetName", &GetName},
@@ -65,12 +65,12 @@ const ScriptFunction<SpriteAnimation> kTable[] = {
 
 const ScriptFunction<SpriteAnimation>* SpriteAnimationScriptTable()
 {
-    return kTable;
+    return kSpriteAnimationTable;
 }
 
 void RegisterSpriteAnimationScript(lua_State* state)
 {
-    RegisterScriptClass(state, "SpriteAnimation", kTable);
+    RegisterScriptClass(state, "SpriteAnimation", kSpriteAnimationTable);
 }
 
 } // namespace Orvane

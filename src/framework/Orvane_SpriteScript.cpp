@@ -143,7 +143,7 @@ template <const Renderer::Color& (Sprite::*Get)() const> int GetColour(Sprite& o
     return PushColor(s, (o.*Get)());
 }
 
-const ScriptFunction<Sprite> kOwn[] = {
+const ScriptFunction<Sprite> kSpriteOwn[] = {
     {"SaveNetworkData", &OnKind<Sprite, &ScriptSaveNetworkData>},
     {"LoadNetworkData", &OnKind<Sprite, &ScriptLoadNetworkData>},
     {"SetFlipHorizontal", &SetFlag<&Sprite::SetFlipHorizontal>},
@@ -195,7 +195,7 @@ const ScriptFunction<Sprite> kOwn[] = {
 const ScriptFunction<Sprite>* SpriteScriptTable()
 {
     static const std::vector<ScriptFunction<Sprite>> table =
-        ComposeKindScriptTable<Sprite>({"ChangeNetworkOwner"}, kOwn);
+        ComposeKindScriptTable<Sprite>({"ChangeNetworkOwner"}, kSpriteOwn);
     return table.data();
 }
 

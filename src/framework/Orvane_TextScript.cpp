@@ -34,7 +34,7 @@ int IsHUDObject(Text& text, lua_State* s)
     return PushBool(s, text.IsHUDObject());
 }
 
-const ScriptFunction<Text> kOwn[] = {
+const ScriptFunction<Text> kTextOwn[] = {
     {"SaveNetworkData", &OnKind<Text, &ScriptSaveNetworkData>},
     {"LoadNetworkData", &OnKind<Text, &ScriptLoadNetworkData>},
     {"SetText", &SetText},
@@ -49,7 +49,7 @@ const ScriptFunction<Text> kOwn[] = {
 
 const ScriptFunction<Text>* TextScriptTable()
 {
-    static const std::vector<ScriptFunction<Text>> table = ComposeKindScriptTable<Text>(ORVANE_KIND_LEFT_OUT, kOwn);
+    static const std::vector<ScriptFunction<Text>> table = ComposeKindScriptTable<Text>(ORVANE_KIND_LEFT_OUT, kTextOwn);
     return table.data();
 }
 

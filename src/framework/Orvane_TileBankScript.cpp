@@ -38,7 +38,7 @@ int SetAnimation(TileBank& bank, lua_State* s)
     return 0;
 }
 
-const ScriptFunction<TileBank> kTable[] = {
+const ScriptFunction<TileBank> kTileBankTable[] = {
     {"SetAnimation", &SetAnimation},
     {nullptr, nullptr},
 };
@@ -51,12 +51,12 @@ const ScriptFunction<ScriptTileBankEntry> kEntryTable[] = {
 
 const ScriptFunction<TileBank>* TileBankScriptTable()
 {
-    return kTable;
+    return kTileBankTable;
 }
 
 void RegisterTileBankScript(lua_State* state)
 {
-    RegisterScriptClass(state, "TileBank", kTable);
+    RegisterScriptClass(state, "TileBank", kTileBankTable);
     RegisterScriptClass(state, "TileBankEntry", kEntryTable);
 }
 

@@ -83,7 +83,7 @@ int IsHUDObject(TileMap& map, lua_State* s)
     return PushBool(s, map.IsHUDObject());
 }
 
-const ScriptFunction<TileMap> kOwn[] = {
+const ScriptFunction<TileMap> kTileMapOwn[] = {
     {"SaveNetworkData", &OnKind<TileMap, &ScriptSaveNetworkData>},
     {"LoadNetworkData", &OnKind<TileMap, &ScriptLoadNetworkData>},
     {"GetColumnsCount", &GetColumnsCount},
@@ -109,7 +109,7 @@ const ScriptFunction<TileMap> kOwn[] = {
 const ScriptFunction<TileMap>* TileMapScriptTable()
 {
     static const std::vector<ScriptFunction<TileMap>> table =
-        ComposeKindScriptTable<TileMap>(ORVANE_KIND_LEFT_OUT, kOwn);
+        ComposeKindScriptTable<TileMap>(ORVANE_KIND_LEFT_OUT, kTileMapOwn);
     return table.data();
 }
 

@@ -157,7 +157,7 @@ int GetBackground(Viewport& v, lua_State* s)
     return PushString(s, v.GetBackground());
 }
 
-const ScriptFunction<Viewport> kTable[] = {
+const ScriptFunction<Viewport> kViewportTable[] = {
     {"GetWidth", &GetWidth},
     {"GetHeight", &GetHeight},
     {"Set", &Set},
@@ -185,12 +185,12 @@ const ScriptFunction<Viewport> kTable[] = {
 
 const ScriptFunction<Viewport>* ViewportScriptTable()
 {
-    return kTable;
+    return kViewportTable;
 }
 
 void RegisterViewportScript(lua_State* state)
 {
-    RegisterScriptClass(state, "Viewport", kTable);
+    RegisterScriptClass(state, "Viewport", kViewportTable);
 }
 
 } // namespace Orvane

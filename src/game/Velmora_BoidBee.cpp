@@ -10,7 +10,7 @@
 #include "game/Velmora_ObjectLookup.h"
 
 namespace {
-const char* const kSourceName = "Velmora_BoidBee";
+const char* const kBoidBeeSource = "Velmora_BoidBee";
 
 // Animations of the bee sprite.
 const char* const kSwarmLook = "Bees";
@@ -24,7 +24,7 @@ constexpr float kAlignWeight = 0.12f;
 constexpr float kSeparateWeight = 0.25f;
 constexpr float kAttackSeekWeight = 0.25f;
 constexpr float kStingRecoilWeight = 1.0f;
-constexpr float kDodgeWeight = 0.35f;
+constexpr float kBeeDodgeWeight = 0.35f;
 constexpr float kWallFleeWeight = 0.65f;
 constexpr float kWallAvoidWeight = 0.22f;
 // An attacking bee flies a quarter faster.
@@ -35,7 +35,7 @@ constexpr float kFadeSeconds = 5.0f;
 constexpr float kFadeStep = 0.01f;
 constexpr int32_t kStingDamage = 5;
 
-float SquaredDistance(float ax, float ay, float bx, float by)
+float BeeSquaredDistance(float ax, float ay, float bx, float by)
 {
     const float dx = ax - bx;
     const float dy = ay - by;
@@ -50,7 +50,7 @@ BoidBee::BoidBee(const BoidBee& other)
 
 Core::Object* BoidBee::Clone()
 {
-    return new (kSourceName, __LINE__) BoidBee(*this);
+    return new (kBoidBeeSource, __LINE__) BoidBee(*this);
 }
 
 void BoidBee::OnStart()
@@ -205,8 +205,8 @@ void BoidBee::Hunt(float x, float y, bool fullStep)
     if (powerTarget != nullptr) {
         // A generator is attacked only while the pointer lies on it.
         const float r = powerTarget->GetHitRadius();
-        const float d2 = SquaredDistance(spawnGroup->targetX, spawnGroup->targetY, powerTarget->GetPositionX(),
-                                         powerTarget->GetPositionY());
+        const float d2 = BeeSquaredDistance(spawnGroup->targetX, spawnGroup->targetY, powerTarget->GetPositionX(),
+                                            powerTarget->GetPositionY());
         if (r * r > d2) {
             Attack(powerTarget);
             return;
@@ -224,7 +224,7 @@ void BoidBee::Attack(Destroyable* target)
     const float tx = target->GetPositionX();
     const float ty = target->GetPositionY();
     const float reach = target->GetHitRadius() + steering.radius;
-    if (reach * reach >= SquaredDistance(steering.positionX, steering.positionY, tx, ty)) {
+    if (reach * reach >= BeeSquaredDistance(steering.positionX, steering.positionY, tx, ty)) {
         AlignWithGroup(kAlignWeight);
         Separate();
         DodgeProjectiles();
@@ -253,7 +253,7 @@ Destroyable* NearestInReach(const std::vector<Core::String>& names, float x, flo
             if (candidate->IsNotTargetable())
                 continue;
             const float reach = candidate->GetHitRadius() + range;
-            const float d2 = SquaredDistance(x, y, candidate->GetPositionX(), candidate->GetPositionY());
+            const float d2 = BeeSquaredDistance(x, y, candidate->GetPositionX(), candidate->GetPositionY());
             if (d2 > reach * reach)
                 continue;
             if (nearest == nullptr || d2 < nearestSquared) {
@@ -316,7 +316,7 @@ void BoidBee::DodgeProjectiles()
 void BoidBee::AvoidListed()
 {
     for (const AvoidEntry& entry : avoidList)
-        SteerAroundObjects(steering, entry.name, entry.radius, kDodgeWeight);
+        SteerAroundObjects(steering, entry.name, entry.radius, kBeeDodgeWeight);
 }
 
 void BoidBee::AvoidGrid()

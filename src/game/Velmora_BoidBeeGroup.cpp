@@ -9,7 +9,7 @@
 #include "game/Velmora_ObjectLookup.h"
 
 namespace {
-const char* const kSourceName = "Velmora_BoidBeeGroup";
+const char* const kBoidBeeGroupSource = "Velmora_BoidBeeGroup";
 
 // Bees are spawned this far (on each axis) right of and below the point asked for.
 constexpr float kSpawnOffsetLow = 16.0f;
@@ -22,7 +22,7 @@ BoidBeeGroup::~BoidBeeGroup() = default;
 
 Core::Object* BoidBeeGroup::Clone()
 {
-    BoidBeeGroup* group = new (kSourceName, __LINE__) BoidBeeGroup();
+    BoidBeeGroup* group = new (kBoidBeeGroupSource, __LINE__) BoidBeeGroup();
     group->beeName = Core::String("");
     return group;
 }

@@ -8,7 +8,7 @@
 #include "game/Velmora_ObjectLookup.h"
 
 namespace {
-const char* const kSourceName = "Velmora_Destroyable";
+const char* const kDestroyableSource = "Velmora_Destroyable";
 // The puff appears this far ahead of the stinging bee, just above it.
 constexpr float kPuffAhead = 10.0f;
 constexpr float kPuffAbove = 0.1f;
@@ -16,7 +16,7 @@ constexpr float kPuffAbove = 0.1f;
 
 Core::Object* Destroyable::Clone()
 {
-    return new (kSourceName, __LINE__) Destroyable(*this);
+    return new (kDestroyableSource, __LINE__) Destroyable(*this);
 }
 
 void Destroyable::OnStart()

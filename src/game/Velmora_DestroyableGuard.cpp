@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kSourceName = "Velmora_DestroyableGuard";
+const char* const kDestroyableGuardSource = "Velmora_DestroyableGuard";
 const Core::String kMasterName("MasterEnemy");
 const Core::String kScream("GuardScream");
 
@@ -45,7 +45,7 @@ DestroyableGuard::~DestroyableGuard() = default;
 
 Core::Object* DestroyableGuard::Clone()
 {
-    return new (kSourceName, __LINE__) DestroyableGuard(*this);
+    return new (kDestroyableGuardSource, __LINE__) DestroyableGuard(*this);
 }
 
 void DestroyableGuard::SaveToFile(Core::File& file)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kSourceName = "Velmora_Destroyable_Turret";
+const char* const kDestroyableTurretSource = "Velmora_Destroyable_Turret";
 // The muzzle lies this far ahead of the turret's centre.
 constexpr float kMuzzle = 55.0f;
 
@@ -37,7 +37,7 @@ Core::RefPtr<Orvane::GameObject> MakeLine(Orvane::GameObject& master, const char
 
 Core::Object* Destroyable_Turret::Clone()
 {
-    return new (kSourceName, __LINE__) Destroyable_Turret(*this);
+    return new (kDestroyableTurretSource, __LINE__) Destroyable_Turret(*this);
 }
 
 void Destroyable_Turret::OnStart()

@@ -4,7 +4,7 @@
 #include "game/Velmora_MyGame.h"
 
 namespace {
-const char* const kSourceName = "Velmora_DoorClass";
+const char* const kDoorClassSource = "Velmora_DoorClass";
 
 // A door that starts open shows this frame of its opening sequence.
 constexpr int32_t kOpenFrame = 6;
@@ -14,7 +14,7 @@ constexpr int32_t kCellsCovered = 3;
 
 Core::Object* DoorClass::Clone()
 {
-    return new (kSourceName, __LINE__) DoorClass(*this);
+    return new (kDoorClassSource, __LINE__) DoorClass(*this);
 }
 
 void DoorClass::Activate()

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kSourceName = "Velmora_EnemyClass";
+const char* const kEnemyClassSource = "Velmora_EnemyClass";
 const Core::String kMasterName("MasterEnemy");
 
 using GuardParts::DuplicateMachine;
@@ -37,7 +37,7 @@ EnemyClass::~EnemyClass() = default;
 
 Core::Object* EnemyClass::Clone()
 {
-    return new (kSourceName, __LINE__) EnemyClass(*this);
+    return new (kEnemyClassSource, __LINE__) EnemyClass(*this);
 }
 
 void EnemyClass::SaveToFile(Core::File& file)

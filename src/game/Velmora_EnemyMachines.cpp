@@ -6,6 +6,8 @@
 #include "game/Velmora_EnemyClass.h"
 
 namespace {
+// The state numbers are the machine's own: a guard and an enemy number them differently.
+namespace EnemyRows {
 
 using Enemy = EnemyClass;
 using StateRow = GuardParts::StateRow<Enemy>;
@@ -15,10 +17,12 @@ enum HumanState : int32_t { kCommand = 0, kSuspicious = 1, kTramatize = 2, kAler
 // stateSM: 0 UndeadAI (never entered), 1 Dead, 2 HumanAI.
 enum LifeState : int32_t { kUndeadAI = 0, kDead = 1, kHumanAI = 2 };
 
+} // namespace EnemyRows
 } // namespace
 
 Core::RefPtr<Orvane::StateMachine<EnemyClass>> BuildEnemyHumanSM(EnemyClass* owner)
 {
+    using namespace EnemyRows;
     const std::vector<StateRow> rows = {
         {"Command", nullptr, nullptr, nullptr, {}},
         {"Suspicious",
@@ -47,6 +51,7 @@ Core::RefPtr<Orvane::StateMachine<EnemyClass>> BuildEnemyHumanSM(EnemyClass* own
 
 Core::RefPtr<Orvane::StateMachine<EnemyClass>> BuildEnemyStateSM(EnemyClass* owner)
 {
+    using namespace EnemyRows;
     const std::vector<StateRow> rows = {
         {"UndeadAI", nullptr, nullptr, nullptr, {{kDead, &Enemy::IsDead}}},
         {"Dead", &Enemy::OnDeadEnter, &Enemy::OnDeadUpdate, nullptr, {}},

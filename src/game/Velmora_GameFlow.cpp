@@ -7,26 +7,26 @@
 
 namespace {
 
-using Callback = Orvane::StateBase<MyGame>::Callback;
-using Condition = Orvane::StateBase<MyGame>::Condition;
+using FlowCallback = Orvane::StateBase<MyGame>::Callback;
+using FlowCondition = Orvane::StateBase<MyGame>::Condition;
 
-struct TransitionRow {
+struct FlowTransitionRow {
     int32_t target;
-    Condition condition;
+    FlowCondition condition;
     float delay = 0.0f; // seconds the condition must hold
 };
 
-struct StateRow {
+struct FlowStateRow {
     const char* name;
-    Callback onEnter;
-    Callback onExit;
-    Callback onUpdate;
-    std::vector<TransitionRow> transitions;
+    FlowCallback onEnter;
+    FlowCallback onExit;
+    FlowCallback onUpdate;
+    std::vector<FlowTransitionRow> transitions;
 };
 
-const char* const kSourceName = "Velmora_MyGame_gameSM_StateMachine";
+const char* const kGameFlowSource = "Velmora_MyGame_gameSM_StateMachine";
 
-std::vector<StateRow> FlowTable()
+std::vector<FlowStateRow> FlowTable()
 {
     return {
         {"CREDIT", &MyGame::OnEnterCredit, nullptr, nullptr, {{MyGame::kMenu, &MyGame::IsGoBack}}},
@@ -59,18 +59,18 @@ std::vector<StateRow> FlowTable()
 Core::RefPtr<Orvane::StateMachine<MyGame>> BuildGameSM(MyGame* owner, int32_t initialState)
 {
     std::vector<Core::RefPtr<Orvane::StateBase<MyGame>>> states;
-    for (const StateRow& row : FlowTable()) {
-        Core::RefPtr<Orvane::State<MyGame>> state(new (kSourceName, __LINE__) Orvane::State<MyGame>(0.0f));
+    for (const FlowStateRow& row : FlowTable()) {
+        Core::RefPtr<Orvane::State<MyGame>> state(new (kGameFlowSource, __LINE__) Orvane::State<MyGame>(0.0f));
         state->SetName(Core::String(row.name));
         state->SetOnEnter(row.onEnter);
         state->SetOnExit(row.onExit);
         state->SetOnUpdate(row.onUpdate);
-        for (const TransitionRow& t : row.transitions)
+        for (const FlowTransitionRow& t : row.transitions)
             state->AddTransition(t.target, t.condition, t.delay);
         states.push_back(state);
     }
     if (!Orvane::IsValidStateIndex(initialState, states.size()))
         initialState = MyGame::kSplash;
     return Core::RefPtr<Orvane::StateMachine<MyGame>>(
-        new (kSourceName, __LINE__) Orvane::StateMachine<MyGame>(states, initialState, 0.0f, owner));
+        new (kGameFlowSource, __LINE__) Orvane::StateMachine<MyGame>(states, initialState, 0.0f, owner));
 }

@@ -6,6 +6,8 @@
 #include "game/Velmora_DestroyableGuard.h"
 
 namespace {
+// The state numbers are the machine's own: a guard and an enemy number them differently.
+namespace GuardRows {
 
 using Guard = DestroyableGuard;
 using StateRow = GuardParts::StateRow<Guard>;
@@ -15,10 +17,12 @@ enum HumanState : int32_t { kCommand = 0, kAlert = 1, kSuspicious = 2, kCalm = 3
 // stateSM: 0 UndeadAI (never entered), 1 HumanAI, 2 Dead.
 enum LifeState : int32_t { kUndeadAI = 0, kHumanAI = 1, kDead = 2 };
 
+} // namespace GuardRows
 } // namespace
 
 Core::RefPtr<Orvane::StateMachine<DestroyableGuard>> BuildGuardHumanSM(DestroyableGuard* owner)
 {
+    using namespace GuardRows;
     const std::vector<StateRow> rows = {
         {"Command", nullptr, nullptr, nullptr, {}},
         {"Alert",
@@ -47,6 +51,7 @@ Core::RefPtr<Orvane::StateMachine<DestroyableGuard>> BuildGuardHumanSM(Destroyab
 
 Core::RefPtr<Orvane::StateMachine<DestroyableGuard>> BuildGuardStateSM(DestroyableGuard* owner)
 {
+    using namespace GuardRows;
     const std::vector<StateRow> rows = {
         {"UndeadAI", nullptr, nullptr, nullptr, {{kDead, &Guard::IsDead}}},
         {"HumanAI", nullptr, &Guard::OnHumanAIUpdate, nullptr, {{kDead, &Guard::IsDead}}},

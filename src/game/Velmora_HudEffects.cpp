@@ -1,5 +1,5 @@
-#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_HudEffects.h"
+#include "game/Velmora_GameLevel.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #include "gui/GUI_Graphics.h"
 
 namespace {
-const char* const kSourceName = "Velmora_HudEffects";
+const char* const kHudEffectsSource = "Velmora_HudEffects";
 
 // The veil covers the window at this scale of its small picture.
 constexpr float kVeilScale = 128.0f;
@@ -35,19 +35,19 @@ Orvane::Sprite* FindQueen(const LifeHolder*& life)
 
 Core::Object* TransitionClass::Clone()
 {
-    return new (kSourceName, __LINE__) TransitionClass(*this);
+    return new (kHudEffectsSource, __LINE__) TransitionClass(*this);
 }
 Core::Object* LifeBarClass::Clone()
 {
-    return new (kSourceName, __LINE__) LifeBarClass(*this);
+    return new (kHudEffectsSource, __LINE__) LifeBarClass(*this);
 }
 Core::Object* OpaqueReduce::Clone()
 {
-    return new (kSourceName, __LINE__) OpaqueReduce(*this);
+    return new (kHudEffectsSource, __LINE__) OpaqueReduce(*this);
 }
 Core::Object* ArrowClass::Clone()
 {
-    return new (kSourceName, __LINE__) ArrowClass(*this);
+    return new (kHudEffectsSource, __LINE__) ArrowClass(*this);
 }
 
 void TransitionClass::OnStart()

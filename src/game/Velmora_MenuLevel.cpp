@@ -3,16 +3,14 @@
 #include "engine/app/Engine_Application.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_Sprite.h"
+#include "game/Internal_ScreenSprites.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_ScreenInput.h"
 #include "gui/GUI_HUD.h"
 
 namespace {
-Orvane::Sprite* FindSprite(const char* name)
-{
-    return FindObjectByName<Orvane::Sprite>(Core::String(name));
-}
+using ScreenSprites::FindSprite;
 } // namespace
 
 void MenuLevel::OnStart()

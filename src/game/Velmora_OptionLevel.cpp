@@ -1,22 +1,15 @@
 #include "game/Velmora_OptionLevel.h"
 
 #include "framework/Orvane_Sprite.h"
+#include "game/Internal_ScreenSprites.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_ScreenInput.h"
 #include "gui/GUI_HUD.h"
 
 namespace {
-Orvane::Sprite* FindSprite(const char* name)
-{
-    return FindObjectByName<Orvane::Sprite>(Core::String(name));
-}
-
-void Place(Orvane::Sprite* sprite, float x, float y, float z)
-{
-    sprite->SetPosition(x, y);
-    sprite->SetZOrder(z);
-}
+using ScreenSprites::FindSprite;
+using ScreenSprites::Place;
 } // namespace
 
 void OptionLevel::OnStart()

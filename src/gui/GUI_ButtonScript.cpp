@@ -8,28 +8,28 @@ namespace {
 
 using namespace ControlScript;
 
-template <int (*F)(Control&, lua_State*)> constexpr auto C = &OnControl<Button, F>;
+template <int (*F)(Control&, lua_State*)> constexpr auto ButtonControl = &OnControl<Button, F>;
 
-const ScriptFunction<Button> kTable[] = {
-    {"SetModulationColor", C<&SetModulationColor>},
-    {"SetPosition", C<&SetPosition>},
-    {"SetOpacity", C<&SetOpacity>},
-    {"SetVisible", C<&SetVisible>},
-    {"SetEnabled", C<&SetEnabled>},
-    {"UpdatePosition", C<&UpdatePosition>},
-    GUI_CONTROL_SCRIPT_SHARED_RUN(C) {nullptr, nullptr},
+const ScriptFunction<Button> kButtonTable[] = {
+    {"SetModulationColor", ButtonControl<&SetModulationColor>},
+    {"SetPosition", ButtonControl<&SetPosition>},
+    {"SetOpacity", ButtonControl<&SetOpacity>},
+    {"SetVisible", ButtonControl<&SetVisible>},
+    {"SetEnabled", ButtonControl<&SetEnabled>},
+    {"UpdatePosition", ButtonControl<&UpdatePosition>},
+    GUI_CONTROL_SCRIPT_SHARED_RUN(ButtonControl) {nullptr, nullptr},
 };
 
 } // namespace
 
 const ScriptFunction<Button>* ButtonScriptTable()
 {
-    return kTable;
+    return kButtonTable;
 }
 
 void RegisterButtonScript(lua_State* state)
 {
-    RegisterScriptClass(state, "Button", kTable);
+    RegisterScriptClass(state, "Button", kButtonTable);
 }
 
 } // namespace GUI

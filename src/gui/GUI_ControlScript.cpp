@@ -421,7 +421,7 @@ int UpdatePosition(Control& c, lua_State*)
 namespace {
 using namespace ControlScript;
 
-const ScriptFunction<Control> kTable[] = {
+const ScriptFunction<Control> kControlTable[] = {
     {"SetPosition", &SetPosition},
     {"SetPositionX", &SetPositionX},
     {"SetPositionY", &SetPositionY},
@@ -473,12 +473,12 @@ const ScriptFunction<Control> kTable[] = {
 
 const ScriptFunction<Control>* ControlScriptTable()
 {
-    return kTable;
+    return kControlTable;
 }
 
 void RegisterControlScript(lua_State* state)
 {
-    RegisterScriptClass(state, "Control", kTable);
+    RegisterScriptClass(state, "Control", kControlTable);
 }
 
 void RegisterScriptTables(lua_State* state)

@@ -15,7 +15,7 @@ namespace {
 
 using namespace ControlScript;
 
-template <int (*F)(Control&, lua_State*)> constexpr auto C = &OnControl<Form, F>;
+template <int (*F)(Control&, lua_State*)> constexpr auto FormControl = &OnControl<Form, F>;
 
 int Close(Form& f, lua_State*)
 {
@@ -85,11 +85,11 @@ int GetInactiveModulationColor(Form& f, lua_State* s)
     return 1;
 }
 
-const ScriptFunction<Form> kTable[] = {
+const ScriptFunction<Form> kFormTable[] = {
     {"Close", &Close},
-    {"SetPosition", C<&SetPosition>},
-    {"SetOpacity", C<&SetOpacity>},
-    {"SetVisible", C<&SetVisible>},
+    {"SetPosition", FormControl<&SetPosition>},
+    {"SetOpacity", FormControl<&SetOpacity>},
+    {"SetVisible", FormControl<&SetVisible>},
     {"SetModal", &SetFlag<&Form::SetModal>},
     {"GetModal", &GetFlag<&Form::GetModal>},
     {"SetShowOnlyControls", &SetFlag<&Form::SetShowOnlyControls>},
@@ -108,47 +108,47 @@ const ScriptFunction<Form> kTable[] = {
     {"GetLeftBorderWidth", &GetNumber<&Form::GetLeftBorderWidth>},
     {"SetRightBorderWidth", &SetNumber<&Form::SetRightBorderWidth>},
     {"GetRightBorderWidth", &GetNumber<&Form::GetRightBorderWidth>},
-    {"SetPositionX", C<&SetPositionX>},
-    {"SetPositionY", C<&SetPositionY>},
-    {"GetPosition", C<&GetPosition>},
-    {"GetPositionX", C<&GetPositionX>},
-    {"GetPositionY", C<&GetPositionY>},
-    {"SetWidth", C<&SetWidth>},
-    {"GetWidth", C<&GetWidth>},
-    {"SetHeight", C<&SetHeight>},
-    {"GetHeight", C<&GetHeight>},
-    {"SetControlSize", C<&SetControlSize>},
-    {"GetControlSize", C<&GetControlSize>},
-    {"SetSkin", C<&SetSkin>},
-    {"GetSkin", C<&GetSkin>},
-    {"SetText", C<&SetText>},
-    {"GetText", C<&GetText>},
-    {"GetVisible", C<&GetVisible>},
-    {"SetFont", C<&SetFont>},
-    {"GetFont", C<&GetFont>},
-    {"SetModulationColor", C<&SetModulationColor>},
-    {"GetModulationColor", C<&GetModulationColor>},
-    {"SetTextModulationColor", C<&SetTextModulationColor>},
-    {"GetTextModulationColor", C<&GetTextModulationColor>},
-    {"GetOpacity", C<&GetOpacity>},
-    {"SetEnabled", C<&SetEnabled>},
-    {"GetEnabled", C<&GetEnabled>},
-    {"SetName", C<&SetName>},
-    {"GetName", C<&GetName>},
-    {"SetTabStop", C<&SetTabStop>},
-    {"GetTabStop", C<&GetTabStop>},
-    {"SetTabIndex", C<&SetTabIndex>},
-    {"GetTabIndex", C<&GetTabIndex>},
-    {"Destroy", C<&Destroy>},
-    {"GetRectangle", C<&GetRectangle>},
-    {"GetClientRectangle", C<&GetClientRectangle>},
-    {"GetFocused", C<&GetFocused>},
-    {"SetUserData", C<&SetUserData>},
-    {"GetUserData", C<&GetUserData>},
-    {"AddControl", C<&AddControl>},
-    {"GetControl", C<&GetControl>},
-    {"GetParent", C<&GetParent>},
-    {"GetControlsCount", C<&GetControlsCount>},
+    {"SetPositionX", FormControl<&SetPositionX>},
+    {"SetPositionY", FormControl<&SetPositionY>},
+    {"GetPosition", FormControl<&GetPosition>},
+    {"GetPositionX", FormControl<&GetPositionX>},
+    {"GetPositionY", FormControl<&GetPositionY>},
+    {"SetWidth", FormControl<&SetWidth>},
+    {"GetWidth", FormControl<&GetWidth>},
+    {"SetHeight", FormControl<&SetHeight>},
+    {"GetHeight", FormControl<&GetHeight>},
+    {"SetControlSize", FormControl<&SetControlSize>},
+    {"GetControlSize", FormControl<&GetControlSize>},
+    {"SetSkin", FormControl<&SetSkin>},
+    {"GetSkin", FormControl<&GetSkin>},
+    {"SetText", FormControl<&SetText>},
+    {"GetText", FormControl<&GetText>},
+    {"GetVisible", FormControl<&GetVisible>},
+    {"SetFont", FormControl<&SetFont>},
+    {"GetFont", FormControl<&GetFont>},
+    {"SetModulationColor", FormControl<&SetModulationColor>},
+    {"GetModulationColor", FormControl<&GetModulationColor>},
+    {"SetTextModulationColor", FormControl<&SetTextModulationColor>},
+    {"GetTextModulationColor", FormControl<&GetTextModulationColor>},
+    {"GetOpacity", FormControl<&GetOpacity>},
+    {"SetEnabled", FormControl<&SetEnabled>},
+    {"GetEnabled", FormControl<&GetEnabled>},
+    {"SetName", FormControl<&SetName>},
+    {"GetName", FormControl<&GetName>},
+    {"SetTabStop", FormControl<&SetTabStop>},
+    {"GetTabStop", FormControl<&GetTabStop>},
+    {"SetTabIndex", FormControl<&SetTabIndex>},
+    {"GetTabIndex", FormControl<&GetTabIndex>},
+    {"Destroy", FormControl<&Destroy>},
+    {"GetRectangle", FormControl<&GetRectangle>},
+    {"GetClientRectangle", FormControl<&GetClientRectangle>},
+    {"GetFocused", FormControl<&GetFocused>},
+    {"SetUserData", FormControl<&SetUserData>},
+    {"GetUserData", FormControl<&GetUserData>},
+    {"AddControl", FormControl<&AddControl>},
+    {"GetControl", FormControl<&GetControl>},
+    {"GetParent", FormControl<&GetParent>},
+    {"GetControlsCount", FormControl<&GetControlsCount>},
     {nullptr, nullptr},
 };
 
@@ -156,12 +156,12 @@ const ScriptFunction<Form> kTable[] = {
 
 const ScriptFunction<Form>* FormScriptTable()
 {
-    return kTable;
+    return kFormTable;
 }
 
 void RegisterFormScript(lua_State* state)
 {
-    RegisterScriptClass(state, "Form", kTable);
+    RegisterScriptClass(state, "Form", kFormTable);
 }
 
 } // namespace GUI

@@ -55,7 +55,7 @@ int IsLoading(HUD& hud, lua_State* s)
     return 1;
 }
 
-const ScriptFunction<HUD> kTable[] = {
+const ScriptFunction<HUD> kHUDTable[] = {
     {"ShowCursor", &ShowCursor}, {"IsCursorVisible", &IsCursorVisible},
     {"AddForm", &AddForm},       {"GetForm", &GetForm},
     {"IsLoading", &IsLoading},   {nullptr, nullptr},
@@ -65,12 +65,12 @@ const ScriptFunction<HUD> kTable[] = {
 
 const ScriptFunction<HUD>* HUDScriptTable()
 {
-    return kTable;
+    return kHUDTable;
 }
 
 void RegisterHUDScript(lua_State* state)
 {
-    RegisterScriptClass(state, "HUD", kTable);
+    RegisterScriptClass(state, "HUD", kHUDTable);
 }
 
 } // namespace GUI

@@ -10,7 +10,7 @@ namespace {
 
 using namespace ControlScript;
 
-template <int (*F)(Control&, lua_State*)> constexpr auto C = &OnControl<RadioButton, F>;
+template <int (*F)(Control&, lua_State*)> constexpr auto RadioButtonControl = &OnControl<RadioButton, F>;
 
 int SetChecked(RadioButton& r, lua_State* s)
 {
@@ -25,28 +25,28 @@ int GetChecked(RadioButton& r, lua_State* s)
     return 1;
 }
 
-const ScriptFunction<RadioButton> kTable[] = {
-    {"UpdatePosition", C<&UpdatePosition>},
-    {"SetModulationColor", C<&SetModulationColor>},
-    {"SetPosition", C<&SetPositionPointOnly>},
-    {"SetOpacity", C<&SetOpacity>},
-    {"SetVisible", C<&SetVisible>},
-    {"SetEnabled", C<&SetEnabled>},
+const ScriptFunction<RadioButton> kRadioButtonTable[] = {
+    {"UpdatePosition", RadioButtonControl<&UpdatePosition>},
+    {"SetModulationColor", RadioButtonControl<&SetModulationColor>},
+    {"SetPosition", RadioButtonControl<&SetPositionPointOnly>},
+    {"SetOpacity", RadioButtonControl<&SetOpacity>},
+    {"SetVisible", RadioButtonControl<&SetVisible>},
+    {"SetEnabled", RadioButtonControl<&SetEnabled>},
     {"SetChecked", &SetChecked},
     {"GetChecked", &GetChecked},
-    GUI_CONTROL_SCRIPT_SHARED_RUN(C) {nullptr, nullptr},
+    GUI_CONTROL_SCRIPT_SHARED_RUN(RadioButtonControl) {nullptr, nullptr},
 };
 
 } // namespace
 
 const ScriptFunction<RadioButton>* RadioButtonScriptTable()
 {
-    return kTable;
+    return kRadioButtonTable;
 }
 
 void RegisterRadioButtonScript(lua_State* state)
 {
-    RegisterScriptClass(state, "RadioButton", kTable);
+    RegisterScriptClass(state, "RadioButton", kRadioButtonTable);
 }
 
 } // namespace GUI

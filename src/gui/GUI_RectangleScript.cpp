@@ -115,7 +115,7 @@ int Intersect(NRectangle&, lua_State* s)
     return LuaPushOwnedCopy(s, std::move(result));
 }
 
-const ScriptFunction<NRectangle> kTable[] = {
+const ScriptFunction<NRectangle> kRectangleTable[] = {
     {"LuaZeroize", &LuaZeroize},
     {"SetPosition", &SetPosition},
     {"GetPosition", &GetPosition},
@@ -142,12 +142,12 @@ const ScriptFunction<NRectangle> kTable[] = {
 
 const ScriptFunction<NRectangle>* NRectangleScriptTable()
 {
-    return kTable;
+    return kRectangleTable;
 }
 
 void RegisterNRectangleScript(lua_State* state)
 {
-    RegisterScriptClass(state, "NRectangle", kTable);
+    RegisterScriptClass(state, "NRectangle", kRectangleTable);
 }
 
 } // namespace GUI

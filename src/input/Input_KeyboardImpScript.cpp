@@ -49,7 +49,7 @@ int GetKeyAsChar(KeyboardImp& keyboard, lua_State* state)
     return 1;
 }
 
-const ScriptFunction<KeyboardImp> kFunctions[] = {
+const ScriptFunction<KeyboardImp> kKeyboardImpFunctions[] = {
     {"IsPressed", &KeyQuery<&KeyboardImp::IsPressed>},
     {"IsTriggered", &KeyQuery<&KeyboardImp::IsTriggered>},
     {"IsDown", &KeyQuery<&KeyboardImp::IsDown>},
@@ -64,6 +64,6 @@ const ScriptFunction<KeyboardImp> kFunctions[] = {
 
 void RegisterKeyboardImpScript(lua_State* state)
 {
-    RegisterScriptClass(state, "KeyboardImp", kFunctions);
+    RegisterScriptClass(state, "KeyboardImp", kKeyboardImpFunctions);
 }
 } // namespace Input

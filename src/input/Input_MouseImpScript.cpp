@@ -35,7 +35,7 @@ template <bool (MouseImp::*Query)(int) const> int ButtonQuery(MouseImp& mouse, l
     return 1;
 }
 
-const ScriptFunction<MouseImp> kFunctions[] = {
+const ScriptFunction<MouseImp> kMouseImpFunctions[] = {
     {"GetPosition", &GetPosition},
     {"GetPositionX", &Number<&MouseImp::GetPositionX>},
     {"GetPositionY", &Number<&MouseImp::GetPositionY>},
@@ -52,6 +52,6 @@ const ScriptFunction<MouseImp> kFunctions[] = {
 
 void RegisterMouseImpScript(lua_State* state)
 {
-    RegisterScriptClass(state, "MouseImp", kFunctions);
+    RegisterScriptClass(state, "MouseImp", kMouseImpFunctions);
 }
 } // namespace Input

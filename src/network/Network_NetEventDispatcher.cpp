@@ -1,6 +1,7 @@
 #include "network/Network_NetEventDispatcher.h"
 
 #include "network/Internal_LockGuards.h"
+#include "network/Internal_ThreadPriority.h"
 
 #include <algorithm>
 #include <new>
@@ -12,13 +13,6 @@ namespace {
 
 // How long Stop waits for workers still delivering.
 constexpr int kWorkerWaitMs = 5000;
-
-int PriorityFromLevel(int level)
-{
-    const int clamped = std::min(std::max(level, static_cast<int>(PAL::ThreadPriority::Minimum)),
-                                 static_cast<int>(PAL::ThreadPriority::Maximum));
-    return PAL::ThreadManager::GetPriority(static_cast<PAL::ThreadPriority>(clamped));
-}
 
 } // namespace
 

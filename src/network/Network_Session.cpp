@@ -4,6 +4,7 @@
 #include "network/Internal_LockGuards.h"
 #include "network/Internal_NetworkThread.h"
 #include "network/Internal_SocketApi.h"
+#include "network/Internal_ThreadPriority.h"
 #include "network/Network_BroadcastData.h"
 #include "network/Network_FrameHeader.h"
 
@@ -33,13 +34,6 @@ constexpr double kCloseWaitMs = 10000.0;
 constexpr unsigned int kCloseSettleMs = 100;
 // Datagrams one synchronous receive takes at most.
 constexpr int kDatagramsPerReceive = 64;
-
-int PriorityFromLevel(int level)
-{
-    const int clamped = std::min(std::max(level, static_cast<int>(PAL::ThreadPriority::Minimum)),
-                                 static_cast<int>(PAL::ThreadPriority::Maximum));
-    return PAL::ThreadManager::GetPriority(static_cast<PAL::ThreadPriority>(clamped));
-}
 
 bool ReadFirstIPv4(bool loopback, NetAddress& out)
 {

@@ -3,16 +3,10 @@
 #include <cmath>
 
 #include "math/Math_Constants.h"
+#include "physics2d/Internal_Cross.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
-
-namespace {
-float Cross(const Math::Vector2D& a, const Math::Vector2D& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
-} // namespace
 
 Contact::Contact() : m_reserved1(0), m_reserved2(0), m_depth(0.0f), m_restitution(0.0f), m_friction(0.0f), m_flag(0)
 {

@@ -85,7 +85,7 @@ int GetEvaluatedTorque(Force& f, lua_State* s)
     return PushNumber(s, f.GetEvaluatedTorque());
 }
 
-const ScriptFunction<Force> kTable[] = {
+const ScriptFunction<Force> kForceTable[] = {
     {"Initialize", &Initialize},
     {"Evaluate", &Evaluate},
     {"Update", &Update},
@@ -105,13 +105,13 @@ const ScriptFunction<Force> kTable[] = {
 
 const ScriptFunction<Force>* ForceScriptTable()
 {
-    return kTable;
+    return kForceTable;
 }
 
 void RegisterForceScripts(lua_State* state)
 {
     for (const char* name : {"Force", "ConstantForce", "GravityForce", "DragForce"})
-        RegisterScriptClass(state, name, kTable);
+        RegisterScriptClass(state, name, kForceTable);
 }
 
 } // namespace Physics2D

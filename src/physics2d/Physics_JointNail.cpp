@@ -3,15 +3,12 @@
 #include <cmath>
 
 #include "math/Math_Constants.h"
+#include "physics2d/Internal_Cross.h"
 #include "physics2d/Physics_StreamIO.h"
 
 namespace Physics2D {
 
 namespace {
-float Cross(const Math::Vector2D& a, const Math::Vector2D& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
 // A limit counts as reached this close to it, so the limit row is already there when
 // the joint arrives.
 const float kLimitSlop = 0.01f;

@@ -33,7 +33,7 @@ int GetBody2(Joint& j, lua_State* s)
     return PushObject(s, j.GetBody2());
 }
 
-const ScriptFunction<Joint> kTable[] = {
+const ScriptFunction<Joint> kJointTable[] = {
     {"SetActive", &SetActive}, {"IsActive", &IsActive}, {"IsLimit", &IsActive},
     {"GetBody1", &GetBody1},   {"GetBody2", &GetBody2}, {nullptr, nullptr},
 };
@@ -42,14 +42,14 @@ const ScriptFunction<Joint> kTable[] = {
 
 const ScriptFunction<Joint>* JointScriptTable()
 {
-    return kTable;
+    return kJointTable;
 }
 
 void RegisterJointScripts(lua_State* state)
 {
     for (const char* name : {"Joint", "JointNail", "JointHinge", "JointSpring", "JointSlider", "JointFixed",
                              "JointAngularMotor", "Contact"})
-        RegisterScriptClass(state, name, kTable);
+        RegisterScriptClass(state, name, kJointTable);
 }
 
 } // namespace Physics2D

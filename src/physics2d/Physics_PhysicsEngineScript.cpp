@@ -259,7 +259,7 @@ int GetStaticBody(Engine& e, lua_State* s)
     return PushObject(s, e.GetStaticBody());
 }
 
-const ScriptFunction<Engine> kTable[] = {
+const ScriptFunction<Engine> kPhysicsEngineTable[] = {
     {"AddRigidBody", &AddRigidBody},
     {"CloneRigidBody", &Unavailable},
     {"RemoveRigidBody", &RemoveRigidBody},
@@ -306,12 +306,12 @@ const ScriptFunction<Engine> kTable[] = {
 
 const ScriptFunction<PhysicsEngine>* PhysicsEngineScriptTable()
 {
-    return kTable;
+    return kPhysicsEngineTable;
 }
 
 void RegisterPhysicsEngineScript(lua_State* state)
 {
-    RegisterScriptClass(state, "PhysicsEngine", kTable);
+    RegisterScriptClass(state, "PhysicsEngine", kPhysicsEngineTable);
 }
 
 } // namespace Physics2D

@@ -115,7 +115,7 @@ int RemoveAllForces(Body& b, lua_State* s)
     return PushFlag(s, b.RemoveAllForces());
 }
 
-const ScriptFunction<Body> kTable[] = {
+const ScriptFunction<Body> kRigidBodyTable[] = {
     {"SetMassProperties", &SetMassProperties},
     {"GetMassProperties", &GetMassProperties},
     {"SetVelocity", &SetVelocity},
@@ -142,12 +142,12 @@ const ScriptFunction<Body> kTable[] = {
 
 const ScriptFunction<RigidBody>* RigidBodyScriptTable()
 {
-    return kTable;
+    return kRigidBodyTable;
 }
 
 void RegisterRigidBodyScript(lua_State* state)
 {
-    RegisterScriptClass(state, "RigidBody", kTable);
+    RegisterScriptClass(state, "RigidBody", kRigidBodyTable);
 }
 
 } // namespace Physics2D

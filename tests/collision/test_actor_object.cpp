@@ -15,7 +15,7 @@ using Math::Vector2D;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const Core::MemoryFile& f)
+std::vector<uint8_t> ActorBytes(const Core::MemoryFile& f)
 {
     return std::vector<uint8_t>(f.GetData(), f.GetData() + f.GetSize());
 }
@@ -117,10 +117,10 @@ TEST(CollisionActorTest, StreamFormAndRoundTrip)
     EXPECT_EQ(g->circles[0]->userValue, 6);
     Core::MemoryFile again;
     back.actor.Save(again);
-    EXPECT_EQ(Bytes(again), Bytes(file));
+    EXPECT_EQ(ActorBytes(again), ActorBytes(file));
 
     // Cut short or with an inflated count, the stream appends nothing.
-    const std::vector<uint8_t> good = Bytes(file);
+    const std::vector<uint8_t> good = ActorBytes(file);
     for (size_t n : {size_t(0), size_t(3), size_t(40), good.size() - 1}) {
         Core::MemoryFile cut(good.data(), n);
         OwnedActor c;
@@ -353,14 +353,14 @@ TEST_F(DynamicObjectTest, StreamRoundTripAndBounds)
     EXPECT_FALSE(back.UpdateGeometry(settings));  // no actor until the game object gives it one
     Core::MemoryFile again;
     back.Save(again, settings);
-    EXPECT_EQ(Bytes(again), Bytes(file));
+    EXPECT_EQ(ActorBytes(again), ActorBytes(file));
 
     // The bound read back follows the setter's rule: 2 to 100 is taken, any other value
     // leaves the bound as it was.
     struct BoundCase { int32_t value; int32_t after; } bounds[] = {
         {0, 20}, {-4, 20}, {1, 20}, {2, 2}, {55, 55}, {100, 100}, {101, 20}, {100000, 20}};
     for (const BoundCase& b : bounds) {
-        std::vector<uint8_t> bytes = Bytes(file);
+        std::vector<uint8_t> bytes = ActorBytes(file);
         std::memcpy(&bytes[12], &b.value, 4);
         Core::MemoryFile in(bytes.data(), bytes.size());
         DynamicObject o{DynamicObject::LoadingTag{}};
@@ -374,7 +374,7 @@ TEST_F(DynamicObjectTest, StreamRoundTripAndBounds)
     // A candidate count beyond its capacity, or a capacity of 0, is refused.
     const size_t capacityAt = 396;
     for (std::pair<int32_t, int32_t> bad : {std::make_pair(5, 9), std::make_pair(0, 0), std::make_pair(1 << 30, 1)}) {
-        std::vector<uint8_t> bytes = Bytes(file);
+        std::vector<uint8_t> bytes = ActorBytes(file);
         std::memcpy(&bytes[capacityAt], &bad.first, 4);
         std::memcpy(&bytes[capacityAt + 4], &bad.second, 4);
         Core::MemoryFile in(bytes.data(), bytes.size());

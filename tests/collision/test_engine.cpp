@@ -21,7 +21,7 @@ using Math::Vector2D;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const Core::MemoryFile& f)
+std::vector<uint8_t> EngineBytes(const Core::MemoryFile& f)
 {
     return std::vector<uint8_t>(f.GetData(), f.GetData() + f.GetSize());
 }
@@ -363,11 +363,11 @@ TEST_F(EngineTest, SaveLoadSaveIsByteEqual)
 
     Core::MemoryFile second;
     loaded.Save(second);
-    EXPECT_EQ(Bytes(second), Bytes(first));
+    EXPECT_EQ(EngineBytes(second), EngineBytes(first));
 
     // Cut short anywhere, the stream is refused, appends no layer and leaves the
     // engine's settings alone.
-    const std::vector<uint8_t> bytes = Bytes(first);
+    const std::vector<uint8_t> bytes = EngineBytes(first);
     CollisionEngine running;
     running.SetMaximumInterpolationValue(33);
     running.AddLayer();
@@ -402,7 +402,7 @@ TEST_F(EngineTest, SaveLoadSaveIsByteEqual)
         ASSERT_TRUE(e2.Load(in2)) << trial;
         Core::MemoryFile third;
         e2.Save(third);
-        EXPECT_EQ(Bytes(third), Bytes(again)) << trial;
+        EXPECT_EQ(EngineBytes(third), EngineBytes(again)) << trial;
         e.Update(0.016f);  // a loaded engine can run a frame
     }
     EXPECT_GT(accepted, 0);
@@ -497,7 +497,7 @@ public:
     {
         Core::MemoryFile out;
         engine.Save(out);
-        return Bytes(out);
+        return EngineBytes(out);
     }
 
 private:

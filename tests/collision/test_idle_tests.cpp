@@ -12,9 +12,9 @@ using SweptTestSupport::Body;
 
 namespace
 {
-    const uint8_t kLayer = 3;
+    const uint8_t kIdleLayer = 3;
 
-    void ExpectVec(const Math::Vector2D& v, float x, float y)
+    void ExpectVecNear(const Math::Vector2D& v, float x, float y)
     {
         EXPECT_NEAR(v.x, x, 1e-5f);
         EXPECT_NEAR(v.y, y, 1e-5f);
@@ -37,7 +37,7 @@ TEST(IdleTests, CrossingSegmentsGiveOpposedOnePointRecords)
     a.Segment({-2, 0}, {2, 0}, 10);
     b.Segment({1, -2}, {1, 2}, 20);
     Still(a, b);
-    Collision2D::CollideWithDynamicObject(a.object, b.object, &kLayer);
+    Collision2D::CollideWithDynamicObject(a.object, b.object, &kIdleLayer);
     ASSERT_EQ(a.object.results.geometryCount, 1);
     ASSERT_EQ(b.object.results.geometryCount, 1);
     const DGEO_C& ga = a.object.results.geometryResults[0];
@@ -47,9 +47,9 @@ TEST(IdleTests, CrossingSegmentsGiveOpposedOnePointRecords)
     const Collision2D::LNS_C& ra = ga.lineSegments[0];
     const Collision2D::LNS_C& rb = gb.lineSegments[0];
     EXPECT_EQ(ra.numberOfIntersectedPoints, 1);
-    ExpectVec(ra.contactPoint[0], 1, 0);
-    ExpectVec(ra.normal[0], -1, 0);  // left normal of B's direction (0,1)
-    ExpectVec(rb.normal[0], 1, 0);
+    ExpectVecNear(ra.contactPoint[0], 1, 0);
+    ExpectVecNear(ra.normal[0], -1, 0);  // left normal of B's direction (0,1)
+    ExpectVecNear(rb.normal[0], 1, 0);
     EXPECT_EQ(ra.penetrationDistance, 0.0f);
     EXPECT_EQ(ra.userId, 20u);
     EXPECT_EQ(ra.myLineSegmentUserId[0], 10);
@@ -65,13 +65,13 @@ TEST(IdleTests, CollinearOverlapGivesItsTwoEndPoints)
     a.Segment({0, 0}, {10, 0}, 1);
     b.Segment({2, 0}, {4, 0}, 2);
     Still(a, b);
-    Collision2D::CollideWithDynamicObject(a.object, b.object, &kLayer);
+    Collision2D::CollideWithDynamicObject(a.object, b.object, &kIdleLayer);
     const Collision2D::LNS_C& r = a.object.results.geometryResults[0].lineSegments[0];
     ASSERT_EQ(r.numberOfIntersectedPoints, 2);
-    ExpectVec(r.contactPoint[0], 2, 0);
-    ExpectVec(r.contactPoint[1], 4, 0);
-    ExpectVec(r.normal[0], 0, 1);
-    ExpectVec(r.normal[1], 0, 1);
+    ExpectVecNear(r.contactPoint[0], 2, 0);
+    ExpectVecNear(r.contactPoint[1], 4, 0);
+    ExpectVecNear(r.normal[0], 0, 1);
+    ExpectVecNear(r.normal[1], 0, 1);
 }
 
 TEST(IdleTests, CirclesTouchingOrCrossing)
@@ -87,7 +87,7 @@ TEST(IdleTests, CirclesTouchingOrCrossing)
         a.Circle({0, 0}, 1, 1);
         b.Circle({0, 0}, 1, 2);
         Still(a, b, {0, 0}, {k.bx, 0});
-        Collision2D::CollideWithDynamicObject(a.object, b.object, &kLayer);
+        Collision2D::CollideWithDynamicObject(a.object, b.object, &kIdleLayer);
         if (k.points == 0)
         {
             EXPECT_EQ(a.object.results.geometryCount, 0);
@@ -98,8 +98,8 @@ TEST(IdleTests, CirclesTouchingOrCrossing)
         ASSERT_EQ(a.object.results.geometryCount, 1) << k.bx;
         const Collision2D::CIR_C& r = a.object.results.geometryResults[0].circles[0];
         EXPECT_EQ(r.numberOfIntersectedPoints, k.points) << k.bx;
-        ExpectVec(r.normal[0], -1, 0);
-        ExpectVec(b.object.results.geometryResults[0].circles[0].normal[0], 1, 0);
+        ExpectVecNear(r.normal[0], -1, 0);
+        ExpectVecNear(b.object.results.geometryResults[0].circles[0].normal[0], 1, 0);
     }
 }
 
@@ -113,11 +113,11 @@ TEST(IdleTests, NormalsComeFromTheWorldShapes)
     a.Segment({-1, 0}, {1, 0}, 1);
     b.Circle({0, 0}, 1, 2);
     Still(a, b, {0, 0}, {-0.5f, 0}, 90.0f);
-    Collision2D::CollideWithDynamicObject(a.object, b.object, &kLayer);
+    Collision2D::CollideWithDynamicObject(a.object, b.object, &kIdleLayer);
     ASSERT_EQ(a.object.results.geometryCount, 1);
     const Collision2D::CIR_C& r = a.object.results.geometryResults[0].circles[0];
-    ExpectVec(r.normal[0], 1, 0);
-    ExpectVec(b.object.results.geometryResults[0].lineSegments[0].normal[0], -1, 0);
+    ExpectVecNear(r.normal[0], 1, 0);
+    ExpectVecNear(b.object.results.geometryResults[0].lineSegments[0].normal[0], -1, 0);
 
     // Circles: A's circle at local (2,0), turned to (0,2); B's at (0,3.5). A's normal is
     // from B's world centre to A's, (0,-1), not from the local centres.
@@ -125,9 +125,9 @@ TEST(IdleTests, NormalsComeFromTheWorldShapes)
     c.Circle({2, 0}, 1, 1);
     d.Circle({0, 0}, 1, 2);
     Still(c, d, {0, 0}, {0, 3.5f}, 90.0f);
-    Collision2D::CollideWithDynamicObject(c.object, d.object, &kLayer);
+    Collision2D::CollideWithDynamicObject(c.object, d.object, &kIdleLayer);
     ASSERT_EQ(c.object.results.geometryCount, 1);
-    ExpectVec(c.object.results.geometryResults[0].circles[0].normal[0], 0, -1);
+    ExpectVecNear(c.object.results.geometryResults[0].circles[0].normal[0], 0, -1);
 }
 
 TEST(IdleTests, StaticSegmentRecordGathersUpToFourPoints)
@@ -147,22 +147,22 @@ TEST(IdleTests, StaticSegmentRecordGathersUpToFourPoints)
         for (int s = 0; s < k.segments; ++s)
             a.Segment({static_cast<float>(s), -1}, {static_cast<float>(s), 1}, 100 + s);
         a.Pose({0, 0}, {0, 0});
-        ASSERT_TRUE(Collision2D::IdleStaticLineSegment(a.object, wall, &kLayer));
+        ASSERT_TRUE(Collision2D::IdleStaticLineSegment(a.object, wall, &kIdleLayer));
         ASSERT_EQ(a.object.results.lineSegmentCount, 1);
         const Collision2D::LNS_C& r = a.object.results.lineSegmentResults[0];
         EXPECT_EQ(r.numberOfIntersectedPoints, k.expected);
-        ExpectVec(r.normal[0], 0, 1);
+        ExpectVecNear(r.normal[0], 0, 1);
         EXPECT_EQ(r.userId, 31u);
         EXPECT_EQ(r.id, (6 + 3535) | (3 << 24));
         // Beyond four points the last slot is overwritten: the fifth segment's point.
-        ExpectVec(r.contactPoint[k.expected - 1], static_cast<float>(k.segments - 1), 0);
+        ExpectVecNear(r.contactPoint[k.expected - 1], static_cast<float>(k.segments - 1), 0);
         EXPECT_EQ(r.myLineSegmentUserId[k.expected - 1], 100 + k.segments - 1);
     }
 
     Body clear;
     clear.Segment({0, 1}, {0, 2}, 1);
     clear.Pose({0, 0}, {0, 0});
-    EXPECT_FALSE(Collision2D::IdleStaticLineSegment(clear.object, wall, &kLayer));
+    EXPECT_FALSE(Collision2D::IdleStaticLineSegment(clear.object, wall, &kIdleLayer));
     EXPECT_EQ(clear.object.results.lineSegmentCount, 0);
 }
 
@@ -177,11 +177,11 @@ TEST(IdleTests, StaticCircleNormalFromTheWorldCentre)
     Body a;
     a.Circle({2, 0}, 1, 8);
     a.Pose({0, 0}, {0, 0}, 90.0f, 90.0f);
-    ASSERT_TRUE(Collision2D::IdleStaticCircle(a.object, post, &kLayer));
+    ASSERT_TRUE(Collision2D::IdleStaticCircle(a.object, post, &kIdleLayer));
     const Collision2D::CIR_C& r = a.object.results.circleResults[0];
     EXPECT_EQ(r.numberOfIntersectedPoints, 2);
-    ExpectVec(r.normal[0], 0, -1);
-    ExpectVec(r.normal[1], 0, -1);
+    ExpectVecNear(r.normal[0], 0, -1);
+    ExpectVecNear(r.normal[1], 0, -1);
     EXPECT_EQ(r.myCircleUserId[0], 8);
     EXPECT_EQ(r.id, (2 + 535) | (3 << 24));
     EXPECT_EQ(r.contactOrientation, 90.0f);

@@ -15,13 +15,9 @@ using SweptTestSupport::Body;
 
 namespace
 {
-    const uint8_t kLayer = 2;
+    const uint8_t kPairLayer = 2;
 
-    void ExpectVec(const Math::Vector2D& v, float x, float y)
-    {
-        EXPECT_FLOAT_EQ(v.x, x);
-        EXPECT_FLOAT_EQ(v.y, y);
-    }
+    using SweptTestSupport::ExpectVec;
 }
 
 TEST(PairTests, BothMovedContactOfSelfAndFlaggedPartner)
@@ -41,7 +37,7 @@ TEST(PairTests, BothMovedContactOfSelfAndFlaggedPartner)
     ASSERT_EQ(self.object.interpolationSteps, 4);
     ASSERT_EQ(partner.object.interpolationSteps, 10);
 
-    CollideWithDynamicObject(self.object, partner.object, &kLayer);
+    CollideWithDynamicObject(self.object, partner.object, &kPairLayer);
 
     ASSERT_EQ(self.object.results.geometryCount, 1);
     ASSERT_EQ(partner.object.results.geometryCount, 1);
@@ -83,7 +79,7 @@ TEST(PairTests, SelfMovedPartnerIdleRecordsThePartnerAtItsOldPose)
     ASSERT_TRUE(self.object.moved);
     ASSERT_FALSE(partner.object.moved);
 
-    CollideWithDynamicObject(self.object, partner.object, &kLayer);
+    CollideWithDynamicObject(self.object, partner.object, &kPairLayer);
 
     ASSERT_EQ(self.object.results.geometryCount, 1);
     const DGEO_C& mine = self.object.results.geometryResults[0];
@@ -110,7 +106,7 @@ TEST(PairTests, SegmentsOntoAnIdleSegmentFromItsFront)
     self.Pose({0, 0}, {0, -4});
     partner.Pose({0, 0}, {0, 0});
 
-    CollideWithDynamicObject(self.object, partner.object, &kLayer);
+    CollideWithDynamicObject(self.object, partner.object, &kPairLayer);
 
     ASSERT_EQ(self.object.results.geometryCount, 1);
     const DGEO_C& mine = self.object.results.geometryResults[0];
@@ -140,7 +136,7 @@ TEST(PairTests, SegmentsFromBehindPassThrough)
     partner.Segment({5, 2}, {-5, 2}, 8);  // faces down, away from the approaching segment
     self.Pose({0, 0}, {0, -4});
     partner.Pose({0, 0}, {0, 0});
-    CollideWithDynamicObject(self.object, partner.object, &kLayer);
+    CollideWithDynamicObject(self.object, partner.object, &kPairLayer);
     EXPECT_EQ(self.object.results.geometryCount, 0);
     EXPECT_EQ(partner.object.results.geometryCount, 0);
     EXPECT_EQ(self.object.results.geometryResults[0].currentLineSegmentsNumber, 0);
@@ -158,7 +154,7 @@ TEST(PairTests, NeitherMovedTestsOnlyWithUpdateOnIdleAndRunsAllFourIdleTests)
         self.Pose({0, 0}, {0, 0});
         partner.Pose({0, 0}, {0, 0});
 
-        CollideWithDynamicObject(self.object, partner.object, &kLayer);
+        CollideWithDynamicObject(self.object, partner.object, &kPairLayer);
 
         if (!onIdle)
         {
@@ -185,7 +181,7 @@ TEST(PairTests, RectanglesNeitherMovedOverlapAtTheEndOfTheOnlySubStep)
     self.object.collisionType = 0;
     self.Rect(OrvRect(2, -2, 2, -2)).Pose({10, 10}, {10, 10});
     partner.Rect(OrvRect(2, -2, 2, -2)).Pose({12, 11}, {12, 11});
-    CollideBoundingRectangles(self.object, partner.object, &kLayer);
+    CollideBoundingRectangles(self.object, partner.object, &kPairLayer);
     ASSERT_EQ(self.object.results.rectangleCount, 1);
     ASSERT_EQ(partner.object.results.rectangleCount, 1);
     const Collision2D::BRECT_C& r = self.object.results.rectangleResults[0];
@@ -207,7 +203,7 @@ TEST(PairTests, RectangleOverlapMustBeAtLeastOneUnit)
         Body self, partner;
         self.Rect(OrvRect(2, -2, 2, -2)).Pose({0, 0}, {0, 0});
         partner.Rect(OrvRect(2, -2, 2, -2)).Pose({k.partnerX, 0}, {k.partnerX, 0});
-        CollideBoundingRectangles(self.object, partner.object, &kLayer);
+        CollideBoundingRectangles(self.object, partner.object, &kPairLayer);
         EXPECT_EQ(self.object.results.rectangleCount, k.contact ? 1 : 0) << k.partnerX;
     }
 }
@@ -220,7 +216,7 @@ TEST(PairTests, RectangleTurnsAboutItsOwnOrigin)
     Body self, partner;
     self.Rect(OrvRect(1, -1, 1, -1)).Pose({100, 0}, {100, 0}, 0.0f, 90.0f);
     partner.Rect(OrvRect(1, -1, 1, -1)).Pose({101, 0}, {101, 0});
-    CollideBoundingRectangles(self.object, partner.object, &kLayer);
+    CollideBoundingRectangles(self.object, partner.object, &kPairLayer);
     ASSERT_EQ(self.object.results.rectangleCount, 1);
     const Collision2D::BRECT_C& r = self.object.results.rectangleResults[0];
     ExpectVec(r.contactPosition, 100, 0);
@@ -238,7 +234,7 @@ TEST(PairTests, RectanglesFollowEachObjectsOwnMotionOverTheLongerStepCount)
     partner.Rect(OrvRect(1, -1, 1, -1)).Pose({9, -9}, {9, 1});
     ASSERT_EQ(self.object.interpolationSteps, 5);
     ASSERT_EQ(partner.object.interpolationSteps, 10);
-    CollideBoundingRectangles(self.object, partner.object, &kLayer);
+    CollideBoundingRectangles(self.object, partner.object, &kPairLayer);
     EXPECT_EQ(self.object.results.rectangleCount, 0);
     EXPECT_EQ(partner.object.results.rectangleCount, 0);
 
@@ -247,7 +243,7 @@ TEST(PairTests, RectanglesFollowEachObjectsOwnMotionOverTheLongerStepCount)
     Body a, b;
     a.Rect(OrvRect(1, -1, 1, -1)).Pose({0, 0}, {5, 0});
     b.Rect(OrvRect(1, -1, 1, -1)).Pose({4, -9}, {4, 1});
-    CollideBoundingRectangles(a.object, b.object, &kLayer);
+    CollideBoundingRectangles(a.object, b.object, &kPairLayer);
     ASSERT_EQ(a.object.results.rectangleCount, 1);
     const Collision2D::BRECT_C& r = a.object.results.rectangleResults[0];
     ExpectVec(r.contactPosition, 4, 0);  // t = 0.8
@@ -265,7 +261,7 @@ TEST(PairTests, ContactFoundOnlyForThePartnerPosesSelfAtThePartnersTime)
     partner.Circle({0, 0}, 1, 2);
     self.Pose({0, 0}, {0.4f, 0});
     partner.Pose({10, 0}, {2, 0});
-    CollideWithDynamicObject(self.object, partner.object, &kLayer);
+    CollideWithDynamicObject(self.object, partner.object, &kPairLayer);
 
     ASSERT_EQ(self.object.results.geometryCount, 1);
     ASSERT_EQ(partner.object.results.geometryCount, 1);
@@ -292,7 +288,7 @@ TEST(PairTests, BothMovedSegmentMeetsARisingCircle)
     partner.Circle({0, 0}, 1, 6);
     self.Pose({0, 0}, {0, -2});
     partner.Pose({0, 0}, {0, 1});
-    CollideWithDynamicObject(self.object, partner.object, &kLayer);
+    CollideWithDynamicObject(self.object, partner.object, &kPairLayer);
 
     ASSERT_EQ(self.object.results.geometryCount, 1);
     ASSERT_EQ(partner.object.results.geometryCount, 1);

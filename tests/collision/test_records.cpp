@@ -13,7 +13,7 @@ using namespace Collision2D;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const Core::MemoryFile& f)
+std::vector<uint8_t> RecordBytes(const Core::MemoryFile& f)
 {
     return std::vector<uint8_t>(f.GetData(), f.GetData() + f.GetSize());
 }
@@ -173,7 +173,7 @@ TEST(CollisionResultsTest, SaveLoadKeepsCountsRecordsAndDropsOwners)
 
     Core::MemoryFile again;
     back.Save(again);
-    EXPECT_EQ(Bytes(again), Bytes(file));
+    EXPECT_EQ(RecordBytes(again), RecordBytes(file));
 }
 
 // Damaged result streams: each is a valid stream of a new container with one int32
@@ -182,7 +182,7 @@ TEST(CollisionResultsTest, HostileCountsFailCleanly)
 {
     Core::MemoryFile valid;
     CollisionResults().Save(valid);
-    const std::vector<uint8_t> good = Bytes(valid);
+    const std::vector<uint8_t> good = RecordBytes(valid);
     struct Case {
         const char* what;
         size_t word;  // which int32 of the stream

@@ -5,8 +5,17 @@
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_DynamicObject.h"
 
+#include <gtest/gtest.h>
+
 namespace SweptTestSupport
 {
+    // A vector the kernels computed, against the exact figures of a worked example.
+    inline void ExpectVec(const Math::Vector2D& v, float x, float y)
+    {
+        EXPECT_FLOAT_EQ(v.x, x);
+        EXPECT_FLOAT_EQ(v.y, y);
+    }
+
     class Body
     {
     public:

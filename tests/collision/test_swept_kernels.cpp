@@ -10,6 +10,7 @@
 
 #include "collision2d/Collision_FrameMotion.h"
 #include "collision2d/Collision_SweptProcedures.h"
+#include "test_swept_body.h"
 
 using Collision2D::ContactReport;
 using Collision2D::ContactRule;
@@ -38,11 +39,7 @@ namespace
     // The only sub-step of a one-step frame.
     SubStepMotion Whole(const FrameMotion& m) { return SubStepMotion(m, 1.0f, 1.0f, 1); }
 
-    void ExpectVec(const Vector2D& v, float x, float y)
-    {
-        EXPECT_FLOAT_EQ(v.x, x);
-        EXPECT_FLOAT_EQ(v.y, y);
-    }
+    using SweptTestSupport::ExpectVec;
 }
 
 // ---- circle against an idle circle ----------------------------------------------------

@@ -14,13 +14,9 @@ using SweptTestSupport::Body;
 
 namespace
 {
-    const uint8_t kLayer = 1;
+    const uint8_t kStaticLayer = 1;
 
-    void ExpectVec(const Math::Vector2D& v, float x, float y)
-    {
-        EXPECT_FLOAT_EQ(v.x, x);
-        EXPECT_FLOAT_EQ(v.y, y);
-    }
+    using SweptTestSupport::ExpectVec;
 
     struct StaticCircle
     {
@@ -57,7 +53,7 @@ TEST(SweptStatic, ContactHalfWayThroughTheSecondOfFourSubSteps)
     straight.Pose({0, 0}, {4, 0});
     ASSERT_EQ(straight.object.interpolationSteps, 4);
 
-    Collision2D::SweepAgainstStaticCircle(straight.object, circle.shape, &kLayer);
+    Collision2D::SweepAgainstStaticCircle(straight.object, circle.shape, &kStaticLayer);
 
     ASSERT_EQ(straight.object.results.circleCount, 1);
     const CIR_C& r = straight.object.results.circleResults[0];
@@ -68,7 +64,7 @@ TEST(SweptStatic, ContactHalfWayThroughTheSecondOfFourSubSteps)
     EXPECT_EQ(r.myCircleUserId[0], 5);
     EXPECT_EQ(r.userId, 4242u);
     EXPECT_EQ(r.id, (7 + 535) | (2 << 16) | (1 << 24));
-    EXPECT_EQ(r.id, circle.shape.ContactId(kLayer));
+    EXPECT_EQ(r.id, circle.shape.ContactId(kStaticLayer));
     EXPECT_FLOAT_EQ(r.penetrationDistance, 2.5f);  // from the end-of-frame pose
 }
 
@@ -79,7 +75,7 @@ TEST(SweptStatic, EqualFractionsShareOneRecordAndAnEarlierOneRestartsIt)
     pair.Circle({0, 1}, 1, 1).Circle({0, -1}, 1, 2);
     pair.Pose({0, 0}, {8, 0});
     StaticCircle circle({5, 0}, 1);
-    Collision2D::SweepAgainstStaticCircle(pair.object, circle.shape, &kLayer);
+    Collision2D::SweepAgainstStaticCircle(pair.object, circle.shape, &kStaticLayer);
     ASSERT_EQ(pair.object.results.circleCount, 1);
     const CIR_C& r = pair.object.results.circleResults[0];
     EXPECT_EQ(r.numberOfIntersectedPoints, 2);
@@ -93,7 +89,7 @@ TEST(SweptStatic, EqualFractionsShareOneRecordAndAnEarlierOneRestartsIt)
     Body three;
     three.Circle({0, 1}, 1, 1).Circle({0, -1}, 1, 2).Circle({-0.1f, 0}, 1, 3);
     three.Pose({0, 0}, {8, 0});
-    Collision2D::SweepAgainstStaticCircle(three.object, circle.shape, &kLayer);
+    Collision2D::SweepAgainstStaticCircle(three.object, circle.shape, &kStaticLayer);
     ASSERT_EQ(three.object.results.circleCount, 1);
     const CIR_C& s = three.object.results.circleResults[0];
     EXPECT_EQ(s.numberOfIntersectedPoints, 1);
@@ -109,7 +105,7 @@ TEST(SweptStatic, AFifthContactAtTheSameFractionOverwritesTheFourth)
         five.Circle({0, 0}, 1, user);
     five.Pose({0, 0}, {8, 0});
     StaticCircle circle({5, 0}, 1);
-    Collision2D::SweepAgainstStaticCircle(five.object, circle.shape, &kLayer);
+    Collision2D::SweepAgainstStaticCircle(five.object, circle.shape, &kStaticLayer);
     ASSERT_EQ(five.object.results.circleCount, 1);
     const CIR_C& r = five.object.results.circleResults[0];
     EXPECT_EQ(r.numberOfIntersectedPoints, 4);
@@ -124,7 +120,7 @@ TEST(SweptStatic, NoContactWritesNothing)
     self.Circle({0, 0}, 1, 5);
     self.Pose({0, 0}, {8, 0});
     StaticCircle circle({5, 3}, 1);  // passes 3 units away; the radii sum to 2
-    Collision2D::SweepAgainstStaticCircle(self.object, circle.shape, &kLayer);
+    Collision2D::SweepAgainstStaticCircle(self.object, circle.shape, &kStaticLayer);
     EXPECT_EQ(self.object.results.circleCount, 0);
     EXPECT_EQ(self.object.results.circleResults[0].numberOfIntersectedPoints, 0);
 }
@@ -144,7 +140,7 @@ TEST(SweptStatic, CircleOntoTheFrontOfAStaticSegment)
         self.Circle({0, 0}, 1, 9);
         self.Pose({0, 5}, {0, -3});
         StaticSegment segment(k.a, k.b, 4, 0);
-        Collision2D::SweepAgainstStaticLineSegment(self.object, segment.shape, &kLayer);
+        Collision2D::SweepAgainstStaticLineSegment(self.object, segment.shape, &kStaticLayer);
         ASSERT_EQ(self.object.results.lineSegmentCount, k.contact ? 1 : 0);
         if (!k.contact)
             continue;
@@ -167,7 +163,7 @@ TEST(SweptStatic, SegmentOntoTheFrontOfAStaticSegment)
     self.Segment({2, 4}, {-2, 4}, 3);
     self.Pose({0, 0}, {0, -8});
     StaticSegment segment({-5, 2}, {5, 2});
-    Collision2D::SweepAgainstStaticLineSegment(self.object, segment.shape, &kLayer);
+    Collision2D::SweepAgainstStaticLineSegment(self.object, segment.shape, &kStaticLayer);
     ASSERT_EQ(self.object.results.lineSegmentCount, 1);
     const LNS_C& r = self.object.results.lineSegmentResults[0];
     EXPECT_EQ(r.numberOfIntersectedPoints, 2);
@@ -184,7 +180,7 @@ TEST(SweptStatic, SegmentOntoTheFrontOfAStaticSegment)
     back.Segment({2, 4}, {-2, 4}, 3);
     back.Pose({0, 0}, {0, -8});
     StaticSegment reversed({5, 2}, {-5, 2});
-    Collision2D::SweepAgainstStaticLineSegment(back.object, reversed.shape, &kLayer);
+    Collision2D::SweepAgainstStaticLineSegment(back.object, reversed.shape, &kStaticLayer);
     EXPECT_EQ(back.object.results.lineSegmentCount, 0);
 }
 
@@ -201,7 +197,7 @@ TEST(SweptStatic, ShapesArePlacedAboutThePivotInEverySubStep)
     ASSERT_TRUE(self.object.moved);
     ExpectVec(self.object.oldCircles[0].center, 0, 0);
     StaticCircle onTheSwing({-2.9289f, 7.0711f}, 1);
-    Collision2D::SweepAgainstStaticCircle(self.object, onTheSwing.shape, &kLayer);
+    Collision2D::SweepAgainstStaticCircle(self.object, onTheSwing.shape, &kStaticLayer);
     EXPECT_EQ(self.object.results.circleCount, 0);
     EXPECT_NEAR(self.object.interpolatedCircles[0].center.x, 0.0f, 1e-4f);
     EXPECT_NEAR(self.object.interpolatedCircles[0].center.y, 0.0f, 1e-4f);
@@ -214,7 +210,7 @@ TEST(SweptStatic, ShapesArePlacedAboutThePivotInEverySubStep)
     overlapping.object.collisionThickness = 1.0f;
     overlapping.Pose({-10, 0}, {-10, 0}, 0.0f, 90.0f);
     StaticCircle beside({1.5f, 0}, 1);
-    Collision2D::SweepAgainstStaticCircle(overlapping.object, beside.shape, &kLayer);
+    Collision2D::SweepAgainstStaticCircle(overlapping.object, beside.shape, &kStaticLayer);
     ASSERT_EQ(overlapping.object.results.circleCount, 1);
     const CIR_C& r = overlapping.object.results.circleResults[0];
     ExpectVec(r.contactPosition, -10, 0);

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<std::string> OpenFloor()
+std::vector<std::string> EnemyFloor()
 {
     std::vector<std::string> rows(12, "#..................#");
     rows.front() = rows.back() = std::string(20, '#');
@@ -42,7 +42,7 @@ TEST_F(EnemyTest, StartsHeadingAlongTheCompassDirectionNearestItsOwn)
         {-90.0f, std::cos(4.71225f), std::sin(4.71225f)},
     };
     std::vector<EnemyClass*> enemies;
-    SetMap(OpenFloor());
+    SetMap(EnemyFloor());
     OnBuild([&enemies, &cases](PlayLevelBuild& b) {
         int i = 0;
         for (const Case& c : cases) {
@@ -64,7 +64,7 @@ TEST_F(EnemyTest, RunsWhileTheGameIsPausedWhereAGuardHolds)
 {
     EnemyClass* enemy = nullptr;
     DestroyableGuard* guard = nullptr;
-    SetMap(OpenFloor());
+    SetMap(EnemyFloor());
     OnBuild([&](PlayLevelBuild& b) {
         enemy = b.Add(MakeEnemy(200.0f, 200.0f, 0.0f, "watchman"));
         guard = b.Add(MakeGuard(800.0f, 500.0f, 0.0f));
@@ -85,7 +85,7 @@ TEST_F(EnemyTest, RunsWhileTheGameIsPausedWhereAGuardHolds)
 
 TEST_F(EnemyTest, KeepsAnUnreachableGoalAndSearchesForItOnce)
 {
-    std::vector<std::string> rows = OpenFloor();
+    std::vector<std::string> rows = EnemyFloor();
     rows[2].replace(11, 3, "###");
     rows[3].replace(11, 3, "#.#");
     rows[4].replace(11, 3, "###");
@@ -110,7 +110,7 @@ TEST_F(EnemyTest, KeepsAnUnreachableGoalAndSearchesForItOnce)
 TEST_F(EnemyTest, AMasterEnemyDoesNothing)
 {
     EnemyClass* master = nullptr;
-    SetMap(OpenFloor());
+    SetMap(EnemyFloor());
     OnBuild([&master](PlayLevelBuild& b) {
         AddGuardMasters(b);
         master = b.Add(MakeEnemy(300.0f, 300.0f, 0.0f, "MasterEnemy"));
@@ -129,7 +129,7 @@ protected:
     // and one bee hovering `distance` ahead of them.
     void StartWith(float distance)
     {
-        SetMap(OpenFloor());
+        SetMap(EnemyFloor());
         OnBuild([this, distance](PlayLevelBuild& b) {
             AddGuardMasters(b);
             enemy = b.Add(MakeEnemy(200.0f, 416.0f, 0.0f, "watchman"));

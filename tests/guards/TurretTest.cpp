@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<std::string> OpenFloor()
+std::vector<std::string> TurretFloor()
 {
     std::vector<std::string> rows(12, "#..................#");
     rows.front() = rows.back() = std::string(20, '#');
@@ -32,7 +32,7 @@ protected:
         hasBee = withBee;
         if (!built) {
             built = true;
-            SetMap(OpenFloor());
+            SetMap(TurretFloor());
             OnBuild([this, masters](PlayLevelBuild& b) {
                 if (masters)
                     AddTurretMasters(b);

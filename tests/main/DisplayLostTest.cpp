@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ReadFile(const std::string& path)
+std::string ReadLog(const std::string& path)
 {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -98,18 +98,18 @@ bool WindowShows(const std::string& display)
     return std::system(command.c_str()) == 0;
 }
 
-struct Case {
+struct LostCase {
     const char* program;
     std::vector<std::string> environment;
 };
 
 TEST(DisplayLost, TheProgramSaysSoOnceAndEndsWhenItsXServerStops)
 {
-    const Case cases[] = {
+    const LostCase cases[] = {
         {"velmora", {}},
         {"velmora_demo", {"VELMORA_DEMO_FRAMES=1000000"}},
     };
-    for (const Case& c : cases) {
+    for (const LostCase& c : cases) {
         SCOPED_TRACE(c.program);
         Server server = StartServer();
         ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
@@ -142,7 +142,7 @@ TEST(DisplayLost, TheProgramSaysSoOnceAndEndsWhenItsXServerStops)
         if (!shown) {
             Stop(program);
             Stop(server.pid);
-            FAIL() << "no window: " << ReadFile(errPath);
+            FAIL() << "no window: " << ReadLog(errPath);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -151,7 +151,7 @@ TEST(DisplayLost, TheProgramSaysSoOnceAndEndsWhenItsXServerStops)
         const int code = WaitFor(program, std::chrono::seconds(20));
         if (code == -1)
             Stop(program);
-        const std::string err = ReadFile(errPath);
+        const std::string err = ReadLog(errPath);
         std::remove(errPath.c_str());
         EXPECT_EQ(code, 1) << "-1: still running 20 s after the server stopped; stderr: " << err;
         const std::string said = std::string(c.program) + ": the connection to the display \"" + server.display;

@@ -69,20 +69,20 @@ Core::RefPtr<PhysicsEngine> NailedBar(float scale)
 }
 
 // One world of the table: made, stepped frame by frame, hashed.
-struct World {
-    virtual ~World() {}
+struct EngineWorld {
+    virtual ~EngineWorld() {}
     virtual void Frame() = 0;
     virtual uint64_t Hash() = 0;
 };
 
-struct PileWorld : World {
+struct PileWorld : EngineWorld {
     explicit PileWorld(const PhysicsTest::PileSettings& settings) : pile(settings) {}
     void Frame() override { pile.Frame(1.0f / 60.0f); }
     uint64_t Hash() override { return pile.StateHash(); }
     PhysicsTest::PileScene pile;
 };
 
-struct BarWorld : World {
+struct BarWorld : EngineWorld {
     explicit BarWorld(float scale) : engine(NailedBar(scale)) {}
     void Frame() override
     {
@@ -93,17 +93,17 @@ struct BarWorld : World {
     Core::RefPtr<PhysicsEngine> engine;
 };
 
-const std::function<std::unique_ptr<World>()> kWorlds[] = {
-    [] { return std::unique_ptr<World>(new PileWorld(PhysicsTest::PileSettings())); },
+const std::function<std::unique_ptr<EngineWorld>()> kWorlds[] = {
+    [] { return std::unique_ptr<EngineWorld>(new PileWorld(PhysicsTest::PileSettings())); },
     [] {
         PhysicsTest::PileSettings settings;
         settings.bodyCount = 60;
         settings.scale = 1.0f;
         settings.integratorKind = IntegratorHeun;
         settings.accuracy = 30;
-        return std::unique_ptr<World>(new PileWorld(settings));
+        return std::unique_ptr<EngineWorld>(new PileWorld(settings));
     },
-    [] { return std::unique_ptr<World>(new BarWorld(3.0f)); },
+    [] { return std::unique_ptr<EngineWorld>(new BarWorld(3.0f)); },
 };
 const int kFrames = 120;
 
@@ -111,21 +111,21 @@ TEST(PhysicsEngines, EnginesSideBySideStepAsEachAlone)
 {
     std::vector<uint64_t> alone;
     for (const auto& make : kWorlds) {
-        std::unique_ptr<World> world = make();
+        std::unique_ptr<EngineWorld> world = make();
         for (int frame = 0; frame < kFrames; ++frame)
             world->Frame();
         alone.push_back(world->Hash());
     }
     ASSERT_NE(alone[0], alone[1]);
 
-    std::vector<std::unique_ptr<World>> together;
+    std::vector<std::unique_ptr<EngineWorld>> together;
     for (const auto& make : kWorlds)
         together.push_back(make());
     for (int frame = 0; frame < kFrames; ++frame) {
         // An engine made and dropped between frames, as a load beside the game does.
         if (frame == kFrames / 2)
             Core::RefPtr<PhysicsEngine> passing(new PhysicsEngine());
-        for (std::unique_ptr<World>& world : together)
+        for (std::unique_ptr<EngineWorld>& world : together)
             world->Frame();
     }
     for (size_t i = 0; i < together.size(); ++i)

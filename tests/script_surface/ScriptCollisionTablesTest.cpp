@@ -97,7 +97,7 @@ TEST(ScriptCollisionTables, EveryTableHoldsItsNamesAndAnObjectReachesThem)
          "SetBoundingRectangle GetBoundingRectangle GetCurrentBoundingRectangle GetCell GetCellUsed "
          "GetCollidedCellId GetCollidedCellsIDWithBoundingRectangle GetCollidedCellsIDWithHotSpots",
          "",
-         [] { return std::make_unique<TileMap>(); }},
+         [] { return std::make_unique<Collision2D::TileMap>(); }},
         {"Cell", EntryNames(CellScriptTable()), EntryNames(CellScriptFields()), "Id MyImage",
          "MyTile isUsed myTileIndex", [] { return std::make_unique<Cell>(); }},
         {"Tile", EntryNames(TileScriptTable()), EntryNames(TileScriptFields()), "CurrentId CurrentImage", "isActivated",
@@ -156,7 +156,7 @@ protected:
         circleId = engine.AddObject(circle, 0, Math::Vector2D());
         ASSERT_NE(circleId, 0);
         staticCircle = circle;
-        map = new TileMap();
+        map = new Collision2D::TileMap();
         ASSERT_TRUE(map->ReadInformationFromText(kSmallMap, sizeof kSmallMap - 1));
         ASSERT_NE(engine.AddObject(map, 0, Math::Vector2D()), 0);
         state.Set("ce", &engine);
@@ -172,7 +172,7 @@ protected:
     State state;
     CollisionEngine engine;
     StaticCollisionCircle* staticCircle = nullptr;
-    TileMap* map = nullptr;
+    Collision2D::TileMap* map = nullptr;
     CollisionId circleId = 0;
 };
 
@@ -425,7 +425,7 @@ TEST(ScriptCollisionTables, ALevelScriptWorksThroughItsLevelsCollisionEngine)
     ASSERT_NE(walls, nullptr);
     const int32_t n = world.game->GetCurrentLevel()->GetLayer(0u)->GetCollisionId();
     CollisionLayer& layer = *engine.GetLayer(n);
-    TileMap& map = *walls->GetTileMapCollisionObject();
+    Collision2D::TileMap& map = *walls->GetTileMapCollisionObject();
     auto* walkerObject = static_cast<DynamicObject*>(engine.GetObject(walker->GetCollisionId()));
     ASSERT_NE(walkerObject, nullptr);
 

@@ -65,7 +65,7 @@ public:
     std::vector<Sent> sent;
 };
 
-Core::RefPtr<Sprite> AnimatedSprite()
+Core::RefPtr<Sprite> AnimatedNetSprite()
 {
     Core::RefPtr<SpriteAnimation> walk(new ("ScriptNetObjectsTest", __LINE__)
                                            SpriteAnimation(KindsTest::Texture(256, 64), 4, 2, {0.1f, 0.1f, 0.1f}));
@@ -92,7 +92,7 @@ TEST(ScriptNetObjects, ScriptValuesTravelWithTheObjectsCreationAndSyncMessages)
         NetObjects host(hostPeer);
         NetObjects client(clientPeer);
         for (NetObjects* side : {&host, &client}) {
-            Core::RefPtr<Sprite> bee = AnimatedSprite();
+            Core::RefPtr<Sprite> bee = AnimatedNetSprite();
             bee->SetScript("net_values.lua");
             ASSERT_TRUE(side->AddBaseNetObject(bee.Get(), "bee"));
         }
@@ -157,7 +157,7 @@ struct ScriptedKind {
 };
 
 const ScriptedKind kScriptedKinds[] = {
-    {"Sprite", false, [] { return Core::RefPtr<GameObject>(AnimatedSprite().Get()); },
+    {"Sprite", false, [] { return Core::RefPtr<GameObject>(AnimatedNetSprite().Get()); },
      [](GameObject& o) { dynamic_cast<Sprite&>(o).SetFlipHorizontal(true); },
      [](GameObject& o) { EXPECT_TRUE(dynamic_cast<Sprite&>(o).GetFlipHorizontal()); }},
     {"Text", true, [] { return Core::RefPtr<GameObject>(new ("ScriptNetObjectsTest", __LINE__) Text()); },

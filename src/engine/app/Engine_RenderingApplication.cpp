@@ -12,7 +12,7 @@ namespace Engine {
 
 namespace {
 
-RenderingApplication* instance = nullptr;
+RenderingApplication* s_renderingInstance = nullptr;
 FontCache* fontCacheInstance = nullptr;
 
 // The window's visual is fixed when it is made, so the renderer's pixel-format wishes go
@@ -38,7 +38,7 @@ Core::RefPtr<Renderer::Adapter> AcquireAdapter()
 RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
     : adapter(AcquireAdapter()), window(settings.width, settings.height, MakeGLRequest(settings))
 {
-    instance = this;
+    s_renderingInstance = this;
     fontCacheInstance = &fontCache;
     runStopwatch.Start();
 
@@ -78,13 +78,13 @@ RenderingApplication::~RenderingApplication()
     mouse.Release();
     window.Destory();
     Renderer::Adapter::Release(adapter);
-    if (instance == this)
-        instance = nullptr;
+    if (s_renderingInstance == this)
+        s_renderingInstance = nullptr;
 }
 
 RenderingApplication* RenderingApplication::GetInstance()
 {
-    return instance;
+    return s_renderingInstance;
 }
 
 void RenderingApplication::SetInstance(RenderingApplication* application)

@@ -13,7 +13,7 @@ namespace {
 
 using namespace ScriptArguments;
 
-const char* const kClassName = "OrvBroadcast";
+const char* const kOrvBroadcastClassName = "OrvBroadcast";
 
 int GetNetworkID(OrvBroadcast& b, lua_State* s)
 {
@@ -40,7 +40,7 @@ int IsPasswordProtected(OrvBroadcast& b, lua_State* s)
     return PushBool(s, b.IsPasswordProtected());
 }
 
-const ScriptFunction<OrvBroadcast> kTable[] = {
+const ScriptFunction<OrvBroadcast> kOrvBroadcastTable[] = {
     {"GetNetworkID", &GetNetworkID},
     {"GetHostName", &GetHostName},
     {"GetSessionMaxPlayers", &GetSessionMaxPlayers},
@@ -51,10 +51,10 @@ const ScriptFunction<OrvBroadcast> kTable[] = {
 
 OrvBroadcast* At(lua_State* s, int index)
 {
-    return static_cast<OrvBroadcast*>(PlainScriptClass::Block(s, index, kClassName, sizeof(OrvBroadcast)));
+    return static_cast<OrvBroadcast*>(PlainScriptClass::Block(s, index, kOrvBroadcastClassName, sizeof(OrvBroadcast)));
 }
 
-int Invoke(lua_State* s)
+int InvokeOrvBroadcast(lua_State* s)
 {
     const auto* entry = static_cast<const ScriptFunction<OrvBroadcast>*>(lua_touserdata(s, lua_upvalueindex(1)));
     if (lua_type(s, 1) != LUA_TUSERDATA)
@@ -66,7 +66,7 @@ int Invoke(lua_State* s)
     return entry->function(*session, s);
 }
 
-int Collect(lua_State* s)
+int CollectOrvBroadcast(lua_State* s)
 {
     if (OrvBroadcast* session = At(s, 1))
         session->~OrvBroadcast();
@@ -80,7 +80,8 @@ int OrvBroadcast::PushToScript(lua_State* state) const
     if (!lua_checkstack(state, 4))
         return 0;
     // The metatable first, so that the copy is never without its collector.
-    PlainScriptClass::PushMetatable(state, kClassName, kTable, &Invoke, &Collect);
+    PlainScriptClass::PushMetatable(state, kOrvBroadcastClassName, kOrvBroadcastTable, &InvokeOrvBroadcast,
+                                    &CollectOrvBroadcast);
     void* block = lua_newuserdata(state, sizeof(OrvBroadcast));
     new (block) OrvBroadcast(*this);
     lua_insert(state, -2);
@@ -95,13 +96,14 @@ const OrvBroadcast* ScriptSessionArgument(lua_State* state, int index)
 
 const ScriptFunction<OrvBroadcast>* OrvBroadcastScriptTable()
 {
-    return kTable;
+    return kOrvBroadcastTable;
 }
 
 void RegisterOrvBroadcastScript(lua_State* state)
 {
     lua_checkstack(state, 6);
-    PlainScriptClass::PushMetatable(state, kClassName, kTable, &Invoke, &Collect);
+    PlainScriptClass::PushMetatable(state, kOrvBroadcastClassName, kOrvBroadcastTable, &InvokeOrvBroadcast,
+                                    &CollectOrvBroadcast);
     lua_pop(state, 1);
 }
 

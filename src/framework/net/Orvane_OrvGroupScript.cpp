@@ -65,7 +65,7 @@ int QueryPlayer(OrvGroup& g, lua_State* s)
     return PushObject(s, g.FindPlayerByName(String(s, 1)));
 }
 
-const ScriptFunction<OrvGroup> kTable[] = {
+const ScriptFunction<OrvGroup> kOrvGroupTable[] = {
     {"GetName", &GetName},           {"GetID", &GetID},
     {"GetOwner", &GetOwner},         {"AddPlayer", &AddPlayer},
     {"RemovePlayer", &RemovePlayer}, {"QueryPlayer", &QueryPlayer},
@@ -76,12 +76,12 @@ const ScriptFunction<OrvGroup> kTable[] = {
 
 const ScriptFunction<OrvGroup>* OrvGroupScriptTable()
 {
-    return kTable;
+    return kOrvGroupTable;
 }
 
 void RegisterOrvGroupScript(lua_State* state)
 {
-    RegisterScriptClass(state, "OrvGroup", kTable);
+    RegisterScriptClass(state, "OrvGroup", kOrvGroupTable);
 }
 
 } // namespace Orvane

@@ -20,7 +20,7 @@ namespace {
 
 using namespace ScriptArguments;
 
-const char* const kClassName = "OrvNet";
+const char* const kOrvNetClassName = "OrvNet";
 
 struct NetBlock {
     OrvNet* net;
@@ -153,7 +153,7 @@ int GetBroadcastTimeOut(OrvNet& net, lua_State* s)
     return PushNumber(s, net.GetBroadcastTimeOut());
 }
 
-const ScriptFunction<OrvNet> kTable[] = {
+const ScriptFunction<OrvNet> kOrvNetTable[] = {
     {"AddBaseNetObject", &AddBaseNetObject},
     {"RemoveNetObjectsControlledBy", &RemoveNetObjectsControlledBy},
     {"CreateGroup", &OnGroup<&OrvNet::CreateGroup>},
@@ -173,12 +173,12 @@ const ScriptFunction<OrvNet> kTable[] = {
 
 // Runs one entry on the receiver at position 1 (taken off the stack); nothing for a layer
 // that is gone or a userdata of anything else.
-int Invoke(lua_State* s)
+int InvokeOrvNet(lua_State* s)
 {
     const auto* entry = static_cast<const ScriptFunction<OrvNet>*>(lua_touserdata(s, lua_upvalueindex(1)));
     if (lua_type(s, 1) != LUA_TUSERDATA)
         return luaL_error(s, "method called without its object (use obj:Method())");
-    auto* block = static_cast<NetBlock*>(PlainScriptClass::Block(s, 1, kClassName, sizeof(NetBlock)));
+    auto* block = static_cast<NetBlock*>(PlainScriptClass::Block(s, 1, kOrvNetClassName, sizeof(NetBlock)));
     OrvNet* net = block != nullptr ? LiveNetwork(block->net) : nullptr;
     if (net == nullptr)
         return 0;
@@ -194,20 +194,20 @@ int OrvNet::PushToScript(lua_State* state)
         return 0;
     auto* block = static_cast<NetBlock*>(lua_newuserdata(state, sizeof(NetBlock)));
     block->net = this;
-    PlainScriptClass::PushMetatable(state, kClassName, kTable, &Invoke, nullptr);
+    PlainScriptClass::PushMetatable(state, kOrvNetClassName, kOrvNetTable, &InvokeOrvNet, nullptr);
     lua_setmetatable(state, -2);
     return 1;
 }
 
 const ScriptFunction<OrvNet>* OrvNetScriptTable()
 {
-    return kTable;
+    return kOrvNetTable;
 }
 
 void RegisterOrvNetScript(lua_State* state)
 {
     lua_checkstack(state, 6);
-    PlainScriptClass::PushMetatable(state, kClassName, kTable, &Invoke, nullptr);
+    PlainScriptClass::PushMetatable(state, kOrvNetClassName, kOrvNetTable, &InvokeOrvNet, nullptr);
     lua_pop(state, 1);
 }
 

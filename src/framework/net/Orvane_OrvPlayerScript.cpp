@@ -34,7 +34,7 @@ int GetPingTime(OrvPlayer& p, lua_State* s)
     return PushNumber(s, p.GetPingTime());
 }
 
-const ScriptFunction<OrvPlayer> kTable[] = {
+const ScriptFunction<OrvPlayer> kOrvPlayerTable[] = {
     {"GetName", &GetName}, {"IsLocal", &IsLocal},         {"IsHost", &IsHost},
     {"GetID", &GetID},     {"GetPingTime", &GetPingTime}, {nullptr, nullptr},
 };
@@ -43,12 +43,12 @@ const ScriptFunction<OrvPlayer> kTable[] = {
 
 const ScriptFunction<OrvPlayer>* OrvPlayerScriptTable()
 {
-    return kTable;
+    return kOrvPlayerTable;
 }
 
 void RegisterOrvPlayerScript(lua_State* state)
 {
-    RegisterScriptClass(state, "OrvPlayer", kTable);
+    RegisterScriptClass(state, "OrvPlayer", kOrvPlayerTable);
 }
 
 } // namespace Orvane

@@ -7,6 +7,9 @@
 #include "game/levels/Velmora_PlayHudContent.h"
 
 namespace {
+// This file's row makers: other content files have makers of the same names that build
+// different rows, so each file keeps its own in a namespace of its own.
+namespace Level01Rows {
 
 ObjectRow Power(float x, float y)
 {
@@ -23,10 +26,12 @@ ObjectRow PatrolPoint(const char* name, float x, float y)
     return ObjectRow::Sprite(name, {Anim("PATROL_POINT")}, 60, x, y).Visible(false);
 }
 
+} // namespace Level01Rows
 } // namespace
 
 LevelContent Level01Content()
 {
+    using namespace Level01Rows;
     LevelContent c;
     c.layers = {
         PlayHudRows(565, -117),

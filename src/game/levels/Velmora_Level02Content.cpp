@@ -9,6 +9,9 @@
 #include "game/levels/Velmora_PlayKinds.h"
 
 namespace {
+// This file's row makers: other content files have makers of the same names that build
+// different rows, so each file keeps its own in a namespace of its own.
+namespace Level02Rows {
 
 ObjectRow Door(const char* name, float x, float y, float rotation)
 {
@@ -30,10 +33,12 @@ ObjectRow StandingGuard(float x, float y)
     return KindRow("DestroyableGuard", "enemyStatic", x, y).Rotation(270);
 }
 
+} // namespace Level02Rows
 } // namespace
 
 LevelContent Level02Content()
 {
+    using namespace Level02Rows;
     LevelContent c;
     c.layers = {
         PlayHudRows(606, -72),

@@ -8,6 +8,9 @@
 #include "game/levels/Velmora_PlayKinds.h"
 
 namespace {
+// This file's row makers: other content files have makers of the same names that build
+// different rows, so each file keeps its own in a namespace of its own.
+namespace Level03Rows {
 
 ObjectRow Power(float x, float y)
 {
@@ -24,10 +27,12 @@ ObjectRow PatrolPoint(const char* name, float x, float y)
     return KindRow("PATROL_POINT sprite", name, x, y).Visible(false);
 }
 
+} // namespace Level03Rows
 } // namespace
 
 LevelContent Level03Content()
 {
+    using namespace Level03Rows;
     LevelContent c;
     c.layers = {
         PlayHudRows(552, -109),

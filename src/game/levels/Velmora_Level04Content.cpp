@@ -9,6 +9,9 @@
 #include "game/levels/Velmora_PlayKinds.h"
 
 namespace {
+// This file's row makers: other content files have makers of the same names that build
+// different rows, so each file keeps its own in a namespace of its own.
+namespace Level04Rows {
 
 ObjectRow Power(float x, float y)
 {
@@ -35,10 +38,12 @@ ObjectRow Hive(float x, float y)
     return KindRow("HiveBlock", "hive", x, y);
 }
 
+} // namespace Level04Rows
 } // namespace
 
 LevelContent Level04Content()
 {
+    using namespace Level04Rows;
     LevelContent c;
     c.layers = {
         PlayHudRows(551, -125),

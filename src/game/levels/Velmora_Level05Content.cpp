@@ -9,6 +9,9 @@
 #include "game/levels/Velmora_PlayKinds.h"
 
 namespace {
+// This file's row makers: other content files have makers of the same names that build
+// different rows, so each file keeps its own in a namespace of its own.
+namespace Level05Rows {
 
 ObjectRow Power(float x, float y)
 {
@@ -32,10 +35,12 @@ ObjectRow HiveSite(float x, float y)
     return row;
 }
 
+} // namespace Level05Rows
 } // namespace
 
 LevelContent Level05Content()
 {
+    using namespace Level05Rows;
     LevelContent c;
     c.layers = {
         PlayHudRows(554, -112),

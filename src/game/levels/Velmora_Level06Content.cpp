@@ -7,6 +7,9 @@
 #include "game/levels/Velmora_PlayHudContent.h"
 
 namespace {
+// This file's row makers: other content files have makers of the same names that build
+// different rows, so each file keeps its own in a namespace of its own.
+namespace Level06Rows {
 
 ObjectRow Guard(const char* name, float x, float y, float rotation)
 {
@@ -104,10 +107,12 @@ std::vector<ObjectRow> Layer1()
 constexpr int32_t kPower = 8, kDoor = 12, kPatrolWest = 30, kP1 = 31, kPatrolMiddle = 32, kPatrolEast = 33, kP2 = 34,
                   kP3 = 35;
 
+} // namespace Level06Rows
 } // namespace
 
 LevelContent Level06Content()
 {
+    using namespace Level06Rows;
     LevelContent c;
     c.layers = {PlayHudRows(517, -108, 350), Layer1(), {}, {}};
     // The generator carries its door; then the three eastern routes, which all end at p1: a

@@ -6,6 +6,9 @@
 #include "game/levels/Velmora_PlayHudContent.h"
 
 namespace {
+// This file's row makers: other content files have makers of the same names that build
+// different rows, so each file keeps its own in a namespace of its own.
+namespace Level07Rows {
 
 ObjectRow Guard(const char* name, float x, float y)
 {
@@ -102,10 +105,12 @@ std::vector<ObjectRow> Layer1()
     };
 }
 
+} // namespace Level07Rows
 } // namespace
 
 LevelContent Level07Content()
 {
+    using namespace Level07Rows;
     LevelContent c;
     c.layers = {PlayHudRows(566, -152, 250), Layer1(), {}, {}};
     return c;

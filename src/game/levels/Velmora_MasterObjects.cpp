@@ -6,6 +6,9 @@
 #include "game/levels/Velmora_AnimationCatalogue.h"
 
 namespace {
+// This file's row makers: other content files have makers of the same names that build
+// different rows, so each file keeps its own in a namespace of its own.
+namespace MasterRows {
 
 const char* const kGuardAnimations[] = {"GUARD_IDLE", "GUARD_WALK", "GUARD_ALERT", "GUARD_SHOCK", "GUARD_DEAD"};
 
@@ -17,10 +20,12 @@ ObjectRow Guard(const char* name, float x, float y)
                              65, x, y, 1.7f, 1.7f, 0.5f, "DestroyableGuard");
 }
 
+} // namespace MasterRows
 } // namespace
 
 ObjectRow MasterRow(const char* name, float x, float y)
 {
+    using namespace MasterRows;
     const std::string n(name);
     if (n == "masterFire")
         return ObjectRow::Sprite(name, {Anim("FIREBALL")}, 49, x, y, 1, 1, 0, "Projectile_FireBall")
@@ -58,17 +63,20 @@ ObjectRow MasterRow(const char* name, float x, float y)
 
 ObjectRow TemplateBeeRow(float x, float y)
 {
+    using namespace MasterRows;
     return ObjectRow::Sprite("MasterBee", {Anim("Bees"), Anim("Red_Bee"), Anim("BEEDMG")}, 67, x, y, 0.5f, 0.5f, 1,
                              "BoidBee");
 }
 
 ObjectRow GuardRow(float x, float y, float rotation)
 {
+    using namespace MasterRows;
     return Guard("enemy", x, y).Rotation(rotation);
 }
 
 bool IsMasterName(const char* name)
 {
+    using namespace MasterRows;
     static const char* const kNames[] = {"masterFire",  "MasterSpawn", "MasterBullet", "MasterHive",  "MasterHit",
                                          "MasterEnemy", "MasterBee",   "MasterSign",   "MasterSpark", "MasterFov",
                                          "MasterQueen", "MasterBar",   "MasterLife"};

@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kSourceName = "Velmora_MyLevelFactory";
+const char* const kMyLevelFactorySource = "Velmora_MyLevelFactory";
 
 // What kind of screen a level is: it decides the cameras and viewports.
 enum class LevelKind { kMenu, kScreen, kSplash, kPlay };
@@ -44,7 +44,7 @@ struct LevelRow {
 
 template <class T> Orvane::Level* Make()
 {
-    return new (kSourceName, __LINE__) T();
+    return new (kMyLevelFactorySource, __LINE__) T();
 }
 
 constexpr Grid kScreenGrid {-512, -384, 1024, 768};
@@ -148,7 +148,7 @@ constexpr float kGrey = 64.0f / 255.0f;
 
 Orvane::Layer* MakeLayer(const Core::String& name, float z, const Grid& grid, bool planeSettings)
 {
-    Orvane::Layer* layer = new (kSourceName, __LINE__) Orvane::Layer(z);
+    Orvane::Layer* layer = new (kMyLevelFactorySource, __LINE__) Orvane::Layer(z);
     layer->SetName(name);
     if (planeSettings) {
         layer->SetScale(1.0f, 1.0f);
@@ -264,22 +264,22 @@ Orvane::Level* MyLevelFactory::BuildLevel(uint32_t index)
         buildLayers[3] = MakeLayer(Core::String("layer3"), kLayer3Z, row.grids[3], true);
 
     // The main camera; the playable levels see through the game camera (bounds, scrolling, pans).
-    Orvane::Camera* camera =
-        play ? new (kSourceName, __LINE__) CameraClass(45.0f) : new (kSourceName, __LINE__) Orvane::Camera(45.0f);
+    Orvane::Camera* camera = play ? new (kMyLevelFactorySource, __LINE__) CameraClass(45.0f)
+                                  : new (kMyLevelFactorySource, __LINE__) Orvane::Camera(45.0f);
     camera->SetName(
         Core::String(row.kind == LevelKind::kScreen || row.kind == LevelKind::kSplash ? "camera0" : "camera01"));
     camera->SetPosition(0.0f, 0.0f);
     buildLayers[2]->AddGameObject(camera, false, nullptr);
     buildCameras[0] = camera;
     if (play) {
-        Orvane::Camera* miniMap = new (kSourceName, __LINE__) Orvane::Camera(92.0f);
+        Orvane::Camera* miniMap = new (kMyLevelFactorySource, __LINE__) Orvane::Camera(92.0f);
         miniMap->SetName(Core::String("camera02"));
         miniMap->SetPosition(1024.0f, 1024.0f);
         buildLayers[3]->AddGameObject(miniMap, false, nullptr);
         buildCameras[1] = miniMap;
     }
 
-    Orvane::Viewport* main = new (kSourceName, __LINE__) Orvane::Viewport(0, 0, 1024, 768);
+    Orvane::Viewport* main = new (kMyLevelFactorySource, __LINE__) Orvane::Viewport(0, 0, 1024, 768);
     switch (row.kind) {
     case LevelKind::kMenu:
         main->SetClearColor(Renderer::Color(0.0f, 0.0f, 0.0f, 1.0f));
@@ -294,7 +294,7 @@ Orvane::Level* MyLevelFactory::BuildLevel(uint32_t index)
     main->SetCamera(camera);
     buildViewports[0] = main;
     if (play) {
-        Orvane::Viewport* miniMap = new (kSourceName, __LINE__) Orvane::Viewport(849, 593, 175, 175);
+        Orvane::Viewport* miniMap = new (kMyLevelFactorySource, __LINE__) Orvane::Viewport(849, 593, 175, 175);
         miniMap->SetClearColor(Renderer::Color(0.0f, 0.0f, 0.0f, 1.0f));
         miniMap->SetCamera(buildCameras[1]);
         buildViewports[1] = miniMap;

@@ -40,11 +40,11 @@
 
 namespace {
 
-const char* const kSourceName = "Velmora_MyLevelFactory";
+const char* const kObjectCreatorSource = "Velmora_MyLevelFactory";
 
 template <class T> Orvane::Sprite* Make(const std::vector<Core::RefPtr<Orvane::SpriteAnimation>>& animations)
 {
-    return new (kSourceName, __LINE__) T(animations);
+    return new (kObjectCreatorSource, __LINE__) T(animations);
 }
 
 // The classes a content row may name, each made from its list of sprite animations.
@@ -95,7 +95,7 @@ template <class T>
 Orvane::ParticleSystem* MakeParticles(const Core::String& image, uint32_t count, float size,
                                       const Math::Vector2D& gravity)
 {
-    return new (kSourceName, __LINE__) T(image, count, size, gravity);
+    return new (kObjectCreatorSource, __LINE__) T(image, count, size, gravity);
 }
 
 // The particle-system classes a content row may name (the pointer), each made from its
@@ -140,8 +140,8 @@ Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int
     std::vector<Core::RefPtr<Orvane::SpriteAnimation>> animations;
     for (const AnimationSpec& sheet : row.animations) {
         const Core::String path = Orvane::GetDirectory() + "\\Resources\\Animations\\" + sheet.image;
-        Core::RefPtr<Orvane::SpriteAnimation> animation(
-            new (kSourceName, __LINE__) Orvane::SpriteAnimation(path, sheet.columns, sheet.rows, sheet.delays));
+        Core::RefPtr<Orvane::SpriteAnimation> animation(new (kObjectCreatorSource, __LINE__) Orvane::SpriteAnimation(
+            path, sheet.columns, sheet.rows, sheet.delays));
         animation->SetName(AnimationName(sheet.image));
         animations.push_back(animation);
     }
@@ -184,7 +184,7 @@ Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int
 
 Orvane::GameObject* CreateText(const ObjectRow& row, Orvane::Layer* layer, int32_t layerNumber)
 {
-    Core::RefPtr<Orvane::Text> text(new (kSourceName, __LINE__) Orvane::Text(
+    Core::RefPtr<Orvane::Text> text(new (kObjectCreatorSource, __LINE__) Orvane::Text(
         Core::String("MyText"), Orvane::GetDirectory() + "\\Resources\\Fonts\\DefaultFont\\DefaultFont"));
     text->SetName(Core::String(row.name));
     text->SetPosition(row.x, row.y);
@@ -204,8 +204,8 @@ Orvane::GameObject* CreateText(const ObjectRow& row, Orvane::Layer* layer, int32
 // never played by anyone.
 Orvane::GameObject* CreateSound(const ObjectRow& row, Orvane::Layer* layer)
 {
-    Core::RefPtr<Orvane::Sound> sound(
-        new (kSourceName, __LINE__) Orvane::Sound(Orvane::GetDirectory() + row.file, 0, 10.0f, false, 0.0f, false));
+    Core::RefPtr<Orvane::Sound> sound(new (kObjectCreatorSource, __LINE__) Orvane::Sound(
+        Orvane::GetDirectory() + row.file, 0, 10.0f, false, 0.0f, false));
     sound->SetName(Core::String(row.name));
     sound->SetPosition(0.0f, 0.0f);
     sound->SetVolume(1.0f);
@@ -220,9 +220,9 @@ Orvane::GameObject* CreateTileMap(const ObjectRow& row, Orvane::Layer* layer)
 {
     const Core::String folder = Orvane::GetDirectory() + row.file;
     const Core::String name(row.name);
-    Core::RefPtr<Orvane::TileBank> bank(new (kSourceName, __LINE__)
+    Core::RefPtr<Orvane::TileBank> bank(new (kObjectCreatorSource, __LINE__)
                                             Orvane::TileBank(folder + "tileBank_" + name + ".png"));
-    Core::RefPtr<Orvane::TileMap> map(new (kSourceName, __LINE__)
+    Core::RefPtr<Orvane::TileMap> map(new (kObjectCreatorSource, __LINE__)
                                           Orvane::TileMap(32, 32, bank, folder + "rendering_" + name + ".txt"));
     map->SetPosition(row.x, row.y);
     map->SetName(name);
@@ -262,7 +262,7 @@ Orvane::GameObject* CreateTileMap(const ObjectRow& row, Orvane::Layer* layer)
 // The mouse pointer: a glow that leaves a short trail of additive sparks where it goes.
 Orvane::GameObject* CreatePointer(const ObjectRow& row, Orvane::Layer* layer)
 {
-    Core::RefPtr<Orvane::PointEmitter> emitter(new (kSourceName, __LINE__) Orvane::PointEmitter());
+    Core::RefPtr<Orvane::PointEmitter> emitter(new (kObjectCreatorSource, __LINE__) Orvane::PointEmitter());
     Core::RefPtr<Orvane::ParticleSystem> pointer(
         MakeParticleSystem(row.className, Orvane::GetDirectory() + row.file, 200, 256.0f, Math::Vector2D(0.0f, 0.0f)));
     if (!pointer)

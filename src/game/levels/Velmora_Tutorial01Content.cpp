@@ -7,6 +7,9 @@
 #include "game/levels/Velmora_PlayHudContent.h"
 
 namespace {
+// This file's row makers: other content files have makers of the same names that build
+// different rows, so each file keeps its own in a namespace of its own.
+namespace Tutorial01Rows {
 
 std::vector<ObjectRow> Hud()
 {
@@ -30,10 +33,12 @@ ObjectRow Toilet(float x, float y)
     return ObjectRow::Sprite("sprite1", {Anim("TOILET")}, 73, x, y, 1.5f, 1.5f, 0).Rotation(270);
 }
 
+} // namespace Tutorial01Rows
 } // namespace
 
 LevelContent Tutorial01Content()
 {
+    using namespace Tutorial01Rows;
     LevelContent c;
     c.layers = {
         Hud(),

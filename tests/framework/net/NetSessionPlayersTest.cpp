@@ -31,7 +31,7 @@ std::string Members(const Orvane::OrvGroup& group)
 
 std::vector<std::string> g_texts;
 
-bool Record(Orvane::NetMessage* message)
+bool RecordPlayerMessage(Orvane::NetMessage* message)
 {
     if (message->GetKind() == Orvane::NetMessage::TextMessage)
         g_texts.push_back(message->GetText().c_str());
@@ -76,7 +76,7 @@ TEST(NetSessionPlayers, GroupMembersStaySortedAndUnique)
 TEST(NetSessionPlayers, GroupLookUpsFindTheOwnersGroupsAndThoseWithoutOwner)
 {
     Orvane::OrvNet net;
-    ASSERT_TRUE(net.StartDetached(true, &Record, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
+    ASSERT_TRUE(net.StartDetached(true, &RecordPlayerMessage, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
     Core::RefPtr<Orvane::OrvPlayer> bob = Player("Bob", 2, 6000);
     Core::RefPtr<Orvane::OrvPlayer> cid = Player("Cid", 3, 7000);
     net.AddSessionPlayer(bob.Get());
@@ -106,7 +106,7 @@ TEST(NetSessionPlayers, GroupLookUpsFindTheOwnersGroupsAndThoseWithoutOwner)
 TEST(NetSessionPlayers, APlayerWhoLeavesIsInNoGroupAfterwards)
 {
     Orvane::OrvNet net;
-    ASSERT_TRUE(net.StartDetached(true, &Record, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
+    ASSERT_TRUE(net.StartDetached(true, &RecordPlayerMessage, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
     Core::RefPtr<Orvane::OrvPlayer> bob = Player("Bob", 2, 6000);
     Core::RefPtr<Orvane::OrvPlayer> cid = Player("Cid", 3, 7000);
     ASSERT_TRUE(net.AddSessionPlayer(bob.Get()));
@@ -155,7 +155,7 @@ TEST(NetSessionPlayers, RefusalsOfGroupAndTextOperations)
     EXPECT_FALSE(net.CloseSession());
 
     // A host alone: a send to All_Players has nobody to reach and succeeds; the echo comes back.
-    ASSERT_TRUE(net.StartDetached(true, &Record, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
+    ASSERT_TRUE(net.StartDetached(true, &RecordPlayerMessage, "Ann", Network::NetAddress("127.0.0.1", 5000), 1));
     g_texts.clear();
     EXPECT_TRUE(net.Send(10, "x", 1, true));
     EXPECT_TRUE(net.SendTextMessage("alone", true, true));
@@ -169,7 +169,7 @@ TEST(NetSessionPlayers, RefusalsOfGroupAndTextOperations)
     EXPECT_TRUE(net.CloseSession());
 
     // A client's group without members is refused and not kept.
-    ASSERT_TRUE(net.StartDetached(false, &Record, "Bob", Network::NetAddress("127.0.0.2", 6000), 2));
+    ASSERT_TRUE(net.StartDetached(false, &RecordPlayerMessage, "Bob", Network::NetAddress("127.0.0.2", 6000), 2));
     EXPECT_FALSE(net.CreateGroup(group.Get()));
     EXPECT_EQ(net.GetGroups().size(), 1u);
     // With a member it is sent to the host; without a transport the send fails and the group

@@ -15,7 +15,7 @@ using NetPeer::PeerProcess;
 namespace {
 
 // Each test process announces on a port of its own, so parallel tests do not hear each other.
-int DiscoveryPort()
+int PeerDiscoveryPort()
 {
     return 30000 + static_cast<int>(getpid() % 20000);
 }
@@ -33,7 +33,7 @@ struct Session {
     explicit Session(const std::string& password, int maxPlayers = 4)
     {
         const std::string hosted = host.Ask("host Meadow Ann " + password + " " + std::to_string(maxPlayers) + " " +
-                                                std::to_string(DiscoveryPort()),
+                                                std::to_string(PeerDiscoveryPort()),
                                             "host");
         EXPECT_EQ(hosted.compare(0, 7, "hosted "), 0) << host.Log();
         if (hosted.compare(0, 7, "hosted ") == 0)
@@ -45,7 +45,7 @@ struct Session {
     {
         // Each searching peer listens on a port of its own.
         static int next = 1;
-        EXPECT_EQ(client.Ask("search " + std::to_string(DiscoveryPort() + next++), "search"), "searching")
+        EXPECT_EQ(client.Ask("search " + std::to_string(PeerDiscoveryPort() + next++), "search"), "searching")
             << client.Log();
         return client.Ask("join " + name + " " + password + " " + address, "join");
     }
@@ -165,7 +165,7 @@ TEST(NetSessionTwoProcess, RefusedJoinsCarryTheirCodeAndLeaveTheClientSearching)
 
 TEST(NetSessionTwoProcess, ClientFindsTheSessionByItsAnnouncementJoinsItAndIsPinged)
 {
-    const std::string port = std::to_string(DiscoveryPort() + 500);
+    const std::string port = std::to_string(PeerDiscoveryPort() + 500);
     PeerProcess host("host");
     EXPECT_EQ(host.Ask("netid velmora", "netid"), "netid velmora");
     const std::string hosted = host.Ask("host Meadow Ann honey 4 " + port, "host");
@@ -228,5 +228,5 @@ TEST(NetSessionTwoProcess, ClosingFromInsideTheSessionEndedEventIsSafe)
     EXPECT_EQ(client.Expect("closed in event", 1000), "closed in event 1") << client.Log();
     EXPECT_EQ(client.Ask("state", "state"), "state network=0 server=0 local=0") << client.Log();
     // The layer can start again.
-    EXPECT_EQ(client.Ask("search " + std::to_string(DiscoveryPort() + 900), "search"), "searching") << client.Log();
+    EXPECT_EQ(client.Ask("search " + std::to_string(PeerDiscoveryPort() + 900), "search"), "searching") << client.Log();
 }
