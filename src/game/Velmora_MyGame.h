@@ -9,6 +9,9 @@
 // gameSM: SPLASH -> MENU -> (OPTION | CREDIT | LEVEL); LEVEL -> GAME when a level was chosen;
 // GAME -> LEVEL when the pause menu's "exit" asks (at once) or about 2 s after the level is lost.
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Core_RefPtr.h"
 #include "core/Core_String.h"
@@ -54,6 +57,17 @@ public:
     void OnStart() override;
     // One step of gameSM, the Escape pause toggle in a playable level, the pointer-moved test.
     void Update(float dt) override;
+
+    // Every picture file of the game's data folder with the mipmap flag its textures ask
+    // for (tile banks without, the rest with): the screens' and sprites' shared pictures
+    // first, then each level's tile banks in the level select's order.
+    static std::vector<std::pair<std::string, bool>> PictureFilesToPrepare();
+    // True once this game has handed its pictures to the renderer to prepare.
+    bool HasAskedForPictures() const { return picturesAsked; }
+    // True once every prepared picture has had its texture made ahead.
+    bool HasMadeTexturesAhead() const { return texturesAhead; }
+    // The frame time given to making textures ahead.
+    static constexpr double kTextureAheadMilliseconds = 4.0;
 
     bool IsNotPaused() const { return !paused; }
 
@@ -121,6 +135,9 @@ public:
 
 private:
     Core::RefPtr<Orvane::StateMachine<MyGame>> gameSM;
+    int32_t drawnFramesInARow = 0;
+    bool picturesAsked = false;
+    bool texturesAhead = false;
 };
 
 // Builds the game-flow machine of the game. The game starts it in SPLASH; another initial

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace Renderer {
 
@@ -122,59 +123,26 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
         return false;
     TextureCache* cache = TextureCache::GetInstance();
     // The chain depends on the device's limits as much as on the file.
-    const Core::String key = Core::String(file) + (mipmaps ? "|mip|" : "|one|") +
-        (nonPowerOfTwoAllowed ? "any|" : "pot|") + Core::IntToString(maximumSize);
+    const Core::String key = TextureCache::PictureKey(file, nonPowerOfTwoAllowed, maximumSize);
+    TextureCache::PicturePtr picture;
     if (cache != nullptr)
-        if (const TextureCache::Picture* kept = cache->FindPicture(key, bytes)) {
-            width = kept->width;
-            height = kept->height;
-            UploadMipChain(kept->chain);
-            return true;
-        }
-
-    std::vector<uint8_t> decoded;
-    int32_t w = 0, h = 0;
-    if (!Surface::DecodeTopDown(bytes.data(), bytes.size(), decoded, w, h))
-        return false;
-    const uint8_t* source = decoded.data();
-    width = w;
-    height = h;
-
-    int32_t targetW = nonPowerOfTwoAllowed ? w : NearestPowerOfTwo(w);
-    int32_t targetH = nonPowerOfTwoAllowed ? h : NearestPowerOfTwo(h);
-    targetW = std::min(targetW, maximumSize);
-    targetH = std::min(targetH, maximumSize);
-
-    TextureCache::Picture picture;
-    picture.width = w;
-    picture.height = h;
-    std::unique_ptr<uint8_t[]> scaled;
-    size_t scaledSize = 0;
-    for (const auto& size : MipLevelSizes(targetW, targetH, mipmaps)) {
-        const uint8_t* levelPixels = source;
-        if (size.first != w || size.second != h) {
-            // gluScaleImage writes every byte of the level: no clearing first.
-            const size_t needed = static_cast<size_t>(size.first) * size.second * 4;
-            if (needed > scaledSize) {
-                scaled.reset(new uint8_t[needed]);
-                scaledSize = needed;
-            }
-            UnpackAlignmentOne alignment;
-            GLint savedPack = 4;
-            glGetIntegerv(GL_PACK_ALIGNMENT, &savedPack);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            gluScaleImage(GL_RGBA, w, h, GL_UNSIGNED_BYTE, source, size.first, size.second, GL_UNSIGNED_BYTE,
-                          scaled.get());
-            glPixelStorei(GL_PACK_ALIGNMENT, savedPack);
-            levelPixels = scaled.get();
-        }
-        Core::RefPtr<Surface> surface(new ("Internal_TextureOGL", __LINE__) Surface(0, 0, 0));
-        surface->SetFromTopDownImage(levelPixels, size.first, size.second);
-        picture.chain.push_back(surface);
+        picture = cache->FindPicture(key, bytes, mipmaps);
+    if (!picture) {
+        picture = TextureCache::MakePicture(bytes, mipmaps, nonPowerOfTwoAllowed, maximumSize);
+        if (!picture)
+            return false;
+        if (cache != nullptr)
+            cache->KeepPicture(key, std::move(bytes), picture);
     }
-    UploadMipChain(picture.chain);
-    if (cache != nullptr)
-        cache->KeepPicture(key, std::move(bytes), picture);
+    width = picture->width;
+    height = picture->height;
+    // A whole chain kept for another texture serves one without mipmaps by its first level.
+    const size_t levels = mipmaps ? picture->chain.size() : 1;
+    const uint32_t madeAhead = cache != nullptr ? cache->TakeTextureMadeAhead(key, levels) : 0;
+    if (madeAhead != 0)
+        name = madeAhead;
+    else
+        UploadMipChain(picture->chain, levels);
     return true;
 }
 
@@ -211,18 +179,60 @@ void TextureOGL::UploadSurface(const Core::RefPtr<Surface>& surface, bool mipmap
     }
 }
 
-void TextureOGL::UploadMipChain(const std::vector<Core::RefPtr<Surface>>& surfaces)
+void TextureOGL::UploadMipChain(const std::vector<TextureCache::PictureLevel>& levels, size_t count)
 {
-    name = 0;
+    name = UploadLevels(levels, count);
+}
+
+uint32_t TextureOGL::UploadLevels(const std::vector<TextureCache::PictureLevel>& levels, size_t count)
+{
+    GLuint made = 0;
     UnpackAlignmentOne alignment;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    GLint level = 0;
-    for (const Core::RefPtr<Surface>& s : surfaces) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, s->GetWidth(), s->GetHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     s->GetPixels());
-        ++level;
+    glGenTextures(1, &made);
+    glBindTexture(GL_TEXTURE_2D, made);
+    count = std::min(count, levels.size());
+    for (size_t level = 0; level < count; ++level) {
+        const TextureCache::PictureLevel& l = levels[level];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     l.texels.data());
     }
+    return made;
+}
+
+namespace {
+uint32_t UploadAhead(const TextureCache::Picture& picture, size_t levels)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const uint32_t made = TextureOGL::UploadLevels(picture.chain, levels);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return made;
+}
+} // namespace
+
+size_t MakeTexturesAhead(double budgetMilliseconds)
+{
+    TextureCache* cache = TextureCache::GetInstance();
+    return cache == nullptr ? 0 : cache->MakeTexturesAhead(budgetMilliseconds, &UploadAhead);
+}
+
+size_t PreparePictures(const std::vector<std::pair<std::string, bool>>& files)
+{
+    TextureCache* cache = TextureCache::GetInstance();
+    if (cache == nullptr || files.empty())
+        return 0;
+    std::vector<TextureCache::PictureRequest> requests;
+    for (const auto& file : files) {
+        TextureCache::PictureRequest request;
+        request.fileName = file.first;
+        request.wholeChain = file.second;
+        requests.push_back(std::move(request));
+    }
+    // Two threads prepare a level's pictures well ahead of a player's click and leave the
+    // rest of the machine to the frame being drawn.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    cache->PreparePictures(requests, NonPowerOfTwoAllowed(), MaximumTextureSize(), std::min(2u, cores));
+    return cache->GetPicturesBeingPrepared();
 }
 
 } // namespace Renderer

@@ -7,6 +7,7 @@
 #include "core/Core_String.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_Texture.h"
+#include "renderer/Renderer_TextureCache.h"
 
 namespace Renderer {
 
@@ -39,7 +40,10 @@ public:
     // image suffix or the file does not decode.
     bool LoadDirect(const char* fileName, bool mipmaps, bool nonPowerOfTwoAllowed, int32_t maximumSize);
     void UploadSurface(const Core::RefPtr<Surface>& surface, bool mipmaps);
-    void UploadMipChain(const std::vector<Core::RefPtr<Surface>>& surfaces);
+    // The first `count` levels of a kept chain.
+    void UploadMipChain(const std::vector<TextureCache::PictureLevel>& levels, size_t count);
+    // A new texture name bound on the active unit with the first `count` levels.
+    static uint32_t UploadLevels(const std::vector<TextureCache::PictureLevel>& levels, size_t count);
 
     // The sizes of the levels LoadDirect builds for a target size: halved (rounded down,
     // at least 1) per level, down to 1 × 1 with mipmaps, level 0 alone without.

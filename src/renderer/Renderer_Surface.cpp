@@ -162,16 +162,21 @@ void Surface::SetFromTopDownImage(const uint8_t* rgba, int32_t w, int32_t h)
     width = w;
     height = h;
     pitch = w * 4;
+    TexelsFromTopDownImage(rgba, w, h, pixels);
+}
+
+void Surface::TexelsFromTopDownImage(const uint8_t* rgba, int32_t w, int32_t h, std::vector<uint8_t>& texels)
+{
     const size_t stride = static_cast<size_t>(w) * 4;
     // Rows are copied straight in (the picture's last row becomes the first row in memory),
     // so the buffer is never cleared only to be overwritten.
-    pixels.clear();
-    pixels.reserve(stride * static_cast<size_t>(std::max(h, 0)));
+    texels.clear();
+    texels.reserve(stride * static_cast<size_t>(std::max(h, 0)));
     for (int32_t y = h - 1; y >= 0; --y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * stride;
-        pixels.insert(pixels.end(), row, row + stride);
+        texels.insert(texels.end(), row, row + stride);
     }
-    uint8_t* out = pixels.data();
+    uint8_t* out = texels.data();
     for (int32_t y = h - 1; y >= 0; --y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * stride;
         for (int32_t x = 0; x < w; ++x, out += 4) {

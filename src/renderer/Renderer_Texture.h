@@ -1,6 +1,10 @@
 // Renderer::ITexture and the loading of textures by file name (named for the texture it describes).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Core_Object.h"
 
@@ -30,5 +34,11 @@ public:
 // renderer's texture cache: the cached texture when one of that name is alive, else a new
 // one (the test pattern when the file cannot be read). Needs the renderer's context.
 Core::RefPtr<ITexture> LoadTexture(const char* fileName, bool mipmaps);
+
+// Has the listed picture files (engine paths, each with the mipmap flag its textures will
+// ask for) decoded and scaled for this device by worker threads, so that a later
+// LoadTexture of one only uploads it. Returns at once; call it on the renderer's thread.
+// The number of files still to prepare (0 without a renderer).
+size_t PreparePictures(const std::vector<std::pair<std::string, bool>>& files);
 
 } // namespace Renderer

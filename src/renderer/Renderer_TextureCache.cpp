@@ -1,8 +1,14 @@
 #include "renderer/Renderer_TextureCache.h"
 
-#include <algorithm>
+#include <GL/gl.h>
 
+#include <algorithm>
+#include <chrono>
+
+#include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_PictureScale.h"
+#include "renderer/Renderer_PowerOfTwo.h"
 
 namespace Renderer {
 
@@ -61,46 +67,264 @@ std::vector<Core::String> TextureCache::GetLiveFileNames() const
     return names;
 }
 
-const TextureCache::Picture* TextureCache::FindPicture(const Core::String& key, const std::vector<uint8_t>& fileBytes)
+TextureCache::~TextureCache()
 {
+    StopWorkers();
+    // The renderer's context is still current while its cache goes.
+    for (auto& entry : pictures)
+        if (entry.second.textureAhead != 0)
+            texturesToDelete.push_back(entry.second.textureAhead);
+    if (!texturesToDelete.empty())
+        glDeleteTextures(static_cast<GLsizei>(texturesToDelete.size()), texturesToDelete.data());
+}
+
+TextureCache::PicturePtr TextureCache::MakePicture(const std::vector<uint8_t>& fileBytes, bool wholeChain,
+                                                   bool nonPowerOfTwoAllowed, int32_t maximumSize)
+{
+    std::vector<uint8_t> decoded;
+    int32_t w = 0, h = 0;
+    if (!Surface::DecodeTopDown(fileBytes.data(), fileBytes.size(), decoded, w, h))
+        return nullptr;
+    int32_t targetW = nonPowerOfTwoAllowed ? w : NearestPowerOfTwo(w);
+    int32_t targetH = nonPowerOfTwoAllowed ? h : NearestPowerOfTwo(h);
+    targetW = std::min(targetW, maximumSize);
+    targetH = std::min(targetH, maximumSize);
+
+    auto picture = std::make_shared<Picture>();
+    picture->width = w;
+    picture->height = h;
+    picture->wholeChain = wholeChain;
+    // Every level is scaled from the picture itself, not from the level above it.
+    std::vector<uint8_t> scaled;
+    for (const auto& size : TextureOGL::MipLevelSizes(targetW, targetH, wholeChain)) {
+        const uint8_t* levelPixels = decoded.data();
+        if (size.first != w || size.second != h) {
+            scaled.resize(static_cast<size_t>(size.first) * static_cast<size_t>(size.second) * 4);
+            ScalePicture(decoded.data(), w, h, scaled.data(), size.first, size.second);
+            levelPixels = scaled.data();
+        }
+        PictureLevel level;
+        level.width = size.first;
+        level.height = size.second;
+        Surface::TexelsFromTopDownImage(levelPixels, size.first, size.second, level.texels);
+        picture->chain.push_back(std::move(level));
+    }
+    return picture;
+}
+
+Core::String TextureCache::PictureKey(const char* fileName, bool nonPowerOfTwoAllowed, int32_t maximumSize)
+{
+    // One file under its several spellings (separators) is one picture.
+    const std::string native = PAL::NativePath(fileName ? fileName : "");
+    return Core::String(native.c_str()) + (nonPowerOfTwoAllowed ? "|any|" : "|pot|") + Core::IntToString(maximumSize);
+}
+
+TextureCache::PicturePtr TextureCache::FindPicture(const Core::String& key, const std::vector<uint8_t>& fileBytes,
+                                                   bool wholeChain)
+{
+    std::unique_lock<std::mutex> lock(pictureMutex);
+    // Waiting for its turn would cost more than making it here.
+    for (auto it = waiting.begin(); it != waiting.end(); ++it)
+        if (it->key == key) {
+            waiting.erase(it);
+            pictureDone.notify_all();
+            break;
+        }
+    pictureDone.wait(lock, [&] { return preparing.count(key) == 0; });
     auto it = pictures.find(key);
     if (it == pictures.end())
         return nullptr;
     if (it->second.fileBytes != fileBytes) {
-        keptBytes -= it->second.bytes;
-        pictures.erase(it);
+        ErasePictureLocked(it);
         return nullptr;
     }
+    if (wholeChain && !it->second.picture->wholeChain)
+        return nullptr;
     it->second.lastUse = ++useClock;
-    return &it->second.picture;
+    return it->second.picture;
 }
 
-void TextureCache::KeepPicture(const Core::String& key, std::vector<uint8_t> fileBytes, const Picture& picture)
+void TextureCache::KeepPicture(const Core::String& key, std::vector<uint8_t> fileBytes, PicturePtr picture)
 {
+    std::lock_guard<std::mutex> lock(pictureMutex);
+    KeepPictureLocked(key, std::move(fileBytes), std::move(picture));
+    // Kept by the GL thread for the texture it makes now: nothing to make ahead.
+    auto it = pictures.find(key);
+    if (it != pictures.end())
+        it->second.textureTried = true;
+}
+
+void TextureCache::KeepPictureLocked(const Core::String& key, std::vector<uint8_t> fileBytes, PicturePtr picture)
+{
+    if (!picture)
+        return;
     size_t bytes = fileBytes.size();
-    for (const Core::RefPtr<Surface>& level : picture.chain)
-        bytes += level->GetPixelBytes();
+    for (const PictureLevel& level : picture->chain)
+        bytes += level.texels.size();
     if (bytes > kKeptPictureBudget)
         return;
     auto old = pictures.find(key);
-    if (old != pictures.end()) {
-        keptBytes -= old->second.bytes;
-        pictures.erase(old);
-    }
+    if (old != pictures.end())
+        ErasePictureLocked(old);
     while (keptBytes + bytes > kKeptPictureBudget && !pictures.empty()) {
         auto oldest = pictures.begin();
         for (auto it = pictures.begin(); it != pictures.end(); ++it)
             if (it->second.lastUse < oldest->second.lastUse)
                 oldest = it;
-        keptBytes -= oldest->second.bytes;
-        pictures.erase(oldest);
+        ErasePictureLocked(oldest);
     }
     KeptPicture& kept = pictures[key];
     kept.fileBytes = std::move(fileBytes);
-    kept.picture = picture;
+    kept.picture = std::move(picture);
     kept.bytes = bytes;
     kept.lastUse = ++useClock;
     keptBytes += bytes;
+}
+
+void TextureCache::ErasePictureLocked(std::map<Core::String, KeptPicture>::iterator it)
+{
+    // A worker may let a picture go too: its texture is deleted on the GL thread later.
+    if (it->second.textureAhead != 0)
+        texturesToDelete.push_back(it->second.textureAhead);
+    keptBytes -= it->second.bytes;
+    pictures.erase(it);
+}
+
+size_t TextureCache::MakeTexturesAhead(double budgetMilliseconds, UploadFunction upload)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(pictureMutex);
+    if (!texturesToDelete.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(texturesToDelete.size()), texturesToDelete.data());
+        texturesToDelete.clear();
+    }
+    for (;;) {
+        auto next =
+            std::find_if(pictures.begin(), pictures.end(),
+                         [](const std::pair<const Core::String, KeptPicture>& e) { return !e.second.textureTried; });
+        if (next == pictures.end())
+            return 0;
+        const double spent =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        if (spent >= budgetMilliseconds)
+            return static_cast<size_t>(std::count_if(
+                pictures.begin(), pictures.end(),
+                [](const std::pair<const Core::String, KeptPicture>& e) { return !e.second.textureTried; }));
+        // A kept picture is never changed: it is uploaded outside the lock, so the workers
+        // are not held up by the driver.
+        const Core::String key = next->first;
+        const PicturePtr picture = next->second.picture;
+        next->second.textureTried = true;
+        lock.unlock();
+        uint32_t name = upload(*picture, picture->chain.size());
+        lock.lock();
+        // The entry may have gone or been replaced meanwhile.
+        auto again = pictures.find(key);
+        if (again != pictures.end() && again->second.picture == picture && again->second.textureAhead == 0)
+            again->second.textureAhead = name;
+        else if (name != 0)
+            glDeleteTextures(1, &name);
+    }
+}
+
+uint32_t TextureCache::TakeTextureMadeAhead(const Core::String& key, size_t levels)
+{
+    std::lock_guard<std::mutex> lock(pictureMutex);
+    auto it = pictures.find(key);
+    if (it == pictures.end() || it->second.textureAhead == 0 || it->second.picture->chain.size() != levels)
+        return 0;
+    const uint32_t name = it->second.textureAhead;
+    it->second.textureAhead = 0;
+    return name;
+}
+
+size_t TextureCache::GetKeptPictureCount() const
+{
+    std::lock_guard<std::mutex> lock(pictureMutex);
+    return pictures.size();
+}
+
+size_t TextureCache::GetKeptPictureBytes() const
+{
+    std::lock_guard<std::mutex> lock(pictureMutex);
+    return keptBytes;
+}
+
+void TextureCache::PreparePictures(const std::vector<PictureRequest>& files, bool nonPowerOfTwoAllowed,
+                                   int32_t maximumSize, unsigned workerCount)
+{
+    std::lock_guard<std::mutex> lock(pictureMutex);
+    if (stopping)
+        return;
+    for (const PictureRequest& file : files) {
+        Preparation entry;
+        entry.fileName = file.fileName;
+        entry.key = PictureKey(file.fileName.c_str(), nonPowerOfTwoAllowed, maximumSize);
+        entry.wholeChain = file.wholeChain;
+        entry.nonPowerOfTwoAllowed = nonPowerOfTwoAllowed;
+        entry.maximumSize = maximumSize;
+        auto kept = pictures.find(entry.key);
+        if (kept != pictures.end() && (kept->second.picture->wholeChain || !entry.wholeChain))
+            continue;
+        if (preparing.count(entry.key) != 0)
+            continue;
+        bool listed = false;
+        for (const Preparation& other : waiting)
+            listed = listed || other.key == entry.key;
+        if (!listed)
+            waiting.push_back(std::move(entry));
+    }
+    while (workers.size() < workerCount)
+        workers.emplace_back([this] { PrepareOnWorker(); });
+    pictureDone.notify_all();
+}
+
+size_t TextureCache::GetPicturesBeingPrepared() const
+{
+    std::lock_guard<std::mutex> lock(pictureMutex);
+    return waiting.size() + preparing.size();
+}
+
+void TextureCache::WaitForPreparedPictures()
+{
+    std::unique_lock<std::mutex> lock(pictureMutex);
+    pictureDone.wait(lock, [this] { return waiting.empty() && preparing.empty(); });
+}
+
+void TextureCache::PrepareOnWorker()
+{
+    std::unique_lock<std::mutex> lock(pictureMutex);
+    for (;;) {
+        pictureDone.wait(lock, [this] { return stopping || !waiting.empty(); });
+        if (stopping)
+            return;
+        Preparation entry = std::move(waiting.front());
+        waiting.pop_front();
+        preparing.insert(entry.key);
+        lock.unlock();
+        std::vector<uint8_t> bytes;
+        PicturePtr picture;
+        if (PAL::ReadWholeFile(entry.fileName.c_str(), bytes))
+            picture = MakePicture(bytes, entry.wholeChain, entry.nonPowerOfTwoAllowed, entry.maximumSize);
+        lock.lock();
+        preparing.erase(entry.key);
+        if (picture && !stopping)
+            KeepPictureLocked(entry.key, std::move(bytes), std::move(picture));
+        pictureDone.notify_all();
+    }
+}
+
+void TextureCache::StopWorkers()
+{
+    {
+        std::lock_guard<std::mutex> lock(pictureMutex);
+        stopping = true;
+        waiting.clear();
+        pictureDone.notify_all();
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    workers.clear();
 }
 
 } // namespace Renderer

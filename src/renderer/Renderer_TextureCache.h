@@ -1,7 +1,14 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Core_RefPtr.h"
@@ -41,32 +48,111 @@ public:
     // the decoded, scaled mip chain of each picture file is kept (while the renderer lives),
     // so a picture is decoded and scaled once per run. The file's bytes are kept with it and
     // compared on every use, so a file that changed on disk is decoded again.
+    struct PictureLevel {
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<uint8_t> texels; // RGBA, bottom row first, as uploaded
+    };
     struct Picture {
         int32_t width = 0; // the file's own size
         int32_t height = 0;
-        std::vector<Core::RefPtr<Surface>> chain;
+        bool wholeChain = false; // every mip level down to 1 × 1, else the first level alone
+        std::vector<PictureLevel> chain;
     };
-    // The kept picture under the key whose file bytes are exactly these; null when none.
-    const Picture* FindPicture(const Core::String& key, const std::vector<uint8_t>& fileBytes);
-    void KeepPicture(const Core::String& key, std::vector<uint8_t> fileBytes, const Picture& picture);
-    size_t GetKeptPictureCount() const { return pictures.size(); }
-    size_t GetKeptPictureBytes() const { return keptBytes; }
+    using PicturePtr = std::shared_ptr<const Picture>;
+
+    // Decodes picture file bytes and scales them for a device (powers of two where it needs
+    // them, its maximum size) into the first level or the whole mip chain. Touches no GL
+    // state and nothing shared: any thread may call it. Null when the bytes do not decode.
+    static PicturePtr MakePicture(const std::vector<uint8_t>& fileBytes, bool wholeChain, bool nonPowerOfTwoAllowed,
+                                  int32_t maximumSize);
+    // The name pictures are kept under: the file's native path and the device's limits.
+    static Core::String PictureKey(const char* fileName, bool nonPowerOfTwoAllowed, int32_t maximumSize);
+
+    // The kept picture under the key whose file bytes are exactly these and which has the
+    // levels asked for; null when none. A picture still waiting to be prepared is taken off
+    // the list (the caller makes it now); one being prepared is waited for.
+    PicturePtr FindPicture(const Core::String& key, const std::vector<uint8_t>& fileBytes, bool wholeChain);
+    void KeepPicture(const Core::String& key, std::vector<uint8_t> fileBytes, PicturePtr picture);
+    size_t GetKeptPictureCount() const;
+    size_t GetKeptPictureBytes() const;
     // Above this many bytes kept, the pictures unused the longest are let go.
     static constexpr size_t kKeptPictureBudget = size_t(512) << 20;
+
+    // ---- pictures prepared ahead --------------------------------------------------------
+    // Decoding and scaling is most of a level's start, and most of it can be done before the
+    // click: worker threads read, decode and scale the listed files, in the order given, into
+    // the kept pictures, while the GL thread goes on drawing; only the upload stays on it.
+    struct PictureRequest {
+        std::string fileName;
+        bool wholeChain = true; // as the textures of the file will ask: with mipmaps or not
+    };
+    // Adds the files (after any still listed) for a device of these limits; starts up to
+    // `workers` threads the first time. Files kept already are skipped.
+    void PreparePictures(const std::vector<PictureRequest>& files, bool nonPowerOfTwoAllowed, int32_t maximumSize,
+                         unsigned workers);
+    // Files listed or being prepared now.
+    size_t GetPicturesBeingPrepared() const;
+    // Returns once no file is listed or being prepared.
+    void WaitForPreparedPictures();
+
+    // ---- textures made ahead ------------------------------------------------------------
+    // On a first visit the driver's own work for a texture (its storage made and filled)
+    // costs about what decoding did; it is done ahead, on the GL thread, a little per frame.
+    // A kept picture gets a texture of its own levels; the first texture of that file and
+    // those levels takes it over (and owns it from then on), so it is made just once either
+    // way. `upload(picture)` makes a texture and returns its name (0 for none).
+    using UploadFunction = uint32_t (*)(const Picture& picture, size_t levels);
+    // Makes textures for kept pictures that have none until `budgetMilliseconds` are spent;
+    // returns how many kept pictures are still without one.
+    size_t MakeTexturesAhead(double budgetMilliseconds, UploadFunction upload);
+    // The texture made ahead for the key with exactly `levels` levels, now the caller's; 0
+    // when there is none.
+    uint32_t TakeTextureMadeAhead(const Core::String& key, size_t levels);
+
+    ~TextureCache();
 
 private:
     struct KeptPicture {
         std::vector<uint8_t> fileBytes;
-        Picture picture;
+        PicturePtr picture;
         size_t bytes = 0;
         uint64_t lastUse = 0;
+        uint32_t textureAhead = 0; // a texture made ahead, not yet taken
+        bool textureTried = false; // made ahead once already (taken or failed)
     };
+    struct Preparation {
+        std::string fileName;
+        Core::String key;
+        bool wholeChain = true;
+        bool nonPowerOfTwoAllowed = true;
+        int32_t maximumSize = 0;
+    };
+    void KeepPictureLocked(const Core::String& key, std::vector<uint8_t> fileBytes, PicturePtr picture);
+    void ErasePictureLocked(std::map<Core::String, KeptPicture>::iterator it);
+    void PrepareOnWorker();
+    void StopWorkers();
+
     std::list<TextureOGL*> live;
     // Byte-wise ordered names.
     std::map<Core::String, TextureOGL*> byName;
+    // Guards the kept pictures and the preparation list; the live textures and names are the
+    // GL thread's alone.
+    mutable std::mutex pictureMutex;
+    std::condition_variable pictureDone;
     std::map<Core::String, KeptPicture> pictures;
     size_t keptBytes = 0;
     uint64_t useClock = 0;
+    std::deque<Preparation> waiting;
+    std::set<Core::String> preparing;
+    std::vector<std::thread> workers;
+    bool stopping = false;
+    std::vector<uint32_t> texturesToDelete;
 };
+
+// Makes textures ahead for the kept pictures (TextureCache::MakeTexturesAhead) with the GL
+// thread's upload, keeping the texture binding as it was; the number still without one (0
+// without a renderer).
+size_t MakeTexturesAhead(double budgetMilliseconds);
 
 } // namespace Renderer

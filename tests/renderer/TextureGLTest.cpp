@@ -2,11 +2,20 @@
 #include "RendererGLFixture.h"
 #include "RendererTestImages.h"
 
+#include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_PictureScale.h"
+#include "renderer/Renderer_PowerOfTwo.h"
+#include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_TextureCache.h"
+
+#include <GL/glu.h>
 
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <random>
+#include <string>
 
 using namespace Renderer;
 
@@ -214,3 +223,146 @@ TEST_F(RendererGL, TextureReleasedAfterTheRendererDoesNotTouchIt)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint8_t> GluScaled(const std::vector<uint8_t>& in, int w, int h, int ow, int oh)
+{
+    std::vector<uint8_t> out(size_t(ow) * oh * 4, 0xCD);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gluScaleImage(GL_RGBA, w, h, GL_UNSIGNED_BYTE, in.data(), ow, oh, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+std::vector<uint8_t> OwnScaled(const std::vector<uint8_t>& in, int w, int h, int ow, int oh)
+{
+    std::vector<uint8_t> out(size_t(ow) * oh * 4, 0xCD);
+    ScalePicture(in.data(), w, h, out.data(), ow, oh);
+    return out;
+}
+
+// Every picture file below a folder, found recursively.
+void FindPictures(const std::string& folder, std::vector<std::string>& files)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        if (PAL::IsDirectory(path.c_str()))
+            FindPictures(path, files);
+        else if (Surface::HasImageSuffix(path.c_str()))
+            files.push_back(path);
+    }
+    closedir(dir);
+}
+
+} // namespace
+
+// The mip levels are made by the engine's own box filter (so that pictures can be prepared
+// away from the GL thread); every texel must stay the one gluScaleImage made. Sizes cover
+// exact halving, odd sizes, quarters and smaller (each level is scaled from the picture
+// itself), enlarging to a power of two (wrapping at the edges), single rows and columns, and
+// noise, so that a rounding or weighting slip shows in some channel.
+TEST_F(RendererGL, ThePictureScalerGivesTheTexelsOfGluScaleImage)
+{
+    const struct {
+        int w, h, ow, oh;
+    } cases[] = {{64, 32, 32, 16}, {64, 32, 8, 4},     {64, 32, 1, 1},   {100, 60, 50, 30},   {100, 60, 25, 15},
+                 {100, 60, 12, 7}, {100, 60, 128, 64}, {3, 5, 4, 4},     {3, 5, 1, 2},        {1, 7, 1, 3},
+                 {9, 1, 4, 1},     {37, 23, 18, 11},   {37, 23, 64, 32}, {255, 129, 127, 64}, {2, 2, 1, 1}};
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        std::vector<uint8_t> noise(size_t(c.w) * c.h * 4);
+        for (uint8_t& v : noise)
+            v = uint8_t(random() & 0xFF);
+        for (const std::vector<uint8_t>& picture : {Gradient(c.w, c.h), noise}) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.ow << "x" << c.oh);
+            EXPECT_EQ(GluScaled(picture, c.w, c.h, c.ow, c.oh), OwnScaled(picture, c.w, c.h, c.ow, c.oh));
+        }
+    }
+}
+
+// The same over every picture the game ships, at every size of its mip chain and at the
+// powers of two a device without other sizes would ask for.
+TEST_F(RendererGL, ThePictureScalerKeepsEveryGamePictureTheSame)
+{
+    std::vector<std::string> files;
+    FindPictures(std::string(PAL::GetExecutableDirectory()) + "/Resources", files);
+    ASSERT_FALSE(files.empty()) << "no pictures under " << PAL::GetExecutableDirectory() << "/Resources";
+    for (const std::string& file : files) {
+        std::vector<uint8_t> rgba;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(Surface::ReadImageFile(file.c_str(), rgba, w, h)) << file;
+        std::vector<std::pair<int32_t, int32_t>> sizes = TextureOGL::MipLevelSizes(w, h, true);
+        sizes.emplace_back(NearestPowerOfTwo(w), NearestPowerOfTwo(h));
+        for (const auto& size : sizes) {
+            if (size.first == w && size.second == h)
+                continue;
+            const bool same =
+                GluScaled(rgba, w, h, size.first, size.second) == OwnScaled(rgba, w, h, size.first, size.second);
+            EXPECT_TRUE(same) << file << " at " << size.first << "x" << size.second;
+        }
+    }
+}
+
+namespace {
+
+// The texels of every level of a file's texture made through the cache now.
+std::vector<std::vector<uint8_t>> TextureTexels(const std::string& path, bool mipmaps)
+{
+    Core::RefPtr<ITexture> texture = TextureOGL::GetTexture(path.c_str(), mipmaps);
+    glBindTexture(GL_TEXTURE_2D, texture->GetTextureName());
+    return MipTexels();
+}
+
+} // namespace
+
+// Pictures decoded by the worker threads, and textures made from them ahead, are level for
+// level the textures the GL thread makes on the spot: asked for while the workers are still
+// busy (a file still listed is made by the asker, one being made is waited for), after they
+// are done, and after the textures were made ahead; a texture made ahead with a whole mip
+// chain does not serve a request without mipmaps.
+TEST_F(RendererGL, PicturesPreparedAheadGiveTheTexturesMadeOnTheSpot)
+{
+    std::mt19937 random(11);
+    std::vector<std::pair<std::string, bool>> files;
+    const struct {
+        int w, h;
+    } sizes[] = {{100, 60}, {64, 32}, {37, 23}, {256, 128}, {3, 5}, {128, 128}, {90, 200}, {17, 1}};
+    for (size_t i = 0; i < sizeof sizes / sizeof sizes[0]; ++i) {
+        std::vector<uint8_t> rgba = Gradient(sizes[i].w, sizes[i].h);
+        for (size_t p = 3; p < rgba.size(); p += 4 * 7)
+            rgba[p] = uint8_t(random() % 3 == 0 ? 0 : 255); // transparent texels get filled colours
+        files.emplace_back(RendererTest::WritePng("ahead" + std::to_string(i) + ".png", sizes[i].w, sizes[i].h, rgba),
+                           i % 3 != 1);
+    }
+    std::vector<std::vector<std::vector<uint8_t>>> expected;
+    for (const auto& file : files)
+        expected.push_back(TextureTexels(file.first, file.second));
+
+    // Asked for at once, in the other order, while the workers run.
+    Close();
+    Open(false);
+    PreparePictures(files);
+    for (size_t i = files.size(); i-- > 0;)
+        EXPECT_EQ(expected[i], TextureTexels(files[i].first, files[i].second)) << files[i].first;
+
+    // Asked for once every picture is prepared and has its texture made ahead.
+    Close();
+    Open(false);
+    PreparePictures(files);
+    TextureCache* cache = TextureCache::GetInstance();
+    ASSERT_NE(nullptr, cache);
+    cache->WaitForPreparedPictures();
+    EXPECT_EQ(0u, cache->GetPicturesBeingPrepared());
+    EXPECT_EQ(files.size(), cache->GetKeptPictureCount());
+    EXPECT_EQ(0u, MakeTexturesAhead(1e9));
+    EXPECT_EQ(1u, TextureTexels(files[0].first, false).size()); // made ahead with its whole chain
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(expected[i], TextureTexels(files[i].first, files[i].second)) << files[i].first;
+}

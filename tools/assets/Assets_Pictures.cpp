@@ -17,7 +17,9 @@ using FrameFn = std::function<void(cairo_t*, int frame, double w, double h)>;
 // Runs fn once per frame with the origin at the frame's top-left corner (row 0 of the
 // sheet is the bottom band of the image) and drawing clipped inside the padding.
 // The veil is stretched over the whole window: a transparent border would stretch into a
-// blurred dark frame, so it is drawn to its edges.
+// blurred dark frame, so it is drawn to its edges. It is square so that, stretched to the
+// window's width, it overlaps the top and bottom edges and a screen that sets it a pixel
+// off the middle shows no uncovered line.
 bool StretchedOverTheWindow(const ManifestEntry& e) {
     const std::string& p = e.path;
     return p.size() >= 9 && p.compare(p.size() - 9, 9, "TRANS.png") == 0;
@@ -323,7 +325,11 @@ void Wing(cairo_t* cr, double w, double h, bool hl, bool left) {
     SetColor(cr, hl ? Amber : Sky);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    Text(cr, left ? "SOUND" : "PAUSE", w / 2, h / 2, h * 0.12, w * 0.6, hl ? Dark : Night, true);
+    // The HUD sets the wings at the screen's corner, their outer ends past its edges: each
+    // label sits toward the end that stays on the screen (the left wing's inner end is its
+    // right one, the right wing's its left one).
+    const double shift = (left ? 1.0 : -1.0) * w * 0.16;
+    Text(cr, left ? "SOUND" : "PAUSE", w / 2 + shift, h / 2, h * 0.12, w * 0.5, hl ? Dark : Night, true);
 }
 
 void LevelBadge(cairo_t* cr, double w, double h, const std::string& label, const std::string& sub, bool hl, int seed) {
