@@ -1,5 +1,5 @@
-#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_PauseMenuClass.h"
+#include "game/Velmora_GameLevel.h"
 
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
