@@ -28,15 +28,17 @@ void Sound::SetUp(const Core::String& file, int32_t mode_, float intensity_, boo
 {
     loadWhole = loadWhole_;
     SoundEngine* engine = Kinds::GetSoundEngine();
-    SoundData* data = engine ? engine->FindCachedSound(file, split_) : nullptr;
-    if (!data && engine) {
+    SoundData* data = engine && !file.empty() ? engine->FindCachedSound(file, split_) : nullptr;
+    if (!data && engine && !file.empty()) {
         if (split_ != 0.0f || loadWhole)
             data = engine->LoadSound(file, split_);
         else
             data = engine->LoadSoundOrStream(file, kStreamThreshold);
     }
     soundData = data;
-    fileName = data ? data->GetFileName() : Core::String();
+    // Without a sound device nothing is read, but the sound keeps the name it was given, so
+    // that a game saved there names its sounds as a game saved with sound does.
+    fileName = data ? data->GetFileName() : file;
     split = split_;
     intensity = intensity_;
     looping = looping_;

@@ -6,9 +6,10 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Random.h"
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_GameLevel.h"
+#include "game/Velmora_SavedState.h"
 #include "game/navigation/Game_AStarGraphFinder.h"
 #include "game/navigation/Game_OrientedRect.h"
-#include "game/Velmora_GameLevel.h"
 
 namespace {
 
@@ -340,4 +341,74 @@ Math::Vector2D MuzzlePoint(const Math::Vector2D& position, const Math::Vector2D&
 {
     return Math::Vector2D(position.x + (offset.x * facing.x - offset.y * facing.y),
                           position.y + (offset.x * facing.y + offset.y * facing.x));
+}
+
+void GuardMotion::Save(Core::File& file) const
+{
+    SavedState::WritePlain(file, steering);
+    SavedState::WritePlain(file, goal);
+    SavedState::WritePlain(file, destination);
+    file.WriteFloat(strafeWeight1);
+    file.WriteFloat(strafeWeight2);
+    file.WriteInt32(sweepSign);
+    file.WriteFloat(sweepAngle);
+    file.WriteFloat(step);
+    file.WriteFloat(strafeTimer);
+    file.WriteFloat(wallReach);
+    SavedState::WritePlain(file, waypoint);
+    file.WriteBool(hasWaypoint);
+    SavedState::WriteList<PathWaypoint>(file, path);
+    file.WriteInt32(searchCount);
+    file.WriteBool(failedKnown);
+    SavedState::WritePlain(file, failedDestination);
+    file.WriteUInt32(failedGridRevision);
+}
+
+void GuardMotion::Load(Core::File& file)
+{
+    SavedState::ReadPlain(file, steering);
+    SavedState::ReadPlain(file, goal);
+    SavedState::ReadPlain(file, destination);
+    strafeWeight1 = file.ReadFloat();
+    strafeWeight2 = file.ReadFloat();
+    sweepSign = file.ReadInt32();
+    sweepAngle = file.ReadFloat();
+    step = file.ReadFloat();
+    strafeTimer = file.ReadFloat();
+    wallReach = file.ReadFloat();
+    SavedState::ReadPlain(file, waypoint);
+    hasWaypoint = file.ReadBool();
+    SavedState::ReadList<PathWaypoint>(file, path);
+    searchCount = file.ReadInt32();
+    failedKnown = file.ReadBool();
+    SavedState::ReadPlain(file, failedDestination);
+    failedGridRevision = file.ReadUInt32();
+}
+
+void GuardMood::Save(Core::File& file) const
+{
+    file.WriteInt32(awareness);
+    file.WriteFloat(suspicion);
+    file.WriteInt32(suspicionRate);
+    file.WriteFloat(stateTimer);
+    file.WriteBool(targetSeen);
+    SavedState::WritePlain(file, lastSeen);
+    file.WriteInt32(life);
+    file.WriteInt32(lastLife);
+    file.WriteBool(dead);
+}
+
+void GuardMood::Load(Core::File& file)
+{
+    awareness = file.ReadInt32();
+    suspicion = file.ReadFloat();
+    suspicionRate = file.ReadInt32();
+    stateTimer = file.ReadFloat();
+    targetSeen = file.ReadBool();
+    SavedState::ReadPlain(file, lastSeen);
+    life = file.ReadInt32();
+    lastLife = file.ReadInt32();
+    dead = file.ReadBool();
+    if (!file.Failed() && (awareness < kCalm || awareness > kHurt))
+        file.MarkFailed();
 }

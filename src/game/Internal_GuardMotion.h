@@ -6,6 +6,7 @@
 // character keeps one of each by value and adds its own targets, attack, sounds and machines.
 #include <cstdint>
 
+#include "core/Core_File.h"
 #include "core/Core_String.h"
 #include "game/navigation/Game_PathWaypoint.h"
 #include "game/navigation/Game_SteeringMotion.h"
@@ -34,6 +35,9 @@ public:
     // The start of a character at (x, y): steering radius 12, slowing radius 3, first seek
     // towards (300, 400), two strafe weights drawn through the core generator, no plan.
     void Start(float x, float y);
+    // Every field, in a saved game after the guard's own record.
+    void Save(Core::File& file) const;
+    void Load(Core::File& file);
 
     // Plans a route to the destination when it differs from the goal. A destination that
     // A* could not reach is remembered (with the grid's state) so that asking again costs
@@ -106,6 +110,8 @@ public:
 
     // Full life, calm, nothing seen, the timer and suspicion at 0.
     void Start();
+    void Save(Core::File& file) const;
+    void Load(Core::File& file);
     // The timer and the gaze sweep back to 0: a watch (calm or suspicious) starts or ends.
     void ResetWatch(GuardMotion& motion);
     // The timer and the strafe timer back to 0: an alert or a shock starts or a mood ends.

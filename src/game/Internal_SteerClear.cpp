@@ -1,10 +1,10 @@
 #include "game/Internal_SteerClear.h"
 
-#include "game/navigation/Game_OrientedRect.h"
-#include "game/navigation/Game_SteeringMotion.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_Projectile.h"
+#include "game/navigation/Game_OrientedRect.h"
+#include "game/navigation/Game_SteeringMotion.h"
 
 namespace {
 // The cells around a character are listed within one cell of it on each axis.

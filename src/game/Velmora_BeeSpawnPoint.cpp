@@ -1,6 +1,7 @@
 #include "game/Velmora_BeeSpawnPoint.h"
 
 #include "game/Velmora_GameLevel.h"
+#include "game/Velmora_SavedState.h"
 
 Core::Object* BeeSpawnPoint::Clone()
 {
@@ -26,9 +27,21 @@ void BeeSpawnPoint::UpdateScript(float dt)
     OnFrame(dt);
 }
 
+void BeeSpawnPoint::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    SavedState::WriteGroup(file, group);
+    file.WriteBool(active);
+}
+
+void BeeSpawnPoint::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    SavedState::ReadGroup(file, group);
+    active = file.ReadBool();
+}
+
 void BeeSpawnPoint::RelinkAfterLoad(GameLevel& owner)
 {
     level = &owner;
-    group.holding = true;
-    group.SetTarget(GetPositionX(), GetPositionY());
 }

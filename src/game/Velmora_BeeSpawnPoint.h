@@ -29,6 +29,11 @@ public:
     BeeSpawnPoint(const BeeSpawnPoint& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
+    // After the sprite's record: the holding group (its orders and count) and whether the
+    // point is active.
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+
     void OnStart() override;
     void OnEnd() override { }
     void UpdateScript(float dt) override;

@@ -8,6 +8,7 @@
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_SavedState.h"
 
 namespace {
 const char* const kBoidBeeSource = "Velmora_BoidBee";
@@ -401,16 +402,108 @@ void BoidBee::TryRecall()
         dispatched = false;
 }
 
-// The true position restarts at the sprite's and the heading at the way the sprite faces
-// (each step turns it to the step it made); the level gives back the group, the count and
-// the name lists (GameLevel::RebuildAfterLoad).
+namespace {
+
+void WriteNames(Core::File& file, const std::vector<Core::String>& names)
+{
+    file.WriteUInt32(static_cast<uint32_t>(names.size()));
+    for (const Core::String& name : names)
+        Core::WriteString(file, name);
+}
+
+void ReadNames(Core::File& file, std::vector<Core::String>& names)
+{
+    const uint32_t count = file.ReadUInt32();
+    // Each name takes at least its length word.
+    if (file.Failed() || static_cast<uint64_t>(count) * 4u > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    names.assign(count, Core::String());
+    for (Core::String& name : names)
+        Core::ReadString(file, name);
+}
+
+} // namespace
+
+void BoidBee::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    SavedState::WritePlain(file, steering);
+    file.WriteFloat(speed);
+    file.WriteFloat(attackRange);
+    file.WriteBool(dispatched);
+    file.WriteFloat(homeX);
+    file.WriteFloat(homeY);
+    file.WriteInt32(health);
+    SavedState::WriteId(file, enemyTarget);
+    SavedState::WriteId(file, powerTarget);
+    file.WriteBool(straying);
+    file.WriteFloat(deathTimer);
+    file.WriteFloat(flashDuration);
+    file.WriteFloat(flashTimer);
+    file.WriteUInt32(static_cast<uint32_t>(avoidList.size()));
+    for (const AvoidEntry& entry : avoidList) {
+        Core::WriteString(file, entry.name);
+        file.WriteFloat(entry.radius);
+    }
+    WriteNames(file, enemyNames);
+    WriteNames(file, powerNames);
+    WriteNames(file, projectileNames);
+    // The group: none, the level's swarm, or the holding group of the object named.
+    uint32_t owner = SavedState::kNoObject;
+    const int32_t kind = level != nullptr ? level->DescribeGroup(spawnGroup, owner) : 0;
+    file.WriteInt32(kind);
+    file.WriteUInt32(owner);
+    file.WriteBool(swarm != nullptr);
+    file.WriteBool(dead);
+    file.WriteBool(counted);
+}
+
+void BoidBee::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    SavedState::ReadPlain(file, steering);
+    speed = file.ReadFloat();
+    attackRange = file.ReadFloat();
+    dispatched = file.ReadBool();
+    homeX = file.ReadFloat();
+    homeY = file.ReadFloat();
+    health = file.ReadInt32();
+    loadedEnemyTarget = SavedState::ReadId(file);
+    loadedPowerTarget = SavedState::ReadId(file);
+    straying = file.ReadBool();
+    deathTimer = file.ReadFloat();
+    flashDuration = file.ReadFloat();
+    flashTimer = file.ReadFloat();
+    const uint32_t avoidCount = file.ReadUInt32();
+    if (file.Failed() || static_cast<uint64_t>(avoidCount) * 8u > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    avoidList.assign(avoidCount, AvoidEntry {Core::String(), 0.0f});
+    for (AvoidEntry& entry : avoidList) {
+        Core::ReadString(file, entry.name);
+        entry.radius = file.ReadFloat();
+    }
+    ReadNames(file, enemyNames);
+    ReadNames(file, powerNames);
+    ReadNames(file, projectileNames);
+    loadedGroupKind = file.ReadInt32();
+    loadedGroupOwner = file.ReadUInt32();
+    loadedInSwarm = file.ReadBool();
+    dead = file.ReadBool();
+    counted = file.ReadBool();
+    if (!file.Failed() && (loadedGroupKind < 0 || loadedGroupKind > 2))
+        file.MarkFailed();
+}
+
+// Every link the record named by identifier is found again in the level read back.
 void BoidBee::RelinkAfterLoad(GameLevel& owner)
 {
     level = &owner;
-    swarm = &owner.swarm;
-    steering = SteeringMotion(GetPositionX(), GetPositionY(), kRadius, kSlowingRadius);
-    const Math::Vector2D facing = GetDirection();
-    steering.heading = Math::Vector3D(facing.x, facing.y);
-    homeX = GetPositionX();
-    homeY = GetPositionY();
+    swarm = loadedInSwarm ? &owner.swarm : nullptr;
+    spawnGroup = owner.FindGroup(loadedGroupKind, loadedGroupOwner);
+    enemyTarget = dynamic_cast<Destroyable*>(owner.FindLoadedObject(loadedEnemyTarget));
+    powerTarget = dynamic_cast<Destroyable*>(owner.FindLoadedObject(loadedPowerTarget));
 }

@@ -17,8 +17,8 @@
 
 #include "core/Core_String.h"
 #include "framework/Orvane_Sprite.h"
-#include "game/navigation/Game_SteeringMotion.h"
 #include "game/Velmora_LevelRelink.h"
+#include "game/navigation/Game_SteeringMotion.h"
 
 class BoidBeeGroup;
 class Destroyable;
@@ -36,6 +36,11 @@ public:
     // start empty and the copy is not counted in any group until one counts it.
     BoidBee(const BoidBee& other);
     Core::Object* Clone() override;
+
+    // After the sprite's record: the true position and heading, the errand, health, timers,
+    // the name lists, the group that holds it and its targets (as identifiers).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     void OnEnd() override { }
@@ -131,5 +136,11 @@ private:
     bool counted = false;
     // This bee's place in the neighbour buckets of its name (BeeNeighbours keeps it).
     int32_t neighbourSlot = -1;
+    // Read from a saved game, linked once the whole level is there (RelinkAfterLoad).
+    uint32_t loadedEnemyTarget = 0xFFFFFFFFu;
+    uint32_t loadedPowerTarget = 0xFFFFFFFFu;
+    int32_t loadedGroupKind = 0;
+    uint32_t loadedGroupOwner = 0xFFFFFFFFu;
+    bool loadedInSwarm = false;
     friend class BeeNeighbours;
 };

@@ -7,6 +7,7 @@
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_PointerClass.h"
+#include "game/Velmora_SavedState.h"
 
 Core::Object* CameraClass::Clone()
 {
@@ -48,12 +49,26 @@ void CameraClass::FindBounds()
     }
 }
 
-// A pan that was under way ends: the camera goes on from where it stands.
+void CameraClass::SaveToFile(Core::File& file)
+{
+    Orvane::Camera::SaveToFile(file);
+    SavedState::WritePlain(file, focusRequest);
+    file.WriteBool(panning);
+    SavedState::WritePlain(file, panTarget);
+}
+
+void CameraClass::LoadFromFile(Core::File& file)
+{
+    Orvane::Camera::LoadFromFile(file);
+    SavedState::ReadPlain(file, focusRequest);
+    panning = file.ReadBool();
+    SavedState::ReadPlain(file, panTarget);
+}
+
+// The bounds come from the map; a pan under way goes on to where it was headed.
 void CameraClass::RelinkAfterLoad(GameLevel&)
 {
     FindBounds();
-    panTarget = GetPosition();
-    panning = false;
 }
 
 bool CameraClass::FocusOn(const Math::Vector2D& point)

@@ -7,14 +7,17 @@
 #include <cstdint>
 
 #include "framework/Orvane_Camera.h"
-#include "math/Math_Vector2D.h"
 #include "game/Velmora_LevelRelink.h"
+#include "math/Math_Vector2D.h"
 
 class GameLevel;
 
 class CameraClass : public Orvane::Camera, public LevelRelinked {
     CORE_OBJECT_CLASS(CameraClass, "CameraClass")
 public:
+    // After the camera's record: where it was asked to look and whether it pans there.
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
     void RelinkAfterLoad(GameLevel& level) override;
     static constexpr float kPanStep = 5.0f;        // pixels per frame
     static constexpr float kScrollBorder = 200.0f; // pixels inside the window's edge

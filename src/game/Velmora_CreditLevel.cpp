@@ -35,3 +35,22 @@ void CreditLevel::Update(float)
     if (IsKeyTriggered(GameKeys::kEnter) && mode == 1)
         game->goBack = true;
 }
+
+void CreditLevel::SaveToFile(Core::File& file)
+{
+    Orvane::Level::SaveToFile(file);
+    file.WriteInt32(mode);
+}
+
+void CreditLevel::LoadFromFile(Core::File& file)
+{
+    Orvane::Level::LoadFromFile(file);
+    if (file.Failed())
+        return;
+    mode = file.ReadInt32();
+}
+
+void CreditLevel::RelinkAfterLoad()
+{
+    returnButton = FindObjectByName<Orvane::Sprite>(Core::String("return"));
+}

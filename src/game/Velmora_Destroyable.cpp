@@ -59,6 +59,58 @@ void Destroyable::TakeSting(BoidBee* bee)
     OnStung(bee);
 }
 
+namespace {
+
+void WriteWatch(Core::File& file, const std::vector<WatchEntry>& list)
+{
+    file.WriteUInt32(static_cast<uint32_t>(list.size()));
+    for (const WatchEntry& entry : list) {
+        Core::WriteString(file, entry.name);
+        file.WriteFloat(entry.radius);
+    }
+}
+
+void ReadWatch(Core::File& file, std::vector<WatchEntry>& list)
+{
+    const uint32_t count = file.ReadUInt32();
+    // Each entry takes at least its name's length word and its radius.
+    if (file.Failed() || static_cast<uint64_t>(count) * 8u > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    list.assign(count, WatchEntry {Core::String(), 0.0f});
+    for (WatchEntry& entry : list) {
+        Core::ReadString(file, entry.name);
+        entry.radius = file.ReadFloat();
+    }
+}
+
+} // namespace
+
+void Destroyable::SaveWatchLists(Core::File& file) const
+{
+    WriteWatch(file, senseList);
+    WriteWatch(file, contactList);
+}
+
+void Destroyable::LoadWatchLists(Core::File& file)
+{
+    ReadWatch(file, senseList);
+    ReadWatch(file, contactList);
+}
+
+void Destroyable::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    SaveWatchLists(file);
+}
+
+void Destroyable::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    LoadWatchLists(file);
+}
+
 void Destroyable::RelinkAfterLoad(GameLevel& owner)
 {
     level = &owner;

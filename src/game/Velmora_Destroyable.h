@@ -33,6 +33,10 @@ public:
     Destroyable(const Destroyable& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
 
+    // After the sprite's record: what it watches for (the kinds add their own state).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+
     // Takes the running game's current level. Every kind calls it first from its own start.
     void OnStart() override;
     void OnEnd() override { }
@@ -57,6 +61,9 @@ public:
     GameLevel* GetLevel() const { return level; }
 
 protected:
+    void SaveWatchLists(Core::File& file) const;
+    void LoadWatchLists(Core::File& file);
+
     std::vector<WatchEntry> senseList;
     std::vector<WatchEntry> contactList;
     GameLevel* level = nullptr; // null until the object starts, or outside a playing level

@@ -10,6 +10,7 @@
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_Projectile_FireBall.h"
+#include "game/Velmora_SavedState.h"
 
 namespace {
 
@@ -50,18 +51,53 @@ Core::Object* DestroyableGuard::Clone()
 
 void DestroyableGuard::SaveToFile(Core::File& file)
 {
-    Destroyable::SaveToFile(file);
+    Orvane::Sprite::SaveToFile(file);
     stateSM->SaveToFile(file);
     humanSM->SaveToFile(file);
+    // Then what the machines' records do not hold: what it watches, the walk, the mood, the
+    // sight, the weapon and the marks.
+    SaveWatchLists(file);
+    motion.Save(file);
+    mood.Save(file);
+    SavedState::WritePlain(file, sparkOffset);
+    file.WriteFloat(fireTimer);
+    SavedState::WriteList<Math::Vector2D>(file, patrolPoints);
+    file.WriteFloat(sightRange);
+    file.WriteBool(canFire);
+    file.WriteInt32(patrolIndex);
+    SavedState::WritePlain(file, facing);
+    SavedState::WritePlain(file, cone);
+    file.WriteFloat(fireInterval);
+    file.WriteBool(chasing);
+    SavedState::WriteId(file, sign.Get());
+    SavedState::WriteId(file, spark.Get());
+    SavedState::WriteId(file, fieldOfView.Get());
+    SavedState::WriteId(file, lifeBar.Get());
 }
 
 void DestroyableGuard::LoadFromFile(Core::File& file)
 {
-    Destroyable::LoadFromFile(file);
+    Orvane::Sprite::LoadFromFile(file);
     stateSM->LoadFromFile(file);
     humanSM->LoadFromFile(file);
+    LoadWatchLists(file);
+    motion.Load(file);
+    mood.Load(file);
+    SavedState::ReadPlain(file, sparkOffset);
+    fireTimer = file.ReadFloat();
+    SavedState::ReadList<Math::Vector2D>(file, patrolPoints);
+    sightRange = file.ReadFloat();
+    canFire = file.ReadBool();
+    patrolIndex = file.ReadInt32();
+    SavedState::ReadPlain(file, facing);
+    SavedState::ReadPlain(file, cone);
+    fireInterval = file.ReadFloat();
+    chasing = file.ReadBool();
+    loadedSign = SavedState::ReadId(file);
+    loadedSpark = SavedState::ReadId(file);
+    loadedFieldOfView = SavedState::ReadId(file);
+    loadedLifeBar = SavedState::ReadId(file);
 }
-
 bool DestroyableGuard::IsMaster() const
 {
     return GetName() == kMasterName;
@@ -430,32 +466,13 @@ void DestroyableGuard::OnDeadUpdate(float)
     SetCurrentAnimationName(Core::String("GUARD_DEAD"), false);
 }
 
-// The guard walks on along the route whose point lies nearest to it (its route number is
-// not saved); no generator draw, so the loaded generator state stays as it was read.
+// Its marks are found again by the identifiers its record names; its walk, route and mood
+// were read with it.
 void DestroyableGuard::RelinkAfterLoad(GameLevel& owner)
 {
     Destroyable::RelinkAfterLoad(owner);
-    if (IsMaster())
-        return;
-    const Math::Vector2D position = GetPosition();
-    motion.steering = SteeringMotion(position.x, position.y, 12.0f, 3.0f);
-    motion.steering.heading = Math::Vector3D(GetDirection().x, GetDirection().y);
-    facing = GetDirection();
-    if (!patrolPoints.empty() || owner.patrolPoints.empty())
-        return;
-    std::size_t nearest = 0;
-    float best = 0.0f;
-    for (std::size_t i = 0; i < owner.patrolPoints.size(); ++i) {
-        const float dx = owner.patrolPoints[i].x - position.x;
-        const float dy = owner.patrolPoints[i].y - position.y;
-        const float d = dx * dx + dy * dy;
-        if (i == 0 || d < best) {
-            best = d;
-            nearest = i;
-        }
-    }
-    if (nearest < owner.patrolPointRoutes.size()) {
-        patrolIndex = owner.patrolPointRoutes[nearest];
-        owner.AssignPatrolRoute(this, patrolIndex);
-    }
+    sign = dynamic_cast<Orvane::Sprite*>(owner.FindLoadedObject(loadedSign));
+    spark = dynamic_cast<Orvane::Sprite*>(owner.FindLoadedObject(loadedSpark));
+    fieldOfView = dynamic_cast<Orvane::Sprite*>(owner.FindLoadedObject(loadedFieldOfView));
+    lifeBar = dynamic_cast<LifeBarClass*>(owner.FindLoadedObject(loadedLifeBar));
 }

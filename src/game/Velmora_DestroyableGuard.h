@@ -14,10 +14,10 @@
 
 #include "core/Core_RefPtr.h"
 #include "framework/Orvane_StateMachine.h"
-#include "game/navigation/Game_VisionCone.h"
 #include "game/Internal_GuardMotion.h"
 #include "game/Velmora_Destroyable.h"
 #include "game/Velmora_HudEffects.h"
+#include "game/navigation/Game_VisionCone.h"
 #include "math/Math_Vector2D.h"
 
 class DestroyableGuard : public Destroyable {
@@ -148,6 +148,11 @@ private:
     Core::RefPtr<Orvane::StateMachine<DestroyableGuard>> humanSM;
     float fireInterval = 0.25f;
     bool chasing = false;
+    // The marks' identifiers read from a saved game, linked once the level is read.
+    uint32_t loadedSign = 0xFFFFFFFFu;
+    uint32_t loadedSpark = 0xFFFFFFFFu;
+    uint32_t loadedFieldOfView = 0xFFFFFFFFu;
+    uint32_t loadedLifeBar = 0xFFFFFFFFu;
 };
 
 // The guard's two machines, the guard as owner.

@@ -66,3 +66,22 @@ void DestroyablePower::SwitchDoor(DoorClass* door)
     switched = true;
     camera->FocusOn(GetPosition());
 }
+
+// After the destroyable's record: its damage and whether it has switched its door.
+void DestroyablePower::SaveToFile(Core::File& file)
+{
+    Destroyable::SaveToFile(file);
+    file.WriteBool(charred);
+    file.WriteBool(switched);
+    file.WriteInt32(hitPoints);
+    Core::WriteString(file, doorName);
+}
+
+void DestroyablePower::LoadFromFile(Core::File& file)
+{
+    Destroyable::LoadFromFile(file);
+    charred = file.ReadBool();
+    switched = file.ReadBool();
+    hitPoints = file.ReadInt32();
+    Core::ReadString(file, doorName);
+}

@@ -25,6 +25,9 @@ public:
     // The door name is not copied: the level sets it on the copy.
     DestroyablePower(const DestroyablePower& other) : Destroyable(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     void UpdateScript(float dt) override;

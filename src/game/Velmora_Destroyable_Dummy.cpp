@@ -19,3 +19,15 @@ void Destroyable_Dummy::OnStung(Orvane::GameObject*)
         Destroy();
     }
 }
+
+void Destroyable_Dummy::SaveToFile(Core::File& file)
+{
+    Destroyable::SaveToFile(file);
+    file.WriteInt32(life);
+}
+
+void Destroyable_Dummy::LoadFromFile(Core::File& file)
+{
+    Destroyable::LoadFromFile(file);
+    life = file.ReadInt32();
+}

@@ -11,6 +11,9 @@ public:
     Destroyable_Dummy() = default;
     Destroyable_Dummy(const Destroyable_Dummy& other) : Destroyable(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
 

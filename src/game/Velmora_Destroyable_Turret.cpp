@@ -8,6 +8,7 @@
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_Projectile_Bullet.h"
+#include "game/Velmora_SavedState.h"
 
 namespace {
 
@@ -164,4 +165,60 @@ void Destroyable_Turret::OnStung(Orvane::GameObject*)
     SetCurrentAnimationName(Core::String("TURRET_DESTROYED"), false);
     SetLoop(false);
     destroyed = true;
+}
+
+void Destroyable_Turret::SaveToFile(Core::File& file)
+{
+    Destroyable::SaveToFile(file);
+    file.WriteUInt32(static_cast<uint32_t>(targets.size()));
+    for (const WatchEntry& entry : targets) {
+        Core::WriteString(file, entry.name);
+        file.WriteFloat(entry.radius);
+    }
+    file.WriteFloat(life);
+    SavedState::WritePlain(file, cone);
+    SavedState::WriteId(file, leftLine.Get());
+    SavedState::WriteId(file, rightLine.Get());
+    file.WriteFloat(sweepDirection);
+    file.WriteFloat(sweepStep);
+    file.WriteFloat(range);
+    file.WriteFloat(fireInterval);
+    file.WriteFloat(fireTimer);
+    file.WriteFloat(active);
+    file.WriteBool(destroyed);
+    file.WriteInt32(shotCount);
+}
+
+void Destroyable_Turret::LoadFromFile(Core::File& file)
+{
+    Destroyable::LoadFromFile(file);
+    const uint32_t count = file.ReadUInt32();
+    if (file.Failed() || static_cast<uint64_t>(count) * 8u > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    targets.assign(count, WatchEntry {Core::String(), 0.0f});
+    for (WatchEntry& entry : targets) {
+        Core::ReadString(file, entry.name);
+        entry.radius = file.ReadFloat();
+    }
+    life = file.ReadFloat();
+    SavedState::ReadPlain(file, cone);
+    loadedLeftLine = SavedState::ReadId(file);
+    loadedRightLine = SavedState::ReadId(file);
+    sweepDirection = file.ReadFloat();
+    sweepStep = file.ReadFloat();
+    range = file.ReadFloat();
+    fireInterval = file.ReadFloat();
+    fireTimer = file.ReadFloat();
+    active = file.ReadFloat();
+    destroyed = file.ReadBool();
+    shotCount = file.ReadInt32();
+}
+
+void Destroyable_Turret::RelinkAfterLoad(GameLevel& owner)
+{
+    Destroyable::RelinkAfterLoad(owner);
+    leftLine = owner.FindLoadedObject(loadedLeftLine);
+    rightLine = owner.FindLoadedObject(loadedRightLine);
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/Core_RefPtr.h"
-#include "game/navigation/Game_VisionCone.h"
 #include "game/Velmora_Destroyable.h"
+#include "game/navigation/Game_VisionCone.h"
 
 class Destroyable_Turret : public Destroyable {
     CORE_OBJECT_CLASS(Destroyable_Turret, "Destroyable_Turret")
@@ -22,6 +22,11 @@ public:
     // The sprite part; the turret's values are set at start.
     Destroyable_Turret(const Destroyable_Turret& other) : Destroyable(other) { }
     Core::Object* Clone() override;
+    // After the destroyable's record: its sweep, weapon and damage, and its two sight lines
+    // (by identifier).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+    void RelinkAfterLoad(GameLevel& level) override;
 
     void OnStart() override;
     void UpdateScript(float dt) override;
@@ -64,4 +69,6 @@ private:
     float active = 1.0f;
     bool destroyed = false;
     int32_t shotCount = 0;
+    uint32_t loadedLeftLine = 0xFFFFFFFFu;
+    uint32_t loadedRightLine = 0xFFFFFFFFu;
 };

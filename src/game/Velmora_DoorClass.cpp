@@ -2,6 +2,7 @@
 
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
+#include "game/Velmora_SavedState.h"
 
 namespace {
 const char* const kDoorClassSource = "Velmora_DoorClass";
@@ -77,27 +78,28 @@ void DoorClass::UpdateScript(float)
     }
 }
 
-// The door's flags are read off its frame: at rest on frame 0 it is closed, on its last frame
-// (or the frame an open door starts on) open; between them it was on its way open, the
-// way a generator sends it. Its cells are written as its state says.
+// The flags were read with the door; its cells are written as its last step wrote them (an
+// open door that starts open leaves the map's cells as they are).
 void DoorClass::RelinkAfterLoad(GameLevel& owner)
 {
     level = &owner;
-    const int32_t frame = GetCurrentFrameIndex();
-    const int32_t lastFrame = GetFramesCount(0) - 1;
-    if (frame <= 0) {
-        open = false;
-        closed = true;
+    if (!open)
         MarkCells(1);
-    } else if (frame >= lastFrame || (StartsOpen() && frame == kOpenFrame)) {
-        open = true;
-        closed = false;
-        // An open door that never moved leaves the map's cells as they are.
-        if (!StartsOpen())
-            MarkCells(0);
-    } else {
-        open = true;
-        closed = true;
+    else if (closed || !StartsOpen())
         MarkCells(0);
-    }
+}
+
+// After the sprite's record: whether it is open or opening, closed or closing.
+void DoorClass::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    file.WriteBool(open);
+    file.WriteBool(closed);
+}
+
+void DoorClass::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    open = file.ReadBool();
+    closed = file.ReadBool();
 }

@@ -30,6 +30,9 @@ public:
     }
     DoorClass(const DoorClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     void OnEnd() override { }

@@ -11,6 +11,7 @@
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_QueenBoid.h"
+#include "game/Velmora_SavedState.h"
 
 namespace {
 
@@ -45,6 +46,20 @@ void EnemyClass::SaveToFile(Core::File& file)
     Orvane::Sprite::SaveToFile(file);
     stateSM->SaveToFile(file);
     humanSM->SaveToFile(file);
+    // Then what the machines' records do not hold: the walk, the mood, the sight and the marks.
+    motion.Save(file);
+    mood.Save(file);
+    SavedState::WritePlain(file, cone);
+    SavedState::WritePlain(file, facing);
+    SavedState::WritePlain(file, sparkOffset);
+    file.WriteFloat(sparkTimer);
+    SavedState::WriteList<Math::Vector2D>(file, patrolPoints);
+    file.WriteFloat(sightRange);
+    file.WriteFloat(compassAngle);
+    file.WriteBool(canStrike);
+    SavedState::WriteId(file, fieldOfView.Get());
+    SavedState::WriteId(file, sign.Get());
+    SavedState::WriteId(file, spark.Get());
 }
 
 void EnemyClass::LoadFromFile(Core::File& file)
@@ -52,6 +67,19 @@ void EnemyClass::LoadFromFile(Core::File& file)
     Orvane::Sprite::LoadFromFile(file);
     stateSM->LoadFromFile(file);
     humanSM->LoadFromFile(file);
+    motion.Load(file);
+    mood.Load(file);
+    SavedState::ReadPlain(file, cone);
+    SavedState::ReadPlain(file, facing);
+    SavedState::ReadPlain(file, sparkOffset);
+    sparkTimer = file.ReadFloat();
+    SavedState::ReadList<Math::Vector2D>(file, patrolPoints);
+    sightRange = file.ReadFloat();
+    compassAngle = file.ReadFloat();
+    canStrike = file.ReadBool();
+    loadedFieldOfView = SavedState::ReadId(file);
+    loadedSign = SavedState::ReadId(file);
+    loadedSpark = SavedState::ReadId(file);
 }
 
 bool EnemyClass::IsMaster() const
@@ -337,6 +365,7 @@ void EnemyClass::OnDeadUpdate(float)
 void EnemyClass::RelinkAfterLoad(GameLevel& owner)
 {
     level = &owner;
-    motion.steering = SteeringMotion(GetPositionX(), GetPositionY(), 12.0f, 3.0f);
-    motion.steering.heading = Math::Vector3D(std::cos(compassAngle), std::sin(compassAngle));
+    fieldOfView = dynamic_cast<Orvane::Sprite*>(owner.FindLoadedObject(loadedFieldOfView));
+    sign = dynamic_cast<Orvane::Sprite*>(owner.FindLoadedObject(loadedSign));
+    spark = dynamic_cast<Orvane::Sprite*>(owner.FindLoadedObject(loadedSpark));
 }

@@ -15,10 +15,10 @@
 #include "core/Core_RefPtr.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_StateMachine.h"
-#include "game/navigation/Game_VisionCone.h"
 #include "game/Internal_GuardMotion.h"
-#include "math/Math_Vector2D.h"
 #include "game/Velmora_LevelRelink.h"
+#include "game/navigation/Game_VisionCone.h"
+#include "math/Math_Vector2D.h"
 
 class GameLevel;
 
@@ -126,6 +126,10 @@ private:
     bool canStrike = false;
     Core::RefPtr<Orvane::StateMachine<EnemyClass>> stateSM;
     Core::RefPtr<Orvane::StateMachine<EnemyClass>> humanSM;
+    // The marks' identifiers read from a saved game, linked once the level is read.
+    uint32_t loadedFieldOfView = 0xFFFFFFFFu;
+    uint32_t loadedSign = 0xFFFFFFFFu;
+    uint32_t loadedSpark = 0xFFFFFFFFu;
 };
 
 Core::RefPtr<Orvane::StateMachine<EnemyClass>> BuildEnemyHumanSM(EnemyClass* owner);

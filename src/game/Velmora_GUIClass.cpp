@@ -1,5 +1,5 @@
-#include "game/Velmora_GameLevel.h"
 #include "game/Velmora_GUIClass.h"
+#include "game/Velmora_GameLevel.h"
 
 #include "framework/Orvane_Text.h"
 #include "game/Velmora_MyGame.h"

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/scene/Engine_Sprite.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Text.h"
 #include "framework/Orvane_TileMap.h"
 #include "game/Velmora_BeeSpawnPoint.h"
@@ -15,6 +17,7 @@
 #include "game/Velmora_LevelRelink.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_SavedState.h"
 
 namespace {
 
@@ -69,10 +72,120 @@ void GameLevel::OnStart()
     LoadSounds();
 }
 
+void GameLevel::SaveToFile(Core::File& file)
+{
+    Orvane::Level::SaveToFile(file);
+    SavedState::WriteGroup(file, swarm);
+    file.WriteFloat(respawnTimer);
+    file.WriteInt32(enemyCount);
+    file.WriteUInt32(static_cast<uint32_t>(freePatrolRoutes.size()));
+    for (int32_t route : freePatrolRoutes)
+        file.WriteInt32(route);
+    file.WriteBool(cameraPanning);
+    file.WriteUInt32(grid.GetRevision());
+    // Every sprite's animation clock (the time in its frame, whether it ended): the sprite's
+    // own record keeps the frame but not how far into it the animation is.
+    std::vector<Orvane::GameObject*> objects;
+    GetGameObjects(objects);
+    std::vector<const Engine::Sprite*> clocks;
+    for (Orvane::GameObject* object : objects)
+        if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object))
+            if (const Engine::Sprite* scene = sprite->GetSceneSprite())
+                clocks.push_back(scene);
+    file.WriteUInt32(static_cast<uint32_t>(clocks.size()));
+    for (const Engine::Sprite* scene : clocks) {
+        file.WriteFloat(scene->GetTimer());
+        file.WriteBool(scene->IsEndOfAnimation());
+    }
+}
+
+void GameLevel::LoadFromFile(Core::File& file)
+{
+    Orvane::Level::LoadFromFile(file);
+    if (file.Failed())
+        return;
+    SavedState::ReadGroup(file, swarm);
+    respawnTimer = file.ReadFloat();
+    enemyCount = file.ReadInt32();
+    const uint32_t routes = file.ReadUInt32();
+    if (file.Failed() || static_cast<uint64_t>(routes) * 4u > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    freePatrolRoutes.clear();
+    for (uint32_t i = 0; i < routes; ++i)
+        freePatrolRoutes.push_back(file.ReadInt32());
+    cameraPanning = file.ReadBool();
+    loadedGridRevision = file.ReadUInt32();
+    std::vector<Orvane::GameObject*> objects;
+    GetGameObjects(objects);
+    std::vector<Engine::Sprite*> clocks;
+    for (Orvane::GameObject* object : objects)
+        if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object))
+            if (Engine::Sprite* scene = sprite->GetSceneSprite())
+                clocks.push_back(scene);
+    const uint32_t count = file.ReadUInt32();
+    if (file.Failed() || count != clocks.size()) {
+        file.MarkFailed();
+        return;
+    }
+    for (Engine::Sprite* scene : clocks) {
+        const float time = file.ReadFloat();
+        const bool ended = file.ReadBool();
+        if (file.Failed() || !std::isfinite(time)) {
+            file.MarkFailed();
+            return;
+        }
+        scene->RestoreClock(time, ended);
+    }
+}
+
+int32_t GameLevel::DescribeGroup(const BoidBeeGroup* group, uint32_t& owner) const
+{
+    owner = SavedState::kNoObject;
+    if (group == nullptr)
+        return 0;
+    if (group == &swarm)
+        return 1;
+    std::vector<Orvane::GameObject*> objects;
+    GetGameObjects(objects);
+    for (Orvane::GameObject* object : objects) {
+        const BoidBeeGroup* held = nullptr;
+        if (BeeSpawnPoint* point = dynamic_cast<BeeSpawnPoint*>(object))
+            held = &point->GetGroup();
+        else if (HiveBlock* hive = dynamic_cast<HiveBlock*>(object))
+            held = &hive->GetGroup();
+        if (held == group) {
+            owner = object->GetID();
+            return 2;
+        }
+    }
+    return 0;
+}
+
+BoidBeeGroup* GameLevel::FindGroup(int32_t kind, uint32_t owner) const
+{
+    if (kind == 1)
+        return const_cast<BoidBeeGroup*>(&swarm);
+    if (kind != 2)
+        return nullptr;
+    Orvane::GameObject* object = FindLoadedObject(owner);
+    if (BeeSpawnPoint* point = dynamic_cast<BeeSpawnPoint*>(object))
+        return &point->GetGroup();
+    if (HiveBlock* hive = dynamic_cast<HiveBlock*>(object))
+        return &hive->GetGroup();
+    return nullptr;
+}
+
+Orvane::GameObject* GameLevel::FindLoadedObject(uint32_t id) const
+{
+    const auto found = loadedObjects.find(id);
+    return found != loadedObjects.end() ? found->second : nullptr;
+}
+
 void GameLevel::RebuildAfterLoad()
 {
     pointer = FindObjectByName<Orvane::GameObject>(Core::String("pointer"));
-    cameraPanning = false;
     tileMap = FindObjectByName<Orvane::TileMap>(Core::String("map"));
     const Math::Vector2D origin = GetGridOrigin();
     cellQuery = GridCellQuery(&grid, kCellSize, origin.x, origin.y);
@@ -82,56 +195,22 @@ void GameLevel::RebuildAfterLoad()
     patrolPoints.clear();
     patrolPointRoutes.clear();
     patrolRouteCount = 0;
-    freePatrolRoutes.clear();
     CollectRespawnPoints();
     CollectPatrolRoutes();
     RelinkSounds();
 
-    // Every object links again (doors write their cells, holding groups take their places).
+    // Every object links again by the identifiers its record names (doors write their
+    // cells, bees find their groups and targets, guards their marks).
     std::vector<Orvane::GameObject*> objects;
     GetGameObjects(objects);
-    std::vector<BoidBeeGroup*> holders;
-    std::vector<BoidBee*> bees;
-    for (Orvane::GameObject* object : objects) {
+    loadedObjects.clear();
+    for (Orvane::GameObject* object : objects)
+        loadedObjects.emplace(object->GetID(), object);
+    for (Orvane::GameObject* object : objects)
         if (LevelRelinked* linked = dynamic_cast<LevelRelinked*>(object))
             linked->RelinkAfterLoad(*this);
-        if (BeeSpawnPoint* point = dynamic_cast<BeeSpawnPoint*>(object))
-            holders.push_back(&point->GetGroup());
-        else if (HiveBlock* hive = dynamic_cast<HiveBlock*>(object))
-            holders.push_back(&hive->GetGroup());
-        else if (BoidBee* bee = dynamic_cast<BoidBee*>(object))
-            bees.push_back(bee);
-    }
-
-    // Membership is not saved: a bee hovering at a holding group's place (nearer to it than
-    // to the pointer the swarm follows) is that group's, any other the swarm's. Masters bear
-    // other names and stay in no group, as they were built.
-    const Math::Vector2D swarmAt = pointer != nullptr ? pointer->GetPosition() : Math::Vector2D(0.0f, 0.0f);
-    constexpr float kHoldingReach = 128.0f;
-    swarm.count = 0;
-    for (BoidBeeGroup* holder : holders)
-        holder->count = 0;
-    for (BoidBee* bee : bees) {
-        if (bee->GetName() != swarm.beeName)
-            continue;
-        const Math::Vector2D at = bee->GetPosition();
-        const float toSwarm = (at.x - swarmAt.x) * (at.x - swarmAt.x) + (at.y - swarmAt.y) * (at.y - swarmAt.y);
-        BoidBeeGroup* group = &swarm;
-        float best = kHoldingReach * kHoldingReach;
-        for (BoidBeeGroup* holder : holders) {
-            const float dx = at.x - holder->targetX;
-            const float dy = at.y - holder->targetY;
-            const float d = dx * dx + dy * dy;
-            if (!holder->released && d < best && d < toSwarm) {
-                best = d;
-                group = holder;
-            }
-        }
-        bee->SetSpawnGroup(group);
-        bee->SetCounted(true);
-        ++group->count;
-        SetUpBee(bee);
-    }
+    loadedObjects.clear();
+    grid.RestoreRevision(loadedGridRevision);
 }
 
 void GameLevel::FillGrid()

@@ -24,10 +24,10 @@
 
 #include "core/Core_String.h"
 #include "framework/Orvane_Level.h"
-#include "game/navigation/Game_GridCellQuery.h"
-#include "game/navigation/Game_WalkabilityGrid.h"
 #include "game/Velmora_BeeNeighbours.h"
 #include "game/Velmora_BoidBeeGroup.h"
+#include "game/navigation/Game_GridCellQuery.h"
+#include "game/navigation/Game_WalkabilityGrid.h"
 #include "math/Math_Vector2D.h"
 
 namespace Orvane {
@@ -136,13 +136,23 @@ public:
     Orvane::Sound* GetSound(const Core::String& name) const;
 
     // ---- after a saved game is read back ---------------------------------------------------
-    // A save keeps the framework's level (layers and objects) but none of the level's own
-    // fields: the grid (from "map" and each door's state), the lookups, routes and respawn
-    // points, the sound table, the swarm's members and count, and every object's links to
-    // the level are made again here, so the level plays on from where it was saved. Nothing
-    // a save writes is changed and the generator is not drawn.
+    // The level's record carries the swarm, its timers and counts; the objects' records their
+    // own state and links by identifier. What is derived is made again here: the grid (from
+    // "map" and each door's state, at the revision it was saved with), the look-ups, routes
+    // and respawn points, the sound table, and every object's links to the level and to the
+    // objects its record named. The generator is not drawn.
     void RebuildAfterLoad();
     void RelinkSounds();
+    // After the framework's level record: the swarm, the timers and counts the level keeps
+    // (its own fields; the grid and look-ups are made again from the objects).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+    // A bee's group in a saved game: 0 none, 1 the level's swarm, 2 the holding group of the
+    // spawn point or hive whose identifier goes to `owner`.
+    int32_t DescribeGroup(const BoidBeeGroup* group, uint32_t& owner) const;
+    BoidBeeGroup* FindGroup(int32_t kind, uint32_t owner) const;
+    // The object of the level read back with that identifier (null for none).
+    Orvane::GameObject* FindLoadedObject(uint32_t id) const;
 
     // ---- start steps ------------------------------------------------------------------
     void FillGrid();
@@ -170,6 +180,9 @@ public:
     Orvane::Text* missionText = nullptr;
 
 private:
+    std::map<uint32_t, Orvane::GameObject*> loadedObjects;
+    uint32_t loadedGridRevision = 0;
+
     // The orders of one running frame from the mouse and keyboard.
     void GiveSwarmOrders();
     void UpdateSwarmHum();

@@ -3,6 +3,7 @@
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_Projectile.h"
+#include "game/Velmora_SavedState.h"
 
 HiveBlock::HiveBlock(const HiveBlock& other)
     : Orvane::Sprite(other), guardedName(other.guardedName), running(true), level(GameLevel::GetCurrent())
@@ -80,11 +81,52 @@ void HiveBlock::TakeProjectileHits()
 }
 
 // The group's setting is the hive's start's; its count is the level's (it counts the bees).
+void HiveBlock::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    Core::WriteString(file, guardedName);
+    file.WriteInt32(health);
+    file.WriteFloat(radius);
+    file.WriteInt32(spawnAmount);
+    file.WriteFloat(spawnInterval);
+    Core::WriteString(file, masterName);
+    file.WriteBool(breeding);
+    file.WriteFloat(spawnTimer);
+    file.WriteBool(alive);
+    SavedState::WriteGroup(file, group);
+    file.WriteInt32(capacity);
+    file.WriteBool(running);
+    file.WriteUInt32(static_cast<uint32_t>(projectileNames.size()));
+    for (const Core::String& name : projectileNames)
+        Core::WriteString(file, name);
+}
+
+void HiveBlock::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    Core::ReadString(file, guardedName);
+    health = file.ReadInt32();
+    radius = file.ReadFloat();
+    spawnAmount = file.ReadInt32();
+    spawnInterval = file.ReadFloat();
+    Core::ReadString(file, masterName);
+    breeding = file.ReadBool();
+    spawnTimer = file.ReadFloat();
+    alive = file.ReadBool();
+    SavedState::ReadGroup(file, group);
+    capacity = file.ReadInt32();
+    running = file.ReadBool();
+    const uint32_t names = file.ReadUInt32();
+    if (file.Failed() || static_cast<uint64_t>(names) * 4u > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    projectileNames.assign(names, Core::String());
+    for (Core::String& name : projectileNames)
+        Core::ReadString(file, name);
+}
+
 void HiveBlock::RelinkAfterLoad(GameLevel& owner)
 {
     level = &owner;
-    group.maximum = capacity;
-    group.holding = true;
-    group.gatherable = true;
-    group.SetTarget(GetPositionX(), GetPositionY());
 }

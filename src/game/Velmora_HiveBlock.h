@@ -32,6 +32,10 @@ public:
     // name comes from the source.
     HiveBlock(const HiveBlock& other);
     Core::Object* Clone() override;
+    // After the sprite's record: health, breeding and its timer, the holding group and the
+    // settings the level gave the hive.
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     void OnEnd() override { }

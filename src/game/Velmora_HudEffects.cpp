@@ -7,6 +7,7 @@
 #include "framework/Orvane_Layer.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_SavedState.h"
 #include "gui/GUI_Graphics.h"
 
 namespace {
@@ -210,7 +211,69 @@ void TransitionClass::RelinkAfterLoad(GameLevel& owner)
 void ArrowClass::RelinkAfterLoad(GameLevel& owner)
 {
     level = &owner;
-    const LifeHolder* life = nullptr;
-    if (FindQueen(life) != nullptr)
-        lastQueenLife = life->GetLife();
+}
+
+void TransitionClass::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    file.WriteBool(fadingIn);
+}
+
+void TransitionClass::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    fadingIn = file.ReadBool();
+}
+
+void LifeBarClass::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    file.WriteFloat(fraction);
+    SavedState::WriteId(file, bar);
+}
+
+void LifeBarClass::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    fraction = file.ReadFloat();
+    loadedBar = SavedState::ReadId(file);
+}
+
+void LifeBarClass::RelinkAfterLoad(GameLevel& level)
+{
+    bar = dynamic_cast<Orvane::Sprite*>(level.FindLoadedObject(loadedBar));
+}
+
+void OpaqueReduce::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    file.WriteFloat(stepInterval);
+    file.WriteFloat(stepTimer);
+    file.WriteFloat(opacityStep);
+}
+
+void OpaqueReduce::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    stepInterval = file.ReadFloat();
+    stepTimer = file.ReadFloat();
+    opacityStep = file.ReadFloat();
+}
+
+void ArrowClass::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    file.WriteBool(shown);
+    file.WriteInt32(lastQueenLife);
+    file.WriteFloat(blinkTimer);
+    file.WriteBool(blinking);
+}
+
+void ArrowClass::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    shown = file.ReadBool();
+    lastQueenLife = file.ReadInt32();
+    blinkTimer = file.ReadFloat();
+    blinking = file.ReadBool();
 }

@@ -34,6 +34,9 @@ public:
     }
     TransitionClass(const TransitionClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     void OnEnd() override { }
@@ -46,7 +49,7 @@ private:
     Orvane::Level* level = nullptr;
 };
 
-class LifeBarClass : public Orvane::Sprite {
+class LifeBarClass : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(LifeBarClass, "LifeBarClass")
 public:
     LifeBarClass() = default;
@@ -57,6 +60,11 @@ public:
     // A copy starts without a bar of its own; its start makes one.
     LifeBarClass(const LifeBarClass& other) : Orvane::Sprite(other), fraction(other.fraction) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+    // The bar read from a saved game, found again once the level is read.
+    void RelinkAfterLoad(GameLevel& level) override;
 
     void OnStart() override;
     void OnEnd() override { }
@@ -68,6 +76,7 @@ public:
 private:
     // A new bar is full: its owner sets the fraction every frame from then on.
     float fraction = 1.0f;
+    uint32_t loadedBar = 0xFFFFFFFFu;
     Orvane::Sprite* bar = nullptr; // the layer holds it
 };
 
@@ -81,6 +90,9 @@ public:
     }
     OpaqueReduce(const OpaqueReduce& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override { }
     void OnEnd() override { }
@@ -103,6 +115,9 @@ public:
     }
     ArrowClass(const ArrowClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     void OnEnd() override { }

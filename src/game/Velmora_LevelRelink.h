@@ -15,3 +15,16 @@ protected:
     LevelRelinked& operator=(const LevelRelinked&) = default;
     ~LevelRelinked() = default;
 };
+
+// A screen (menu, options, credits) whose start finds its buttons by name: a saved game keeps
+// its selection and mode with it, and after a load the screen finds its buttons again.
+class ScreenReadBack {
+public:
+    virtual void RelinkAfterLoad() = 0;
+
+protected:
+    ScreenReadBack() = default;
+    ScreenReadBack(const ScreenReadBack&) = default;
+    ScreenReadBack& operator=(const ScreenReadBack&) = default;
+    ~ScreenReadBack() = default;
+};

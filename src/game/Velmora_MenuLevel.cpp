@@ -109,3 +109,33 @@ void MenuLevel::Update(float)
         }
     }
 }
+
+void MenuLevel::SaveToFile(Core::File& file)
+{
+    Orvane::Level::SaveToFile(file);
+    file.WriteFloat(eyeScaleRight);
+    file.WriteFloat(eyeScaleLeft);
+    file.WriteFloat(eyeScaleUp);
+    file.WriteFloat(eyeScaleDown);
+    file.WriteInt32(selection);
+}
+
+void MenuLevel::LoadFromFile(Core::File& file)
+{
+    Orvane::Level::LoadFromFile(file);
+    if (file.Failed())
+        return;
+    eyeScaleRight = file.ReadFloat();
+    eyeScaleLeft = file.ReadFloat();
+    eyeScaleUp = file.ReadFloat();
+    eyeScaleDown = file.ReadFloat();
+    selection = file.ReadInt32();
+}
+
+void MenuLevel::RelinkAfterLoad()
+{
+    startButton = FindObjectByName<Orvane::Sprite>(Core::String("startbtn"));
+    optionButton = FindObjectByName<Orvane::Sprite>(Core::String("optionbtn"));
+    creditButton = FindObjectByName<Orvane::Sprite>(Core::String("creditbtn"));
+    exitButton = FindObjectByName<Orvane::Sprite>(Core::String("exitbtn"));
+}

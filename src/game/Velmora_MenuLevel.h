@@ -5,15 +5,20 @@
 #include <cstdint>
 
 #include "framework/Orvane_Level.h"
+#include "game/Velmora_LevelRelink.h"
 
 namespace Orvane {
 class Sprite;
 }
 
-class MenuLevel : public Orvane::Level {
+class MenuLevel : public Orvane::Level, public ScreenReadBack {
     CORE_OBJECT_CLASS(MenuLevel, "MenuLevel")
 public:
     void OnStart() override;
+    // After the level's record: the selection and mode (the buttons are found by name again).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+    void RelinkAfterLoad() override;
     void OnEnd() override { }
     void Update(float dt) override;
     void UpdateEye();

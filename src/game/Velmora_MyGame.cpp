@@ -6,7 +6,9 @@
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sprite.h"
 #include "game/Velmora_GameLevel.h"
+#include "game/Velmora_LevelRelink.h"
 #include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_SavedState.h"
 #include "game/Velmora_ScreenInput.h"
 #include "game/Velmora_SelectLevel.h"
 #include "input/Input_Keyboard.h"
@@ -275,6 +277,21 @@ void MyGame::SaveToFile(Core::File& file)
 {
     Orvane::Game::SaveToFile(file);
     gameSM->SaveToFile(file);
+    // Then the flags the screens, the pause menu and the levels set for the flow machine, and
+    // the splash screens' timer: the machine reads them on the next frame.
+    file.WriteBool(paused);
+    file.WriteBool(levelCleared);
+    file.WriteBool(gameOver);
+    SavedState::WritePlain(file, lastPointerPosition);
+    file.WriteBool(inGame);
+    file.WriteBool(pointerMoved);
+    file.WriteBool(goToLevelSelect);
+    file.WriteBool(goToOptions);
+    file.WriteBool(goToCredits);
+    file.WriteBool(splashDone);
+    file.WriteBool(goBack);
+    file.WriteFloat(splashTimer);
+    file.WriteInt32(splashIndex);
 }
 
 void MyGame::LoadFromFile(Core::File& file)
@@ -286,8 +303,25 @@ void MyGame::LoadFromFile(Core::File& file)
     gameSM->LoadFromFile(file);
     if (file.Failed())
         return;
+    paused = file.ReadBool();
+    levelCleared = file.ReadBool();
+    gameOver = file.ReadBool();
+    SavedState::ReadPlain(file, lastPointerPosition);
+    inGame = file.ReadBool();
+    pointerMoved = file.ReadBool();
+    goToLevelSelect = file.ReadBool();
+    goToOptions = file.ReadBool();
+    goToCredits = file.ReadBool();
+    splashDone = file.ReadBool();
+    goBack = file.ReadBool();
+    splashTimer = file.ReadFloat();
+    splashIndex = file.ReadInt32();
+    if (file.Failed())
+        return;
     if (GameLevel* level = dynamic_cast<GameLevel*>(GetCurrentLevel()))
         level->RebuildAfterLoad();
+    else if (ScreenReadBack* screen = dynamic_cast<ScreenReadBack*>(GetCurrentLevel()))
+        screen->RelinkAfterLoad();
 }
 
 void MyGame::OnRestoreFailed()

@@ -109,3 +109,32 @@ void OptionLevel::HideOptionEntries()
         ShowSprites({returnButton, soundButton, controlButton}, false);
     ShowSprites({logo}, false);
 }
+
+void OptionLevel::SaveToFile(Core::File& file)
+{
+    Orvane::Level::SaveToFile(file);
+    file.WriteInt32(mode);
+    file.WriteBool(showControls);
+    file.WriteInt32(selection);
+}
+
+void OptionLevel::LoadFromFile(Core::File& file)
+{
+    Orvane::Level::LoadFromFile(file);
+    if (file.Failed())
+        return;
+    mode = file.ReadInt32();
+    showControls = file.ReadBool();
+    selection = file.ReadInt32();
+}
+
+void OptionLevel::RelinkAfterLoad()
+{
+    soundButton = FindObjectByName<Orvane::Sprite>(Core::String("sound"));
+    controlButton = FindObjectByName<Orvane::Sprite>(Core::String("control"));
+    logo = FindObjectByName<Orvane::Sprite>(Core::String("logo"));
+    windowModeButton = FindObjectByName<Orvane::Sprite>(Core::String("screenresolution"));
+    returnButton = FindObjectByName<Orvane::Sprite>(Core::String("return1"));
+    controlsReturnButton = FindObjectByName<Orvane::Sprite>(Core::String("return2"));
+    controlScreen = FindObjectByName<Orvane::Sprite>(Core::String("controlscreen"));
+}

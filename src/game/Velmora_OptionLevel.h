@@ -6,15 +6,20 @@
 #include <cstdint>
 
 #include "framework/Orvane_Level.h"
+#include "game/Velmora_LevelRelink.h"
 
 namespace Orvane {
 class Sprite;
 }
 
-class OptionLevel : public Orvane::Level {
+class OptionLevel : public Orvane::Level, public ScreenReadBack {
     CORE_OBJECT_CLASS(OptionLevel, "OptionLevel")
 public:
     void OnStart() override;
+    // After the level's record: the selection and mode (the buttons are found by name again).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+    void RelinkAfterLoad() override;
     void OnEnd() override { }
     void Update(float dt) override;
 

@@ -35,3 +35,21 @@ void PowerClass::FlipTargetDoor(const Core::String& name)
     door->Flip();
     doorFlipped = true;
 }
+
+void PowerClass::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    file.WriteBool(switchedOff);
+    file.WriteBool(doorFlipped);
+    file.WriteInt32(energy);
+    Core::WriteString(file, targetName);
+}
+
+void PowerClass::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    switchedOff = file.ReadBool();
+    doorFlipped = file.ReadBool();
+    energy = file.ReadInt32();
+    Core::ReadString(file, targetName);
+}

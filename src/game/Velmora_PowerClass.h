@@ -16,6 +16,9 @@ public:
     // The sprite part; the target name starts empty and the rest is set at start.
     PowerClass(const PowerClass& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     void OnEnd() override { }

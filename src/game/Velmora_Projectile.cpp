@@ -1,8 +1,9 @@
 #include "game/Velmora_Projectile.h"
 
-#include "game/navigation/Game_OrientedRect.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
+#include "game/Velmora_SavedState.h"
+#include "game/navigation/Game_OrientedRect.h"
 
 namespace {
 constexpr float kHalfCell = 32.0f;
@@ -65,4 +66,23 @@ void Projectile::UpdateScript(float dt)
 void Projectile::RelinkAfterLoad(GameLevel& owner)
 {
     level = &owner;
+}
+
+// After the sprite's record: its flight (time left, size, direction, speed).
+void Projectile::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    file.WriteFloat(lifeTime);
+    file.WriteFloat(radiusScale);
+    SavedState::WritePlain(file, direction);
+    file.WriteFloat(speed);
+}
+
+void Projectile::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    lifeTime = file.ReadFloat();
+    radiusScale = file.ReadFloat();
+    SavedState::ReadPlain(file, direction);
+    speed = file.ReadFloat();
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/Orvane_Sprite.h"
-#include "math/Math_Vector3D.h"
 #include "game/Velmora_LevelRelink.h"
+#include "math/Math_Vector3D.h"
 
 class GameLevel;
 
@@ -25,6 +25,9 @@ public:
     // The sprite part; the flight starts from the constructor's values until Launch.
     Projectile(const Projectile& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     void OnEnd() override { }

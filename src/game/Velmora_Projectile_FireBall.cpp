@@ -1,4 +1,5 @@
 #include "game/Velmora_Projectile_FireBall.h"
+#include "game/Velmora_SavedState.h"
 
 namespace {
 // The fireball grows one step per 0.01 s (every update at 60 per second) until its scale is 8.
@@ -33,4 +34,16 @@ void Projectile_FireBall::OnFlight(float dt)
 void Projectile_FireBall::OnHitWall()
 {
     Destroy();
+}
+
+void Projectile_FireBall::SaveToFile(Core::File& file)
+{
+    Projectile::SaveToFile(file);
+    file.WriteFloat(growthTimer);
+}
+
+void Projectile_FireBall::LoadFromFile(Core::File& file)
+{
+    Projectile::LoadFromFile(file);
+    growthTimer = file.ReadFloat();
 }

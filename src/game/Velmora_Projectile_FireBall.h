@@ -13,6 +13,9 @@ public:
     }
     Projectile_FireBall(const Projectile_FireBall& other) : Projectile(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     int32_t GetDamage() const override { return 10; }

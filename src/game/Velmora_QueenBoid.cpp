@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-#include "game/navigation/Game_AStarGraphFinder.h"
-#include "game/navigation/Game_OrientedRect.h"
 #include "game/Velmora_CameraClass.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_Projectile.h"
+#include "game/Velmora_SavedState.h"
+#include "game/navigation/Game_AStarGraphFinder.h"
+#include "game/navigation/Game_OrientedRect.h"
 
 namespace {
 constexpr float kCellSize = 64.0f;
@@ -291,9 +292,69 @@ void QueenBoid::MoveStep()
 void QueenBoid::RelinkAfterLoad(GameLevel& owner)
 {
     level = &owner;
-    steering = SteeringMotion(GetPositionX(), GetPositionY(), kRadius, 1.0f);
-    const Math::Vector2D facing = GetDirection();
-    steering.heading = Math::Vector3D(facing.x, facing.y);
-    if (!IsTemplate())
-        HeadForNearestSpawn();
+    targetSite = owner.FindLoadedObject(loadedTargetSite);
+}
+
+// After the sprite's record: her true position and heading, her way to the site she heads
+// for (by identifier), her health and timers, and what she watches for.
+void QueenBoid::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    SavedState::WritePlain(file, steering);
+    file.WriteFloat(speed);
+    SavedState::WritePlain(file, approach);
+    SavedState::WriteList<PathWaypoint>(file, path);
+    file.WriteUInt32(static_cast<uint32_t>(currentWaypoint));
+    SavedState::WriteId(file, targetSite.Get());
+    file.WriteFloat(waitTimer);
+    file.WriteInt32(health);
+    file.WriteBool(arrived);
+    file.WriteBool(onPath);
+    file.WriteBool(dying);
+    file.WriteFloat(flashDuration);
+    file.WriteFloat(flashTimer);
+    file.WriteUInt32(static_cast<uint32_t>(avoidList.size()));
+    for (const auto& entry : avoidList) {
+        Core::WriteString(file, entry.first);
+        file.WriteFloat(entry.second);
+    }
+    file.WriteUInt32(static_cast<uint32_t>(projectileNames.size()));
+    for (const Core::String& name : projectileNames)
+        Core::WriteString(file, name);
+}
+
+void QueenBoid::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    SavedState::ReadPlain(file, steering);
+    speed = file.ReadFloat();
+    SavedState::ReadPlain(file, approach);
+    SavedState::ReadList<PathWaypoint>(file, path);
+    currentWaypoint = file.ReadUInt32();
+    loadedTargetSite = SavedState::ReadId(file);
+    waitTimer = file.ReadFloat();
+    health = file.ReadInt32();
+    arrived = file.ReadBool();
+    onPath = file.ReadBool();
+    dying = file.ReadBool();
+    flashDuration = file.ReadFloat();
+    flashTimer = file.ReadFloat();
+    const uint32_t avoidCount = file.ReadUInt32();
+    if (file.Failed() || static_cast<uint64_t>(avoidCount) * 8u > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    avoidList.assign(avoidCount, std::pair<Core::String, float>(Core::String(), 0.0f));
+    for (auto& entry : avoidList) {
+        Core::ReadString(file, entry.first);
+        entry.second = file.ReadFloat();
+    }
+    const uint32_t names = file.ReadUInt32();
+    if (file.Failed() || static_cast<uint64_t>(names) * 4u > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    projectileNames.assign(names, Core::String());
+    for (Core::String& name : projectileNames)
+        Core::ReadString(file, name);
 }

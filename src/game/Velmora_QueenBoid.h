@@ -14,11 +14,11 @@
 
 #include "core/Core_String.h"
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_HudEffects.h"
+#include "game/Velmora_LevelRelink.h"
 #include "game/navigation/Game_PathLeg.h"
 #include "game/navigation/Game_PathWaypoint.h"
 #include "game/navigation/Game_SteeringMotion.h"
-#include "game/Velmora_HudEffects.h"
-#include "game/Velmora_LevelRelink.h"
 
 class GameLevel;
 
@@ -38,6 +38,9 @@ public:
     // The sprite part; the lists start empty and the rest is set at start.
     QueenBoid(const QueenBoid& other) : Orvane::Sprite(other) { }
     Core::Object* Clone() override;
+    // After its base's record: the state it keeps of its own (see SaveToFile).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
     void OnStart() override;
     void OnEnd() override { }
@@ -90,4 +93,5 @@ private:
     float flashTimer = 0.2f;
     std::vector<std::pair<Core::String, float>> avoidList;
     std::vector<Core::String> projectileNames;
+    uint32_t loadedTargetSite = 0xFFFFFFFFu;
 };

@@ -50,6 +50,40 @@ void RuledLevel::OnStart()
     resultGiven = false;
 }
 
+void RuledLevel::SaveToFile(Core::File& file)
+{
+    GameLevel::SaveToFile(file);
+    file.WriteBool(goalReached);
+    file.WriteByte(static_cast<uint8_t>(outcome));
+    file.WriteFloat(frameTime);
+    file.WriteFloat(winHoldTimer);
+    file.WriteBool(nextLevelRequested);
+    file.WriteBool(resultGiven);
+}
+
+void RuledLevel::LoadFromFile(Core::File& file)
+{
+    GameLevel::LoadFromFile(file);
+    if (file.Failed())
+        return;
+    const bool reached = file.ReadBool();
+    const uint8_t result = file.ReadByte();
+    const float time = file.ReadFloat();
+    const float hold = file.ReadFloat();
+    const bool requested = file.ReadBool();
+    const bool given = file.ReadBool();
+    if (file.Failed() || result > static_cast<uint8_t>(Outcome::kLost)) {
+        file.MarkFailed();
+        return;
+    }
+    goalReached = reached;
+    outcome = static_cast<Outcome>(result);
+    frameTime = time;
+    winHoldTimer = hold;
+    nextLevelRequested = requested;
+    resultGiven = given;
+}
+
 void RuledLevel::SetUpBee(BoidBee* bee)
 {
     GameLevel::SetUpBee(bee);

@@ -92,6 +92,10 @@ public:
     bool IsNextLevelRequested() const { return nextLevelRequested; }
 
     void OnStart() override;
+    // After the game level's record: where the rules' checks stand (the win's hold, the
+    // outcome, the next level asked for).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
     void SetUpBee(BoidBee* bee) override;
     void PopulateLevel() override;
     void SetUpHive(HiveBlock* hive) override;

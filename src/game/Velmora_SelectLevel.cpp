@@ -168,3 +168,36 @@ void SelectLevel::Update(float dt)
     }
     game->UpdateLastPointerPosition();
 }
+
+void SelectLevel::SaveToFile(Core::File& file)
+{
+    Orvane::Level::SaveToFile(file);
+    file.WriteFloat(scrollMass);
+    file.WriteFloat(scrollDamping);
+    file.WriteFloat(scrollStiffness);
+    file.WriteFloat(scrollVelocity.x);
+    file.WriteFloat(scrollVelocity.y);
+    file.WriteInt32(mode);
+    file.WriteInt32(entryCount);
+    file.WriteInt32(selection);
+}
+
+void SelectLevel::LoadFromFile(Core::File& file)
+{
+    Orvane::Level::LoadFromFile(file);
+    if (file.Failed())
+        return;
+    scrollMass = file.ReadFloat();
+    scrollDamping = file.ReadFloat();
+    scrollStiffness = file.ReadFloat();
+    scrollVelocity.x = file.ReadFloat();
+    scrollVelocity.y = file.ReadFloat();
+    mode = file.ReadInt32();
+    entryCount = file.ReadInt32();
+    selection = file.ReadInt32();
+}
+
+void SelectLevel::RelinkAfterLoad()
+{
+    backButton = FindObjectByName<Orvane::Sprite>(Core::String("goback"));
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Orvane_Level.h"
+#include "game/Velmora_LevelRelink.h"
 #include "math/Math_Vector2D.h"
 
 namespace Orvane {
@@ -15,7 +16,7 @@ class GameObject;
 class Sprite;
 } // namespace Orvane
 
-class SelectLevel : public Orvane::Level {
+class SelectLevel : public Orvane::Level, public ScreenReadBack {
     CORE_OBJECT_CLASS(SelectLevel, "SelectLevel")
 public:
     // The level buttons and the levels they start, in strip order.
@@ -24,6 +25,11 @@ public:
     static const char* const kLevelNames[kLevelCount];
 
     void OnStart() override;
+    // After the level's record: the strip's scroll, mode and selection (the back button is
+    // found by name again).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
+    void RelinkAfterLoad() override;
     void OnEnd() override { }
     void Update(float dt) override;
 

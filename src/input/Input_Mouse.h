@@ -52,6 +52,8 @@ public:
     virtual void SetWindow(SDL_Window* window) = 0;
     virtual SDL_Window* GetWindow() const = 0;
     virtual void Reset() = 0;
+    // Ends the settle wait Reset starts: input is read from the next update on, moving or not.
+    virtual void EndSettle() = 0;
     // Remote mice only, and only a non-null image of exactly 28 bytes.
     virtual void LoadState(const void* image, int size) = 0;
     // Hardware mice: the 28-byte state image; null and 0 for a remote mouse.

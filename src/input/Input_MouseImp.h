@@ -36,6 +36,7 @@ public:
     void SetWindow(SDL_Window* window) override;
     SDL_Window* GetWindow() const override;
     void Reset() override;
+    void EndSettle() override { m_settling = false; }
     void LoadState(const void* image, int size) override;
     void SaveState(const std::uint8_t*& address, int& size) override;
     bool GetChanges(MouseMotion& motion, std::vector<std::uint8_t>& buttons,

@@ -62,6 +62,13 @@ public:
     void SetOpacity(float o) { opacity = o; }
     float GetOpacity() const { return opacity; }
     float GetTimer() const { return timer; }
+    // The time spent in the current frame and whether a non-looping animation has ended, as
+    // read back from a saved game (the frame itself is set through SetCurrentFrameIndex).
+    void RestoreClock(float time, bool ended)
+    {
+        timer = time;
+        endOfAnimation = ended;
+    }
 
     void GetFrameTransform(Math::Box3D& out);
     void GetTextureMatrix(Math::Matrix4& out) const;

@@ -25,6 +25,9 @@ public:
     // Goes up whenever SetCell changes a value (a door opening or closing), so a planner
     // can tell that a route it could not find may exist now.
     std::uint32_t GetRevision() const { return m_revision; }
+    // A grid filled again after a saved game was read takes the revision it had when saved,
+    // so a planner's memory of a failed route reads as it did then.
+    void RestoreRevision(std::uint32_t revision) { m_revision = revision; }
 
     static bool IsInside(int x, int y)
     {
