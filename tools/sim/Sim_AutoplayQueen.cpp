@@ -38,6 +38,8 @@ constexpr int32_t kThinSwarm = 30;
 constexpr int32_t kFullSwarm = 60;
 // With this many the swarm clears guards she would meet only much later.
 constexpr int32_t kStrongSwarm = 80;
+// Below this many the swarm fetches bees whatever else waits.
+constexpr int32_t kLastBees = 12;
 constexpr float kNever = std::numeric_limits<float>::infinity();
 // A standing hive in a turret's sight is shot at with its bees (and she comes back to found
 // it again): about as pressing as her being seen this far on.
@@ -45,6 +47,9 @@ constexpr float kStandingHive = 400.0f;
 // Guards she meets further on than this are left for later: they walk, and in some levels
 // more come.
 constexpr float kHorizon = 1500.0f;
+constexpr float kShortHorizon = 800.0f;
+// How far off her the swarm waits where guards keep coming.
+constexpr float kEscort = 300.0f;
 
 float Distance(const Vec& a, const Vec& b)
 {
@@ -127,6 +132,7 @@ struct QueenTactics::State {
     bool ClearLine(const GameLevel& level, const Vec& a, const Vec& b) const;
     bool Steer(const GameLevel& level, const Vec& from, const Vec& goal, Vec& target);
     bool Decide(const GameLevel& level, const Vec& swarm, int64_t levelFrame, Vec& target, bool& attack);
+    bool InTurretReach(const GameLevel& level, const Vec& p) const;
     const Orvane::GameObject* NearestGuard(const GameLevel& level, const Vec& swarm) const;
     // Toward the nearest bees a hive holds that the swarm can reach; false when there are none.
     bool Gather(const GameLevel& level, const Vec& swarm, Vec& target);
@@ -139,6 +145,7 @@ struct QueenTactics::State {
     // The guard or turret being stung.
     const void* m_threat = nullptr;
     bool m_gathering = false;
+    int32_t m_lastHealth = 0;
     int64_t m_lastFrame = 0;
 };
 
@@ -299,6 +306,14 @@ float QueenTactics::State::Exposure(const GameLevel& level, const Vec& looker, f
     return std::numeric_limits<float>::infinity();
 }
 
+bool QueenTactics::State::InTurretReach(const GameLevel& level, const Vec& p) const
+{
+    for (Orvane::GameObject* o : Named(level, "turret"))
+        if (Standing(o) && Distance(o->GetPosition(), p) < kTurretReach && level.HasLineOfSight(p, o->GetPosition()))
+            return true;
+    return false;
+}
+
 const Orvane::GameObject* QueenTactics::State::NearestGuard(const GameLevel& level, const Vec& swarm) const
 {
     const Orvane::GameObject* nearest = nullptr;
@@ -380,15 +395,24 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
     // those she meets soon are gone for.
     const Orvane::GameObject* turret = nullptr;
     float turretExposure = kNever;
+    // Where guards keep coming, those that would see a standing hive are too many to chase:
+    // only those that would see her are.
+    const bool guardsReturn = ruled->GetRules().respawnsGuards;
+    // While she is in a standing turret's reach the swarm keeps out of it, so no bullet meant
+    // for a bee flies at her.
+    const bool queenUnderTurret = guardsReturn && InTurretReach(level, q);
     for (const char* name : {"enemy", "turret"})
         for (Orvane::GameObject* o : Named(level, name)) {
             if (!Standing(o))
                 continue;
             const bool isTurret = name[0] == 't';
+            if (queenUnderTurret && InTurretReach(level, o->GetPosition()))
+                continue;
             // Guards fire at her and at the hives they see; turrets at bees, a hive's among them.
-            const float e = isTurret ? HiveExposure(level, o->GetPosition(), kTurretReach)
-                                     : std::min(Exposure(level, o->GetPosition(), kGuardReach),
-                                                HiveExposure(level, o->GetPosition(), kGuardReach));
+            const float seen = isTurret ? kNever : Exposure(level, o->GetPosition(), kGuardReach);
+            const float e = isTurret || !guardsReturn
+                ? std::min(seen, HiveExposure(level, o->GetPosition(), isTurret ? kTurretReach : kGuardReach))
+                : seen;
             if (o == m_threat)
                 keptExposure = e;
             const Orvane::GameObject*& best = isTurret ? turret : threat;
@@ -400,20 +424,22 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
                 bestExposure = e;
             }
         }
-    if (threatExposure > kHorizon) {
+    const float horizon = guardsReturn ? kShortHorizon : kHorizon;
+    if (threatExposure > horizon) {
         // None she meets soon: a strong swarm goes on clearing the guards she meets later
         // (and where standing guards are all that stop a win, every one of them).
         if (level.swarm.count < kStrongSwarm)
             threat = nullptr;
         else if (threat == nullptr)
             threat = NearestGuard(level, swarm);
+        // A turret is still weighed against when she meets that guard.
         if (threat != nullptr)
-            threatExposure = kHorizon;
+            threatExposure = horizon;
     }
     // A turret costs bees: it is taken on by a full swarm, or when she nears it; a swarm
     // worn thin by one leaves it to fetch more.
     const bool strong = level.swarm.count >= (turret == m_threat ? kThinSwarm / 2 : kFullSwarm);
-    if (turret != nullptr && turretExposure < threatExposure && (strong || turretExposure < 600.0f)) {
+    if (turret != nullptr && turretExposure < threatExposure && (strong || turretExposure < 600.0f) && !guardsReturn) {
         threat = turret;
         threatExposure = turretExposure;
     }
@@ -433,7 +459,15 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
     const bool engaged = threat != nullptr && Distance(swarm, threat->GetPosition()) < 350.0f;
     if (!engaged && level.swarm.count < kThinSwarm && slack > 600.0f)
         m_gathering = true;
-    if (engaged || level.swarm.count >= kFullSwarm || slack < 300.0f)
+    // A swarm with no bee left loses the level: a handful fetches more whatever waits.
+    if (guardsReturn && level.swarm.count < kLastBees)
+        m_gathering = true;
+    if ((engaged || level.swarm.count >= kFullSwarm || slack < 300.0f) &&
+        (!guardsReturn || level.swarm.count >= kLastBees))
+        m_gathering = false;
+    // Where guards keep coming the swarm stays by her: it fetches bees far from her only when
+    // it is about to run out.
+    if (guardsReturn && level.swarm.count >= kLastBees && Distance(swarm, q) > 700.0f)
         m_gathering = false;
     if (m_gathering)
         steered = Gather(level, swarm, target);
@@ -470,7 +504,52 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
         for (Orvane::GameObject* o : Named(level, "hive"))
             if (hive == nullptr || Distance(o->GetPosition(), swarm) < Distance(hive->GetPosition(), swarm))
                 hive = o;
-        if (hive != nullptr && Distance(hive->GetPosition(), q) > 300.0f)
+        if (queenUnderTurret && InTurretReach(level, swarm)) {
+            // Out of the turret's reach, the nearest free cell well away from her.
+            Vec best = swarm;
+            float bestDistance = kNever;
+            for (int y = 0; y < m_grid.rows; ++y)
+                for (int x = 0; x < m_grid.columns; ++x) {
+                    const Vec c = CellCentre(level, Cell {x, y});
+                    if (m_grid.Blocked(x, y) || Distance(c, q) < 400.0f || Distance(c, swarm) >= bestDistance ||
+                        InTurretReach(level, c))
+                        continue;
+                    best = c;
+                    bestDistance = Distance(c, swarm);
+                }
+            if (bestDistance < kNever)
+                steered = Steer(level, swarm, best, target);
+        }
+        if (!steered && guardsReturn) {
+            // Best a little ahead of her on her way, to meet the guards coming before she does.
+            for (const Stop& stop : m_itinerary)
+                if (stop.travelled >= kEscort) {
+                    if (!InTurretReach(level, stop.at))
+                        steered = Distance(stop.at, swarm) < 48.0f ? (target = swarm, true)
+                                                                   : Steer(level, swarm, stop.at, target);
+                    break;
+                }
+        }
+        if (!steered && guardsReturn) {
+            // Where guards keep coming she is escorted close: the swarm waits a little way off
+            // her, on its own side, out of turrets' reach, to be at the next guard in time.
+            Vec best = swarm;
+            float bestScore = kNever;
+            for (int y = 0; y < m_grid.rows; ++y)
+                for (int x = 0; x < m_grid.columns; ++x) {
+                    const Vec c = CellCentre(level, Cell {x, y});
+                    const float score = std::fabs(Distance(c, q) - kEscort) + 0.5f * Distance(c, swarm);
+                    if (m_grid.Blocked(x, y) || score >= bestScore || InTurretReach(level, c))
+                        continue;
+                    best = c;
+                    bestScore = score;
+                }
+            if (bestScore < kNever)
+                steered = Distance(best, swarm) < 48.0f ? (target = swarm, true) : Steer(level, swarm, best, target);
+        }
+        if (steered) {
+        } else if (hive != nullptr && Distance(hive->GetPosition(), q) > 300.0f &&
+                   !(queenUnderTurret && InTurretReach(level, hive->GetPosition())))
             steered = Steer(level, swarm, hive->GetPosition(), target);
         else if (Distance(swarm, q) > 300.0f) {
             target = swarm;
@@ -483,9 +562,29 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
             steered = !m_grid.Blocked(c.x, c.y) && Steer(level, swarm, away, target);
         }
     }
+    // Guards close by are stung rather than left to shoot at the swarm's back, unless the
+    // swarm is on its way to one far off.
+    const bool travelling = threat != nullptr && Distance(threat->GetPosition(), swarm) > 500.0f && guardsReturn;
     for (Orvane::GameObject* o : Named(level, "enemy"))
-        if (Standing(o) && Distance(o->GetPosition(), swarm) < 220.0f)
+        if (Standing(o) && Distance(o->GetPosition(), swarm) < 220.0f && !travelling)
             attack = true;
+    if (std::getenv("VELMORA_AUTOPLAY_TRACE") != nullptr && queen->GetHealth() < m_lastHealth) {
+        std::fprintf(stderr, "hurt %lld %d at %.0f,%.0f swarm %.0f n %d:", static_cast<long long>(levelFrame),
+                     queen->GetHealth(), q.x, q.y, static_cast<double>(Distance(swarm, q)), level.swarm.count);
+        for (const char* name : {"enemy", "turret"})
+            for (Orvane::GameObject* o : Named(level, name))
+                if (Standing(o) && Distance(o->GetPosition(), q) < 700.0f)
+                    std::fprintf(stderr, " %s %.0f los %d", name, static_cast<double>(Distance(o->GetPosition(), q)),
+                                 level.HasLineOfSight(q, o->GetPosition()) ? 1 : 0);
+        std::fprintf(stderr, "\n");
+    }
+    m_lastHealth = queen->GetHealth();
+    if (trace)
+        for (Orvane::GameObject* o : Named(level, "turret"))
+            std::fprintf(stderr, "  turret %.0f,%.0f standing %d hive %.0f under %d\n", o->GetPositionX(),
+                         o->GetPositionY(), Standing(o) ? 1 : 0,
+                         static_cast<double>(HiveExposure(level, o->GetPosition(), kTurretReach)),
+                         queenUnderTurret ? 1 : 0);
     if (trace)
         std::fprintf(stderr,
                      "queen %lld health %d at %.0f,%.0f threat %s %.0f,%.0f exposure %.0f swarm %.0f,%.0f n %d\n",
