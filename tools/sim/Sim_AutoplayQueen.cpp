@@ -362,7 +362,9 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
                                  bool& attack)
 {
     const RuledLevel* ruled = dynamic_cast<const RuledLevel*>(&level);
-    if (ruled == nullptr || !ruled->GetRules().spawnsQueen)
+    // Only where guards and turrets see the queen and her hives does the way she goes decide
+    // what the swarm clears first.
+    if (ruled == nullptr || !ruled->GetRules().spawnsQueen || !ruled->GetRules().sensesQueenAndHive)
         return false;
     const QueenBoid* queen = nullptr;
     for (Orvane::GameObject* o : Named(level, "queen"))
