@@ -123,7 +123,10 @@ TEST_P(AutoplayWins, WinsTheLevelAndGoesOnToTheNext)
     ASSERT_EQ(0, status) << output;
     EXPECT_TRUE(Lines(output, " lost ").empty()) << output;
     ASSERT_EQ(1u, Lines(output, std::string(" won " + std::string(c.level)).c_str()).size()) << output;
-    EXPECT_EQ(1u, Lines(output, std::string(" level " + std::string(c.next)).c_str()).size()) << output;
+    // The last levels go on to none: the game stays in them after the win.
+    if (c.next != nullptr) {
+        EXPECT_EQ(1u, Lines(output, std::string(" level " + std::string(c.next)).c_str()).size()) << output;
+    }
     // The player tells the swarm it won with: a win with no bee left is no win.
     const std::vector<std::string> bees = Lines(output, " bees ");
     ASSERT_EQ(1u, bees.size()) << output;
@@ -135,7 +138,8 @@ TEST_P(AutoplayWins, WinsTheLevelAndGoesOnToTheNext)
     EXPECT_GT(count, 0);
 }
 
-// Level04's recorded script once held only at seed 1; Level05 is the first of the queen's levels.
+// Level04's recorded script once held only at seed 1; Level05 is the first of the queen's levels;
+// in Level06 the guards and turrets see her and her hives.
 // Level02 within 1,000 frames: of its three generators only the one beside the door in front of
 // the destination opens the way, and the other two lie behind turrets and guards; a player
 // that stings them first (the nearest or the cheapest to reach) takes over 1,300 frames or
@@ -143,7 +147,8 @@ TEST_P(AutoplayWins, WinsTheLevelAndGoesOnToTheNext)
 INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayWins,
                          ::testing::Values(AutoplayCase {"Level02", "Level03", 6, 1000},
                                            AutoplayCase {"Level04", "Level05", 4, 2000},
-                                           AutoplayCase {"Level05", "Level06", 7, 3200}),
+                                           AutoplayCase {"Level05", "Level06", 7, 3200},
+                                           AutoplayCase {"Level06", nullptr, 5, 4500}),
                          [](const ::testing::TestParamInfo<AutoplayCase>& info) {
                              return std::string(info.param.level) + "Seed" + std::to_string(info.param.seed);
                          });

@@ -545,6 +545,8 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
             for (Orvane::GameObject* o : Named(*level, "enemy"))
                 if (Standing(o) && Distance(o->GetPosition(), swarm) < 260.0f)
                     attack = true;
+    } else if (m_queen.Decide(*level, swarm, m_levelFrames, target, attack)) {
+        steered = true;
     } else {
         const QueenBoid* queen = nullptr;
         for (Orvane::GameObject* o : Named(*level, "queen"))

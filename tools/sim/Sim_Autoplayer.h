@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Sim_AutoplayQueen.h"
 #include "Sim_ScriptedInput.h"
 #include "math/Math_Vector2D.h"
 
@@ -105,4 +106,5 @@ private:
     Cell m_routeGoal {-1, -1};
     int64_t m_nextTap = 0; // a key is tapped no sooner than this frame
     std::vector<std::string> m_pendingRelease;
+    QueenTactics m_queen; // the levels where the queen is escorted
 };
