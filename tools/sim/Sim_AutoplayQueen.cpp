@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Sim_AutoplayShared.h"
 #include "Sim_Autoplayer.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_TileMap.h"
@@ -21,6 +22,11 @@
 
 namespace {
 
+using AutoplayShared::Distance;
+using AutoplayShared::kLead;
+using AutoplayShared::Named;
+using AutoplayShared::Standing;
+
 using Cell = Autoplayer::Cell;
 using Grid = Autoplayer::Grid;
 using Vec = Math::Vector2D;
@@ -31,7 +37,6 @@ constexpr float kGuardReach = 620.0f;
 constexpr float kTurretReach = 540.0f;
 // She waits this long at a site before founding the hive: as far as she would have flown.
 constexpr float kSiteWait = 90.0f;
-constexpr size_t kLead = 5;
 // Below this many bees the swarm fetches the hives' bees when it has time.
 constexpr int32_t kThinSwarm = 30;
 // Fetching goes on up to this many, and a turret is taken on early only by this many.
@@ -50,28 +55,6 @@ constexpr float kHorizon = 1500.0f;
 constexpr float kShortHorizon = 800.0f;
 // How far off her the swarm waits where guards keep coming.
 constexpr float kEscort = 300.0f;
-
-float Distance(const Vec& a, const Vec& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-std::vector<Orvane::GameObject*> Named(const GameLevel& level, const char* name)
-{
-    std::vector<Orvane::GameObject*> objects;
-    level.GetGameObjectsByName(Core::String(name), objects);
-    return objects;
-}
-
-bool Standing(const Orvane::GameObject* object)
-{
-    const Destroyable* d = dynamic_cast<const Destroyable*>(object);
-    if (d == nullptr || !d->IsTargetable())
-        return false;
-    if (const DestroyableGuard* guard = dynamic_cast<const DestroyableGuard*>(object))
-        return !guard->IsDead();
-    return true;
-}
 
 Vec CellCentre(const GameLevel& level, const Cell& c)
 {

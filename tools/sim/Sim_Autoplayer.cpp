@@ -1,4 +1,5 @@
 #include "Sim_Autoplayer.h"
+#include "Sim_AutoplayShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,35 +25,15 @@
 
 namespace {
 
+using AutoplayShared::Distance;
+using AutoplayShared::kLead;
+using AutoplayShared::Named;
+using AutoplayShared::Standing;
+
 constexpr float kCell = GameLevel::kCellSize;
-// How far ahead along its route the swarm is led, in cells.
-constexpr size_t kLead = 5;
 constexpr int64_t kSettleFrames = 8;
 // Guards and turrets this near the queen or her next site are cleared before she comes by.
 constexpr float kThreatReach = 900.0f;
-
-float Distance(const Math::Vector2D& a, const Math::Vector2D& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-std::vector<Orvane::GameObject*> Named(const GameLevel& level, const char* name)
-{
-    std::vector<Orvane::GameObject*> objects;
-    level.GetGameObjectsByName(Core::String(name), objects);
-    return objects;
-}
-
-// Standing things the swarm can sting that fight back: guards (not dying) and turrets.
-bool Standing(const Orvane::GameObject* object)
-{
-    const Destroyable* d = dynamic_cast<const Destroyable*>(object);
-    if (d == nullptr || !d->IsTargetable())
-        return false;
-    if (const DestroyableGuard* guard = dynamic_cast<const DestroyableGuard*>(object))
-        return !guard->IsDead();
-    return true;
-}
 
 // Where the swarm's bees are: the group's own centre counts every bee of its name, those a
 // spawn point or hive still holds included, so the members are averaged here, twice: the
