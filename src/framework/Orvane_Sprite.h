@@ -114,6 +114,24 @@ public:
     bool IsInViewport(int32_t viewportIndex) const;
 
     Engine::Sprite* GetSceneSprite() const { return sceneSprite.Get(); }
+    // How far into its frame the animation is and whether a non-looping one has ended; a
+    // sprite's saved record keeps only the frame, so a game that must go on exactly where it
+    // was saves this beside it. False (nothing read or set) for a sprite without a picture.
+    bool GetAnimationClock(float& time, bool& ended) const
+    {
+        if (!sceneSprite)
+            return false;
+        time = sceneSprite->GetTimer();
+        ended = sceneSprite->IsEndOfAnimation();
+        return true;
+    }
+    bool RestoreAnimationClock(float time, bool ended)
+    {
+        if (!sceneSprite)
+            return false;
+        sceneSprite->RestoreClock(time, ended);
+        return true;
+    }
 
 private:
     void ReplaceSceneSprite(const std::vector<Core::RefPtr<Engine::SpriteAnimation>>& animations);

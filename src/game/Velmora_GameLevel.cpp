@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
-#include "engine/scene/Engine_Sprite.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Sprite.h"
@@ -87,15 +87,17 @@ void GameLevel::SaveToFile(Core::File& file)
     // own record keeps the frame but not how far into it the animation is.
     std::vector<Orvane::GameObject*> objects;
     GetGameObjects(objects);
-    std::vector<const Engine::Sprite*> clocks;
+    std::vector<std::pair<float, bool>> clocks;
     for (Orvane::GameObject* object : objects)
-        if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object))
-            if (const Engine::Sprite* scene = sprite->GetSceneSprite())
-                clocks.push_back(scene);
+        if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object)) {
+            std::pair<float, bool> clock;
+            if (sprite->GetAnimationClock(clock.first, clock.second))
+                clocks.push_back(clock);
+        }
     file.WriteUInt32(static_cast<uint32_t>(clocks.size()));
-    for (const Engine::Sprite* scene : clocks) {
-        file.WriteFloat(scene->GetTimer());
-        file.WriteBool(scene->IsEndOfAnimation());
+    for (const std::pair<float, bool>& clock : clocks) {
+        file.WriteFloat(clock.first);
+        file.WriteBool(clock.second);
     }
 }
 
@@ -119,24 +121,24 @@ void GameLevel::LoadFromFile(Core::File& file)
     loadedGridRevision = file.ReadUInt32();
     std::vector<Orvane::GameObject*> objects;
     GetGameObjects(objects);
-    std::vector<Engine::Sprite*> clocks;
+    std::vector<Orvane::Sprite*> clocks;
     for (Orvane::GameObject* object : objects)
         if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object))
-            if (Engine::Sprite* scene = sprite->GetSceneSprite())
-                clocks.push_back(scene);
+            if (sprite->GetSceneSprite() != nullptr)
+                clocks.push_back(sprite);
     const uint32_t count = file.ReadUInt32();
     if (file.Failed() || count != clocks.size()) {
         file.MarkFailed();
         return;
     }
-    for (Engine::Sprite* scene : clocks) {
+    for (Orvane::Sprite* sprite : clocks) {
         const float time = file.ReadFloat();
         const bool ended = file.ReadBool();
         if (file.Failed() || !std::isfinite(time)) {
             file.MarkFailed();
             return;
         }
-        scene->RestoreClock(time, ended);
+        sprite->RestoreAnimationClock(time, ended);
     }
 }
 

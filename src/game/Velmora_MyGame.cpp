@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_PicturesAhead.h"
 #include "framework/Orvane_Sprite.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_LevelRelink.h"
@@ -13,11 +14,7 @@
 #include "game/Velmora_SelectLevel.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
-#include "pal/PAL_FileSystem.h"
 #include "physics2d/Physics_PhysicsEngine.h"
-#include "renderer/Renderer_Surface.h"
-#include "renderer/Renderer_Texture.h"
-#include "renderer/Renderer_TextureCache.h"
 
 namespace {
 const char* const kFlowStateNames[] = {"CREDIT", "OPTION", "MENU", "LEVEL", "GAME", "SPLASH"};
@@ -32,48 +29,13 @@ void RequestScreen(MyGame& game, const char* name)
         return;
     game.GoToLevel(Core::String(name));
 }
-// The picture files below a folder, each folder's entries in name order.
-void FindPictureFiles(const std::string& folder, bool mipmaps, std::vector<std::pair<std::string, bool>>& files)
-{
-    std::vector<Core::String> names;
-    PAL::ListDirectory(folder.c_str(), names);
-    std::sort(names.begin(), names.end());
-    for (const Core::String& name : names) {
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = folder + "/" + name.c_str();
-        if (PAL::IsDirectory(path.c_str()))
-            FindPictureFiles(path, mipmaps, files);
-        else if (Renderer::Surface::HasImageSuffix(path.c_str()))
-            files.emplace_back(path, mipmaps);
-    }
-}
 } // namespace
 
 std::vector<std::pair<std::string, bool>> MyGame::PictureFilesToPrepare()
 {
-    const std::string resources = std::string(PAL::GetExecutableDirectory()) + "/Resources";
-    const std::string tileMaps = "TileMaps";
-    std::vector<std::pair<std::string, bool>> files;
-    std::vector<Core::String> folders;
-    PAL::ListDirectory(resources.c_str(), folders);
-    std::sort(folders.begin(), folders.end());
-    for (const Core::String& folder : folders)
-        if (folder != "." && folder != ".." && folder.c_str() != tileMaps)
-            FindPictureFiles(resources + "/" + folder.c_str(), true, files);
-    // Tile banks draw without mipmaps; the levels a player reaches first come first, any
-    // other tile map folder after them.
-    std::vector<Core::String> levels;
-    PAL::ListDirectory((resources + "/" + tileMaps).c_str(), levels);
-    std::sort(levels.begin(), levels.end());
-    std::vector<std::string> ordered(std::begin(SelectLevel::kLevelNames), std::end(SelectLevel::kLevelNames));
-    for (const Core::String& level : levels)
-        if (level != "." && level != ".." &&
-            std::find(ordered.begin(), ordered.end(), std::string(level.c_str())) == ordered.end())
-            ordered.emplace_back(level.c_str());
-    for (const std::string& level : ordered)
-        FindPictureFiles(resources + "/" + tileMaps + "/" + level, false, files);
-    return files;
+    // The levels a player reaches first have their tile banks made first.
+    return Orvane::PictureFilesUnderResources(
+        std::vector<std::string>(std::begin(SelectLevel::kLevelNames), std::end(SelectLevel::kLevelNames)));
 }
 
 const char* MyGame::FlowStateName(int32_t state)
@@ -128,14 +90,12 @@ void MyGame::Update(float dt)
         drawnFramesInARow = IsDrawing() ? drawnFramesInARow + 1 : 0;
         if (drawnFramesInARow >= 2) {
             picturesAsked = true;
-            Renderer::PreparePictures(PictureFilesToPrepare());
+            Orvane::PreparePicturesAhead(PictureFilesToPrepare());
         }
     } else if (!texturesAhead && IsDrawing()) {
         // The prepared pictures become textures a few milliseconds a frame, inside the
         // frame's idle time, until every one has been made.
-        Renderer::TextureCache* cache = Renderer::TextureCache::GetInstance();
-        const bool preparing = cache != nullptr && cache->GetPicturesBeingPrepared() != 0;
-        texturesAhead = Renderer::MakeTexturesAhead(kTextureAheadMilliseconds) == 0 && !preparing;
+        texturesAhead = Orvane::MakeTexturesAhead(kTextureAheadMilliseconds);
     }
     if (gameSM)
         gameSM->Run(dt);

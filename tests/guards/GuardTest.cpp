@@ -332,7 +332,7 @@ TEST_F(GuardTest, ACopyOfTheMasterWalksItsPatrolRingInOrderWhileTheMasterStaysIn
     EXPECT_EQ(master->GetPosition(), Math::Vector2D(-500.0f, -500.0f));
 }
 
-TEST_F(GuardTest, ItsRecordEndsWithItsTwoMachinesWhichLoadIntoAFreshGuard)
+TEST_F(GuardTest, ItsRecordHoldsItsTwoMachinesAfterItsOwnWhichLoadIntoAFreshGuard)
 {
     StartWithGuard();
     Add(MakeStill("bee", 500.0f, 416.0f));
@@ -340,13 +340,16 @@ TEST_F(GuardTest, ItsRecordEndsWithItsTwoMachinesWhichLoadIntoAFreshGuard)
     ASSERT_EQ(MoodOf(*guard), "Suspicious");
     Core::MemoryFile whole, objectPart, machines;
     guard->SaveToFile(whole);
-    guard->Destroyable::SaveToFile(objectPart);
+    guard->Orvane::Sprite::SaveToFile(objectPart);
     guard->GetStateSM()->SaveToFile(machines);
     guard->GetHumanSM()->SaveToFile(machines);
-    // The object's own record, then stateSM, then humanSM; nothing else of the guard.
+    // The sprite's record, then stateSM, then humanSM; what the machines do not hold (what it
+    // watches, the walk, the mood, the sight) follows them, so a loaded guard goes on where it was.
     std::vector<uint8_t> expected(objectPart.GetData(), objectPart.GetData() + objectPart.GetSize());
     expected.insert(expected.end(), machines.GetData(), machines.GetData() + machines.GetSize());
-    EXPECT_EQ(std::vector<uint8_t>(whole.GetData(), whole.GetData() + whole.GetSize()), expected);
+    const std::vector<uint8_t> saved(whole.GetData(), whole.GetData() + whole.GetSize());
+    ASSERT_GT(saved.size(), expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(expected.size())), expected);
 
     // A guard built by the same builders takes the machines back where they were.
     Core::RefPtr<DestroyableGuard> loaded(new ("GuardTest", __LINE__) DestroyableGuard());

@@ -1,0 +1,23 @@
+// Pictures made ready before a screen or level asks for them: decoded and scaled by the
+// renderer's workers, then turned into textures a few milliseconds a frame.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Orvane {
+
+// Every picture file under the data folder, each with whether it is drawn with mipmaps:
+// shared pictures first (with mipmaps), then the tile banks of the tile map folders named in
+// `tileMapFirst` in that order, then any other tile map folder (tile banks draw without).
+std::vector<std::pair<std::string, bool>> PictureFilesUnderResources(const std::vector<std::string>& tileMapFirst);
+
+// Hands the files to the renderer's workers; returns at once.
+void PreparePicturesAhead(const std::vector<std::pair<std::string, bool>>& files);
+
+// Makes textures of prepared pictures for at most `budgetMilliseconds`; true once every
+// picture asked for is prepared and has its texture.
+bool MakeTexturesAhead(double budgetMilliseconds);
+
+} // namespace Orvane
