@@ -402,30 +402,6 @@ void BoidBee::TryRecall()
         dispatched = false;
 }
 
-namespace {
-
-void WriteNames(Core::File& file, const std::vector<Core::String>& names)
-{
-    file.WriteUInt32(static_cast<uint32_t>(names.size()));
-    for (const Core::String& name : names)
-        Core::WriteString(file, name);
-}
-
-void ReadNames(Core::File& file, std::vector<Core::String>& names)
-{
-    const uint32_t count = file.ReadUInt32();
-    // Each name takes at least its length word.
-    if (file.Failed() || static_cast<uint64_t>(count) * 4u > file.GetBytesLeft()) {
-        file.MarkFailed();
-        return;
-    }
-    names.assign(count, Core::String());
-    for (Core::String& name : names)
-        Core::ReadString(file, name);
-}
-
-} // namespace
-
 void BoidBee::SaveToFile(Core::File& file)
 {
     Orvane::Sprite::SaveToFile(file);
@@ -447,9 +423,9 @@ void BoidBee::SaveToFile(Core::File& file)
         Core::WriteString(file, entry.name);
         file.WriteFloat(entry.radius);
     }
-    WriteNames(file, enemyNames);
-    WriteNames(file, powerNames);
-    WriteNames(file, projectileNames);
+    SavedState::WriteNames(file, enemyNames);
+    SavedState::WriteNames(file, powerNames);
+    SavedState::WriteNames(file, projectileNames);
     // The group: none, the level's swarm, or the holding group of the object named.
     uint32_t owner = SavedState::kNoObject;
     const int32_t kind = level != nullptr ? level->DescribeGroup(spawnGroup, owner) : 0;
@@ -486,9 +462,9 @@ void BoidBee::LoadFromFile(Core::File& file)
         Core::ReadString(file, entry.name);
         entry.radius = file.ReadFloat();
     }
-    ReadNames(file, enemyNames);
-    ReadNames(file, powerNames);
-    ReadNames(file, projectileNames);
+    SavedState::ReadNames(file, enemyNames);
+    SavedState::ReadNames(file, powerNames);
+    SavedState::ReadNames(file, projectileNames);
     loadedGroupKind = file.ReadInt32();
     loadedGroupOwner = file.ReadUInt32();
     loadedInSwarm = file.ReadBool();

@@ -96,9 +96,7 @@ void HiveBlock::SaveToFile(Core::File& file)
     SavedState::WriteGroup(file, group);
     file.WriteInt32(capacity);
     file.WriteBool(running);
-    file.WriteUInt32(static_cast<uint32_t>(projectileNames.size()));
-    for (const Core::String& name : projectileNames)
-        Core::WriteString(file, name);
+    SavedState::WriteNames(file, projectileNames);
 }
 
 void HiveBlock::LoadFromFile(Core::File& file)
@@ -116,14 +114,7 @@ void HiveBlock::LoadFromFile(Core::File& file)
     SavedState::ReadGroup(file, group);
     capacity = file.ReadInt32();
     running = file.ReadBool();
-    const uint32_t names = file.ReadUInt32();
-    if (file.Failed() || static_cast<uint64_t>(names) * 4u > file.GetBytesLeft()) {
-        file.MarkFailed();
-        return;
-    }
-    projectileNames.assign(names, Core::String());
-    for (Core::String& name : projectileNames)
-        Core::ReadString(file, name);
+    SavedState::ReadNames(file, projectileNames);
 }
 
 void HiveBlock::RelinkAfterLoad(GameLevel& owner)

@@ -318,9 +318,7 @@ void QueenBoid::SaveToFile(Core::File& file)
         Core::WriteString(file, entry.first);
         file.WriteFloat(entry.second);
     }
-    file.WriteUInt32(static_cast<uint32_t>(projectileNames.size()));
-    for (const Core::String& name : projectileNames)
-        Core::WriteString(file, name);
+    SavedState::WriteNames(file, projectileNames);
 }
 
 void QueenBoid::LoadFromFile(Core::File& file)
@@ -349,12 +347,5 @@ void QueenBoid::LoadFromFile(Core::File& file)
         Core::ReadString(file, entry.first);
         entry.second = file.ReadFloat();
     }
-    const uint32_t names = file.ReadUInt32();
-    if (file.Failed() || static_cast<uint64_t>(names) * 4u > file.GetBytesLeft()) {
-        file.MarkFailed();
-        return;
-    }
-    projectileNames.assign(names, Core::String());
-    for (Core::String& name : projectileNames)
-        Core::ReadString(file, name);
+    SavedState::ReadNames(file, projectileNames);
 }

@@ -16,6 +16,25 @@ uint32_t ReadId(Core::File& file)
     return file.Failed() ? kNoObject : id;
 }
 
+void WriteNames(Core::File& file, const std::vector<Core::String>& names)
+{
+    file.WriteUInt32(static_cast<uint32_t>(names.size()));
+    for (const Core::String& name : names)
+        Core::WriteString(file, name);
+}
+
+void ReadNames(Core::File& file, std::vector<Core::String>& names)
+{
+    const uint32_t count = file.ReadUInt32();
+    if (file.Failed() || static_cast<uint64_t>(count) * 4u > file.GetBytesLeft()) {
+        file.MarkFailed();
+        return;
+    }
+    names.assign(count, Core::String());
+    for (Core::String& name : names)
+        Core::ReadString(file, name);
+}
+
 void WriteGroup(Core::File& file, const BoidBeeGroup& group)
 {
     WritePlain(file, group.centre);

@@ -55,6 +55,11 @@ static_assert(sizeof(PathLeg) == 5 * 4 + 12, "leg of floats");
 void WriteId(Core::File& file, const Orvane::GameObject* object);
 uint32_t ReadId(Core::File& file);
 
+// A list of names: its length, then each. A length beyond what the file still holds (each
+// name takes at least its length word) fails the stream.
+void WriteNames(Core::File& file, const std::vector<Core::String>& names);
+void ReadNames(Core::File& file, std::vector<Core::String>& names);
+
 // A list of plain records: its length, then each. A length beyond what the file still holds
 // fails the stream.
 template <class T, class List> void WriteList(Core::File& file, const List& list)
