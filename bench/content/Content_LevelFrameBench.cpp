@@ -62,24 +62,40 @@ std::vector<InputEvent> CircleScript(int64_t frames)
     return events;
 }
 
-void RunFrames(benchmark::State& state, const char* level, bool paused)
+// A level started on the runner, drawn every frame as a player's is, and walked through its
+// warm-up on the circling script (which runs for `scriptFrames` in all). The runner writes
+// its lines into the sink kept beside it. Null, with the benchmark skipped, when it cannot start.
+struct WarmLevel {
+    std::ostringstream sink;
+    std::unique_ptr<SimRunner> runner;
+};
+
+std::unique_ptr<WarmLevel> StartWarm(benchmark::State& state, const char* level, int64_t scriptFrames)
 {
     EnsureSimRuntime();
-    std::ostringstream sink;
-    std::unique_ptr<SimRunner> runner(new SimRunner(sink));
+    std::unique_ptr<WarmLevel> warm(new WarmLevel);
+    warm->runner.reset(new SimRunner(warm->sink));
     SimOptions options;
     options.level = level;
     options.frames = 1 << 30;
-    options.events = CircleScript(kWarmUp + 4000);
-    // The runner leaves frames undrawn unless told; a player's frame is drawn.
+    options.events = CircleScript(scriptFrames);
     options.draw = true;
     std::string error;
-    if (!runner->Start(options, error)) {
+    if (!warm->runner->Start(options, error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
     for (int64_t i = 0; i < kWarmUp; ++i)
-        runner->Step();
+        warm->runner->Step();
+    return warm;
+}
+
+void RunFrames(benchmark::State& state, const char* level, bool paused)
+{
+    const std::unique_ptr<WarmLevel> warm = StartWarm(state, level, kWarmUp + 4000);
+    if (!warm)
+        return;
+    SimRunner* const runner = warm->runner.get();
     if (paused) {
         runner->GetInput().Press("Escape");
         runner->Step();
@@ -132,21 +148,10 @@ size_t DifferingPixels(Renderer::IRenderer& renderer, const std::vector<uint8_t>
 
 void BM_Level07DrawAgainstFloor(benchmark::State& state)
 {
-    EnsureSimRuntime();
-    std::ostringstream sink;
-    std::unique_ptr<SimRunner> runner(new SimRunner(sink));
-    SimOptions options;
-    options.level = "Level07";
-    options.frames = 1 << 30;
-    options.events = CircleScript(kWarmUp + 8000);
-    options.draw = true;
-    std::string error;
-    if (!runner->Start(options, error)) {
-        state.SkipWithError(error.c_str());
+    const std::unique_ptr<WarmLevel> warm = StartWarm(state, "Level07", kWarmUp + 8000);
+    if (!warm)
         return;
-    }
-    for (int64_t i = 0; i < kWarmUp; ++i)
-        runner->Step();
+    SimRunner* const runner = warm->runner.get();
     Renderer::IRenderer& renderer = *runner->GetGame()->GetRenderer();
     const Renderer::RendererSettings settings = renderer.GetSettings();
     std::vector<uint8_t> picture(size_t(settings.width) * size_t(settings.height) * 3), floorPicture;
@@ -214,21 +219,10 @@ void BM_Level07DrawAgainstFloor(benchmark::State& state)
 // (the most expensive first), and the whole replay's sum beside the present that follows.
 void BM_Level07DrawBreakdown(benchmark::State& state)
 {
-    EnsureSimRuntime();
-    std::ostringstream sink;
-    std::unique_ptr<SimRunner> runner(new SimRunner(sink));
-    SimOptions options;
-    options.level = "Level07";
-    options.frames = 1 << 30;
-    options.events = CircleScript(kWarmUp + 100);
-    options.draw = true;
-    std::string error;
-    if (!runner->Start(options, error)) {
-        state.SkipWithError(error.c_str());
+    const std::unique_ptr<WarmLevel> warm = StartWarm(state, "Level07", kWarmUp + 100);
+    if (!warm)
         return;
-    }
-    for (int64_t i = 0; i < kWarmUp; ++i)
-        runner->Step();
+    SimRunner* const runner = warm->runner.get();
     DrawRecorder::StartRecording();
     runner->Step();
     DrawRecorder::StopRecording();
