@@ -412,8 +412,11 @@ void BoidBee::SaveToFile(Core::File& file)
     file.WriteFloat(homeX);
     file.WriteFloat(homeY);
     file.WriteInt32(health);
-    SavedState::WriteId(file, enemyTarget);
-    SavedState::WriteId(file, powerTarget);
+    // The targets of the last hunt; one the level has destroyed since is no target.
+    const bool enemyHeld = level != nullptr && level->HoldsObject(enemyTarget);
+    const bool powerHeld = level != nullptr && level->HoldsObject(powerTarget);
+    SavedState::WriteId(file, enemyHeld ? enemyTarget : nullptr);
+    SavedState::WriteId(file, powerHeld ? powerTarget : nullptr);
     file.WriteBool(straying);
     file.WriteFloat(deathTimer);
     file.WriteFloat(flashDuration);

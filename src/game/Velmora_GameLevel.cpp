@@ -8,6 +8,7 @@
 
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Text.h"
 #include "framework/Orvane_TileMap.h"
@@ -74,7 +75,16 @@ void GameLevel::OnStart()
 
 void GameLevel::SaveToFile(Core::File& file)
 {
+    {
+        std::vector<Orvane::GameObject*> held;
+        GetObjectsAndAdditions(held);
+        savedObjects.clear();
+        savedObjects.insert(held.begin(), held.end());
+        saving = true;
+    }
     Orvane::Level::SaveToFile(file);
+    saving = false;
+    savedObjects.clear();
     SavedState::WriteGroup(file, swarm);
     file.WriteFloat(respawnTimer);
     file.WriteInt32(enemyCount);
@@ -150,7 +160,7 @@ int32_t GameLevel::DescribeGroup(const BoidBeeGroup* group, uint32_t& owner) con
     if (group == &swarm)
         return 1;
     std::vector<Orvane::GameObject*> objects;
-    GetGameObjects(objects);
+    GetObjectsAndAdditions(objects);
     for (Orvane::GameObject* object : objects) {
         const BoidBeeGroup* held = nullptr;
         if (BeeSpawnPoint* point = dynamic_cast<BeeSpawnPoint*>(object))
@@ -179,6 +189,25 @@ BoidBeeGroup* GameLevel::FindGroup(int32_t kind, uint32_t owner) const
     return nullptr;
 }
 
+void GameLevel::GetObjectsAndAdditions(std::vector<Orvane::GameObject*>& objects) const
+{
+    GetGameObjects(objects);
+    for (uint32_t i = 0; i < GetLayersCount(); ++i)
+        for (const Core::RefPtr<Orvane::GameObject>& added : GetLayer(i)->GetPendingAdditions())
+            objects.push_back(added.Get());
+}
+
+bool GameLevel::HoldsObject(const Orvane::GameObject* object) const
+{
+    if (object == nullptr)
+        return false;
+    if (saving)
+        return savedObjects.count(object) != 0;
+    std::vector<Orvane::GameObject*> held;
+    GetObjectsAndAdditions(held);
+    return std::find(held.begin(), held.end(), object) != held.end();
+}
+
 Orvane::GameObject* GameLevel::FindLoadedObject(uint32_t id) const
 {
     const auto found = loadedObjects.find(id);
@@ -202,9 +231,11 @@ void GameLevel::RebuildAfterLoad()
     RelinkSounds();
 
     // Every object links again by the identifiers its record names (doors write their
-    // cells, bees find their groups and targets, guards their marks).
+    // cells, bees find their groups and targets, guards their marks); an object added in the
+    // frame before the save (a bee just spawned) comes back waiting to join its layer, and
+    // links like the others.
     std::vector<Orvane::GameObject*> objects;
-    GetGameObjects(objects);
+    GetObjectsAndAdditions(objects);
     loadedObjects.clear();
     for (Orvane::GameObject* object : objects)
         loadedObjects.emplace(object->GetID(), object);

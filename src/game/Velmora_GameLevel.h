@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Core_String.h"
@@ -153,6 +154,12 @@ public:
     BoidBeeGroup* FindGroup(int32_t kind, uint32_t owner) const;
     // The object of the level read back with that identifier (null for none).
     Orvane::GameObject* FindLoadedObject(uint32_t id) const;
+    // Whether the object is one of the level's now. A link kept from an earlier frame (a bee's
+    // last target) may name an object the level has since destroyed: such a link is saved as
+    // none, without reading the object.
+    bool HoldsObject(const Orvane::GameObject* object) const;
+    // The objects of every layer, then those added to a layer that join it at the next frame.
+    void GetObjectsAndAdditions(std::vector<Orvane::GameObject*>& objects) const;
 
     // ---- start steps ------------------------------------------------------------------
     void FillGrid();
@@ -181,6 +188,9 @@ public:
 
 private:
     std::map<uint32_t, Orvane::GameObject*> loadedObjects;
+    // The level's objects while it is being saved (HoldsObject's answer for every record).
+    std::unordered_set<const Orvane::GameObject*> savedObjects;
+    bool saving = false;
     uint32_t loadedGridRevision = 0;
 
     // The orders of one running frame from the mouse and keyboard.

@@ -3,6 +3,7 @@
 #include "framework/Orvane_Layer.h"
 #include "game/Velmora_ObjectLookup.h"
 #include "game/Velmora_QueenBoid.h"
+#include "game/Velmora_SavedState.h"
 
 namespace {
 const Core::String& QueenName()
@@ -27,6 +28,26 @@ void RingClass::OnStart()
     markerMaster = FindObjectByName<Orvane::Sprite>(Core::String("QueenPath"));
     SetCurrentAnimationName(Core::String("BLUE_INDICATE"), false);
     lastPoint = GetPosition();
+}
+
+// The marker to copy is found by name again; the points were read with the ring.
+void RingClass::RelinkAfterLoad(GameLevel&)
+{
+    markerMaster = FindObjectByName<Orvane::Sprite>(Core::String("QueenPath"));
+}
+
+void RingClass::SaveToFile(Core::File& file)
+{
+    Orvane::Sprite::SaveToFile(file);
+    SavedState::WritePlain(file, lastPoint);
+    SavedState::WritePlain(file, endPoint);
+}
+
+void RingClass::LoadFromFile(Core::File& file)
+{
+    Orvane::Sprite::LoadFromFile(file);
+    SavedState::ReadPlain(file, lastPoint);
+    SavedState::ReadPlain(file, endPoint);
 }
 
 void RingClass::UpdateScript(float)

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "framework/Orvane_Sprite.h"
+#include "game/Velmora_LevelRelink.h"
 #include "math/Math_Vector2D.h"
 
-class RingClass : public Orvane::Sprite {
+class RingClass : public Orvane::Sprite, public LevelRelinked {
     CORE_OBJECT_CLASS(RingClass, "RingClass")
 public:
     RingClass() = default;
@@ -23,6 +24,11 @@ public:
     void OnStart() override;
     void OnEnd() override { }
     void UpdateScript(float dt) override;
+    void RelinkAfterLoad(GameLevel& level) override;
+    // After the sprite's record: the trail's last and end points (the ring turns toward the
+    // end point before it lays the new trail).
+    void SaveToFile(Core::File& file) override;
+    void LoadFromFile(Core::File& file) override;
 
 private:
     Core::RefPtr<Orvane::Sprite> markerMaster;
