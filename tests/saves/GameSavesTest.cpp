@@ -21,10 +21,12 @@
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sprite.h"
-#include "input/Input_Keyboard.h"
-#include "input/Input_Mouse.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_KeyboardImp.h"
+#include "input/Input_Mouse.h"
+#include "input/Input_MouseImp.h"
 
 namespace {
 
@@ -110,8 +112,8 @@ std::vector<std::string> DescribeObjects(Orvane::Game& game)
             frame = sprite->GetCurrentFrameIndex();
         }
         std::snprintf(text, sizeof(text), "%s at %a,%a turn %a opacity %a %s anim %d/%d", object->GetName().c_str(),
-                      object->GetPositionX(), object->GetPositionY(), object->GetRotationAngle(),
-                      object->GetOpacity(), object->GetVisible() ? "shown" : "hidden", animation, frame);
+                      object->GetPositionX(), object->GetPositionY(), object->GetRotationAngle(), object->GetOpacity(),
+                      object->GetVisible() ? "shown" : "hidden", animation, frame);
         lines.emplace_back(text);
     }
     return lines;
@@ -141,18 +143,65 @@ std::string DifferentObjects(const std::vector<std::string>& a, const std::vecto
     return text;
 }
 
+// What the player's hands have done to the mouse and keyboard: each button's and key's record
+// (held, went down, let go) and where the pointer was. A saved game does not hold it, and a
+// load starts the devices over, waiting for the player to let go; a player who never stopped
+// goes on with the devices as they were at the save.
+struct HeldDevices {
+    bool settling = false;
+    Input::MouseMotion pointer;
+    std::vector<uint8_t> buttons, keys;
+    std::vector<Input::KeyRecord> buttonRecords, keyRecords;
+};
+
+HeldDevices TakeDevices(Orvane::Game& game)
+{
+    HeldDevices held;
+    const auto* mouse = dynamic_cast<const Input::MouseImp*>(game.GetMouse().Get());
+    const auto* keyboard = dynamic_cast<const Input::KeyboardImp*>(game.GetKeyboard().Get());
+    // Records of an update the settle wait skipped are not the devices' state.
+    held.settling = mouse == nullptr || keyboard == nullptr || mouse->IsSettling() || keyboard->IsSettling();
+    if (mouse != nullptr)
+        mouse->GetChanges(held.pointer, held.buttons, held.buttonRecords);
+    if (keyboard != nullptr)
+        keyboard->GetChanges(held.keys, held.keyRecords);
+    return held;
+}
+
+void HandOver(Orvane::Game& game, const HeldDevices& held)
+{
+    Input::Mouse& mouse = *game.GetMouse();
+    Input::Keyboard& keyboard = *game.GetKeyboard();
+    mouse.EndSettle();
+    keyboard.EndSettle();
+    // From the pointer's previous place to its place, so it moved as it had.
+    Input::MouseMotion from = held.pointer;
+    from.x = held.pointer.previousX;
+    from.y = held.pointer.previousY;
+    mouse.SetState(from, {}, {});
+    mouse.SetState(held.pointer, held.buttons, held.buttonRecords);
+    keyboard.SetState(held.keys, held.keyRecords);
+}
+
+// The mouse's settle test keeps, for the whole process, the pointer position the previous test
+// saw (whichever mouse made it), so a run would start otherwise after another run of this
+// process than after none. Every run here starts from the same memory: a position no
+// pointer in the window has, which the first frame's test then always finds moved.
+void StartFromTheSameSettleMemory(SimRunner& runner)
+{
+    Input::Mouse& mouse = *runner.GetGame()->GetMouse();
+    Input::MouseMotion outside;
+    outside.x = outside.y = outside.previousX = outside.previousY = -1;
+    mouse.SetState(outside, {}, {});
+    // The first frame resets the mouse before it reads anything.
+    mouse.Update();
+}
+
 struct LevelRun {
     const char* level;
-    const char* input;   // under tests/game/playthrough; null: the random player (seed 7)
+    const char* input; // under tests/game/playthrough; null: the random player (seed 7)
     int64_t frames;
     int64_t saveAt;
-    // Not yet held to playing on frame for frame after the load (open points): the screens and
-    // the template's pause menu (their buttons read the pointer over another button on the
-    // first frame after the load), the
-    // splash screens (the game quits earlier) and Level05 to Level07 (the queen's ring turns
-    // otherwise on the first frame); Level06's bees also name a target the load does not find.
-    bool heldFrameForFrame = true;
-    bool resavedExactly = true;
 };
 
 SimOptions OptionsFor(const LevelRun& run)
@@ -175,29 +224,32 @@ SimOptions OptionsFor(const LevelRun& run)
 }
 
 // The screens and the template (no playthrough of their own) get a few hundred frames of the
-// random player (the splash screens fewer: the player soon reaches the menu and may leave
-// the game there); the playable levels their playthroughs, saved half way to the win.
+// random player, saved on the screen itself at a frame where the player's hands have settled
+// (the devices wait after every level change while anything is held): the level-select
+// screen before it starts Level07 (the resumed run plays into it and back), the splash
+// screens before the player skips them (the random player leaves the game from the menu at
+// frame 125); the playable levels their playthroughs, saved half way to the win.
 const LevelRun kRuns[] = {
-    {"MenuScreen", nullptr, 300, 150, false},
-    {"LevelScreen", nullptr, 300, 150, false},
-    {"OptionScreen", nullptr, 300, 150, false},
-    {"CreditScreen", nullptr, 300, 150, false},
-    {"SplashScreenTH", nullptr, 200, 100, false},
-    {"SplashScreenQuorvik", nullptr, 200, 100, false},
-    {"SplashScreenOV", nullptr, 200, 100, false},
-    {"Template", nullptr, 300, 150, false},
+    {"MenuScreen", nullptr, 300, 150},
+    {"LevelScreen", nullptr, 300, 100},
+    {"OptionScreen", nullptr, 300, 150},
+    {"CreditScreen", nullptr, 300, 150},
+    {"SplashScreenTH", nullptr, 120, 2},
+    {"SplashScreenQuorvik", nullptr, 120, 2},
+    {"SplashScreenOV", nullptr, 120, 2},
+    {"Template", nullptr, 300, 150},
     {"Tutorial01", "Tutorial01.input", 1900, 900},
     {"Tutorial02", "Tutorial02.input", 4400, 2000},
     {"Level01", "Level01.input", 2200, 1000},
     {"Level02", "Level02.input", 4200, 2000},
     {"Level03", "Level03.input", 3000, 1400},
     {"Level04", "Level04.input", 1800, 800},
-    {"Level05", "Level05.input", 3200, 1500, false},
-    {"Level06", "Level06.input", 4700, 2200, false, false},
-    {"Level07", "Level07.input", 4700, 2200, false},
+    {"Level05", "Level05.input", 3200, 1500},
+    {"Level06", "Level06.input", 4700, 2200},
+    {"Level07", "Level07.input", 4700, 2200},
 };
 
-class LevelSave : public ::testing::TestWithParam<LevelRun> {};
+class LevelSave : public ::testing::TestWithParam<LevelRun> { };
 
 TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOnFrameForFrame)
 {
@@ -210,15 +262,18 @@ TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOnFrameForFr
     Bytes saved;
     int32_t swarmAtSave = -1;
     std::string levelAtSave;
+    HeldDevices devices;
     std::vector<uint64_t> wholeFrames;
     {
         SimRunner runner(whole);
         std::string error;
         ASSERT_TRUE(runner.Start(options, error)) << error;
+        StartFromTheSameSettleMemory(runner);
         while (runner.GetFrame() < run.saveAt && runner.Step()) {
         }
         ASSERT_EQ(run.saveAt, runner.GetFrame());
         saved = SaveBytes(*runner.GetGame());
+        devices = TakeDevices(*runner.GetGame());
         levelAtSave = runner.GetGame()->GetCurrentLevel()->GetName().c_str();
         if (const GameLevel* level = dynamic_cast<const GameLevel*>(runner.GetGame()->GetCurrentLevel()))
             swarmAtSave = level->swarm.count;
@@ -235,6 +290,7 @@ TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOnFrameForFr
         SimRunner runner(resumed);
         std::string error;
         ASSERT_TRUE(runner.Start(options, error)) << error;
+        StartFromTheSameSettleMemory(runner);
         ASSERT_TRUE(runner.Step());
         // The input stands where it stood at the save (the random player moves the pointer by
         // steps from where it is), then the saved game is read over the running one.
@@ -263,21 +319,21 @@ TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOnFrameForFr
         // number, used where a tile is shown; the level's maps are built to that rule).
         const Bytes again = SaveBytes(*runner.GetGame());
         EXPECT_EQ(saved.size(), again.size());
-        if (run.resavedExactly) {
-            EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
-        }
+        EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
         // A damaged saved game is refused with one line and leaves the level as it was (the
         // frames below play on from the game the refusal restored).
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(LoadBytes(*runner.GetGame(), Bytes(saved.begin(), saved.begin() + static_cast<long>(saved.size() / 2))));
+        EXPECT_FALSE(
+            LoadBytes(*runner.GetGame(), Bytes(saved.begin(), saved.begin() + static_cast<long>(saved.size() / 2))));
         const std::string refused = testing::internal::GetCapturedStderr();
         EXPECT_EQ(1, std::count(refused.begin(), refused.end(), '\n')) << refused;
         const Bytes afterRefused = SaveBytes(*runner.GetGame());
         EXPECT_TRUE(again == afterRefused) << FirstDifference(again, afterRefused);
         // A load waits for the player to let go of the mouse and keys; this run goes on with
-        // the input of one that never stopped, buttons held across the save.
-        runner.GetGame()->GetMouse()->EndSettle();
-        runner.GetGame()->GetKeyboard()->EndSettle();
+        // the input of one that never stopped, buttons held across the save. (A save taken
+        // while the devices still wait after a level change could not hand them over.)
+        ASSERT_FALSE(devices.settling) << "the devices still wait for the player to let go at the save";
+        HandOver(*runner.GetGame(), devices);
         std::size_t index = 0;
         while (runner.Step()) {
             const uint64_t digest = FrameDigest(*runner.GetGame());
@@ -287,15 +343,8 @@ TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOnFrameForFr
             }
             ++index;
         }
-        if (run.heldFrameForFrame) {
-            EXPECT_EQ(wholeFrames.size(), index);
-        }
+        EXPECT_EQ(wholeFrames.size(), index);
         runner.PrintEnd();
-    }
-    if (!run.heldFrameForFrame) {
-        const std::string end = Outcome(resumed.str(), run.saveAt);
-        EXPECT_NE(std::string::npos, end.find(" nan=0 ")) << resumed.str();
-        return;
     }
     if (firstParted >= 0) {
         // Where the two runs part, object by object: the uninterrupted run once more to there.
@@ -303,6 +352,7 @@ TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOnFrameForFr
         SimRunner runner(again);
         std::string error;
         ASSERT_TRUE(runner.Start(options, error)) << error;
+        StartFromTheSameSettleMemory(runner);
         while (runner.GetFrame() <= firstParted && runner.Step()) {
         }
         ADD_FAILURE() << "the loaded game parts from the uninterrupted run at frame " << firstParted << ": "
