@@ -561,6 +561,11 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
                 if (Standing(o) && Distance(o->GetPosition(), q) < 700.0f)
                     std::fprintf(stderr, " %s %.0f los %d", name, static_cast<double>(Distance(o->GetPosition(), q)),
                                  level.HasLineOfSight(q, o->GetPosition()) ? 1 : 0);
+        // What hit her: a turret's bullet takes far more of her health than a guard's fireball.
+        for (const char* name : {"bullet", "fireball"})
+            for (Orvane::GameObject* o : Named(level, name))
+                if (Distance(o->GetPosition(), q) < 80.0f)
+                    std::fprintf(stderr, " shot %s", name);
         std::fprintf(stderr, "\n");
     }
     m_lastHealth = queen->GetHealth();
