@@ -10,7 +10,9 @@
 //   three are launched in turn, five times, and the medians are compared.
 //
 // BM_MenuIdleProcessorTime: the game left alone until it shows the menu (25 s: the splash
-// screens take nine seconds after a start-up of several on a loaded machine), then its processor time over five seconds, as a share of one core;
+// screens take nine seconds after a start-up of several on a loaded machine), then its
+// processor time over five seconds, as a share of one core, and that share split by
+// thread: the main thread, the software rasteriser's workers, the others;
 // the reference is the share the menu's own frames cost at 60 per second: velmora_sim
 // drawing 300 menu frames unlocked, less one frame's start-up, per frame, times 60.
 //
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -135,9 +138,9 @@ void BM_FirstFrame(benchmark::State& state)
     state.counters["sim_menu_vs_minimal"] = reference > 0.0 ? Median(menuS) / reference : 0.0;
 }
 
-double ProcessCpuSeconds(pid_t pid)
+// utime + stime of a /proc stat file, in seconds; -1 when it cannot be read.
+double StatCpuSeconds(const std::string& path)
 {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
     FILE* f = std::fopen(path.c_str(), "r");
     if (f == nullptr)
         return -1.0;
@@ -162,6 +165,50 @@ double ProcessCpuSeconds(pid_t pid)
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+double ProcessCpuSeconds(pid_t pid)
+{
+    return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
+}
+
+// Where a process's processor time goes, by thread: its main thread (the game's frame:
+// update, the GL calls, the swap, the frame lock), the software rasteriser's workers
+// (threads named "llvmpipe-N": the pixels of the frame) and every other thread (sound,
+// pictures prepared ahead).
+struct ThreadShares {
+    double main = 0.0, rasteriser = 0.0, other = 0.0;
+};
+
+ThreadShares ThreadCpuSeconds(pid_t pid)
+{
+    ThreadShares out;
+    const std::string base = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* dir = opendir(base.c_str());
+    if (dir == nullptr)
+        return out;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = base + entry->d_name;
+        const double cpu = StatCpuSeconds(task + "/stat");
+        if (cpu < 0.0)
+            continue;
+        char name[64] = {};
+        if (FILE* f = std::fopen((task + "/comm").c_str(), "r")) {
+            if (std::fgets(name, sizeof name, f) == nullptr)
+                name[0] = '\0';
+            std::fclose(f);
+        }
+        if (std::strtol(entry->d_name, nullptr, 10) == long(pid))
+            out.main += cpu;
+        else if (std::strncmp(name, "llvmpipe-", 9) == 0)
+            out.rasteriser += cpu;
+        else
+            out.other += cpu;
+    }
+    closedir(dir);
+    return out;
+}
+
 void BM_MenuIdleProcessorTime(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -182,9 +229,11 @@ void BM_MenuIdleProcessorTime(benchmark::State& state)
         const pid_t game = Launch({Beside("velmora")}, false);
         std::this_thread::sleep_for(std::chrono::seconds(25));
         const double cpu0 = ProcessCpuSeconds(game);
+        const ThreadShares threads0 = ThreadCpuSeconds(game);
         const auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(5));
         const double cpu1 = ProcessCpuSeconds(game);
+        const ThreadShares threads1 = ThreadCpuSeconds(game);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         kill(game, SIGTERM);
         Wait(game, t0);
@@ -197,6 +246,9 @@ void BM_MenuIdleProcessorTime(benchmark::State& state)
         state.counters["reference_core_share"] = referenceShare;
         state.counters["menu_idle_core_share"] = share;
         state.counters["idle_vs_reference"] = referenceShare > 0.0 ? share / referenceShare : 0.0;
+        state.counters["idle_main_thread_core_share"] = (threads1.main - threads0.main) / wall;
+        state.counters["idle_rasteriser_core_share"] = (threads1.rasteriser - threads0.rasteriser) / wall;
+        state.counters["idle_other_threads_core_share"] = (threads1.other - threads0.other) / wall;
     }
 }
 

@@ -22,13 +22,14 @@ const char* Environment(const char* name)
 bool DisplayAvailable(std::string& reason)
 {
     // The same driver the window asks for: SDL would otherwise settle for one that opens
-    // nothing a player can see.
+    // nothing a player can see. Once started, video stays started: stopping it here closed
+    // the connection to the X server that the window then opened again, a second start-up
+    // of the display before the first frame.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return false;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
 }
 

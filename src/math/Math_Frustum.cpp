@@ -1,5 +1,6 @@
 #include "math/Math_Frustum.h"
 
+#include "math/Internal_PlaneAnchor.h"
 #include "math/Math_Box3D.h"
 
 #include <cmath>
@@ -69,12 +70,21 @@ void Frustum::Transform(const Matrix4& matrix)
 
 IntersectionCode Frustum::ClassifyBox(const Box3D& box) const
 {
+    // Plane::ClassifyPoint's answer "behind", worked out here with the same arithmetic: a
+    // call per corner and plane was most of the cost of culling every drawable each frame.
+    const float anchorSquared = PlaneAnchorSquared();
     IntersectionCode result = Inside;
     for (const Plane& plane : planes) {
         int behind = 0;
-        for (const Vector3D& corner : box.corners)
-            if (plane.ClassifyPoint(corner) == Behind)
+        for (const Vector3D& corner : box.corners) {
+            const float ox = corner.x - plane.point.x;
+            const float oy = corner.y - plane.point.y;
+            const float oz = corner.z - plane.point.z;
+            if (ox * ox + oy * oy + oz * oz < anchorSquared)
+                continue;
+            if (ox * plane.normal.x + oy * plane.normal.y + oz * plane.normal.z < 0.0f)
                 ++behind;
+        }
         if (behind == 8)
             return Outside;
         if (behind > 0)

@@ -1,5 +1,6 @@
 #include "math/Math_Plane.h"
 
+#include "math/Internal_PlaneAnchor.h"
 #include "math/Math_Constants.h"
 
 #include <cmath>
@@ -49,6 +50,11 @@ void Plane::FromCoefficients(float a_, float b_, float c_, float d_)
         point = Vector3D(0.0f, -d / b, 0.0f);
     else if (std::fabs(a) >= kTolerance)
         point = Vector3D(-d / a, 0.0f, 0.0f);
+}
+
+float PlaneAnchorSquared()
+{
+    return kNearPlanePointSquared;
 }
 
 IntersectionCode Plane::ClassifyPoint(const Vector3D& p) const

@@ -11,6 +11,8 @@
 
 #include "PlayLevelFixture.h"
 #include "TestSupport_GoldenPicture.h"
+#include "framework/Orvane_Sprite.h"
+#include "game/Velmora_MyGame.h"
 #include "game/Velmora_PauseMenuClass.h"
 #include "renderer/Renderer_Surface.h"
 
@@ -122,6 +124,40 @@ TEST_F(GamePauseTest, TheVeilFadesFromOneToNothingOverAHundredFrames)
     // After a hundred steps it is gone (a float's last bit may take one step more) and hides.
     EXPECT_LE(opacity[100], 0.0f);
     EXPECT_FALSE(shown[105]);
+}
+
+// The five entries stand in one column at one size, the look of either screen-mode
+// picture included, and a click anywhere on that common outline reaches each of them.
+TEST_F(GamePauseTest, ThePauseMenusEntriesAreOneSizeAndAnswerOverTheirWholeOutline)
+{
+    StartPlaying();
+    Tap("Escape");
+    RunFrames(3);
+    ASSERT_TRUE(Game().paused);
+    const auto sprite = [this](const char* name) -> Orvane::Sprite* {
+        const std::vector<Orvane::GameObject*> found = Named(name);
+        return found.empty() ? nullptr : dynamic_cast<Orvane::Sprite*>(found.front());
+    };
+    const Orvane::Sprite* resume = sprite("resume");
+    ASSERT_NE(resume, nullptr);
+    const float width = float(resume->GetFrameWidth(0)) * resume->GetScaleX();
+    const float height = float(resume->GetFrameHeight(0)) * resume->GetScaleY();
+    EXPECT_GT(width, 4.0f * height) << "a bar, wide enough for the longest label";
+    for (const char* name : {"resume", "restart", "control", "screenresolution", "exit"}) {
+        const Orvane::Sprite* entry = sprite(name);
+        ASSERT_NE(entry, nullptr) << name;
+        ASSERT_TRUE(entry->GetVisible()) << name;
+        for (int32_t animation = 0; animation < entry->GetAnimationsCount(); ++animation) {
+            EXPECT_EQ(float(entry->GetFrameWidth(animation)) * entry->GetScaleX(), width) << name << " " << animation;
+            EXPECT_EQ(float(entry->GetFrameHeight(animation)) * entry->GetScaleY(), height) << name << " " << animation;
+        }
+        EXPECT_EQ(entry->GetPositionX(), resume->GetPositionX()) << name;
+        const float x = entry->GetPositionX(), y = entry->GetPositionY();
+        for (const Math::Vector2D& point :
+             {Math::Vector2D(x - width / 2 + 2, y), Math::Vector2D(x + width / 2 - 2, y),
+              Math::Vector2D(x, y + height / 2 - 2), Math::Vector2D(x, y - height / 2 + 2)})
+            EXPECT_TRUE(MyGame::IsPointInSprite(entry, point)) << name << " at " << point.x << ", " << point.y;
+    }
 }
 
 // The pause menu over a playing level, as a player sees it, against a golden picture a

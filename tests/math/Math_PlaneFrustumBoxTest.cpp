@@ -145,6 +145,9 @@ TEST(Frustum, ClassifiesBoxes)
         {"beyond the far plane", {-1, -1, -300}, {1, 1, -200}, 2},
         {"behind the camera", {-1, -1, 5}, {1, 1, 10}, 2},
         {"off to the left", {-80, -1, -20}, {-60, 1, -10}, 2},
+        // All eight corners lie beyond the far plane, but one is within 0.05 of that
+        // plane's anchor point (0, 0, -100) and so does not count as behind it.
+        {"beyond the far plane, a corner at its anchor", {-0.01f, -0.01f, -100.04f}, {1, 1, -100.02f}, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(f.ClassifyBox(BoxFrom(c.lo, c.hi)), c.code) << c.name;

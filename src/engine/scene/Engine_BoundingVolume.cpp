@@ -62,10 +62,15 @@ void BoundingVolume::InitMesh(const Renderer::Color& color)
 
 void BoundingVolume::Transform(const Math::Matrix4& matrix)
 {
+    // Matrix4::TransformPoint's sums in its order, without the w no box needs: every node
+    // moves its box each frame.
+    const float* m = matrix.m;
     for (int i = 0; i < 8; ++i) {
         const Math::Vector3D& c = localBox.corners[i];
-        const Math::Vector4D p = matrix.TransformPoint(c.x, c.y, c.z);
-        worldBox.corners[i] = Math::Vector3D(p.x, p.y, p.z);
+        Math::Vector3D& out = worldBox.corners[i];
+        out.x = m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12] * 1.0f;
+        out.y = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13] * 1.0f;
+        out.z = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14] * 1.0f;
     }
 }
 

@@ -199,7 +199,10 @@ void RenderQueue::SortByDepth(std::vector<RenderItem>& list)
     // The keys are sorted, not the items: an item is a few hundred bytes with references to
     // count. Items at the same depth keep the order they were submitted in (the scene's
     // order), so that overlapping pictures of one plane draw the same way every frame.
-    std::vector<std::pair<float, uint32_t>> keys(list.size());
+    // Keys and the reordered list keep their room between frames (per thread, as queues
+    // may draw on more than one).
+    thread_local std::vector<std::pair<float, uint32_t>> keys;
+    keys.resize(list.size());
     bool sorted = true;
     for (size_t i = 0; i < list.size(); ++i) {
         RenderItem& item = list[i];
@@ -212,11 +215,14 @@ void RenderQueue::SortByDepth(std::vector<RenderItem>& list)
     std::stable_sort(
         keys.begin(), keys.end(),
         [](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) { return a.first < b.first; });
-    std::vector<RenderItem> ordered;
+    // After the swap the scratch list holds the emptied items, let go of here.
+    thread_local std::vector<RenderItem> ordered;
+    ordered.clear();
     ordered.reserve(list.size());
     for (const auto& key : keys)
         ordered.push_back(std::move(list[key.second]));
     list.swap(ordered);
+    ordered.clear();
 }
 
 void RenderQueue::Flush()
@@ -273,15 +279,18 @@ void RenderQueue::DrawQuadRun(const RenderItem* first, size_t count)
     float* colour = runColors.data();
     for (size_t k = 0; k < count; ++k) {
         const RenderItem& item = first[k];
+        // Matrix4::TransformPoint's sums, term for term, inline: a call per corner was a
+        // good part of a large run's cost.
+        const float* w = item.worldMatrix.m;
+        const float* t = item.textureMatrix.m;
         for (int v = 0; v < 6; ++v) {
-            const Math::Vector4D p = item.worldMatrix.TransformPoint(kQuadCorners[v][0], kQuadCorners[v][1], 0.0f);
-            *position++ = p.x;
-            *position++ = p.y;
-            *position++ = p.z;
-            const Math::Vector4D t =
-                item.textureMatrix.TransformPoint(kQuadTexCoords[v][0], kQuadTexCoords[v][1], 0.0f);
-            *texCoord++ = t.x;
-            *texCoord++ = t.y;
+            const float x = kQuadCorners[v][0], y = kQuadCorners[v][1];
+            *position++ = w[0] * x + w[4] * y + w[8] * 0.0f + w[12] * 1.0f;
+            *position++ = w[1] * x + w[5] * y + w[9] * 0.0f + w[13] * 1.0f;
+            *position++ = w[2] * x + w[6] * y + w[10] * 0.0f + w[14] * 1.0f;
+            const float s = kQuadTexCoords[v][0], u = kQuadTexCoords[v][1];
+            *texCoord++ = t[0] * s + t[4] * u + t[8] * 0.0f + t[12] * 1.0f;
+            *texCoord++ = t[1] * s + t[5] * u + t[9] * 0.0f + t[13] * 1.0f;
             *colour++ = item.color.r;
             *colour++ = item.color.g;
             *colour++ = item.color.b;
