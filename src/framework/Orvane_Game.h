@@ -227,6 +227,9 @@ public:
     // and reads them back after them, calling these first.
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
+    // The same stream made in memory and handed to the file in one write, as a save request
+    // writes it (many small writes to a file cost several times the writing itself).
+    void SaveToFileAtOnce(Core::File& file);
     // Puts the game in the stream in place of the running one. A damaged or hostile stream
     // is reported once on stderr and leaves the running game as it was (it is kept in
     // memory and read back); answers whether the stream's game now runs. Nothing is

@@ -26,6 +26,7 @@
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_Engine.h"
 #include "core/Core_File.h"
+#include "core/Core_MemoryFile.h"
 #include "core/Core_Random.h"
 #include "engine/scene/Engine_SceneGraph.h"
 #include "framework/Orvane_Camera.h"
@@ -38,6 +39,7 @@
 #include "input/Input_Mouse.h"
 #include "pal/PAL_FileSystem.h"
 #include "physics2d/Physics_PhysicsEngine.h"
+#include "renderer/Renderer_Texture.h"
 #include "sound/Sound_Engine.h"
 
 namespace Orvane {
@@ -264,7 +266,7 @@ void Game::ServeRequests()
     if (m_pendingRequest == Request::kSave) {
         Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
         if (out.IsOpen()) {
-            SaveToFile(out);
+            SaveToFileAtOnce(out);
             if (out.Failed())
                 std::fprintf(stderr, "Velmora: the saved game %s could not be written\n", m_savePath.c_str());
         }
@@ -276,7 +278,7 @@ void Game::ServeRequests()
         {
             Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
             if (out.IsOpen())
-                SaveToFile(out);
+                SaveToFileAtOnce(out);
         }
         if (LoadSavedGameFile(m_loadPath)) {
             m_recording = false;
@@ -313,6 +315,10 @@ bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
     // Before the first frame there is no game to fall back on.
     if (!m_currentLevel)
         return false;
+    // What is read in mostly shows the pictures the running game shows: their textures are
+    // held through the clearing, so the load finds them on the device instead of making
+    // them again. Those the loaded game does not use go when this returns.
+    const std::vector<Core::RefPtr<Renderer::ITexture>> shown = Renderer::HoldLiveTextures();
     Core::MemoryFile running;
     SaveToFile(running);
 
@@ -404,6 +410,13 @@ void Game::SaveToFile(Core::File& file)
     file.WriteInt32(m_physicsEngine->GetContactListUpdateData() == this ? 1 : 0);
     file.WriteObject(m_physicsEngine.Get());
     file.WriteUInt32(Core::Random::GetState());
+}
+
+void Game::SaveToFileAtOnce(Core::File& file)
+{
+    Core::MemoryFile stream;
+    SaveToFile(stream);
+    file.Write(stream.GetData(), static_cast<std::size_t>(stream.GetSize()));
 }
 
 void Game::LoadFromFile(Core::File& file)

@@ -71,11 +71,17 @@ TextureOGL::TextureOGL(const char* file, bool mipmaps) : fileName(file ? file : 
 
 TextureOGL::~TextureOGL()
 {
-    if (TextureCache* cache = TextureCache::GetInstance())
+    TextureCache* cache = TextureCache::GetInstance();
+    if (cache)
         cache->Remove(this, fileName);
     // Without a renderer there is no context to delete the name in; it went with the context.
-    if (GetCurrentRenderer() && name != 0)
-        glDeleteTextures(1, &name);
+    if (!GetCurrentRenderer() || name == 0)
+        return;
+    // The next level mostly shows the same pictures: a texture of a kept picture stays on the
+    // device with it, for the next texture of the file to take over.
+    if (cache && !pictureKey.empty() && cache->KeepTexture(pictureKey, pictureLevels, name))
+        return;
+    glDeleteTextures(1, &name);
 }
 
 void TextureOGL::Reload()
@@ -86,6 +92,8 @@ void TextureOGL::Reload()
 void TextureOGL::Delete()
 {
     glDeleteTextures(1, &name);
+    // The name stays stored but is no texture any more: nothing to keep.
+    pictureKey.clear();
 }
 
 void TextureOGL::Load(const char* file, bool mipmaps)
@@ -116,6 +124,7 @@ std::vector<std::pair<int32_t, int32_t>> TextureOGL::MipLevelSizes(int32_t w, in
 bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAllowed, int32_t maximumSize)
 {
     width = height = format = 0;
+    pictureKey.clear();
     if (!Surface::HasImageSuffix(file))
         return false;
     std::vector<uint8_t> bytes;
@@ -143,6 +152,10 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
         name = madeAhead;
     else
         UploadMipChain(picture->chain, levels);
+    if (cache != nullptr) {
+        pictureKey = key;
+        pictureLevels = levels;
+    }
     return true;
 }
 
@@ -233,6 +246,15 @@ size_t PreparePictures(const std::vector<std::pair<std::string, bool>>& files)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     cache->PreparePictures(requests, NonPowerOfTwoAllowed(), MaximumTextureSize(), std::min(2u, cores));
     return cache->GetPicturesBeingPrepared();
+}
+
+std::vector<Core::RefPtr<ITexture>> HoldLiveTextures()
+{
+    std::vector<Core::RefPtr<ITexture>> held;
+    if (TextureCache* cache = TextureCache::GetInstance())
+        for (TextureOGL* texture : cache->GetLiveTextures())
+            held.emplace_back(texture);
+    return held;
 }
 
 } // namespace Renderer

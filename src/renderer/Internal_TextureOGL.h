@@ -55,6 +55,10 @@ private:
     uint32_t name = 0;
     int32_t format = 0;
     Core::String fileName;
+    // The kept picture this texture was made from and its level count (empty key: none);
+    // its texture is handed back to the cache when it goes.
+    Core::String pictureKey;
+    size_t pictureLevels = 0;
     bool mipmapsRequested = false;
     bool hasMipmaps = false;
 };

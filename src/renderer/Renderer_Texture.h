@@ -41,4 +41,10 @@ Core::RefPtr<ITexture> LoadTexture(const char* fileName, bool mipmaps);
 // The number of files still to prepare (0 without a renderer).
 size_t PreparePictures(const std::vector<std::pair<std::string, bool>>& files);
 
+// Every live texture, held. While the list lives a LoadTexture of one of their files gets
+// that texture back, already on the device, even after every other holder let it go: a
+// game read back in place of itself shows mostly the pictures it showed before. Empty
+// without a renderer.
+std::vector<Core::RefPtr<ITexture>> HoldLiveTextures();
+
 } // namespace Renderer

@@ -33,15 +33,28 @@ TextureCache* TextureCache::GetInstance()
     return instance;
 }
 
+Core::String TextureCache::NameKey(const Core::String& fileName)
+{
+    Core::String key;
+    key.reserve(fileName.size());
+    for (char c : fileName) {
+        const bool separator = c == '/' || c == '\\';
+        if (separator && !key.empty() && key.back() == '/')
+            continue;
+        key += separator ? '/' : c;
+    }
+    return key;
+}
+
 TextureOGL* TextureCache::Find(const Core::String& fileName) const
 {
-    auto it = byName.find(fileName);
+    auto it = byName.find(NameKey(fileName));
     return it == byName.end() ? nullptr : it->second;
 }
 
 void TextureCache::Enter(const Core::String& fileName, TextureOGL* texture)
 {
-    byName[fileName] = texture;
+    byName[NameKey(fileName)] = texture;
 }
 
 void TextureCache::Append(TextureOGL* texture)
@@ -52,7 +65,7 @@ void TextureCache::Append(TextureOGL* texture)
 void TextureCache::Remove(TextureOGL* texture, const Core::String& fileName)
 {
     live.remove(texture);
-    auto it = byName.find(fileName);
+    auto it = byName.find(NameKey(fileName));
     // A texture made outside GetTexture under a name already cached must not take the
     // cached one's entry with it.
     if (it != byName.end() && it->second == texture)
@@ -114,9 +127,9 @@ TextureCache::PicturePtr TextureCache::MakePicture(const std::vector<uint8_t>& f
 
 Core::String TextureCache::PictureKey(const char* fileName, bool nonPowerOfTwoAllowed, int32_t maximumSize)
 {
-    // One file under its several spellings (separators) is one picture.
-    const std::string native = PAL::NativePath(fileName ? fileName : "");
-    return Core::String(native.c_str()) + (nonPowerOfTwoAllowed ? "|any|" : "|pot|") + Core::IntToString(maximumSize);
+    // One file under its several spellings (separators, runs of them) is one picture.
+    const Core::String native = NameKey(Core::String(fileName ? fileName : ""));
+    return native + (nonPowerOfTwoAllowed ? "|any|" : "|pot|") + Core::IntToString(maximumSize);
 }
 
 TextureCache::PicturePtr TextureCache::FindPicture(const Core::String& key, const std::vector<uint8_t>& fileBytes,
@@ -236,6 +249,17 @@ uint32_t TextureCache::TakeTextureMadeAhead(const Core::String& key, size_t leve
     const uint32_t name = it->second.textureAhead;
     it->second.textureAhead = 0;
     return name;
+}
+
+bool TextureCache::KeepTexture(const Core::String& key, size_t levels, uint32_t name)
+{
+    std::lock_guard<std::mutex> lock(pictureMutex);
+    auto it = pictures.find(key);
+    if (name == 0 || it == pictures.end() || it->second.textureAhead != 0 || it->second.picture->chain.size() != levels)
+        return false;
+    it->second.textureAhead = name;
+    it->second.textureTried = true;
+    return true;
 }
 
 size_t TextureCache::GetKeptPictureCount() const

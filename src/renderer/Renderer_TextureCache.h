@@ -42,6 +42,7 @@ public:
     size_t GetNamedCount() const { return byName.size(); }
     // The file names of the live textures, in order of construction.
     std::vector<Core::String> GetLiveFileNames() const;
+    std::vector<TextureOGL*> GetLiveTextures() const { return std::vector<TextureOGL*>(live.begin(), live.end()); }
 
     // ---- pictures kept for the run -------------------------------------------------------
     // A texture goes with its last holder, but the next level mostly shows the same pictures:
@@ -109,6 +110,11 @@ public:
     // The texture made ahead for the key with exactly `levels` levels, now the caller's; 0
     // when there is none.
     uint32_t TakeTextureMadeAhead(const Core::String& key, size_t levels);
+    // A texture of the kept picture under the key (all its `levels`), handed back by its last
+    // holder: kept as the picture's texture made ahead, for the next texture of the file.
+    // False (the caller deletes it) when the picture is not kept with that many levels or
+    // already has a texture waiting.
+    bool KeepTexture(const Core::String& key, size_t levels, uint32_t name);
 
     ~TextureCache();
 
@@ -133,8 +139,11 @@ private:
     void PrepareOnWorker();
     void StopWorkers();
 
+    // One file under its several spellings (either separator, runs of them) is one name.
+    static Core::String NameKey(const Core::String& fileName);
+
     std::list<TextureOGL*> live;
-    // Byte-wise ordered names.
+    // Byte-wise ordered names, as NameKey spells them.
     std::map<Core::String, TextureOGL*> byName;
     // Guards the kept pictures and the preparation list; the live textures and names are the
     // GL thread's alone.

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 
+#include "pal/PAL_FileSystem.h"
+
 namespace {
 const ALenum kDistanceModels[] = {
     AL_NONE,
@@ -26,6 +28,19 @@ const ALenum kDistanceModels[] = {
 Core::String TextOrEmpty(const ALchar* text)
 {
     return Core::String(text != nullptr ? text : "");
+}
+
+// One file under its several spellings (either separator, runs of them) is one key.
+std::string DecodedKey(const Core::String& name)
+{
+    std::string key;
+    for (char c : name) {
+        const bool separator = c == '/' || c == '\\';
+        if (separator && !key.empty() && key.back() == '/')
+            continue;
+        key += separator ? '/' : c;
+    }
+    return key;
 }
 
 bool UploadBuffer(const SoundData& data, ALuint buffer, const uint8_t* bytes, uint32_t count)
@@ -239,12 +254,63 @@ void SoundEngine::ClearSoundData()
     m_cache.clear();
 }
 
+const SoundEngine::DecodedSound* SoundEngine::FindDecoded(const Core::String& name,
+                                                          const std::vector<uint8_t>& fileBytes) const
+{
+    auto it = m_decoded.find(DecodedKey(name));
+    if (it == m_decoded.end() || it->second.fileBytes != fileBytes)
+        return nullptr;
+    return &it->second;
+}
+
+int SoundEngine::ReadWhole(SoundData& data, const Core::String& name)
+{
+    std::vector<uint8_t> fileBytes;
+    if (!PAL::ReadWholeFile(name.c_str(), fileBytes))
+        return data.ReadAll(name); // says why in its own words
+    if (const DecodedSound* kept = FindDecoded(name, fileBytes)) {
+        data.Close();
+        data.ResetFormat();
+        data.m_pcm = new (std::nothrow) uint8_t[kept->pcm.empty() ? 1 : kept->pcm.size()];
+        if (data.m_pcm == nullptr)
+            return SoundData::kUnsupported;
+        if (!kept->pcm.empty())
+            std::memcpy(data.m_pcm, kept->pcm.data(), kept->pcm.size());
+        data.m_fileType = kept->fileType;
+        data.m_format = kept->format;
+        data.m_alFormat = kept->alFormat;
+        data.m_pcmByteCount = kept->pcmByteCount;
+        data.m_lengthSeconds = kept->lengthSeconds;
+        data.m_fileBytes = kept->fileSize;
+        data.m_name = name;
+        return SoundData::kOk;
+    }
+    const int status = data.ReadAll(name);
+    if (status != SoundData::kOk)
+        return status;
+    DecodedSound& kept = m_decoded[DecodedKey(name)];
+    kept.fileBytes = std::move(fileBytes);
+    kept.fileType = data.m_fileType;
+    kept.format = data.m_format;
+    kept.alFormat = data.m_alFormat;
+    kept.pcmByteCount = data.m_pcmByteCount;
+    kept.lengthSeconds = data.m_lengthSeconds;
+    kept.fileSize = data.m_fileBytes;
+    kept.pcm.assign(data.m_pcm, data.m_pcm + data.m_pcmByteCount);
+    // An Ogg Vorbis header's length may differ from what decodes; the choice between loading
+    // and streaming is made on the header's, as without kept samples.
+    SoundData probe;
+    kept.openedPcmByteCount = probe.Open(name) == SoundData::kOk ? probe.GetPcmByteCount() : kept.pcmByteCount;
+    probe.Close();
+    return SoundData::kOk;
+}
+
 SoundData* SoundEngine::LoadSound(const Core::String& name, float split)
 {
     SoundData* data = new (std::nothrow) SoundData();
     if (data == nullptr)
         return nullptr;
-    if (data->ReadAll(name) != SoundData::kOk) {
+    if (ReadWhole(*data, name) != SoundData::kOk) {
         delete data;
         return nullptr;
     }
@@ -343,7 +409,11 @@ SoundData* SoundEngine::CreateStream(const Core::String& name, float seconds, ui
 SoundData* SoundEngine::LoadSoundOrStream(const Core::String& name, uint32_t thresholdBytes)
 {
     uint32_t pcmBytes = 0;
-    {
+    std::vector<uint8_t> fileBytes;
+    const DecodedSound* kept = PAL::ReadWholeFile(name.c_str(), fileBytes) ? FindDecoded(name, fileBytes) : nullptr;
+    if (kept != nullptr) {
+        pcmBytes = kept->openedPcmByteCount;
+    } else {
         SoundData probe;
         if (probe.Open(name) != SoundData::kOk)
             return nullptr;

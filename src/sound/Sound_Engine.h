@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
+#include <string>
 #include <vector>
 
 // A whole-loaded sound, found again by its file name and intro split.
@@ -51,6 +53,8 @@ public:
     SoundData* LoadSoundOrStream(const Core::String& name, uint32_t thresholdBytes);
     SoundData* FindCachedSound(const Core::String& name, float split) const;
     void ClearSoundData();
+    // Files whose decoded samples are kept (see m_decoded).
+    size_t GetDecodedSoundCount() const { return m_decoded.size(); }
 
     SoundSource* CreateSource(SoundData* data, bool sourceRelative, bool looping);
     bool DeleteSource(SoundSource* source);
@@ -119,6 +123,28 @@ private:
     Core::String m_version;
     std::vector<SoundData*> m_soundData;
     std::vector<SoundCacheEntry> m_cache;
+
+    // The cache above empties with every StopAll (a level's end), but the next level mostly
+    // plays the same files: the decoded samples of every whole-loaded file are kept while
+    // the engine lives, so a file is decoded once. The file's bytes are kept with them and
+    // compared on every use, so a file that changed on disk is decoded again.
+    struct DecodedSound {
+        std::vector<uint8_t> fileBytes;
+        int32_t fileType = 0;
+        SoundWaveFormat format;
+        int32_t alFormat = 0;
+        uint32_t pcmByteCount = 0;
+        uint32_t openedPcmByteCount = 0; // what opening the file tells (the stream-or-load choice)
+        double lengthSeconds = 0.0;
+        int64_t fileSize = 0;
+        std::vector<uint8_t> pcm;
+    };
+    // The kept samples of the file when its bytes are still these; null otherwise.
+    const DecodedSound* FindDecoded(const Core::String& name, const std::vector<uint8_t>& fileBytes) const;
+    // Fills data with the whole file, decoded or from the kept samples (SoundData::ReadAll's
+    // result).
+    int ReadWhole(SoundData& data, const Core::String& name);
+    std::map<std::string, DecodedSound> m_decoded;
     float m_listenerPosition[3] = {0.0f, 0.0f, 0.0f};
     float m_masterGain = 1.0f;
     float m_speedOfSound = 0.0f;

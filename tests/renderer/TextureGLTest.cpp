@@ -116,6 +116,49 @@ TEST_F(RendererGL, CacheReturnsTheLiveTextureAndLoadsAnewAfterTheLastRelease)
     EXPECT_TRUE(c->HasMipmaps()); // loaded anew
 }
 
+// A file is one texture however its path is spelled (a saved game names its pictures
+// relative to the resources folder and joins them with other separators than a level's
+// build does), and held textures outlive their last other holder.
+TEST_F(RendererGL, OneFileUnderAnySpellingIsOneTextureAndHeldTexturesStay)
+{
+    const std::string path = RendererTest::WritePng("spelled.png", 4, 4, Gradient(4, 4));
+    const size_t slash = path.rfind('/');
+    ASSERT_NE(std::string::npos, slash);
+    const std::string folder = path.substr(0, slash);
+    const std::string file = path.substr(slash + 1);
+    TextureCache* cache = TextureCache::GetInstance();
+    ASSERT_NE(nullptr, cache);
+    Core::RefPtr<ITexture> first = TextureOGL::GetTexture(path.c_str(), true);
+    std::string backslashes = path;
+    for (char& c : backslashes)
+        if (c == '/')
+            c = '\\';
+    for (const std::string& spelling :
+         {folder + "//" + file, folder + "\\" + file, folder + "/\\/" + file, backslashes}) {
+        Core::RefPtr<ITexture> again = TextureOGL::GetTexture(spelling.c_str(), true);
+        EXPECT_EQ(first.Get(), again.Get()) << spelling;
+    }
+    EXPECT_EQ(1u, cache->GetLiveCount());
+    // Another file is another texture.
+    const std::string otherPath = RendererTest::WritePng("spelled2.png", 4, 4, Gradient(4, 4));
+    Core::RefPtr<ITexture> other = TextureOGL::GetTexture(otherPath.c_str(), true);
+    EXPECT_NE(first.Get(), other.Get());
+
+    const uint32_t name = first->GetTextureName();
+    std::vector<Core::RefPtr<ITexture>> held = HoldLiveTextures();
+    EXPECT_EQ(2u, held.size());
+    first.Release();
+    other.Release();
+    EXPECT_EQ(2u, cache->GetLiveCount());
+    Core::RefPtr<ITexture> back = TextureOGL::GetTexture((folder + "//" + file).c_str(), true);
+    EXPECT_EQ(name, back->GetTextureName());
+    held.clear();
+    EXPECT_EQ(1u, cache->GetLiveCount());
+    back.Release();
+    EXPECT_EQ(0u, cache->GetLiveCount());
+    EXPECT_EQ(0u, cache->GetNamedCount());
+}
+
 // Every mip level of the bound texture, level by level.
 std::vector<std::vector<uint8_t>> MipTexels()
 {
@@ -137,6 +180,54 @@ std::vector<uint8_t> BottomUp(const std::vector<uint8_t>& rgba, int w, int h)
     for (int y = h - 1; y >= 0; --y)
         rows.insert(rows.end(), rgba.begin() + size_t(y) * w * 4, rgba.begin() + size_t(y + 1) * w * 4);
     return rows;
+}
+
+// A texture let go by its last holder stays on the device with its kept picture, and the
+// next texture of the file takes it over with the same texels; a texture whose name was
+// deleted, or one without the picture's whole chain, hands nothing back.
+TEST_F(RendererGL, AReleasedTextureStaysOnTheDeviceForTheNextHolder)
+{
+    struct Case {
+        const char* name;
+        bool mipmaps;
+        bool deleteFirst;
+        bool sameName;
+    };
+    const Case cases[] = {
+        {"handed_back.png", true, false, true},
+        {"handed_back_flat.png", false, false, true},
+        {"handed_back_deleted.png", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = RendererTest::WritePng(c.name, 16, 8, Gradient(16, 8));
+        Core::RefPtr<ITexture> a = TextureOGL::GetTexture(path.c_str(), c.mipmaps);
+        const uint32_t first = a->GetTextureName();
+        ASSERT_NE(0u, first);
+        glBindTexture(GL_TEXTURE_2D, first);
+        const std::vector<std::vector<uint8_t>> texels = MipTexels();
+        if (c.deleteFirst)
+            a->Delete();
+        a.Release();
+        Core::RefPtr<ITexture> b = TextureOGL::GetTexture(path.c_str(), c.mipmaps);
+        EXPECT_EQ(c.sameName, b->GetTextureName() == first);
+        EXPECT_EQ(c.mipmaps, b->HasMipmaps());
+        ASSERT_TRUE(glIsTexture(b->GetTextureName()));
+        glBindTexture(GL_TEXTURE_2D, b->GetTextureName());
+        EXPECT_EQ(texels, MipTexels());
+    }
+    // The first level alone of a picture kept whole is no texture of that picture: it goes.
+    const std::string path = RendererTest::WritePng("handed_back_part.png", 16, 8, Gradient(16, 8));
+    Core::RefPtr<ITexture> whole = TextureOGL::GetTexture(path.c_str(), true);
+    const uint32_t wholeName = whole->GetTextureName();
+    whole.Release();
+    Core::RefPtr<ITexture> part(new TextureOGL(path.c_str(), false));
+    const uint32_t partName = part->GetTextureName();
+    EXPECT_NE(wholeName, partName);
+    part.Release();
+    EXPECT_FALSE(glIsTexture(partName));
+    Core::RefPtr<ITexture> again = TextureOGL::GetTexture(path.c_str(), true);
+    EXPECT_EQ(wholeName, again->GetTextureName());
 }
 
 // A picture's mip chain is kept after its last texture went: the next texture of the file is

@@ -273,6 +273,56 @@ TEST_F(SoundEngineTest, CacheMatchesNameAndSplitExactlyAndEmptiesAtStopAll)
     EXPECT_EQ(300u, again->GetPcmByteCount());
 }
 
+// A level's end (StopAll) lets every sound go, but the next level plays mostly the same
+// files: their decoded samples stay, under any spelling of the path, until a file changes.
+TEST_F(SoundEngineTest, DecodedSamplesOutliveStopAllAndFollowTheFileOnDisk)
+{
+    struct Case {
+        const char* name;
+        bool ogg;
+    };
+    for (const Case& c : {Case{"kept.wav", false}, Case{"kept.ogg", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto write = [&](double seconds) {
+            const uint32_t frames = static_cast<uint32_t>(seconds * 8000);
+            const Bytes pcm = Tone16(8000, frames, {440}, {6000});
+            return c.ogg ? WriteOggVorbis(c.name, 1, 8000, pcm) : WriteTemp(c.name, Wav16(1, 8000, pcm));
+        };
+        const std::string path = write(0.25);
+        const size_t decodedBefore = engine.GetDecodedSoundCount();
+        SoundData* first = engine.LoadSoundOrStream(path.c_str(), 262144);
+        ASSERT_NE(nullptr, first);
+        const ALint size = BufferSize(first, 0);
+        const double duration = first->GetDuration();
+        const int32_t format = first->GetALFormat();
+        EXPECT_GT(size, 0);
+        EXPECT_EQ(decodedBefore + 1, engine.GetDecodedSoundCount());
+
+        engine.StopAll();
+        ASSERT_EQ(0u, engine.GetSoundDataCount());
+        const std::string spelled = TempDir() + "//" + c.name;
+        SoundData* again = engine.LoadSoundOrStream(spelled.c_str(), 262144);
+        ASSERT_NE(nullptr, again);
+        EXPECT_EQ(decodedBefore + 1, engine.GetDecodedSoundCount());
+        EXPECT_EQ(size, BufferSize(again, 0));
+        EXPECT_EQ(duration, again->GetDuration());
+        EXPECT_EQ(format, again->GetALFormat());
+        EXPECT_EQ(1u, again->GetBufferCount());
+        EXPECT_STREQ(spelled.c_str(), again->GetFileName().c_str());
+        EXPECT_EQ(again, engine.FindCachedSound(spelled.c_str(), 0.0f));
+
+        // The same name with other samples is decoded anew.
+        engine.StopAll();
+        write(0.5);
+        SoundData* changed = engine.LoadSound(path.c_str(), 0.0f);
+        ASSERT_NE(nullptr, changed);
+        EXPECT_GT(BufferSize(changed, 0), size);
+        EXPECT_GT(changed->GetDuration(), duration);
+        EXPECT_EQ(decodedBefore + 1, engine.GetDecodedSoundCount());
+        engine.StopAll();
+    }
+}
+
 TEST_F(SoundEngineTest, FailedLoadsAndRefusedSourcesChangeNothing)
 {
     const std::string bad = WriteTemp("bad.wav", Riff({FmtPcm(3, 8000, 8), Data(Counting(99))}));
