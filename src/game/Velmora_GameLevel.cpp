@@ -205,6 +205,11 @@ void GameLevel::RebuildAfterLoad()
     // cells, bees find their groups and targets, guards their marks).
     std::vector<Orvane::GameObject*> objects;
     GetGameObjects(objects);
+    // Objects still queued for their layer link again too: a level saved before its first
+    // frame holds every object so, and any save may catch one spawned late in a frame.
+    for (uint32_t i = 0; i < GetLayersCount(); ++i)
+        for (const Core::RefPtr<Orvane::GameObject>& queued : GetLayer(i)->GetPendingAdditions())
+            objects.push_back(queued.Get());
     loadedObjects.clear();
     for (Orvane::GameObject* object : objects)
         loadedObjects.emplace(object->GetID(), object);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,11 +51,12 @@ template <class Write> std::size_t WrittenSize(Write write)
 
 // A saved game cut where its sections part: the engines' own records (the collision actors
 // and engine, and the physics engine) apart from the game's (the level with every object, the
-// game's values, HUD, camera, the generator and the game's own record), with the recording
-// flag's place in the game's.
+// game's values, HUD, camera, the generator and the game's own record), with the places in
+// the game's of the frame time the clock measured last and of the recording flag.
 struct SavedGame {
     Bytes engines;
     Bytes game;
+    std::size_t elapsedTime = 0;   // in `game`, 8 bytes
     std::size_t recordingFlag = 0; // in `game`
 };
 
@@ -81,8 +83,10 @@ SavedGame SaveSections(Orvane::Game& game)
     saved.engines.insert(saved.engines.end(), at(physicsStart), at(physicsEnd));
     saved.game.assign(at(collisionEnd), at(physicsStart));
     saved.game.insert(saved.game.end(), at(physicsEnd), bytes.end());
-    // After the level, the elapsed time, the five values and two of the three bytes.
-    saved.recordingFlag = WrittenSize([&](Core::File& f) { f.WriteObject(game.GetCurrentLevel()); }) + 8 + 5 * 4 + 2;
+    // The elapsed time follows the level; the recording flag the time, the five values and
+    // two of the three bytes.
+    saved.elapsedTime = WrittenSize([&](Core::File& f) { f.WriteObject(game.GetCurrentLevel()); });
+    saved.recordingFlag = saved.elapsedTime + 8 + 5 * 4 + 2;
     return saved;
 }
 
@@ -167,13 +171,6 @@ struct ReplayRun {
     //   load (the queen's ring turns otherwise after a load; Level06's bees also name a
     //   target the load does not find), so neither the win nor the bytes can agree yet.
     bool playsFrameForFrame = true;
-    // - On every level the collision engine read back drifts from the uninterrupted game's
-    //   while the objects play alike: a door's collision proxy, for one, stands where its
-    //   object is after the first frames, while the uninterrupted game keeps it 64 px over
-    //   (Tutorial01's door1: 992,160 against 1056,160); the proxies' records grow apart, and
-    //   with them the order of the collision partners the level's sprites list. Until that is
-    //   mended the bytes at the end are held to the second playback, not to the recording.
-    bool sameBytesAsRecorded = false;
 };
 
 SimOptions OptionsFor(const ReplayRun& run)
@@ -361,15 +358,21 @@ TEST_P(LevelReplay, PlayedBackInAFreshGameItWinsAtTheSameFrameOnTheSameBytes)
     EXPECT_EQ(-1, first.partedAt) << "the playback parts from the recording at frame " << first.partedAt << ": "
                                   << first.parted;
     EXPECT_EQ(wonAt, first.wonAt);
-    // A playback is no recording: the one byte that tells so differs, and nothing else.
+    // A playback is no recording: the one byte that tells so differs. The frame time the
+    // clock measured last differs in its last bits too (the fixed step taken from a larger
+    // clock reading rounds otherwise), and it is not the game's: a playback's frames take
+    // their times from the records. Nothing else may differ.
     SavedGame played = first.sections;
     ASSERT_LT(played.recordingFlag, played.game.size());
     EXPECT_EQ(0, played.game[played.recordingFlag]);
     played.game[played.recordingFlag] = 1;
-    if (run.sameBytesAsRecorded) {
-        EXPECT_TRUE(recorded.game == played.game) << FirstDifference(recorded.game, played.game);
-        EXPECT_TRUE(recorded.engines == played.engines) << FirstDifference(recorded.engines, played.engines);
-    }
+    double recordedTime = 0.0, playedTime = 0.0;
+    std::memcpy(&recordedTime, &recorded.game[recorded.elapsedTime], sizeof(recordedTime));
+    std::memcpy(&playedTime, &played.game[played.elapsedTime], sizeof(playedTime));
+    EXPECT_NEAR(recordedTime, playedTime, 1e-9);
+    std::memcpy(&played.game[played.elapsedTime], &recordedTime, sizeof(recordedTime));
+    EXPECT_TRUE(recorded.game == played.game) << FirstDifference(recorded.game, played.game);
+    EXPECT_TRUE(recorded.engines == played.engines) << FirstDifference(recorded.engines, played.engines);
 }
 
 // A sprite that saves as any other and whose record is never taken back: while one runs, the
