@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_Text.h"
 #include "framework/Orvane_TileMap.h"
@@ -35,6 +37,22 @@ int32_t CellNumber(float cell)
     if (cell > kFarCell)
         return static_cast<int32_t>(kFarCell);
     return static_cast<int32_t>(cell);
+}
+
+// Every object of the level a saved game holds: each layer's live objects, then the ones still
+// queued for it (a level saved before its first frame holds all of its objects so, and any
+// save may catch one spawned late in a frame).
+void GetSavedObjects(const Orvane::Level& level, std::vector<Orvane::GameObject*>& objects)
+{
+    objects.clear();
+    std::vector<Orvane::GameObject*> live;
+    for (uint32_t i = 0; i < level.GetLayersCount(); ++i) {
+        const Orvane::Layer* layer = level.GetLayer(i);
+        layer->GetGameObjects(live);
+        objects.insert(objects.end(), live.begin(), live.end());
+        for (const Core::RefPtr<Orvane::GameObject>& queued : layer->GetPendingAdditions())
+            objects.push_back(queued.Get());
+    }
 }
 
 } // namespace
@@ -86,7 +104,7 @@ void GameLevel::SaveToFile(Core::File& file)
     // Every sprite's animation clock (the time in its frame, whether it ended): the sprite's
     // own record keeps the frame but not how far into it the animation is.
     std::vector<Orvane::GameObject*> objects;
-    GetGameObjects(objects);
+    GetSavedObjects(*this, objects);
     std::vector<std::pair<float, bool>> clocks;
     for (Orvane::GameObject* object : objects)
         if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object)) {
@@ -120,7 +138,7 @@ void GameLevel::LoadFromFile(Core::File& file)
     cameraPanning = file.ReadBool();
     loadedGridRevision = file.ReadUInt32();
     std::vector<Orvane::GameObject*> objects;
-    GetGameObjects(objects);
+    GetSavedObjects(*this, objects);
     std::vector<Orvane::Sprite*> clocks;
     for (Orvane::GameObject* object : objects)
         if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object))
@@ -150,7 +168,7 @@ int32_t GameLevel::DescribeGroup(const BoidBeeGroup* group, uint32_t& owner) con
     if (group == &swarm)
         return 1;
     std::vector<Orvane::GameObject*> objects;
-    GetGameObjects(objects);
+    GetSavedObjects(*this, objects);
     for (Orvane::GameObject* object : objects) {
         const BoidBeeGroup* held = nullptr;
         if (BeeSpawnPoint* point = dynamic_cast<BeeSpawnPoint*>(object))
@@ -204,12 +222,7 @@ void GameLevel::RebuildAfterLoad()
     // Every object links again by the identifiers its record names (doors write their
     // cells, bees find their groups and targets, guards their marks).
     std::vector<Orvane::GameObject*> objects;
-    GetGameObjects(objects);
-    // Objects still queued for their layer link again too: a level saved before its first
-    // frame holds every object so, and any save may catch one spawned late in a frame.
-    for (uint32_t i = 0; i < GetLayersCount(); ++i)
-        for (const Core::RefPtr<Orvane::GameObject>& queued : GetLayer(i)->GetPendingAdditions())
-            objects.push_back(queued.Get());
+    GetSavedObjects(*this, objects);
     loadedObjects.clear();
     for (Orvane::GameObject* object : objects)
         loadedObjects.emplace(object->GetID(), object);

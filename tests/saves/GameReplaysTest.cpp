@@ -166,10 +166,13 @@ struct ReplayRun {
     const char* level;
     const char* input; // under tests/game/playthrough; null: the random player (seed 7)
     int64_t frames;    // the most the recording runs
-    // Open points, each a row's own flag:
-    // - Level05 to Level07 part from the recording on the first frame after the playback's
-    //   load (the queen's ring turns otherwise after a load; Level06's bees also name a
-    //   target the load does not find), so neither the win nor the bytes can agree yet.
+    // The recording is asked for after this frame (0: the first, which only builds the level,
+    // so the recording holds the whole playthrough); the frames before are not recorded.
+    int64_t recordFrom = 0;
+    // Open point: a queen level read back in the middle of play parts from the uninterrupted
+    // game on the first frame (the queen's ring turns otherwise after such a load), so a
+    // recording started there can agree with its playback neither on the win nor on the
+    // bytes; its two playbacks must still agree with each other.
     bool playsFrameForFrame = true;
 };
 
@@ -193,8 +196,10 @@ SimOptions OptionsFor(const ReplayRun& run)
     return options;
 }
 
-// The template has no playthrough and no win: the random player drives it, and the replay
-// must end on the bytes of the recording's last frame.
+// Each playable level recorded from its start. The template has no playthrough and no win: the
+// random player drives it, and the replay must end on the bytes of the recording's last
+// frame. Two levels are also recorded from the middle of play, as a level script or a tool
+// would start a recording.
 const ReplayRun kRuns[] = {
     {"Template", nullptr, 900},
     {"Tutorial01", "Tutorial01.input", 1900},
@@ -203,14 +208,17 @@ const ReplayRun kRuns[] = {
     {"Level02", "Level02.input", 4200},
     {"Level03", "Level03.input", 3000},
     {"Level04", "Level04.input", 1800},
-    {"Level05", "Level05.input", 3200, false},
-    {"Level06", "Level06.input", 4700, false},
-    {"Level07", "Level07.input", 4700, false},
+    {"Level05", "Level05.input", 3200},
+    {"Level06", "Level06.input", 4700},
+    {"Level07", "Level07.input", 4700},
+    {"Level01", "Level01.input", 2200, 300},
+    {"Level05", "Level05.input", 3200, 300, false},
 };
 
-// The recording starts in the middle of play, as a level script or a tool would start one;
-// the frames before it are played without recording.
-constexpr int64_t kRecordFrom = 300;
+std::string RowName(const ReplayRun& run)
+{
+    return std::string(run.level) + (run.recordFrom > 0 ? "_from" + std::to_string(run.recordFrom) : "");
+}
 
 class LevelReplay : public ::testing::TestWithParam<ReplayRun> {
 protected:
@@ -218,7 +226,7 @@ protected:
     {
         EnsureSimRuntime();
         mkdir(SavesFolder().c_str(), 0755);
-        name = std::string("levelreplay_") + GetParam().level + "_" + std::to_string(static_cast<long>(getpid()));
+        name = "levelreplay_" + RowName(GetParam()) + "_" + std::to_string(static_cast<long>(getpid()));
     }
     void TearDown() override
     {
@@ -302,7 +310,7 @@ TEST_P(LevelReplay, PlayedBackInAFreshGameItWinsAtTheSameFrameOnTheSameBytes)
 {
     const ReplayRun& run = GetParam();
 
-    // The recording: asked for after frame kRecordFrom, so its saved game and its first
+    // The recording: asked for after frame recordFrom, so its saved game and its first
     // record are those of the frame after; frames are counted from there (1 the first).
     int64_t wonAt = -1;
     int64_t lastRecorded = -1;
@@ -313,20 +321,20 @@ TEST_P(LevelReplay, PlayedBackInAFreshGameItWinsAtTheSameFrameOnTheSameBytes)
         SimRunner runner(out);
         std::string error;
         ASSERT_TRUE(runner.Start(OptionsFor(run), error)) << error;
-        while (runner.GetFrame() <= kRecordFrom && runner.Step()) {
+        while (runner.GetFrame() <= run.recordFrom && runner.Step()) {
         }
-        ASSERT_EQ(kRecordFrom + 1, runner.GetFrame());
+        ASSERT_EQ(run.recordFrom + 1, runner.GetFrame());
         MyGame& game = *runner.GetGame();
         game.ReplayRecordingStart(name.c_str());
         ASSERT_TRUE(game.IsRecording());
         while (runner.GetFrame() <= run.frames && runner.Step()) {
             shown.push_back(DescribeObjects(game));
             if (WonNow(runner)) {
-                wonAt = runner.GetFrame() - 1 - kRecordFrom;
+                wonAt = runner.GetFrame() - 1 - run.recordFrom;
                 break;
             }
         }
-        lastRecorded = runner.GetFrame() - 1 - kRecordFrom;
+        lastRecorded = runner.GetFrame() - 1 - run.recordFrom;
         ASSERT_TRUE(game.IsRecording());
         ASSERT_EQ(static_cast<std::size_t>(lastRecorded), game.GetReplay().GetCount());
         recorded = SaveSections(game);
@@ -418,7 +426,8 @@ TEST_P(FailedReplayStart, SaysSoOnceAndLeavesAWholeLevel)
     SimRunner runner(out);
     std::string error;
     ASSERT_TRUE(runner.Start(OptionsFor(kRuns[1]), error)) << error;
-    while (runner.GetFrame() <= kRecordFrom && runner.Step()) {
+    // Tutorial01 played some way in, then 30 frames recorded.
+    while (runner.GetFrame() <= 300 && runner.Step()) {
     }
     MyGame& game = *runner.GetGame();
     game.ReplayRecordingStart(name.c_str());
@@ -492,6 +501,6 @@ INSTANTIATE_TEST_SUITE_P(Tutorial01, FailedReplayStart, ::testing::ValuesIn(kFai
                          });
 
 INSTANTIATE_TEST_SUITE_P(PlayableLevels, LevelReplay, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<ReplayRun>& info) { return std::string(info.param.level); });
+                         [](const ::testing::TestParamInfo<ReplayRun>& info) { return RowName(info.param); });
 
 } // namespace
