@@ -71,11 +71,13 @@ function(velmora_test name)
   if(ARG_SERIAL)
     set(_serial RUN_SERIAL TRUE)
   endif()
-  if(ARG_ENVIRONMENT)
-    list(APPEND _serial ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
+  # Before the environment: the discovered tests' properties come out as one flat list, in
+  # which the environment's values would swallow any property after them.
   if(ARG_LOCK)
     list(APPEND _serial RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND _serial ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
