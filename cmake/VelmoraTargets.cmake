@@ -22,11 +22,13 @@ function(velmora_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE velmora_flags)
 endfunction()
 
-# velmora_test(<name> LABEL <label> [SERIAL] SOURCES <files>... LIBS <targets>...
+# velmora_test(<name> LABEL <label> [SERIAL] [LOCK <resource>] SOURCES <files>... LIBS <targets>...
 #              [ENVIRONMENT <VAR=value>...])
 # One GoogleTest executable; every test in it becomes a ctest entry with the label.
 # SERIAL: its tests run while no other test runs (for tests that need the shared X
 # display's input focus to themselves).
+# LOCK: its tests never run at the same time as any other test holding the same resource
+# (a fixed file they all write), though others may run beside them.
 # Every test program starts from one precompiled GoogleTest and GoogleMock: parsing
 # their headers was most of the compile time of a test file. A program whose own flags
 # make the compiler refuse the shared header (it says so in a warning) reads the headers
@@ -50,7 +52,7 @@ function(_velmora_test_pch)
 endfunction()
 
 function(velmora_test name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock velmora_flags)
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -68,6 +70,11 @@ function(velmora_test name)
   set(_serial)
   if(ARG_SERIAL)
     set(_serial RUN_SERIAL TRUE)
+  endif()
+  # Before the environment: the discovered tests' properties come out as one flat list, in
+  # which the environment's values would swallow any property after them.
+  if(ARG_LOCK)
+    list(APPEND _serial RESOURCE_LOCK ${ARG_LOCK})
   endif()
   if(ARG_ENVIRONMENT)
     list(APPEND _serial ENVIRONMENT "${ARG_ENVIRONMENT}")

@@ -189,6 +189,27 @@ void CollisionEngine::SetObjectOffset(CollisionId id, const Math::Vector2D& offs
         t->SetOffset(offset);
 }
 
+bool CollisionEngine::GetObjectOffset(CollisionId id, Math::Vector2D& offset) const
+{
+    if (const DynamicObject* o = Find<DynamicObject>(id, KindDynamicObject)) {
+        offset = o->offset;
+        return true;
+    }
+    if (const TileMap* t = Find<TileMap>(id, KindTileMap)) {
+        offset = t->offset;
+        return true;
+    }
+    return false;
+}
+
+void CollisionEngine::RestoreObjectOffset(CollisionId id, const Math::Vector2D& offset)
+{
+    if (DynamicObject* o = Find<DynamicObject>(id, KindDynamicObject))
+        o->offset = offset;
+    else if (TileMap* t = Find<TileMap>(id, KindTileMap))
+        t->offset = offset;
+}
+
 int32_t CollisionEngine::SetObjectZCollision(CollisionId id, uint8_t group)
 {
     const DecodedCollisionId d = DecodeCollisionId(id);

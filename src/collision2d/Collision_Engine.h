@@ -60,6 +60,11 @@ public:
     void SetObjectOrientation(CollisionId id, float degrees);
     void SetObjectOldOrientation(CollisionId id, float degrees);
     void SetObjectOffset(CollisionId id, const Math::Vector2D& offset);
+    // The pivot of a dynamic object or tile map; false when the id names neither.
+    bool GetObjectOffset(CollisionId id, Math::Vector2D& offset) const;
+    // Puts back the pivot of a proxy read from a stream, whose record keeps its position
+    // less the pivot but not the pivot itself: unlike SetObjectOffset, the proxy stays put.
+    void RestoreObjectOffset(CollisionId id, const Math::Vector2D& offset);
     // Answers the object's slot, the layer byte and the group byte the id carried, packed
     // like an id but without the kind base; 0 for an id naming nothing.
     int32_t SetObjectZCollision(CollisionId id, uint8_t group);

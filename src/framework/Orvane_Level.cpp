@@ -1,7 +1,11 @@
 #include "framework/Orvane_Level.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
+#include "collision2d/Collision_Engine.h"
 #include "core/Core_File.h"
 #include "engine/scene/Engine_SceneGraph.h"
 #include "framework/Orvane_Camera.h"
@@ -31,6 +35,40 @@ Engine::SceneGraph* SceneGraphOfGame()
 // Layers and viewports a saved level may claim; each takes bytes, so the bytes left bound
 // the claim too.
 constexpr uint32_t kMaxSavedLevelEntries = 1u << 16;
+
+// The farthest a collision proxy's pivot may lie from its object in a saved level.
+constexpr float kMaxSavedPivot = 1.0e6f;
+
+Collision2D::CollisionEngine* CollisionOfLevelGame()
+{
+    Game* game = GetGame();
+    return game ? game->GetCollisionEngine() : nullptr;
+}
+
+// The level's objects whose collision proxy the engine holds, in the order their pivots are
+// saved: each layer's live objects, then its queued ones (a level saved before its first
+// frame holds all of its objects queued).
+std::vector<std::pair<GameObject*, Collision2D::CollisionId>> ObjectsWithProxies(const Level& level)
+{
+    std::vector<std::pair<GameObject*, Collision2D::CollisionId>> found;
+    Collision2D::CollisionEngine* collision = CollisionOfLevelGame();
+    if (collision == nullptr)
+        return found;
+    std::vector<GameObject*> objects;
+    for (uint32_t i = 0; i < level.GetLayersCount(); ++i) {
+        const Layer* layer = level.GetLayer(i);
+        layer->GetGameObjects(objects);
+        for (const Core::RefPtr<GameObject>& queued : layer->GetPendingAdditions())
+            objects.push_back(queued.Get());
+        for (GameObject* object : objects) {
+            Math::Vector2D pivot;
+            const Collision2D::CollisionId id = object->GetLinkedCollisionId();
+            if (id != 0 && collision->GetObjectOffset(id, pivot))
+                found.emplace_back(object, id);
+        }
+    }
+    return found;
+}
 
 } // namespace
 
@@ -303,6 +341,17 @@ void Level::SaveToFile(Core::File& file)
         if (dynamic_cast<Sprite*>(object) != nullptr)
             object->SaveObjectReferenceLists(file);
     }
+    // The pivot of every collision proxy: the collision engine's record of a proxy keeps its
+    // position less the pivot but not the pivot, and a proxy read back without it would stand
+    // a pivot away from its object from the object's next move on.
+    if (Collision2D::CollisionEngine* collision = CollisionOfLevelGame()) {
+        for (const auto& entry : ObjectsWithProxies(*this)) {
+            Math::Vector2D pivot;
+            collision->GetObjectOffset(entry.second, pivot);
+            file.WriteFloat(pivot.x);
+            file.WriteFloat(pivot.y);
+        }
+    }
     if (m_script != nullptr && !m_script->IsNotLoaded()) {
         for (const Core::RefPtr<Core::Object>& managed : m_managed)
             if (managed)
@@ -358,6 +407,19 @@ void Level::LoadFromFile(Core::File& file)
             object->LoadObjectReferenceLists(file);
     }
     beingLoaded = nullptr;
+    if (Collision2D::CollisionEngine* collision = CollisionOfLevelGame()) {
+        for (const auto& entry : ObjectsWithProxies(*this)) {
+            Math::Vector2D pivot;
+            pivot.x = file.ReadFloat();
+            pivot.y = file.ReadFloat();
+            if (file.Failed() || !std::isfinite(pivot.x) || !std::isfinite(pivot.y) ||
+                std::fabs(pivot.x) > kMaxSavedPivot || std::fabs(pivot.y) > kMaxSavedPivot) {
+                file.MarkFailed();
+                return;
+            }
+            collision->RestoreObjectOffset(entry.second, pivot);
+        }
+    }
     // The script starts again (its "Constructor" adds the same managed objects in the same
     // order), the managed objects read their records, then its "Load".
     if (!m_scriptName.empty() && !file.Failed()) {

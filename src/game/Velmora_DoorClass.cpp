@@ -1,5 +1,7 @@
 #include "game/Velmora_DoorClass.h"
 
+#include "framework/Orvane_Layer.h"
+
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_SavedState.h"
@@ -79,9 +81,13 @@ void DoorClass::UpdateScript(float)
 }
 
 // The flags were read with the door; its cells are written as its last step wrote them (an
-// open door that starts open leaves the map's cells as they are).
+// open door that starts open leaves the map's cells as they are). A door still queued for its
+// layer has not started: its start marks its cells, and until then the grid is the map's.
 void DoorClass::RelinkAfterLoad(GameLevel& owner)
 {
+    const Orvane::Layer* layer = GetLayer();
+    if (layer == nullptr || layer->FindGameObject(GetID()) != this)
+        return;
     level = &owner;
     if (!open)
         MarkCells(1);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
@@ -96,7 +97,7 @@ void GameLevel::SaveToFile(Core::File& file)
     // Every sprite's animation clock (the time in its frame, whether it ended): the sprite's
     // own record keeps the frame but not how far into it the animation is.
     std::vector<Orvane::GameObject*> objects;
-    GetGameObjects(objects);
+    GetObjectsAndAdditions(objects);
     std::vector<std::pair<float, bool>> clocks;
     for (Orvane::GameObject* object : objects)
         if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object)) {
@@ -130,7 +131,7 @@ void GameLevel::LoadFromFile(Core::File& file)
     cameraPanning = file.ReadBool();
     loadedGridRevision = file.ReadUInt32();
     std::vector<Orvane::GameObject*> objects;
-    GetGameObjects(objects);
+    GetObjectsAndAdditions(objects);
     std::vector<Orvane::Sprite*> clocks;
     for (Orvane::GameObject* object : objects)
         if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object))

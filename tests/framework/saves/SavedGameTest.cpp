@@ -2,6 +2,7 @@
 // leave the running game as it was, the requests and the Saves folder's listings.
 #include "SavesTestSupport.h"
 
+#include "collision2d/Collision_Engine.h"
 #include "collision2d/Collision_Results.h"
 #include "core/Core_File.h"
 #include "framework/Orvane_Camera.h"
@@ -165,6 +166,43 @@ TEST(SavedGame, APopulatedLevelReadBackIsTheGameItWas)
     const Bytes loadedOn = PlaySections(*world.game, SaveBytes(*world.game));
     ASSERT_NE(PlaySections(*world.game, saved), loadedOn);
     EXPECT_TRUE(runOn == loadedOn) << "the loaded game ran differently: " << FirstDifference(runOn, loadedOn);
+}
+
+// A proxy turns about its object's pivot, which the collision engine's record of the proxy
+// leaves out. Read back, live and queued proxies alike keep their pivots: moved on, the loaded
+// game's proxies stand where the running game's do.
+TEST(SavedGame, CollisionProxiesReadBackKeepTheirPivots)
+{
+    World world;
+    world.factory->apart = true;
+    world.Frames(10);
+    Orvane::GameObject* live = Named(*world.game, "bee1");
+    live->SetCenter(Math::Vector2D(12.0f, -7.0f));
+    Core::RefPtr<Orvane::GameObject> queued(static_cast<Orvane::GameObject*>(Named(*world.game, "bee2")->Clone()));
+    queued->SetName("twin");
+    queued->SetCenter(Math::Vector2D(-5.0f, 9.0f));
+    queued->SetPosition(Math::Vector2D(250.0f, 40.0f));
+    ASSERT_TRUE(world->GetCurrentLevel()->GetLayer(0u)->AddGameObject(queued.Get()));
+    ASSERT_NE(nullptr, queued->GetDynamicObject());
+    const Bytes saved = SaveBytes(*world.game);
+    world.Frames(20);
+    const Bytes runOn = PlaySections(*world.game, SaveBytes(*world.game));
+    ASSERT_TRUE(LoadBytes(*world.game, saved));
+    const struct {
+        const char* name;
+        Math::Vector2D pivot;
+    } pivots[] = {{"bee1", Math::Vector2D(12.0f, -7.0f)}, {"twin", Math::Vector2D(-5.0f, 9.0f)}};
+    for (const auto& expected : pivots) {
+        SCOPED_TRACE(expected.name);
+        Orvane::GameObject* object = Named(*world.game, expected.name);
+        ASSERT_NE(nullptr, object);
+        Math::Vector2D pivot;
+        ASSERT_TRUE(world->GetCollisionEngine()->GetObjectOffset(object->GetLinkedCollisionId(), pivot));
+        EXPECT_EQ(expected.pivot.x, pivot.x);
+        EXPECT_EQ(expected.pivot.y, pivot.y);
+    }
+    world.Frames(20);
+    EXPECT_TRUE(runOn == PlaySections(*world.game, SaveBytes(*world.game)));
 }
 
 // With the bees touching and animated the saved bytes come back the same, and a loaded
