@@ -7,19 +7,9 @@ namespace {
 const float DegreesToRadians = 0.017453292f;
 }
 
-Math::Vector2D RotateDegrees(const Math::Vector2D& p, float degrees)
-{
-    // Most objects do not turn: skip the trigonometry (cos 0 = 1, sin 0 = 0 exactly).
-    if (degrees == 0.0f)
-        return p;
-    const float a = degrees * DegreesToRadians;
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    return Math::Vector2D(c * p.x - s * p.y, s * p.x + c * p.y);
-}
-
 Math::Vector2D FrameMotion::Rotate(const Math::Vector2D& p, float degrees) const
 {
+    // Most objects do not turn: skip the trigonometry (cos 0 = 1, sin 0 = 0 exactly).
     if (degrees == 0.0f)
         return p;
     int k = 0;

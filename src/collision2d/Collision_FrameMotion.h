@@ -12,10 +12,6 @@ constexpr float NoContactTime = 2.0f;
 // (its direction cannot be normalised, Math::Vector2D::Normalize leaves it alone).
 constexpr float SweepTolerance = 0.0005f;
 
-// Rotation by degrees about the origin, with the same single-precision operations
-// as a Math::Matrix3 rotation applied to a point.
-Math::Vector2D RotateDegrees(const Math::Vector2D& p, float degrees);
-
 // Normalised copy: the vector divided by its length, (0, 0) when the length is 0.
 // Every direction and normal of the swept tests is made with it, so that every
 // normal written into a result has unit length (also for a very short segment).
@@ -63,10 +59,11 @@ struct FrameMotion {
     Math::Vector2D Rewind(const Math::Vector2D& p, float t) const;
 
 private:
-    // RotateDegrees with the last few angles' cosines and sines kept: one test call
-    // places many points at the same few angles (start, end and frame end of the
-    // sub-step), and the trigonometry dominates otherwise. The same angle always
-    // gives the same values, so results do not depend on the cache.
+    // Rotation by degrees about the origin, with the same single-precision operations as
+    // a Math::Matrix3 rotation applied to a point, and the last few angles' cosines and
+    // sines kept: one test call places many points at the same few angles (start, end
+    // and frame end of the sub-step), and the trigonometry dominates otherwise. The same
+    // angle always gives the same values, so results do not depend on the cache.
     Math::Vector2D Rotate(const Math::Vector2D& p, float degrees) const;
 
     static constexpr int CacheSize = 8;

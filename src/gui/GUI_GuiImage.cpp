@@ -20,8 +20,6 @@ float Clamp(float v, float limit)
 }
 } // namespace
 
-GuiImage::GuiImage() : GuiImage(Core::String(), 32.0f, 32.0f) { }
-
 GuiImage::GuiImage(const Core::String& basePath, float width, float height)
 {
     Width = width;

@@ -30,7 +30,6 @@ public:
     // A new skin for a control: visible, opacity, size, depth and colour from the other
     // image; its state when the new skin has that record, else 0.
     GuiImage(const Core::String& basePath, const GuiImage& other);
-    GuiImage();
     ~GuiImage() override;
 
     // The factory object streams use: an empty 32 x 32 image, the target of a load.

@@ -111,19 +111,6 @@ bool SocketApi::SetNonBlocking(int handle, bool nonBlocking)
     return fcntl(handle, F_SETFL, wanted) == 0 || Fail() == 0;
 }
 
-bool SocketApi::IsNonBlocking(int handle)
-{
-    const int flags = fcntl(handle, F_GETFL, 0);
-    return flags >= 0 && (flags & O_NONBLOCK) != 0;
-}
-
-bool SocketApi::IsListening(int handle)
-{
-    int listening = 0;
-    socklen_t size = sizeof(listening);
-    return getsockopt(handle, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0;
-}
-
 int SocketApi::GetPendingBytes(int handle)
 {
     int pending = 0;

@@ -31,8 +31,6 @@ public:
     static bool SetOption(int handle, int level, int name, int value);
     static bool SetLinger(int handle);
     static bool SetNonBlocking(int handle, bool nonBlocking);
-    static bool IsNonBlocking(int handle);
-    static bool IsListening(int handle);
     // Bytes waiting to be read (FIONREAD; the next datagram's size on UDP); -1 on failure.
     static int GetPendingBytes(int handle);
 

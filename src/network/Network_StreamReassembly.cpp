@@ -120,15 +120,4 @@ StreamReassembly::Result StreamReassembly::TakeFrame(unsigned char*& frame, std:
     return Result::Frame;
 }
 
-void StreamReassembly::Clear()
-{
-    delete[] m_buffer;
-    m_buffer = nullptr;
-    m_capacity = 0;
-    m_readPosition = 0;
-    m_writeEnd = 0;
-    m_prepared = 0;
-    m_malformed = false;
-}
-
 } // namespace Network

@@ -47,8 +47,6 @@ public:
     // bytes; NeedMore while its header or body is incomplete.
     Result TakeFrame(unsigned char*& frame, std::int32_t& length);
 
-    // Forgets the held bytes and the malformed state.
-    void Clear();
     std::size_t GetHeldBytes() const { return m_writeEnd - m_readPosition; }
     std::size_t GetCapacity() const { return m_capacity; }
     bool IsMalformed() const { return m_malformed; }

@@ -32,11 +32,6 @@ Adapter* Adapter::GetCurrent()
     return current;
 }
 
-int32_t Adapter::GetUseCount()
-{
-    return useCount;
-}
-
 Adapter::Adapter()
 {
     currentMode = DisplayModes::GetCurrentDisplayMode();

@@ -43,7 +43,6 @@ public:
     static void Release(Core::RefPtr<Adapter>& holder);
     // The process-wide adapter, null before creation and after the last release.
     static Adapter* GetCurrent();
-    static int32_t GetUseCount();
 
     Adapter();
     ~Adapter() override;

@@ -268,12 +268,6 @@ size_t TextureCache::GetKeptPictureCount() const
     return pictures.size();
 }
 
-size_t TextureCache::GetKeptPictureBytes() const
-{
-    std::lock_guard<std::mutex> lock(pictureMutex);
-    return keptBytes;
-}
-
 void TextureCache::PreparePictures(const std::vector<PictureRequest>& files, bool nonPowerOfTwoAllowed,
                                    int32_t maximumSize, unsigned workerCount)
 {

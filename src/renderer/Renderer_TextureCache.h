@@ -76,7 +76,6 @@ public:
     PicturePtr FindPicture(const Core::String& key, const std::vector<uint8_t>& fileBytes, bool wholeChain);
     void KeepPicture(const Core::String& key, std::vector<uint8_t> fileBytes, PicturePtr picture);
     size_t GetKeptPictureCount() const;
-    size_t GetKeptPictureBytes() const;
     // Above this many bytes kept, the pictures unused the longest are let go.
     static constexpr size_t kKeptPictureBudget = size_t(512) << 20;
 

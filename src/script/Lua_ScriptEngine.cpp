@@ -359,11 +359,6 @@ void ScriptEngine::ClearMemoryCapHit()
     g_capHit = false;
 }
 
-int ScriptEngine::GetScriptsCreated()
-{
-    return g_scriptsCreated;
-}
-
 const std::vector<LuaScript*>& ScriptEngine::GetScripts()
 {
     return Scripts();

@@ -62,7 +62,6 @@ public:
     static long GetGlueCalls();
     static void CountGlueCall();
 
-    static int GetScriptsCreated();
     static const std::vector<LuaScript*>& GetScripts();
 
     // Internal to the script layer.

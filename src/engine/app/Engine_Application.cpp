@@ -29,4 +29,9 @@ Application* Application::GetInstance()
     return instance;
 }
 
+void Application::SetInstance(Application* application)
+{
+    instance = application;
+}
+
 } // namespace Engine

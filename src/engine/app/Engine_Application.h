@@ -25,6 +25,11 @@ public:
     // The process-wide application; null before one is built and after it is gone.
     static Application* GetInstance();
 
+protected:
+    // Makes another live application the process-wide one (a process that runs several
+    // switches between them).
+    static void SetInstance(Application* application);
+
 private:
     int exitCode = 0;
 };

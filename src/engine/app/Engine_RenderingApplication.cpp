@@ -89,7 +89,8 @@ RenderingApplication* RenderingApplication::GetInstance()
 
 void RenderingApplication::SetInstance(RenderingApplication* application)
 {
-    instance = application;
+    Application::SetInstance(application);
+    s_renderingInstance = application;
     fontCacheInstance = application != nullptr ? &application->fontCache : nullptr;
 }
 

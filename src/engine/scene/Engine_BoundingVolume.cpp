@@ -34,16 +34,6 @@ BoundingVolume::BoundingVolume(const BoundingVolume& other)
 {
 }
 
-BoundingVolume& BoundingVolume::operator=(const BoundingVolume& other)
-{
-    if (this != &other) {
-        worldBox = other.worldBox;
-        localBox = other.localBox;
-        mesh = other.mesh ? static_cast<Mesh*>(other.mesh->Clone()) : nullptr;
-    }
-    return *this;
-}
-
 void BoundingVolume::InitMesh(const Renderer::Color& color)
 {
     mesh = new ("Engine_BoundingVolume", 47) Mesh();

@@ -22,8 +22,10 @@ Math::Box3D MakeBox(float x0, float y0, float z0, float x1, float y1, float z1);
 class BoundingVolume {
 public:
     BoundingVolume();
+    // A copy draws with a clone of the mesh, never the same one. Nothing assigns one
+    // volume to another, and the member-wise assignment would share the mesh.
     BoundingVolume(const BoundingVolume& other);
-    BoundingVolume& operator=(const BoundingVolume& other);
+    BoundingVolume& operator=(const BoundingVolume& other) = delete;
 
     void InitMesh(const Renderer::Color& color);
     void Transform(const Math::Matrix4& matrix);

@@ -134,12 +134,4 @@ void Node::ShowBoundingVolume(bool show, bool recursive)
         drawBoundingVolumeFlag = show ? 1 : 0;
 }
 
-void Node::AddController(const Core::RefPtr<NodeController>& controller)
-{
-    if (!controller)
-        return;
-    controllers.push_back(controller);
-    controller->SetNode(this);
-}
-
 } // namespace Engine

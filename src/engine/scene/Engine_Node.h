@@ -67,7 +67,6 @@ public:
     void ShowBoundingVolume(bool show, bool recursive);
     Core::String GetName() const { return name; }
     void SetUpdateCallback(UpdateCallback callback) { updateCallback = callback ? callback : &NoUpdate; }
-    void AddController(const Core::RefPtr<NodeController>& controller);
 
     BoundingVolume& GetBoundingVolume() { return boundingVolume; }
     const BoundingVolume& GetBoundingVolume() const { return boundingVolume; }

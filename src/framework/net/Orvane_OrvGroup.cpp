@@ -7,8 +7,6 @@
 
 namespace Orvane {
 
-OrvGroup::OrvGroup() : m_id(++CurrentContext().groupCounter) { }
-
 OrvGroup::OrvGroup(const Core::String& name, OrvPlayer* owner)
     : m_name(name), m_id(++CurrentContext().groupCounter), m_owner(owner)
 {
@@ -19,16 +17,6 @@ OrvGroup::~OrvGroup() = default;
 int OrvGroup::PushToScript(lua_State* state)
 {
     return Core::Base::PushUserdata(state, this, "OrvGroup");
-}
-
-int32_t OrvGroup::GetGroupCounter()
-{
-    return CurrentContext().groupCounter;
-}
-
-void OrvGroup::SetGroupCounter(int32_t value)
-{
-    CurrentContext().groupCounter = value;
 }
 
 bool OrvGroup::MatchesOwner(const OrvPlayer* owner) const

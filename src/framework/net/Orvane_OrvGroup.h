@@ -18,7 +18,6 @@ class OrvPlayer;
 
 class OrvGroup : public Core::Object {
 public:
-    OrvGroup();
     OrvGroup(const Core::String& name, OrvPlayer* owner);
     ~OrvGroup() override;
 
@@ -50,10 +49,6 @@ public:
     std::vector<Core::RefPtr<OrvPlayer>> GetPlayers() const { return m_members; }
     const std::vector<Core::RefPtr<OrvPlayer>>& Members() const { return m_members; }
     void SortMembers();
-
-    // The process-wide group counter (the next group takes its value + 1).
-    static int32_t GetGroupCounter();
-    static void SetGroupCounter(int32_t value);
 
 private:
     Core::String m_name;

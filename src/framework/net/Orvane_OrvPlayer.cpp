@@ -7,8 +7,6 @@
 
 namespace Orvane {
 
-OrvPlayer::OrvPlayer() = default;
-
 OrvPlayer::OrvPlayer(const Core::String& name, bool isLocal, bool isHost, const Network::NetAddress& address)
     : m_name(name), m_isLocal(isLocal), m_isHost(isHost), m_address(address)
 {

@@ -24,7 +24,6 @@ class OrvPlayer : public Core::Object {
     CORE_OBJECT_CLASS(OrvPlayer, "Orvane::OrvPlayer")
 
 public:
-    OrvPlayer();
     OrvPlayer(const Core::String& name, bool isLocal, bool isHost, const Network::NetAddress& address);
     ~OrvPlayer() override;
 

@@ -240,11 +240,6 @@ Orvane::GameObject* MyLevelFactory::GetMasterObject(int32_t layer, int32_t row) 
     return rows[static_cast<size_t>(row - 1)];
 }
 
-Orvane::Layer* MyLevelFactory::GetBuildLayer(int32_t layer) const
-{
-    return layer >= 0 && layer < 4 ? buildLayers[layer] : nullptr;
-}
-
 Orvane::Level* MyLevelFactory::BuildLevel(uint32_t index)
 {
     const LevelRow& row = kLevels[index];

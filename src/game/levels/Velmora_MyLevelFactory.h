@@ -45,7 +45,6 @@ public:
     // The object made for row `row` (from 1) of layer `layer` in the current build; null
     // when there is none or after ResetObjects.
     Orvane::GameObject* GetMasterObject(int32_t layer, int32_t row) const;
-    Orvane::Layer* GetBuildLayer(int32_t layer) const;
 
 private:
     Orvane::Level* BuildLevel(uint32_t index);
