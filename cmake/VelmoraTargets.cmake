@@ -34,6 +34,17 @@ endfunction()
 # make the compiler refuse the shared header (it says so in a warning) reads the headers
 # as text instead, only slower. VELMORA_TEST_PCH=OFF leaves precompiling out.
 option(VELMORA_TEST_PCH "Precompile the GoogleTest headers once for every test program" ON)
+# The test programs' own code (the checks, fixtures and tables, not the libraries under test,
+# which keep the build type's optimisation) is compiled at this level: it runs once per test,
+# and optimising GoogleTest's expanded assertions at -O3 costs a fifth of a clean build's test
+# compile for nothing the tests check. Floating point keeps its exact semantics at any level
+# (no contraction, no fast-math), so results are the same. Empty: the build type's flags.
+set(VELMORA_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation flag for the test programs' own sources (empty: the build type's)")
+function(_velmora_test_optimize target)
+  if(VELMORA_TEST_OPTIMIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZE})
+  endif()
+endfunction()
 function(_velmora_test_pch)
   if(TARGET velmora_test_pch)
     return()
@@ -49,6 +60,8 @@ function(_velmora_test_pch)
   # so that those with SDL and those without share the one header.
   target_compile_definitions(velmora_test_pch PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" _REENTRANT)
   target_precompile_headers(velmora_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # The header is taken only by a compile at the same optimisation level.
+  _velmora_test_optimize(velmora_test_pch)
 endfunction()
 
 function(velmora_test name)
@@ -56,6 +69,7 @@ function(velmora_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock velmora_flags)
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  _velmora_test_optimize(${name})
   if(VELMORA_TEST_PCH)
     _velmora_test_pch()
     target_precompile_headers(${name} REUSE_FROM velmora_test_pch)

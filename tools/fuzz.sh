@@ -92,16 +92,39 @@ case "$mode" in
       exit 1
     fi
     cmake --build "$build" --target velmora_fuzz_targets -j"$jobs"
-    failed=()
+    # The targets run side by side, as many at once as there are build jobs: each is one
+    # process on one core for its whole time, so on two cores the pass takes half as long.
+    # Each writes its own folder; the results are read back in the targets' order.
+    smoke_one() { # smoke_one <name>: its exit status and how long it ran go to its folder
+      local name=$1 out="$build/smoke/$1" start=$SECONDS status=0
+      (cd "$out" && run "$name" "$seconds" "$out/corpus" -artifact_prefix="$out/") >"$out/log" 2>&1 || status=$?
+      echo "$status $((SECONDS - start))" >"$out/result"
+    }
+    running=()
     for name in "${targets[@]}"; do
       out="$build/smoke/$name"
       rm -rf "$out"
       mkdir -p "$out"
-      start=$SECONDS
-      if (cd "$out" && run "$name" "$seconds" "$out/corpus" -artifact_prefix="$out/") >"$out/log" 2>&1; then
+      if [[ ${#running[@]} -ge $jobs ]]; then
+        wait -n || true
+        alive=()
+        for pid in "${running[@]}"; do
+          kill -0 "$pid" 2>/dev/null && alive+=("$pid")
+        done
+        running=(${alive[@]+"${alive[@]}"})
+      fi
+      smoke_one "$name" &
+      running+=($!)
+    done
+    wait
+    failed=()
+    for name in "${targets[@]}"; do
+      out="$build/smoke/$name"
+      read -r status took <"$out/result" || { status=1; took=?; }
+      if [[ "$status" == 0 ]]; then
         echo "fuzz smoke: $name ran ${seconds}s clean ($(grep -ho 'Done [0-9]* runs' "$out/log" || echo 'no run count'))"
       else
-        echo "fuzz smoke: $name STOPPED after $((SECONDS - start))s; the end of its log ($out/log):"
+        echo "fuzz smoke: $name STOPPED after ${took}s; the end of its log ($out/log):"
         tail -n 40 "$out/log"
         failed+=("$name")
       fi
