@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Saves_LevelBytes.h"
 #include "Sim_Runner.h"
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_Engine.h"
@@ -32,15 +33,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes SavedBytes(Orvane::Game& game)
-{
-    Core::MemoryFile file;
-    game.SaveToFile(file);
-    const uint8_t* data = file.GetData();
-    return Bytes(data, data + file.GetSize());
-}
+using namespace LevelBytes;
 
 template <class Write> std::size_t WrittenSize(Write write)
 {
@@ -62,7 +55,7 @@ struct SavedGame {
 
 SavedGame SaveSections(Orvane::Game& game)
 {
-    const Bytes bytes = SavedBytes(game);
+    const Bytes bytes = SaveBytes(game);
     std::vector<Collision2D::CollisionActor*> actors;
     game.GetCollisionAssets(actors);
     std::size_t collisionEnd = 4;
@@ -90,23 +83,6 @@ SavedGame SaveSections(Orvane::Game& game)
     return saved;
 }
 
-std::string FirstDifference(const Bytes& a, const Bytes& b)
-{
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    std::string text = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-        ", first difference at " + std::to_string(i) + ":";
-    for (const Bytes* bytes : {&a, &b}) {
-        text += "\n  ";
-        for (std::size_t k = i > 48 ? i - 48 : 0; k < i + 16 && k < bytes->size(); ++k) {
-            const uint8_t c = (*bytes)[k];
-            text += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "[" + std::to_string(c) + "]";
-        }
-    }
-    return text;
-}
-
 std::string SavesFolder()
 {
     return std::string(Orvane::GetDirectory().c_str()) + "/Saves";
@@ -119,34 +95,8 @@ bool WonNow(SimRunner& runner)
     return game->levelCleared && dynamic_cast<const GameLevel*>(game->GetCurrentLevel()) != nullptr;
 }
 
-// What a frame shows of the level being played, one line an object: its name, place, turn,
-// look and animation, and the swarm's count. The first frame where the playback's lines part
-// from the recording's is where the replay lost the game it recorded.
-std::vector<std::string> DescribeObjects(Orvane::Game& game)
-{
-    std::vector<std::string> lines;
-    Orvane::Level* level = game.GetCurrentLevel();
-    if (level == nullptr)
-        return lines;
-    if (const GameLevel* playing = dynamic_cast<const GameLevel*>(level))
-        lines.push_back("swarm " + std::to_string(playing->swarm.count));
-    std::vector<Orvane::GameObject*> objects;
-    level->GetGameObjects(objects);
-    char text[256];
-    for (Orvane::GameObject* object : objects) {
-        int32_t animation = -1, frame = -1;
-        if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object)) {
-            animation = sprite->GetCurrentAnimationIndex();
-            frame = sprite->GetCurrentFrameIndex();
-        }
-        std::snprintf(text, sizeof(text), "%s at %a,%a turn %a opacity %a %s anim %d/%d", object->GetName().c_str(),
-                      object->GetPositionX(), object->GetPositionY(), object->GetRotationAngle(), object->GetOpacity(),
-                      object->GetVisible() ? "shown" : "hidden", animation, frame);
-        lines.emplace_back(text);
-    }
-    return lines;
-}
-
+// The first frame where the playback's lines (`DescribeObjects`) part from the recording's is
+// where the replay lost the game it recorded.
 std::string DifferentLines(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     std::string text = std::to_string(a.size()) + " and " + std::to_string(b.size()) + " lines";
@@ -287,7 +237,7 @@ Playback PlayBack(const ReplayRun& run, const std::string& name, const std::vect
     // The frame that used the last record ended the playback.
     EXPECT_EQ(static_cast<int32_t>(game.GetReplay().GetCount()), game.GetPlaybackFrameIndex());
     result.frames = runner.GetFrame() - 1 - askedAt;
-    result.bytes = SavedBytes(game);
+    result.bytes = SaveBytes(game);
     result.sections = SaveSections(game);
 
     // The next frame reads back the game from before the playback.

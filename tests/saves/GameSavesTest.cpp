@@ -17,6 +17,7 @@
 #include "Sim_Runner.h"
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_Engine.h"
+#include "Saves_LevelBytes.h"
 #include "core/Core_MemoryFile.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_Level.h"
@@ -30,39 +31,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes SaveBytes(Orvane::Game& game)
-{
-    Core::MemoryFile file;
-    game.SaveToFile(file);
-    const uint8_t* data = static_cast<const uint8_t*>(file.GetData());
-    return Bytes(data, data + file.GetSize());
-}
-
-bool LoadBytes(Orvane::Game& game, const Bytes& bytes)
-{
-    Core::MemoryFile file(bytes.data(), bytes.size());
-    return game.LoadSavedGame(file);
-}
-
-std::string FirstDifference(const Bytes& a, const Bytes& b)
-{
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    // The bytes around it as text, so a name near the difference shows which record it is.
-    std::string text = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-        ", first difference at " + std::to_string(i) + ":";
-    for (const Bytes* bytes : {&a, &b}) {
-        text += "\n  ";
-        for (std::size_t k = i > 48 ? i - 48 : 0; k < i + 16 && k < bytes->size(); ++k) {
-            const uint8_t c = (*bytes)[k];
-            text += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "[" + std::to_string(c) + "]";
-        }
-    }
-    return text;
-}
+using namespace LevelBytes;
 
 // The report lines of a run from `from` on that tell how it ends: wins, losses, the end line.
 std::string Outcome(const std::string& output, int64_t from)
@@ -92,31 +61,6 @@ uint64_t Mix(uint64_t hash, const void* bytes, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         hash = (hash ^ p[i]) * 1099511628211ull;
     return hash;
-}
-
-std::vector<std::string> DescribeObjects(Orvane::Game& game)
-{
-    std::vector<std::string> lines;
-    Orvane::Level* level = game.GetCurrentLevel();
-    if (level == nullptr)
-        return lines;
-    if (const GameLevel* playing = dynamic_cast<const GameLevel*>(level))
-        lines.push_back("swarm " + std::to_string(playing->swarm.count));
-    std::vector<Orvane::GameObject*> objects;
-    level->GetGameObjects(objects);
-    char text[256];
-    for (Orvane::GameObject* object : objects) {
-        int32_t animation = -1, frame = -1;
-        if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object)) {
-            animation = sprite->GetCurrentAnimationIndex();
-            frame = sprite->GetCurrentFrameIndex();
-        }
-        std::snprintf(text, sizeof(text), "%s at %a,%a turn %a opacity %a %s anim %d/%d", object->GetName().c_str(),
-                      object->GetPositionX(), object->GetPositionY(), object->GetRotationAngle(), object->GetOpacity(),
-                      object->GetVisible() ? "shown" : "hidden", animation, frame);
-        lines.emplace_back(text);
-    }
-    return lines;
 }
 
 uint64_t FrameDigest(Orvane::Game& game)

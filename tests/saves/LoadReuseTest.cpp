@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Saves_LevelBytes.h"
 #include "Sim_Runner.h"
 #include "core/Core_MemoryFile.h"
 #include "game/Velmora_MyGame.h"
@@ -20,15 +21,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Save(Orvane::Game& game)
-{
-    Core::MemoryFile file;
-    game.SaveToFile(file);
-    const uint8_t* data = static_cast<const uint8_t*>(file.GetData());
-    return Bytes(data, data + file.GetSize());
-}
+using namespace LevelBytes;
 
 // The live textures: each file's device names (a file may have several textures).
 std::map<std::string, std::multiset<uint32_t>> LiveTextures()
@@ -82,7 +75,7 @@ TEST(LoadReuse, ASavedGameReadBackInPlaceFindsItsTexturesOnTheDevice)
     MyGame& game = *runner.GetGame();
     ASSERT_NE(nullptr, Renderer::TextureCache::GetInstance());
 
-    const Bytes bytes = Save(game);
+    const Bytes bytes = SaveBytes(game);
     const auto before = LiveTextures();
     ASSERT_FALSE(before.empty());
     Core::MemoryFile file(bytes.data(), bytes.size());
@@ -90,7 +83,7 @@ TEST(LoadReuse, ASavedGameReadBackInPlaceFindsItsTexturesOnTheDevice)
     // The same textures, by their device names: nothing was uploaded again, and the held
     // ones the game shows again were not let go and made anew.
     EXPECT_EQ(before, LiveTextures());
-    EXPECT_EQ(bytes, Save(game));
+    EXPECT_EQ(bytes, SaveBytes(game));
     ASSERT_TRUE(runner.Step());
 }
 
@@ -101,7 +94,7 @@ TEST(LoadReuse, ASavedGameOfAnotherLevelLeavesThatLevelsTexturesAlone)
     SimRunner runner(out);
     ASSERT_NO_FATAL_FAILURE(Play(runner, "Level01", 300));
     MyGame& game = *runner.GetGame();
-    const Bytes level01 = Save(game);
+    const Bytes level01 = SaveBytes(game);
     const std::set<std::string> level01Files = FilesOf(LiveTextures());
 
     game.GoToLevel(Core::String("Level07"));
@@ -124,7 +117,7 @@ TEST(LoadReuse, ASavedGameOfAnotherLevelLeavesThatLevelsTexturesAlone)
             EXPECT_EQ(0u, after.count(file)) << file;
         }
     EXPECT_GT(level07Tiles, 0);
-    EXPECT_EQ(level01, Save(game));
+    EXPECT_EQ(level01, SaveBytes(game));
 }
 
 } // namespace

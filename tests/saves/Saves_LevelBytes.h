@@ -1,0 +1,81 @@
+// What the tests of saved games and replays on the game's levels share: a running game's
+// saved bytes, a load from bytes, where two saves first differ, and what a frame shows of the
+// level (one line an object), by which two runs are compared frame for frame.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/Core_MemoryFile.h"
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_Level.h"
+#include "framework/Orvane_Sprite.h"
+#include "game/Velmora_GameLevel.h"
+
+namespace LevelBytes {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes SaveBytes(Orvane::Game& game)
+{
+    Core::MemoryFile file;
+    game.SaveToFile(file);
+    const uint8_t* data = static_cast<const uint8_t*>(file.GetData());
+    return Bytes(data, data + file.GetSize());
+}
+
+inline bool LoadBytes(Orvane::Game& game, const Bytes& bytes)
+{
+    Core::MemoryFile file(bytes.data(), bytes.size());
+    return game.LoadSavedGame(file);
+}
+
+// Where two saves first differ, with the bytes around it as text (a name near the difference
+// shows which record it is).
+inline std::string FirstDifference(const Bytes& a, const Bytes& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    std::string text = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+        ", first difference at " + std::to_string(i) + ":";
+    for (const Bytes* bytes : {&a, &b}) {
+        text += "\n  ";
+        for (std::size_t k = i > 48 ? i - 48 : 0; k < i + 16 && k < bytes->size(); ++k) {
+            const uint8_t c = (*bytes)[k];
+            text += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "[" + std::to_string(c) + "]";
+        }
+    }
+    return text;
+}
+
+// What a frame shows of the level being played: the swarm's count, then every object's name,
+// place, turn, look and animation.
+inline std::vector<std::string> DescribeObjects(Orvane::Game& game)
+{
+    std::vector<std::string> lines;
+    Orvane::Level* level = game.GetCurrentLevel();
+    if (level == nullptr)
+        return lines;
+    if (const GameLevel* playing = dynamic_cast<const GameLevel*>(level))
+        lines.push_back("swarm " + std::to_string(playing->swarm.count));
+    std::vector<Orvane::GameObject*> objects;
+    level->GetGameObjects(objects);
+    char text[256];
+    for (Orvane::GameObject* object : objects) {
+        int32_t animation = -1, frame = -1;
+        if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object)) {
+            animation = sprite->GetCurrentAnimationIndex();
+            frame = sprite->GetCurrentFrameIndex();
+        }
+        std::snprintf(text, sizeof(text), "%s at %a,%a turn %a opacity %a %s anim %d/%d", object->GetName().c_str(),
+                      object->GetPositionX(), object->GetPositionY(), object->GetRotationAngle(), object->GetOpacity(),
+                      object->GetVisible() ? "shown" : "hidden", animation, frame);
+        lines.emplace_back(text);
+    }
+    return lines;
+}
+
+} // namespace LevelBytes
