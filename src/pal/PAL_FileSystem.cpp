@@ -59,6 +59,19 @@ std::string NativePath(const Core::String& path)
     return NativePath(path.c_str());
 }
 
+std::string FileKey(const Core::String& path)
+{
+    std::string key;
+    key.reserve(path.size());
+    for (char c : path) {
+        const bool separator = c == '/' || c == '\\';
+        if (separator && !key.empty() && key.back() == '/')
+            continue;
+        key += separator ? '/' : c;
+    }
+    return key;
+}
+
 void ListDirectory(const char* directory, std::vector<Core::String>& list)
 {
     DIR* dir = opendir(NativePath(directory).c_str());

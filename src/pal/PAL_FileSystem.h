@@ -15,6 +15,9 @@ namespace PAL {
 // The path with every backslash turned into '/'.
 std::string NativePath(const char* path);
 std::string NativePath(const Core::String& path);
+// One key for one file under its several spellings: either separator, and runs of them, as
+// one '/' (caches that meet a name both as a level builds it and as a saved game spells it).
+std::string FileKey(const Core::String& path);
 
 // The running executable's directory (from /proc/self/exe), without a trailing separator.
 // The text lives in a process-wide buffer of kPathBufferSize bytes.

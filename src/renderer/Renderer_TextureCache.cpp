@@ -35,15 +35,8 @@ TextureCache* TextureCache::GetInstance()
 
 Core::String TextureCache::NameKey(const Core::String& fileName)
 {
-    Core::String key;
-    key.reserve(fileName.size());
-    for (char c : fileName) {
-        const bool separator = c == '/' || c == '\\';
-        if (separator && !key.empty() && key.back() == '/')
-            continue;
-        key += separator ? '/' : c;
-    }
-    return key;
+    const std::string key = PAL::FileKey(fileName);
+    return Core::String(key.begin(), key.end());
 }
 
 TextureOGL* TextureCache::Find(const Core::String& fileName) const

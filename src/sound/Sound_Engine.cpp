@@ -30,19 +30,6 @@ Core::String TextOrEmpty(const ALchar* text)
     return Core::String(text != nullptr ? text : "");
 }
 
-// One file under its several spellings (either separator, runs of them) is one key.
-std::string DecodedKey(const Core::String& name)
-{
-    std::string key;
-    for (char c : name) {
-        const bool separator = c == '/' || c == '\\';
-        if (separator && !key.empty() && key.back() == '/')
-            continue;
-        key += separator ? '/' : c;
-    }
-    return key;
-}
-
 bool UploadBuffer(const SoundData& data, ALuint buffer, const uint8_t* bytes, uint32_t count)
 {
     SoundALCheck::Begin();
@@ -257,7 +244,7 @@ void SoundEngine::ClearSoundData()
 const SoundEngine::DecodedSound* SoundEngine::FindDecoded(const Core::String& name,
                                                           const std::vector<uint8_t>& fileBytes) const
 {
-    auto it = m_decoded.find(DecodedKey(name));
+    auto it = m_decoded.find(PAL::FileKey(name));
     if (it == m_decoded.end() || it->second.fileBytes != fileBytes)
         return nullptr;
     return &it->second;
@@ -288,7 +275,7 @@ int SoundEngine::ReadWhole(SoundData& data, const Core::String& name)
     const int status = data.ReadAll(name);
     if (status != SoundData::kOk)
         return status;
-    DecodedSound& kept = m_decoded[DecodedKey(name)];
+    DecodedSound& kept = m_decoded[PAL::FileKey(name)];
     kept.fileBytes = std::move(fileBytes);
     kept.fileType = data.m_fileType;
     kept.format = data.m_format;
