@@ -123,22 +123,8 @@ struct ReplayRun {
 
 SimOptions OptionsFor(const ReplayRun& run)
 {
-    SimOptions options;
-    options.level = run.level;
     // Room for the frames after the end that stop the recording and write its file.
-    options.frames = run.frames + 8;
-    if (run.input == nullptr) {
-        options.randomInput = true;
-        options.randomSeed = 7;
-    } else {
-        const std::string path = VELMORA_SOURCE_DIR "/tests/game/playthrough/" + std::string(run.input);
-        std::ifstream file(path);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string error;
-        EXPECT_TRUE(ParseInputScript(text.str(), options.events, error)) << path << ": " << error;
-    }
-    return options;
+    return LevelRunOptions(run.level, run.input, run.frames + 8);
 }
 
 // Each playable level recorded from its start. The template has no playthrough and no win: the

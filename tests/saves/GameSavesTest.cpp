@@ -14,10 +14,10 @@
 
 #include <unistd.h>
 
+#include "Saves_LevelBytes.h"
 #include "Sim_Runner.h"
 #include "collision2d/Collision_Actor.h"
 #include "collision2d/Collision_Engine.h"
-#include "Saves_LevelBytes.h"
 #include "core/Core_MemoryFile.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_Level.h"
@@ -150,21 +150,7 @@ struct LevelRun {
 
 SimOptions OptionsFor(const LevelRun& run)
 {
-    SimOptions options;
-    options.level = run.level;
-    options.frames = run.frames;
-    if (run.input == nullptr) {
-        options.randomInput = true;
-        options.randomSeed = 7;
-    } else {
-        const std::string path = VELMORA_SOURCE_DIR "/tests/game/playthrough/" + std::string(run.input);
-        std::ifstream file(path);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string error;
-        EXPECT_TRUE(ParseInputScript(text.str(), options.events, error)) << path << ": " << error;
-    }
-    return options;
+    return LevelRunOptions(run.level, run.input, run.frames);
 }
 
 // The screens and the template (no playthrough of their own) get a few hundred frames of the

@@ -1,13 +1,19 @@
 // What the tests of saved games and replays on the game's levels share: a running game's
 // saved bytes, a load from bytes, where two saves first differ, and what a frame shows of the
-// level (one line an object), by which two runs are compared frame for frame.
+// level (one line an object), by which two runs are compared frame for frame, and a level's
+// run with its own input.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Sim_Runner.h"
 #include "core/Core_MemoryFile.h"
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_Level.h"
@@ -76,6 +82,27 @@ inline std::vector<std::string> DescribeObjects(Orvane::Game& game)
         lines.emplace_back(text);
     }
     return lines;
+}
+
+// A run of the level from its start: with its own playthrough (a file under
+// tests/game/playthrough), or with the runner's random player (seed 7) where it has none.
+inline SimOptions LevelRunOptions(const char* level, const char* input, int64_t frames)
+{
+    SimOptions options;
+    options.level = level;
+    options.frames = frames;
+    if (input == nullptr) {
+        options.randomInput = true;
+        options.randomSeed = 7;
+    } else {
+        const std::string path = VELMORA_SOURCE_DIR "/tests/game/playthrough/" + std::string(input);
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string error;
+        EXPECT_TRUE(ParseInputScript(text.str(), options.events, error)) << path << ": " << error;
+    }
+    return options;
 }
 
 } // namespace LevelBytes
