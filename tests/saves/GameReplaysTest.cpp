@@ -95,23 +95,6 @@ bool WonNow(SimRunner& runner)
     return game->levelCleared && dynamic_cast<const GameLevel*>(game->GetCurrentLevel()) != nullptr;
 }
 
-// The first frame where the playback's lines (`DescribeObjects`) part from the recording's is
-// where the replay lost the game it recorded.
-std::string DifferentLines(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    std::string text = std::to_string(a.size()) + " and " + std::to_string(b.size()) + " lines";
-    int shown = 0;
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()) && shown < 8; ++i) {
-        const std::string left = i < a.size() ? a[i] : "-";
-        const std::string right = i < b.size() ? b[i] : "-";
-        if (left != right) {
-            text += "\n  " + left + "\n  " + right;
-            ++shown;
-        }
-    }
-    return text;
-}
-
 struct ReplayRun {
     const char* level;
     const char* input; // under tests/game/playthrough; null: the random player (seed 7)

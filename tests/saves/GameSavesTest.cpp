@@ -71,22 +71,6 @@ uint64_t FrameDigest(Orvane::Game& game)
     return hash;
 }
 
-// The lines of two descriptions that differ (the first few).
-std::string DifferentObjects(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    std::string text = std::to_string(a.size()) + " and " + std::to_string(b.size()) + " lines";
-    int shown = 0;
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()) && shown < 8; ++i) {
-        const std::string left = i < a.size() ? a[i] : "-";
-        const std::string right = i < b.size() ? b[i] : "-";
-        if (left != right) {
-            text += "\n  " + left + "\n  " + right;
-            ++shown;
-        }
-    }
-    return text;
-}
-
 // What the player's hands have done to the mouse and keyboard: each button's and key's record
 // (held, went down, let go) and where the pointer was. A saved game does not hold it, and a
 // load starts the devices over, waiting for the player to let go; a player who never stopped
@@ -286,7 +270,7 @@ TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOnFrameForFr
         while (runner.GetFrame() <= firstParted && runner.Step()) {
         }
         ADD_FAILURE() << "the loaded game parts from the uninterrupted run at frame " << firstParted << ": "
-                      << DifferentObjects(DescribeObjects(*runner.GetGame()), resumedAtParting);
+                      << DifferentLines(DescribeObjects(*runner.GetGame()), resumedAtParting);
     }
     // Both end the run alike: the same wins and losses at the same frames, the same closing line.
     const std::string wholeEnd = Outcome(whole.str(), run.saveAt);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -82,6 +83,22 @@ inline std::vector<std::string> DescribeObjects(Orvane::Game& game)
         lines.emplace_back(text);
     }
     return lines;
+}
+
+// The lines of two frames' descriptions that differ (the first few): where two runs part.
+inline std::string DifferentLines(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    std::string text = std::to_string(a.size()) + " and " + std::to_string(b.size()) + " lines";
+    int shown = 0;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()) && shown < 8; ++i) {
+        const std::string left = i < a.size() ? a[i] : "-";
+        const std::string right = i < b.size() ? b[i] : "-";
+        if (left != right) {
+            text += "\n  " + left + "\n  " + right;
+            ++shown;
+        }
+    }
+    return text;
 }
 
 // A run of the level from its start: with its own playthrough (a file under
