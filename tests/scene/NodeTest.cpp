@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 using namespace Engine;
 
 namespace {
@@ -106,6 +109,123 @@ TEST(Node, UpdateComposesWorldMatricesDownTheTree)
     EXPECT_EQ(-5.0f, minX);
     EXPECT_EQ(15.0f, maxX);
     EXPECT_EQ(-5.0f, minY);
+}
+
+// The same small tree twice: a game object (a) carrying a sprite on a sub-group (b) and a
+// second sub-group (c) with a sprite, and a plain group (d) holding a moved group (e).
+struct UpdateTree {
+    SceneGraph root {nullptr};
+    Core::RefPtr<TransformationGroup> a = Moved(10, 0, 0), b = Moved(0, 5, 0), c = Moved(-3, 0, 1), e = Moved(1, 2, 3);
+    Core::RefPtr<Group> d {new Group()};
+    Core::RefPtr<Sprite> s1, s2;
+
+    UpdateTree()
+    {
+        std::vector<SpriteFrame> frames {{0, 0, 0.01f}, {1, 0, 0.01f}};
+        Core::RefPtr<SpriteAnimation> walk(new SpriteAnimation(SceneTest::Texture(8, 4), 4, 4, frames));
+        s1 = new Sprite({walk});
+        s2 = new Sprite({walk});
+        root.AddChild(a);
+        a->AddChild(b);
+        b->AddChild(s1);
+        a->AddChild(c);
+        c->AddChild(s2);
+        root.AddChild(d);
+        d->AddChild(e);
+    }
+    // Every node of the tree, in walk order.
+    std::vector<const Node*> Nodes() const
+    {
+        std::vector<const Node*> out;
+        std::vector<const Node*> pending {&root};
+        while (!pending.empty()) {
+            const Node* node = pending.back();
+            pending.pop_back();
+            out.push_back(node);
+            if (const Group* group = dynamic_cast<const Group*>(node))
+                for (auto it = group->GetChildren().rbegin(); it != group->GetChildren().rend(); ++it)
+                    pending.push_back(it->Get());
+        }
+        return out;
+    }
+};
+
+void MoveByFrame(Core::RefPtr<Node> node, float)
+{
+    auto* group = static_cast<TransformationGroup*>(node.Get());
+    group->SetMatrix(Math::Matrix4::Translation(1, 0, 0) * group->GetMatrix());
+}
+
+bool SameBits(const void* x, const void* y, size_t bytes)
+{
+    return std::memcmp(x, y, bytes) == 0;
+}
+
+// An update leaves alone the subtrees nothing changed since the last one. Each step changes
+// two identical trees the same way; every node of the second is marked changed before each
+// of its updates, so it is updated in full every time, and every node's matrix and world
+// box (and each sprite's frame) must come out the same bits in both.
+TEST(Node, SkippedSubtreesEndAsAFullUpdateWould)
+{
+    UpdateTree skipping, full;
+    const struct {
+        const char* what;
+        std::function<void(UpdateTree&)> change;
+    } steps[] = {
+        {"first update", [](UpdateTree&) {}},
+        {"nothing changed", [](UpdateTree&) {}},
+        {"a leaf group moves", [](UpdateTree& t) { t.c->SetMatrix(Math::Matrix4::Translation(-4, 0, 1)); }},
+        {"the same matrix again", [](UpdateTree& t) { t.c->SetMatrix(Math::Matrix4::Translation(-4, 0, 1)); }},
+        {"a top group moves, its subtree follows",
+         [](UpdateTree& t) { t.a->SetMatrix(Math::Matrix4::Translation(20, 0, 0) * Math::Matrix4::RotationZ(30)); }},
+        {"a group added under a settled group", [](UpdateTree& t) { t.b->AddChild(Moved(0, 0, -40)); }},
+        {"a child removed", [](UpdateTree& t) { t.a->RemoveChild(t.c); }},
+        {"a group moves itself every frame", [](UpdateTree& t) { t.e->SetUpdateCallback(&MoveByFrame); }},
+        {"and again", [](UpdateTree&) {}},
+        {"and stops", [](UpdateTree& t) { t.e->SetUpdateCallback(nullptr); }},
+        {"a group changes parent",
+         [](UpdateTree& t) {
+             t.a->RemoveChild(t.b);
+             t.d->AddChild(t.b);
+         }},
+        {"the plain group's new child moves",
+         [](UpdateTree& t) { t.b->SetMatrix(Math::Matrix4::Translation(0, -9, 0)); }},
+        {"a sprite plays", [](UpdateTree& t) { t.s1->Play(true); }},
+        {"and plays on", [](UpdateTree&) {}},
+        {"all removed", [](UpdateTree& t) { t.root.RemoveAllChildren(); }},
+    };
+    for (const auto& step : steps) {
+        step.change(skipping);
+        step.change(full);
+        for (const Node* node : full.Nodes())
+            const_cast<Node*>(node)->MarkChanged();
+        skipping.root.UpdateScene(0.02f);
+        full.root.UpdateScene(0.02f);
+        const std::vector<const Node*> mine = skipping.Nodes(), theirs = full.Nodes();
+        ASSERT_EQ(theirs.size(), mine.size()) << step.what;
+        for (size_t i = 0; i < mine.size(); ++i) {
+            EXPECT_TRUE(SameBits(mine[i]->matrix.m, theirs[i]->matrix.m, sizeof(mine[i]->matrix.m)))
+                << step.what << ", node " << i;
+            const Math::Box3D& x = mine[i]->GetBoundingVolume().GetWorldBox();
+            const Math::Box3D& y = theirs[i]->GetBoundingVolume().GetWorldBox();
+            EXPECT_TRUE(SameBits(&x.center, &y.center, sizeof(x.center)) &&
+                        SameBits(x.corners, y.corners, sizeof(x.corners)))
+                << step.what << ", node " << i;
+        }
+        EXPECT_EQ(full.s1->GetCurrentFrameIndex(), skipping.s1->GetCurrentFrameIndex()) << step.what;
+    }
+    // The skipping was real: the subtree of a quiet group settles after an update, a
+    // playing sprite keeps its group unsettled.
+    UpdateTree t;
+    t.root.UpdateScene(0.02f);
+    EXPECT_TRUE(t.a->IsSettled());
+    EXPECT_TRUE(t.d->IsSettled());
+    t.s1->Play(true);
+    EXPECT_FALSE(t.a->IsSettled());
+    EXPECT_TRUE(t.c->IsSettled());
+    t.root.UpdateScene(0.02f);
+    EXPECT_FALSE(t.b->IsSettled());
+    EXPECT_TRUE(t.c->IsSettled());
 }
 
 TEST(Node, NewCameraBoxSpansTwentyUnits)

@@ -167,12 +167,17 @@ void Group::Notify()
 
 void Group::Update(float dt)
 {
+    if (CanSkipUpdate()) {
+        MergeIntoParent();
+        return;
+    }
     RunUpdateCallback(dt);
     UpdateControllers(dt);
-    matrix = GetParentMatrix();
+    SetWorldMatrix(GetParentMatrix());
     boundingVolume.Transform(matrix);
-    UpdateChildren(dt);
+    const bool childrenSettled = UpdateChildren(dt);
     MergeIntoParent();
+    FinishUpdate(childrenSettled && IsQuiet());
 }
 
 void Group::DrawTree()
@@ -209,6 +214,11 @@ void Group::AddChild(Core::RefPtr<Node> child)
 {
     if (!child)
         return;
+    // The child's old group loses a box, this one gains one.
+    if (child->parent)
+        child->parent->MarkChanged();
+    MarkChanged();
+    child->MarkChanged();
     child->parent = this;
     children.push_back(child);
     child->OnAttach();
@@ -219,6 +229,7 @@ void Group::RemoveChild(const Core::RefPtr<Node>& child)
     for (auto it = children.begin(); it != children.end(); ++it) {
         if (*it == child) {
             children.erase(it);
+            MarkChanged();
             return;
         }
     }
@@ -229,18 +240,22 @@ void Group::RemoveAllChildren()
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->OnDetach();
     children.clear();
+    MarkChanged();
 }
 
-void Group::UpdateChildren(float dt)
+bool Group::UpdateChildren(float dt)
 {
     const WalkLevel level;
     if (level.TooDeep())
-        return;
+        return false;
+    bool allSettled = true;
     // Index loop: an update callback may add children while the list is walked.
     for (size_t i = 0; i < children.size(); ++i) {
         Core::RefPtr<Node> child = children[i];
         child->Update(dt);
+        allSettled = allSettled && child->IsSettled() && child->parent == this;
     }
+    return allSettled;
 }
 
 } // namespace Engine

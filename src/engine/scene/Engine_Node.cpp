@@ -3,8 +3,13 @@
 #include "engine/scene/Engine_Group.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
+
+namespace {
+uint64_t g_lastMatrixVersion = 0;
+}
 
 Node::Node() = default;
 
@@ -71,6 +76,7 @@ void Node::LoadFromFile(Core::File& file)
     visibleFlag = file.ReadByte();
     overlayFlag = file.ReadByte();
     Core::ReadString(file, name);
+    MarkChanged();
 }
 
 Node* Node::FindByName(const Core::String& wanted)
@@ -89,6 +95,21 @@ void Node::RunUpdateCallback(float dt)
     // by value (a root on the stack) must not be counted down to its deletion.
     if (updateCallback != &NoUpdate)
         updateCallback(Core::RefPtr<Node>(this), dt);
+}
+
+void Node::MarkChanged()
+{
+    for (Node* node = this; node != nullptr && node->settled; node = node->parent)
+        node->settled = false;
+}
+
+void Node::SetWorldMatrix(const Math::Matrix4& world)
+{
+    // Bits, not values: -0 and +0, or two NaNs, are different matrices to the nodes below.
+    if (std::memcmp(matrix.m, world.m, sizeof(matrix.m)) != 0) {
+        matrix = world;
+        matrixVersion = ++g_lastMatrixVersion;
+    }
 }
 
 void Node::MergeIntoParent()

@@ -173,6 +173,7 @@ void Sprite::GoToLastFrame(bool force)
 void Sprite::Play(bool play)
 {
     if (play) {
+        MarkChanged();
         if (!playing && !paused && endOfAnimation)
             currentFrame = 0;
         playing = true;
@@ -194,6 +195,8 @@ void Sprite::Update(float dt)
 {
     RunUpdateCallback(dt);
     UpdateAnimation(dt);
+    // A stopped or paused sprite's update does nothing until it plays again.
+    FinishUpdate(IsQuiet() && !playing);
 }
 
 void Sprite::UpdateAnimation(float dt)
