@@ -228,6 +228,54 @@ TEST(Node, SkippedSubtreesEndAsAFullUpdateWould)
     EXPECT_TRUE(t.c->IsSettled());
 }
 
+// A bounding volume's merges build, bit for bit, the boxes Box3D::Merge builds, also when a
+// merge finds the bounds it found last (a group's box after most of its children merged)
+// and when only the sign of a zero bound tells two merges apart.
+TEST(Node, BoundingVolumeMergesAreTheBoxMerges)
+{
+    const struct {
+        const char* what;
+        Math::Box3D start;
+        Math::Matrix4 move;
+        std::vector<Math::Box3D> merged;
+    } cases[] = {
+        {"a turned box and its children",
+         MakeBox(-1, -2, -3, 1, 2, 3),
+         Math::Matrix4::Translation(5, 0, 0) * Math::Matrix4::RotationZ(30),
+         {MakeBox(0, 0, 0, 1, 1, 1), MakeBox(0, 0, 0, 1, 1, 1), MakeBox(-10, 0, 0, -9, 1, 1),
+          MakeBox(-9.5f, 0.2f, 0.2f, -9.2f, 0.5f, 0.5f), MakeBox(0, 0, 0, 1, 1, 1)}},
+        {"a turned box and its one child",
+         MakeBox(-1, -2, -3, 1, 2, 3),
+         Math::Matrix4::RotationZ(30),
+         {MakeBox(0, 0, 0, 1, 1, 1)}},
+        {"zero bounds of both signs",
+         MakeBox(-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f),
+         Math::Matrix4::Translation(-0.0f, -0.0f, -0.0f),
+         {MakeBox(0, 0, 0, 0, 0, 0), MakeBox(0, 0, 0, 0, 0, 0), MakeBox(-0.0f, -0.0f, -0.0f, 0, 0, 0)}},
+    };
+    for (const auto& c : cases) {
+        BoundingVolume volume;
+        volume.SetBox(c.start);
+        // Two frames of a group's update: moved, then its children merged, the same each frame.
+        for (int frame = 0; frame < 2; ++frame) {
+            volume.Transform(c.move);
+            Math::Box3D expected = volume.GetWorldBox();
+            for (size_t i = 0; i < c.merged.size(); ++i) {
+                const uint32_t before = volume.GetVersion();
+                volume.Merge(c.merged[i]);
+                const Math::Box3D next = Math::Box3D::Merge(expected, c.merged[i], 0.0f);
+                // A box that changed has a new version.
+                if (!SameBits(&next, &expected, sizeof(next))) {
+                    EXPECT_NE(before, volume.GetVersion()) << c.what << ", frame " << frame << ", merge " << i;
+                }
+                expected = next;
+                EXPECT_TRUE(SameBits(&expected, &volume.GetWorldBox(), sizeof(expected)))
+                    << c.what << ", frame " << frame << ", merge " << i;
+            }
+        }
+    }
+}
+
 TEST(Node, NewCameraBoxSpansTwentyUnits)
 {
     Camera camera(45, 0.1f, 10000);

@@ -3,22 +3,32 @@
 #include "renderer/Renderer_BuiltInEffects.h"
 #include "renderer/Renderer_IRenderer.h"
 
+#include <cstring>
+
 namespace Engine {
 
 namespace {
 SceneGraph* g_current = nullptr;
-}
+uint64_t g_lastFrustumVersion = 0;
+} // namespace
 
 SceneGraph::SceneGraph(Renderer::IRenderer* r) : frustum(), renderer(r)
 {
+    NewFrustumVersion();
     queue.SetRenderer(renderer);
     g_current = this;
+}
+
+void SceneGraph::NewFrustumVersion()
+{
+    frustumVersion = ++g_lastFrustumVersion;
 }
 
 SceneGraph::SceneGraph(const SceneGraph& other)
     : Group(other), viewportCount(other.viewportCount), currentViewportIndex(other.currentViewportIndex), frustum(),
       renderer(other.renderer), effect(Renderer::CreateBoundingVolumeEffect())
 {
+    NewFrustumVersion();
     queue.SetRenderer(renderer);
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->Visit(this);
@@ -92,13 +102,23 @@ void SceneGraph::Render(Core::RefPtr<Camera> camera, Core::RefPtr<Viewport> view
     current->SetCamera(camera);
     viewport->Begin(renderer);
     camera->Apply(renderer, viewport->width, viewport->height);
-    frustum = camera->GetFrustum();
+    SetFrustum(camera->GetFrustum());
     Draw(&frustum);
     viewport->Clear(renderer);
     viewport->DrawBackground();
     Flush();
     camera->Restore(renderer);
     viewport->End(renderer);
+}
+
+void SceneGraph::SetFrustum(const Math::Frustum& next)
+{
+    // Every float of it, compared as bits: a frustum that is the same to the last bit gives
+    // every test the same answer.
+    if (std::memcmp(&next, &frustum, sizeof(frustum)) == 0)
+        return;
+    frustum = next;
+    NewFrustumVersion();
 }
 
 void SceneGraph::ClearScreen(const Renderer::Color& color)

@@ -46,6 +46,11 @@ public:
     void ClearScreen(const Renderer::Color& color);
 
     const Math::Frustum& GetFrustum() const { return frustum; }
+    // Changes whenever the frustum does, and differs between scene graphs: a test against
+    // the frustum can be kept while this stays the same.
+    uint64_t GetFrustumVersion() const { return frustumVersion; }
+    // The frustum drawables cull against; Render sets the camera's.
+    void SetFrustum(const Math::Frustum& next);
     RenderQueue& GetRenderQueue() { return queue; }
     Renderer::IRenderer* GetRenderer() const { return renderer; }
 
@@ -53,7 +58,10 @@ public:
     int32_t currentViewportIndex = 0;
 
 private:
+    void NewFrustumVersion();
+
     Math::Frustum frustum;
+    uint64_t frustumVersion = 0;
     Renderer::IRenderer* renderer;
     Core::RefPtr<Renderer::Effect> effect;
     RenderQueue queue;
