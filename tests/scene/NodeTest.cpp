@@ -112,12 +112,14 @@ TEST(Node, UpdateComposesWorldMatricesDownTheTree)
 }
 
 // The same small tree twice: a game object (a) carrying a sprite on a sub-group (b) and a
-// second sub-group (c) with a sprite, and a plain group (d) holding a moved group (e).
+// second sub-group (c) with a sprite, and a plain group (d) holding a moved group (e) that
+// carries a camera.
 struct UpdateTree {
     SceneGraph root {nullptr};
     Core::RefPtr<TransformationGroup> a = Moved(10, 0, 0), b = Moved(0, 5, 0), c = Moved(-3, 0, 1), e = Moved(1, 2, 3);
     Core::RefPtr<Group> d {new Group()};
     Core::RefPtr<Sprite> s1, s2;
+    Core::RefPtr<Camera> camera {new Camera(45, 1, 1000)};
 
     UpdateTree()
     {
@@ -132,6 +134,7 @@ struct UpdateTree {
         c->AddChild(s2);
         root.AddChild(d);
         d->AddChild(e);
+        e->AddChild(camera);
     }
     // Every node of the tree, in walk order.
     std::vector<const Node*> Nodes() const
@@ -190,6 +193,7 @@ TEST(Node, SkippedSubtreesEndAsAFullUpdateWould)
          }},
         {"the plain group's new child moves",
          [](UpdateTree& t) { t.b->SetMatrix(Math::Matrix4::Translation(0, -9, 0)); }},
+        {"the root's matrix set by hand", [](UpdateTree& t) { t.root.matrix = Math::Matrix4::Translation(0, 0, 7); }},
         {"a sprite plays", [](UpdateTree& t) { t.s1->Play(true); }},
         {"and plays on", [](UpdateTree&) {}},
         {"all removed", [](UpdateTree& t) { t.root.RemoveAllChildren(); }},
@@ -220,6 +224,7 @@ TEST(Node, SkippedSubtreesEndAsAFullUpdateWould)
     t.root.UpdateScene(0.02f);
     EXPECT_TRUE(t.a->IsSettled());
     EXPECT_TRUE(t.d->IsSettled());
+    EXPECT_TRUE(t.root.IsSettled());
     t.s1->Play(true);
     EXPECT_FALSE(t.a->IsSettled());
     EXPECT_TRUE(t.c->IsSettled());

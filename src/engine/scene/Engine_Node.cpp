@@ -112,6 +112,12 @@ void Node::SetWorldMatrix(const Math::Matrix4& world)
     }
 }
 
+void Node::NoteMatrixWritten()
+{
+    matrixVersion = ++g_lastMatrixVersion;
+    MarkChanged();
+}
+
 void Node::MergeIntoParent()
 {
     if (mergeFlag && parent)

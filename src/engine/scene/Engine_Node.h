@@ -112,6 +112,8 @@ protected:
     // Sets `matrix`, giving it a new version when its value changes, so that the nodes
     // under it know whether their own world matrices are still right.
     void SetWorldMatrix(const Math::Matrix4& world);
+    // `matrix` was written directly (a root's own matrix): the nodes below must follow it.
+    void NoteMatrixWritten();
     // Ends a full update: the parent and parent matrix it was made for, and whether the node
     // settled (quiet itself, every node under it settled).
     void FinishUpdate(bool settledNow)

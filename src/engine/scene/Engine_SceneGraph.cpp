@@ -59,10 +59,18 @@ Core::Object* SceneGraph::Clone()
 
 void SceneGraph::Update(float dt)
 {
+    // Nothing sets the root's matrix but its owner, by hand.
+    if (std::memcmp(updatedMatrix.m, matrix.m, sizeof(matrix.m)) != 0) {
+        updatedMatrix = matrix;
+        NoteMatrixWritten();
+    }
+    if (CanSkipUpdate())
+        return;
     RunUpdateCallback(dt);
     UpdateControllers(dt);
     boundingVolume.Transform(matrix);
-    UpdateChildren(dt);
+    const bool childrenSettled = UpdateChildren(dt);
+    FinishUpdate(childrenSettled && IsQuiet());
 }
 
 void SceneGraph::Submit()

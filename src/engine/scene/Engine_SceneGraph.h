@@ -62,6 +62,7 @@ private:
 
     Math::Frustum frustum;
     uint64_t frustumVersion = 0;
+    Math::Matrix4 updatedMatrix; // the matrix of the last update
     Renderer::IRenderer* renderer;
     Core::RefPtr<Renderer::Effect> effect;
     RenderQueue queue;
