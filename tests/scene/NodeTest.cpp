@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 using namespace Engine;
 
@@ -278,6 +279,82 @@ TEST(Node, BoundingVolumeMergesAreTheBoxMerges)
                     << c.what << ", frame " << frame << ", merge " << i;
             }
         }
+    }
+}
+
+// What a draw walk handed the queue, item by item: where, with what mesh and texture.
+std::vector<std::string> Submitted(const RenderQueue& queue)
+{
+    std::vector<std::string> out;
+    for (const RenderItem& item : queue.GetBlendedItems()) {
+        std::string line(reinterpret_cast<const char*>(item.worldMatrix.m), sizeof(item.worldMatrix.m));
+        line += std::to_string(reinterpret_cast<uintptr_t>(item.mesh.Get())) + "/" +
+            std::to_string(reinterpret_cast<uintptr_t>(item.texture.Get()));
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The root draws from a list of the nodes the group walk submits, made again when the tree
+// changes shape; after every change it must submit what the group walk itself submits, in
+// the same order, down to the deepest level the walk goes.
+TEST(Node, RootDrawListSubmitsWhatTheGroupWalkSubmits)
+{
+    SceneGraph root(nullptr);
+    root.viewportCount = 1;
+    std::vector<SpriteFrame> frames {{0, 0, 0.1f}};
+    Core::RefPtr<SpriteAnimation> still(new SpriteAnimation(SceneTest::Texture(8, 8), 8, 8, frames));
+    auto sprite = [&] { return Core::RefPtr<Sprite>(new Sprite({still})); };
+    Core::RefPtr<TransformationGroup> g1 = Moved(1, 0, 0), g3 = Moved(0, 3, 0);
+    Core::RefPtr<Group> g2(new Group());
+    root.AddChild(g1);
+    g1->AddChild(sprite());
+    g1->AddChild(g2);
+    g2->AddChild(sprite());
+    g2->AddChild(sprite());
+    root.AddChild(sprite());
+    root.AddChild(g3);
+    g3->AddChild(sprite());
+    // A chain of groups deeper than the walk goes, a sprite on every level.
+    Core::RefPtr<Group> deep(new Group());
+    root.AddChild(deep);
+    for (int i = 0; i < Node::kMaxTreeDepth + 4; ++i) {
+        Core::RefPtr<Group> next(new Group());
+        deep->AddChild(sprite());
+        deep->AddChild(next);
+        deep = next;
+    }
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first draw", [] {}},
+        {"nothing changed", [] {}},
+        {"a sprite added deep down", [&] { g2->AddChild(sprite()); }},
+        {"bounding volumes shown", [&] { root.ShowBoundingVolume(true, true); }},
+        {"hidden again", [&] { root.ShowBoundingVolume(false, true); }},
+        {"one group's shown alone", [&] { g3->ShowBoundingVolume(true, false); }},
+        {"a group moved elsewhere",
+         [&] {
+             root.RemoveChild(g1);
+             g3->AddChild(g1);
+         }},
+        {"everything under a group removed", [&] { g3->RemoveAllChildren(); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        root.UpdateScene(0);
+        RenderQueue& queue = root.GetRenderQueue();
+        queue.Clear();
+        root.Group::DrawTree();
+        const std::vector<std::string> walked = Submitted(queue);
+        queue.Clear();
+        root.DrawTree();
+        const std::vector<std::string> listed = Submitted(queue);
+        queue.Clear();
+        EXPECT_FALSE(walked.empty()) << step.what;
+        EXPECT_TRUE(walked == listed) << step.what << ": " << walked.size() << " walked, " << listed.size()
+                                      << " listed";
     }
 }
 

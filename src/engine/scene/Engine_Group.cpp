@@ -59,6 +59,7 @@ Group::~Group()
     // Children whose last holder is a dying group are taken apart in one loop, so a very
     // deep tree is not freed by one nested destructor per level. A child that outlives its
     // group forgets it: its parent pointer is not counted and would dangle.
+    NoteTreeShapeChanged();
     std::vector<Core::RefPtr<Node>> pending;
     pending.swap(children);
     for (Core::RefPtr<Node>& child : pending)
@@ -119,6 +120,7 @@ void Group::LoadFromFile(Core::File& file)
         }
         child->parent = this;
         children.push_back(Core::RefPtr<Node>(child));
+        NoteTreeShapeChanged();
     }
 }
 
@@ -221,6 +223,7 @@ void Group::AddChild(Core::RefPtr<Node> child)
     child->MarkChanged();
     child->parent = this;
     children.push_back(child);
+    NoteTreeShapeChanged();
     child->OnAttach();
 }
 
@@ -229,6 +232,7 @@ void Group::RemoveChild(const Core::RefPtr<Node>& child)
     for (auto it = children.begin(); it != children.end(); ++it) {
         if (*it == child) {
             children.erase(it);
+            NoteTreeShapeChanged();
             MarkChanged();
             return;
         }
@@ -240,6 +244,7 @@ void Group::RemoveAllChildren()
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->OnDetach();
     children.clear();
+    NoteTreeShapeChanged();
     MarkChanged();
 }
 

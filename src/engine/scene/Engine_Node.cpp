@@ -9,6 +9,17 @@ namespace Engine {
 
 namespace {
 uint64_t g_lastMatrixVersion = 0;
+uint64_t g_treeShapeVersion = 1;
+} // namespace
+
+uint64_t Node::GetTreeShapeVersion()
+{
+    return g_treeShapeVersion;
+}
+
+void Node::NoteTreeShapeChanged()
+{
+    ++g_treeShapeVersion;
 }
 
 Node::Node() = default;
@@ -73,6 +84,7 @@ void Node::LoadFromFile(Core::File& file)
     reservedFlag = file.ReadByte();
     mergeFlag = file.ReadByte();
     drawBoundingVolumeFlag = file.ReadByte();
+    NoteTreeShapeChanged();
     visibleFlag = file.ReadByte();
     overlayFlag = file.ReadByte();
     Core::ReadString(file, name);
@@ -155,10 +167,12 @@ void Node::SetVisible(bool visible, bool recursive)
 
 void Node::ShowBoundingVolume(bool show, bool recursive)
 {
-    if (recursive)
+    if (recursive) {
         SetDrawBoundingVolume(show);
-    else
+    } else {
         drawBoundingVolumeFlag = show ? 1 : 0;
+        NoteTreeShapeChanged();
+    }
 }
 
 } // namespace Engine

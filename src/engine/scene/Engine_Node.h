@@ -59,7 +59,11 @@ public:
     virtual void OnAttach() { }
     virtual void OnDetach() { }
     virtual void SetVisibleFlag(bool visible) { visibleFlag = visible ? 1 : 0; }
-    virtual void SetDrawBoundingVolume(bool draw) { drawBoundingVolumeFlag = draw ? 1 : 0; }
+    virtual void SetDrawBoundingVolume(bool draw)
+    {
+        drawBoundingVolumeFlag = draw ? 1 : 0;
+        NoteTreeShapeChanged();
+    }
     virtual void UpdateControllers(float dt);
 
     void SetVisible(bool visible, bool recursive);
@@ -91,12 +95,16 @@ public:
     // update could change: such a subtree is skipped until something in it, or the matrix of
     // the node above it, changes.
     bool IsSettled() const { return settled; }
+    // Changes whenever a group anywhere gains or loses children or a node's bounding-volume
+    // display is switched: a draw walk visits the same nodes while it stays the same.
+    static uint64_t GetTreeShapeVersion();
     // Something this node's update reads has changed: it and every group above it must be
     // updated in full again. A group above an unsettled node is never settled, so the walk
     // stops at the first one that is not.
     void MarkChanged();
 
 protected:
+    static void NoteTreeShapeChanged();
     void RunUpdateCallback(float dt);
     // No update callback and no controllers: the node's update depends only on its parent's
     // matrix and its own state.

@@ -87,6 +87,46 @@ void SceneGraph::Submit()
         current->AddItem(item);
 }
 
+void SceneGraph::DrawTree()
+{
+    if (drawListShape != GetTreeShapeVersion()) {
+        BuildDrawList();
+        drawListShape = GetTreeShapeVersion();
+    }
+    for (const DrawEntry& entry : drawList) {
+        if (entry.group)
+            entry.node->Submit();
+        else
+            entry.node->DrawTree();
+    }
+}
+
+void SceneGraph::BuildDrawList()
+{
+    // Group::DrawTree's walk, from this root: a group submits, then, unless it lies deeper
+    // than the walk goes (the root is level 1), walks its children in order.
+    drawList.clear();
+    std::vector<std::pair<Node*, int>> pending {{this, 1}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        Group* group = node->IsLeaf() ? nullptr : dynamic_cast<Group*>(node);
+        if (!group) {
+            drawList.push_back({node, false});
+            continue;
+        }
+        // A group's own Submit draws nothing without its bounding volume shown.
+        if (group->drawBoundingVolumeFlag)
+            drawList.push_back({group, true});
+        if (level > kMaxTreeDepth)
+            continue;
+        const std::vector<Core::RefPtr<Node>>& children = group->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (*it)
+                pending.emplace_back(it->Get(), level + 1);
+    }
+}
+
 void SceneGraph::Flush()
 {
     if (RenderQueue* current = RenderQueue::GetInstance()) {

@@ -37,6 +37,9 @@ public:
     int32_t GetKind() const override { return 5; }
     void Update(float dt) override;
     void Submit() override;
+    // The group walk's submissions in its order, through the list of nodes it submits (see
+    // drawList).
+    void DrawTree() override;
 
     virtual void Reserved() { }
     virtual void Flush();
@@ -59,10 +62,21 @@ public:
 
 private:
     void NewFrustumVersion();
+    void BuildDrawList();
 
     Math::Frustum frustum;
     uint64_t frustumVersion = 0;
     Math::Matrix4 updatedMatrix; // the matrix of the last update
+    // The nodes the group walk submits, in its order: groups showing their bounding volume
+    // (their own Submit) and leaves (their DrawTree). Made again when the tree's shape
+    // version moves, so a frame's draw reads one list instead of every group of the tree;
+    // nothing a draw calls changes the tree.
+    struct DrawEntry {
+        Node* node;
+        bool group;
+    };
+    std::vector<DrawEntry> drawList;
+    uint64_t drawListShape = 0;
     Renderer::IRenderer* renderer;
     Core::RefPtr<Renderer::Effect> effect;
     RenderQueue queue;
