@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <string>
+
 using namespace Engine;
 
 namespace {
@@ -106,6 +110,252 @@ TEST(Node, UpdateComposesWorldMatricesDownTheTree)
     EXPECT_EQ(-5.0f, minX);
     EXPECT_EQ(15.0f, maxX);
     EXPECT_EQ(-5.0f, minY);
+}
+
+// The same small tree twice: a game object (a) carrying a sprite on a sub-group (b) and a
+// second sub-group (c) with a sprite, and a plain group (d) holding a moved group (e) that
+// carries a camera.
+struct UpdateTree {
+    SceneGraph root {nullptr};
+    Core::RefPtr<TransformationGroup> a = Moved(10, 0, 0), b = Moved(0, 5, 0), c = Moved(-3, 0, 1), e = Moved(1, 2, 3);
+    Core::RefPtr<Group> d {new Group()};
+    Core::RefPtr<Sprite> s1, s2;
+    Core::RefPtr<Camera> camera {new Camera(45, 1, 1000)};
+
+    UpdateTree()
+    {
+        std::vector<SpriteFrame> frames {{0, 0, 0.01f}, {1, 0, 0.01f}};
+        Core::RefPtr<SpriteAnimation> walk(new SpriteAnimation(SceneTest::Texture(8, 4), 4, 4, frames));
+        s1 = new Sprite({walk});
+        s2 = new Sprite({walk});
+        root.AddChild(a);
+        a->AddChild(b);
+        b->AddChild(s1);
+        a->AddChild(c);
+        c->AddChild(s2);
+        root.AddChild(d);
+        d->AddChild(e);
+        e->AddChild(camera);
+    }
+    // Every node of the tree, in walk order.
+    std::vector<const Node*> Nodes() const
+    {
+        std::vector<const Node*> out;
+        std::vector<const Node*> pending {&root};
+        while (!pending.empty()) {
+            const Node* node = pending.back();
+            pending.pop_back();
+            out.push_back(node);
+            if (const Group* group = dynamic_cast<const Group*>(node))
+                for (auto it = group->GetChildren().rbegin(); it != group->GetChildren().rend(); ++it)
+                    pending.push_back(it->Get());
+        }
+        return out;
+    }
+};
+
+void MoveByFrame(Core::RefPtr<Node> node, float)
+{
+    auto* group = static_cast<TransformationGroup*>(node.Get());
+    group->SetMatrix(Math::Matrix4::Translation(1, 0, 0) * group->GetMatrix());
+}
+
+bool SameBits(const void* x, const void* y, size_t bytes)
+{
+    return std::memcmp(x, y, bytes) == 0;
+}
+
+// An update leaves alone the subtrees nothing changed since the last one. Each step changes
+// two identical trees the same way; every node of the second is marked changed before each
+// of its updates, so it is updated in full every time, and every node's matrix and world
+// box (and each sprite's frame) must come out the same bits in both.
+TEST(Node, SkippedSubtreesEndAsAFullUpdateWould)
+{
+    UpdateTree skipping, full;
+    const struct {
+        const char* what;
+        std::function<void(UpdateTree&)> change;
+    } steps[] = {
+        {"first update", [](UpdateTree&) {}},
+        {"nothing changed", [](UpdateTree&) {}},
+        {"a leaf group moves", [](UpdateTree& t) { t.c->SetMatrix(Math::Matrix4::Translation(-4, 0, 1)); }},
+        {"the same matrix again", [](UpdateTree& t) { t.c->SetMatrix(Math::Matrix4::Translation(-4, 0, 1)); }},
+        {"a top group moves, its subtree follows",
+         [](UpdateTree& t) { t.a->SetMatrix(Math::Matrix4::Translation(20, 0, 0) * Math::Matrix4::RotationZ(30)); }},
+        {"a group added under a settled group", [](UpdateTree& t) { t.b->AddChild(Moved(0, 0, -40)); }},
+        {"a child removed", [](UpdateTree& t) { t.a->RemoveChild(t.c); }},
+        {"a group moves itself every frame", [](UpdateTree& t) { t.e->SetUpdateCallback(&MoveByFrame); }},
+        {"and again", [](UpdateTree&) {}},
+        {"and stops", [](UpdateTree& t) { t.e->SetUpdateCallback(nullptr); }},
+        {"a group changes parent",
+         [](UpdateTree& t) {
+             t.a->RemoveChild(t.b);
+             t.d->AddChild(t.b);
+         }},
+        {"the plain group's new child moves",
+         [](UpdateTree& t) { t.b->SetMatrix(Math::Matrix4::Translation(0, -9, 0)); }},
+        {"the root's matrix set by hand", [](UpdateTree& t) { t.root.matrix = Math::Matrix4::Translation(0, 0, 7); }},
+        {"a sprite plays", [](UpdateTree& t) { t.s1->Play(true); }},
+        {"and plays on", [](UpdateTree&) {}},
+        {"all removed", [](UpdateTree& t) { t.root.RemoveAllChildren(); }},
+    };
+    for (const auto& step : steps) {
+        step.change(skipping);
+        step.change(full);
+        for (const Node* node : full.Nodes())
+            const_cast<Node*>(node)->MarkChanged();
+        skipping.root.UpdateScene(0.02f);
+        full.root.UpdateScene(0.02f);
+        const std::vector<const Node*> mine = skipping.Nodes(), theirs = full.Nodes();
+        ASSERT_EQ(theirs.size(), mine.size()) << step.what;
+        for (size_t i = 0; i < mine.size(); ++i) {
+            EXPECT_TRUE(SameBits(mine[i]->matrix.m, theirs[i]->matrix.m, sizeof(mine[i]->matrix.m)))
+                << step.what << ", node " << i;
+            const Math::Box3D& x = mine[i]->GetBoundingVolume().GetWorldBox();
+            const Math::Box3D& y = theirs[i]->GetBoundingVolume().GetWorldBox();
+            EXPECT_TRUE(SameBits(&x.center, &y.center, sizeof(x.center)) &&
+                        SameBits(x.corners, y.corners, sizeof(x.corners)))
+                << step.what << ", node " << i;
+        }
+        EXPECT_EQ(full.s1->GetCurrentFrameIndex(), skipping.s1->GetCurrentFrameIndex()) << step.what;
+    }
+    // The skipping was real: the subtree of a quiet group settles after an update, a
+    // playing sprite keeps its group unsettled.
+    UpdateTree t;
+    t.root.UpdateScene(0.02f);
+    EXPECT_TRUE(t.a->IsSettled());
+    EXPECT_TRUE(t.d->IsSettled());
+    EXPECT_TRUE(t.root.IsSettled());
+    t.s1->Play(true);
+    EXPECT_FALSE(t.a->IsSettled());
+    EXPECT_TRUE(t.c->IsSettled());
+    t.root.UpdateScene(0.02f);
+    EXPECT_FALSE(t.b->IsSettled());
+    EXPECT_TRUE(t.c->IsSettled());
+}
+
+// A bounding volume's merges build, bit for bit, the boxes Box3D::Merge builds, also when a
+// merge finds the bounds it found last (a group's box after most of its children merged)
+// and when only the sign of a zero bound tells two merges apart.
+TEST(Node, BoundingVolumeMergesAreTheBoxMerges)
+{
+    const struct {
+        const char* what;
+        Math::Box3D start;
+        Math::Matrix4 move;
+        std::vector<Math::Box3D> merged;
+    } cases[] = {
+        {"a turned box and its children",
+         MakeBox(-1, -2, -3, 1, 2, 3),
+         Math::Matrix4::Translation(5, 0, 0) * Math::Matrix4::RotationZ(30),
+         {MakeBox(0, 0, 0, 1, 1, 1), MakeBox(0, 0, 0, 1, 1, 1), MakeBox(-10, 0, 0, -9, 1, 1),
+          MakeBox(-9.5f, 0.2f, 0.2f, -9.2f, 0.5f, 0.5f), MakeBox(0, 0, 0, 1, 1, 1)}},
+        {"a turned box and its one child",
+         MakeBox(-1, -2, -3, 1, 2, 3),
+         Math::Matrix4::RotationZ(30),
+         {MakeBox(0, 0, 0, 1, 1, 1)}},
+        {"zero bounds of both signs",
+         MakeBox(-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f),
+         Math::Matrix4::Translation(-0.0f, -0.0f, -0.0f),
+         {MakeBox(0, 0, 0, 0, 0, 0), MakeBox(0, 0, 0, 0, 0, 0), MakeBox(-0.0f, -0.0f, -0.0f, 0, 0, 0)}},
+    };
+    for (const auto& c : cases) {
+        BoundingVolume volume;
+        volume.SetBox(c.start);
+        // Two frames of a group's update: moved, then its children merged, the same each frame.
+        for (int frame = 0; frame < 2; ++frame) {
+            volume.Transform(c.move);
+            Math::Box3D expected = volume.GetWorldBox();
+            for (size_t i = 0; i < c.merged.size(); ++i) {
+                const uint32_t before = volume.GetVersion();
+                volume.Merge(c.merged[i]);
+                const Math::Box3D next = Math::Box3D::Merge(expected, c.merged[i], 0.0f);
+                // A box that changed has a new version.
+                if (!SameBits(&next, &expected, sizeof(next))) {
+                    EXPECT_NE(before, volume.GetVersion()) << c.what << ", frame " << frame << ", merge " << i;
+                }
+                expected = next;
+                EXPECT_TRUE(SameBits(&expected, &volume.GetWorldBox(), sizeof(expected)))
+                    << c.what << ", frame " << frame << ", merge " << i;
+            }
+        }
+    }
+}
+
+// What a draw walk handed the queue, item by item: where, with what mesh and texture.
+std::vector<std::string> Submitted(const RenderQueue& queue)
+{
+    std::vector<std::string> out;
+    for (const RenderItem& item : queue.GetBlendedItems()) {
+        std::string line(reinterpret_cast<const char*>(item.worldMatrix.m), sizeof(item.worldMatrix.m));
+        line += std::to_string(reinterpret_cast<uintptr_t>(item.mesh.Get())) + "/" +
+            std::to_string(reinterpret_cast<uintptr_t>(item.texture.Get()));
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The root draws from a list of the nodes the group walk submits, made again when the tree
+// changes shape; after every change it must submit what the group walk itself submits, in
+// the same order, down to the deepest level the walk goes.
+TEST(Node, RootDrawListSubmitsWhatTheGroupWalkSubmits)
+{
+    SceneGraph root(nullptr);
+    root.viewportCount = 1;
+    std::vector<SpriteFrame> frames {{0, 0, 0.1f}};
+    Core::RefPtr<SpriteAnimation> still(new SpriteAnimation(SceneTest::Texture(8, 8), 8, 8, frames));
+    auto sprite = [&] { return Core::RefPtr<Sprite>(new Sprite({still})); };
+    Core::RefPtr<TransformationGroup> g1 = Moved(1, 0, 0), g3 = Moved(0, 3, 0);
+    Core::RefPtr<Group> g2(new Group());
+    root.AddChild(g1);
+    g1->AddChild(sprite());
+    g1->AddChild(g2);
+    g2->AddChild(sprite());
+    g2->AddChild(sprite());
+    root.AddChild(sprite());
+    root.AddChild(g3);
+    g3->AddChild(sprite());
+    // A chain of groups deeper than the walk goes, a sprite on every level.
+    Core::RefPtr<Group> deep(new Group());
+    root.AddChild(deep);
+    for (int i = 0; i < Node::kMaxTreeDepth + 4; ++i) {
+        Core::RefPtr<Group> next(new Group());
+        deep->AddChild(sprite());
+        deep->AddChild(next);
+        deep = next;
+    }
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first draw", [] {}},
+        {"nothing changed", [] {}},
+        {"a sprite added deep down", [&] { g2->AddChild(sprite()); }},
+        {"bounding volumes shown", [&] { root.ShowBoundingVolume(true, true); }},
+        {"hidden again", [&] { root.ShowBoundingVolume(false, true); }},
+        {"one group's shown alone", [&] { g3->ShowBoundingVolume(true, false); }},
+        {"a group moved elsewhere",
+         [&] {
+             root.RemoveChild(g1);
+             g3->AddChild(g1);
+         }},
+        {"everything under a group removed", [&] { g3->RemoveAllChildren(); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        root.UpdateScene(0);
+        RenderQueue& queue = root.GetRenderQueue();
+        queue.Clear();
+        root.Group::DrawTree();
+        const std::vector<std::string> walked = Submitted(queue);
+        queue.Clear();
+        root.DrawTree();
+        const std::vector<std::string> listed = Submitted(queue);
+        queue.Clear();
+        EXPECT_FALSE(walked.empty()) << step.what;
+        EXPECT_TRUE(walked == listed) << step.what << ": " << walked.size() << " walked, " << listed.size()
+                                      << " listed";
+    }
 }
 
 TEST(Node, NewCameraBoxSpansTwentyUnits)

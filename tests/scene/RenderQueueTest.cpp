@@ -148,6 +148,42 @@ TEST(RenderQueue, BlendedItemsSortFarthestFirst)
         EXPECT_EQ(sorted[i], blended[i].depthKey) << i;
 }
 
+// Frames of depths through one queue: the order a sort found is tried again on the next
+// frame, and must give way whenever it is not the stable order of the new depths (equal
+// depths in the order they were submitted).
+TEST(RenderQueue, DepthOrderOfEachFrameIsItsOwnStableOrder)
+{
+    SceneGraph scene(nullptr);
+    RenderQueue& queue = scene.GetRenderQueue();
+    const struct {
+        std::vector<float> depths;
+        std::vector<int> order; // submitted positions, farthest first
+    } frames[] = {
+        {{3, 2, 1}, {2, 1, 0}},
+        // The last order puts the depths in order, but the two equal ones the wrong way round.
+        {{3, 1, 1}, {1, 2, 0}},
+        {{3, 1, 1}, {1, 2, 0}},
+        {{1, 3, 2, 0}, {3, 0, 2, 1}},
+        {{0, 3, 2, 1}, {0, 3, 2, 1}},
+        {{-0.0f, 3, 0.0f, -1}, {3, 0, 2, 1}},
+    };
+    for (const auto& frame : frames) {
+        queue.Clear();
+        for (size_t i = 0; i < frame.depths.size(); ++i) {
+            RenderItem item;
+            item.defaultQuad = true;
+            item.worldMatrix = Math::Matrix4::Translation(float(i), 0, frame.depths[i]);
+            queue.AddItem(item);
+        }
+        queue.SortBlendedByDepth();
+        const std::vector<RenderItem>& blended = queue.GetBlendedItems();
+        ASSERT_EQ(frame.order.size(), blended.size());
+        for (size_t i = 0; i < blended.size(); ++i)
+            EXPECT_EQ(float(frame.order[i]), blended[i].worldMatrix.At(0, 3))
+                << "frame of " << frame.depths.size() << ", place " << i;
+    }
+}
+
 TEST(RenderQueue, OpaqueItemsSortByEffectThenMeshThenSubset)
 {
     SceneGraph scene(nullptr);

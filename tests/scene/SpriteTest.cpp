@@ -2,12 +2,14 @@
 // cell in the sheet, flips, culling and the loop range clamped into the frames.
 #include "SceneTestSupport.h"
 
+#include "engine/scene/Engine_Camera.h"
 #include "engine/scene/Engine_SceneGraph.h"
 #include "engine/scene/Engine_Sprite.h"
 #include "engine/scene/Engine_TransformationGroup.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 using namespace Engine;
@@ -202,7 +204,7 @@ TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
     // The root's frustum as a render of a 400 × 300 viewport would set it.
     Math::Frustum frustum;
     camera->SetupProjection(frustum, 400, 300);
-    const_cast<Math::Frustum&>(root.GetFrustum()) = frustum;
+    root.SetFrustum(frustum);
 
     root.DrawTree();
     EXPECT_TRUE(root.GetRenderQueue().GetBlendedItems().empty());
@@ -214,6 +216,76 @@ TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
     root.UpdateScene(0);
     root.DrawTree();
     EXPECT_EQ(1u, root.GetRenderQueue().GetBlendedItems().size());
+}
+
+// A sprite keeps its last frustum test while its world matrix, the scene's frustum and its
+// bounding volume stay the same. Each step changes one of them (or nothing) and the sprite
+// must be drawn, or culled, and its world box be, as a first test would make them.
+TEST(Sprite, KeptCullingFollowsTheFrustumTheMatrixAndTheBox)
+{
+    SceneGraph root(nullptr);
+    root.viewportCount = 1;
+    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
+    eye->SetMatrix(Math::Matrix4::Translation(0, 0, 500));
+    Core::RefPtr<Camera> camera(new Camera(45, 1, 10000));
+    eye->AddChild(camera);
+    Core::RefPtr<TransformationGroup> place(new TransformationGroup());
+    Core::RefPtr<Sprite> sprite(new Sprite({ThreeFrames()}));
+    place->AddChild(sprite);
+    root.AddChild(eye);
+    root.AddChild(place);
+    root.UpdateScene(0);
+    Math::Frustum ahead, aside;
+    camera->SetupProjection(ahead, 400, 300);
+    eye->SetMatrix(Math::Matrix4::Translation(9000, 0, 500));
+    root.UpdateScene(0);
+    camera->SetupProjection(aside, 400, 300);
+    root.SetFrustum(ahead);
+
+    const Math::Box3D unit = sprite->GetBoundingVolume().GetLocalBox();
+    const Math::Box3D farOff = MakeBox(9000, -0.5f, -1, 9001, 0.5f, 0);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+        float boxX; // the world box's first corner, x: where the box was last moved to
+    } steps[] = {
+        {"in view", [] {}, true, 32},
+        {"nothing changed", [] {}, true, 32},
+        {"the frustum looks elsewhere", [&] { root.SetFrustum(aside); }, false, 32},
+        {"and back", [&] { root.SetFrustum(ahead); }, true, 32},
+        {"the sprite's group moves away",
+         [&] {
+             place->SetMatrix(Math::Matrix4::Translation(20000, 0, 0));
+             root.UpdateScene(0);
+         },
+         false, 20032},
+        {"and back",
+         [&] {
+             place->SetMatrix(Math::Matrix4());
+             root.UpdateScene(0);
+         },
+         true, 32},
+        {"its box is put far off", [&] { sprite->GetBoundingVolume().SetBox(farOff); }, false, 64 * 9001},
+        {"and back", [&] { sprite->GetBoundingVolume().SetBox(unit); }, true, 32},
+        // The group's next matrix, not yet updated into its world matrix: the viewport test
+        // moves the box there, the draw moves it back.
+        {"a viewport test moved the box",
+         [&] {
+             place->SetMatrix(Math::Matrix4::Translation(20000, 0, 0));
+             Math::Box3D box;
+             sprite->GetFrameTransform(box);
+             place->SetMatrix(Math::Matrix4());
+         },
+         true, 32},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        root.GetRenderQueue().Clear();
+        root.DrawTree();
+        EXPECT_EQ(step.drawn ? 1u : 0u, root.GetRenderQueue().GetBlendedItems().size()) << step.what;
+        EXPECT_EQ(step.boxX, sprite->GetBoundingVolume().GetWorldBox().corners[0].x) << step.what;
+    }
 }
 
 } // namespace

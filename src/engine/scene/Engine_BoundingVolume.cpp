@@ -2,6 +2,9 @@
 
 #include "core/Core_Random.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Engine {
 
 Math::Box3D MakeBox(float x0, float y0, float z0, float x1, float y1, float z1)
@@ -30,7 +33,8 @@ BoundingVolume::BoundingVolume()
 
 BoundingVolume::BoundingVolume(const BoundingVolume& other)
     : worldBox(other.worldBox), localBox(other.localBox),
-      mesh(other.mesh ? static_cast<Mesh*>(other.mesh->Clone()) : nullptr)
+      mesh(other.mesh ? static_cast<Mesh*>(other.mesh->Clone()) : nullptr), mergedLow(other.mergedLow),
+      mergedHigh(other.mergedHigh), merged(other.merged)
 {
 }
 
@@ -48,6 +52,8 @@ void BoundingVolume::InitMesh(const Renderer::Color& color)
         mesh->AddIndex(index);
     localBox = MakeBox(-5, -5, -5, 5, 5, 5);
     worldBox = localBox;
+    merged = false;
+    ++version;
 }
 
 void BoundingVolume::Transform(const Math::Matrix4& matrix)
@@ -62,17 +68,43 @@ void BoundingVolume::Transform(const Math::Matrix4& matrix)
         out.y = m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13] * 1.0f;
         out.z = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14] * 1.0f;
     }
+    merged = false;
+    ++version;
 }
 
 void BoundingVolume::Merge(const Math::Box3D& box)
 {
+    // Box3D::Merge's bounds, in its order (a tie of -0 and +0 keeps the first). Its box is
+    // made from these bounds alone, so when they are the ones it last made this box from,
+    // the box it would make is this one: a group's box seldom grows once most of its
+    // children have merged, and the corners and faces are most of the work.
+    Math::Vector3D low = worldBox.corners[0];
+    Math::Vector3D high = low;
+    for (const Math::Box3D* from : {static_cast<const Math::Box3D*>(&worldBox), &box}) {
+        for (const Math::Vector3D& p : from->corners) {
+            low.x = std::min(low.x, p.x);
+            low.y = std::min(low.y, p.y);
+            low.z = std::min(low.z, p.z);
+            high.x = std::max(high.x, p.x);
+            high.y = std::max(high.y, p.y);
+            high.z = std::max(high.z, p.z);
+        }
+    }
+    if (merged && std::memcmp(&low, &mergedLow, sizeof(low)) == 0 && std::memcmp(&high, &mergedHigh, sizeof(high)) == 0)
+        return;
     worldBox = Math::Box3D::Merge(worldBox, box, 0.0f);
+    mergedLow = low;
+    mergedHigh = high;
+    merged = true;
+    ++version;
 }
 
 void BoundingVolume::SetBox(const Math::Box3D& box)
 {
     localBox = box;
     worldBox = box;
+    merged = false;
+    ++version;
     RefreshMesh();
 }
 

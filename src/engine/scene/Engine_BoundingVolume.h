@@ -36,11 +36,19 @@ public:
     Core::RefPtr<Mesh> GetMesh() const { return mesh; }
     const Math::Box3D& GetWorldBox() const { return worldBox; }
     const Math::Box3D& GetLocalBox() const { return localBox; }
+    // Changes whenever either box is written, so that a result worked out from them can be
+    // kept while it stays the same.
+    uint32_t GetVersion() const { return version; }
 
 private:
     Math::Box3D worldBox;
     Math::Box3D localBox;
     Core::RefPtr<Mesh> mesh;
+    // The bounds the last merge made the world box from, while nothing else wrote it since:
+    // a merge that finds the same bounds would build the very same box again.
+    Math::Vector3D mergedLow, mergedHigh;
+    bool merged = false;
+    uint32_t version = 0;
 };
 
 // The stream form of a bounding volume is empty: a node's stream holds no box data.

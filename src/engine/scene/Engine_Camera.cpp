@@ -30,11 +30,16 @@ Core::Object* Camera::Clone()
 
 void Camera::Update(float dt)
 {
+    if (CanSkipUpdate()) {
+        MergeIntoParent();
+        return;
+    }
     RunUpdateCallback(dt);
     UpdateControllers(dt);
-    matrix = GetParentMatrix();
+    SetWorldMatrix(GetParentMatrix());
     boundingVolume.Transform(matrix);
     MergeIntoParent();
+    FinishUpdate(IsQuiet());
 }
 
 void Camera::Submit()

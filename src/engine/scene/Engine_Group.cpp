@@ -59,6 +59,7 @@ Group::~Group()
     // Children whose last holder is a dying group are taken apart in one loop, so a very
     // deep tree is not freed by one nested destructor per level. A child that outlives its
     // group forgets it: its parent pointer is not counted and would dangle.
+    NoteTreeShapeChanged();
     std::vector<Core::RefPtr<Node>> pending;
     pending.swap(children);
     for (Core::RefPtr<Node>& child : pending)
@@ -119,6 +120,7 @@ void Group::LoadFromFile(Core::File& file)
         }
         child->parent = this;
         children.push_back(Core::RefPtr<Node>(child));
+        NoteTreeShapeChanged();
     }
 }
 
@@ -167,12 +169,17 @@ void Group::Notify()
 
 void Group::Update(float dt)
 {
+    if (CanSkipUpdate()) {
+        MergeIntoParent();
+        return;
+    }
     RunUpdateCallback(dt);
     UpdateControllers(dt);
-    matrix = GetParentMatrix();
+    SetWorldMatrix(GetParentMatrix());
     boundingVolume.Transform(matrix);
-    UpdateChildren(dt);
+    const bool childrenSettled = UpdateChildren(dt);
     MergeIntoParent();
+    FinishUpdate(childrenSettled && IsQuiet());
 }
 
 void Group::DrawTree()
@@ -209,8 +216,14 @@ void Group::AddChild(Core::RefPtr<Node> child)
 {
     if (!child)
         return;
+    // The child's old group loses a box, this one gains one.
+    if (child->parent)
+        child->parent->MarkChanged();
+    MarkChanged();
+    child->MarkChanged();
     child->parent = this;
     children.push_back(child);
+    NoteTreeShapeChanged();
     child->OnAttach();
 }
 
@@ -219,6 +232,8 @@ void Group::RemoveChild(const Core::RefPtr<Node>& child)
     for (auto it = children.begin(); it != children.end(); ++it) {
         if (*it == child) {
             children.erase(it);
+            NoteTreeShapeChanged();
+            MarkChanged();
             return;
         }
     }
@@ -229,18 +244,23 @@ void Group::RemoveAllChildren()
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->OnDetach();
     children.clear();
+    NoteTreeShapeChanged();
+    MarkChanged();
 }
 
-void Group::UpdateChildren(float dt)
+bool Group::UpdateChildren(float dt)
 {
     const WalkLevel level;
     if (level.TooDeep())
-        return;
+        return false;
+    bool allSettled = true;
     // Index loop: an update callback may add children while the list is walked.
     for (size_t i = 0; i < children.size(); ++i) {
         Core::RefPtr<Node> child = children[i];
         child->Update(dt);
+        allSettled = allSettled && child->IsSettled() && child->parent == this;
     }
+    return allSettled;
 }
 
 } // namespace Engine

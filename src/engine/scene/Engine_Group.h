@@ -32,7 +32,9 @@ public:
     void AddChild(Core::RefPtr<Node> child);
     void RemoveChild(const Core::RefPtr<Node>& child);
     void RemoveAllChildren();
-    void UpdateChildren(float dt);
+    // Updates every child in order; true when each of them settled and is still this
+    // group's own child (a node listed by two groups answers to the last one only).
+    bool UpdateChildren(float dt);
 
     const std::vector<Core::RefPtr<Node>>& GetChildren() const { return children; }
 

@@ -3,8 +3,24 @@
 #include "engine/scene/Engine_Group.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
+
+namespace {
+uint64_t g_lastMatrixVersion = 0;
+uint64_t g_treeShapeVersion = 1;
+} // namespace
+
+uint64_t Node::GetTreeShapeVersion()
+{
+    return g_treeShapeVersion;
+}
+
+void Node::NoteTreeShapeChanged()
+{
+    ++g_treeShapeVersion;
+}
 
 Node::Node() = default;
 
@@ -68,9 +84,11 @@ void Node::LoadFromFile(Core::File& file)
     reservedFlag = file.ReadByte();
     mergeFlag = file.ReadByte();
     drawBoundingVolumeFlag = file.ReadByte();
+    NoteTreeShapeChanged();
     visibleFlag = file.ReadByte();
     overlayFlag = file.ReadByte();
     Core::ReadString(file, name);
+    MarkChanged();
 }
 
 Node* Node::FindByName(const Core::String& wanted)
@@ -89,6 +107,27 @@ void Node::RunUpdateCallback(float dt)
     // by value (a root on the stack) must not be counted down to its deletion.
     if (updateCallback != &NoUpdate)
         updateCallback(Core::RefPtr<Node>(this), dt);
+}
+
+void Node::MarkChanged()
+{
+    for (Node* node = this; node != nullptr && node->settled; node = node->parent)
+        node->settled = false;
+}
+
+void Node::SetWorldMatrix(const Math::Matrix4& world)
+{
+    // Bits, not values: -0 and +0, or two NaNs, are different matrices to the nodes below.
+    if (std::memcmp(matrix.m, world.m, sizeof(matrix.m)) != 0) {
+        matrix = world;
+        matrixVersion = ++g_lastMatrixVersion;
+    }
+}
+
+void Node::NoteMatrixWritten()
+{
+    matrixVersion = ++g_lastMatrixVersion;
+    MarkChanged();
 }
 
 void Node::MergeIntoParent()
@@ -128,10 +167,12 @@ void Node::SetVisible(bool visible, bool recursive)
 
 void Node::ShowBoundingVolume(bool show, bool recursive)
 {
-    if (recursive)
+    if (recursive) {
         SetDrawBoundingVolume(show);
-    else
+    } else {
         drawBoundingVolumeFlag = show ? 1 : 0;
+        NoteTreeShapeChanged();
+    }
 }
 
 } // namespace Engine

@@ -59,14 +59,22 @@ public:
     virtual void OnAttach() { }
     virtual void OnDetach() { }
     virtual void SetVisibleFlag(bool visible) { visibleFlag = visible ? 1 : 0; }
-    virtual void SetDrawBoundingVolume(bool draw) { drawBoundingVolumeFlag = draw ? 1 : 0; }
+    virtual void SetDrawBoundingVolume(bool draw)
+    {
+        drawBoundingVolumeFlag = draw ? 1 : 0;
+        NoteTreeShapeChanged();
+    }
     virtual void UpdateControllers(float dt);
 
     void SetVisible(bool visible, bool recursive);
     bool GetVisible() const { return visibleFlag != 0; }
     void ShowBoundingVolume(bool show, bool recursive);
     Core::String GetName() const { return name; }
-    void SetUpdateCallback(UpdateCallback callback) { updateCallback = callback ? callback : &NoUpdate; }
+    void SetUpdateCallback(UpdateCallback callback)
+    {
+        updateCallback = callback ? callback : &NoUpdate;
+        MarkChanged();
+    }
 
     BoundingVolume& GetBoundingVolume() { return boundingVolume; }
     const BoundingVolume& GetBoundingVolume() const { return boundingVolume; }
@@ -83,8 +91,45 @@ public:
     uint8_t visibleFlag = 1;
     uint8_t overlayFlag = 0;
 
+    // Whether the last update found nothing under this node (itself included) that a later
+    // update could change: such a subtree is skipped until something in it, or the matrix of
+    // the node above it, changes.
+    bool IsSettled() const { return settled; }
+    // Changes whenever a group anywhere gains or loses children or a node's bounding-volume
+    // display is switched: a draw walk visits the same nodes while it stays the same.
+    static uint64_t GetTreeShapeVersion();
+    // Something this node's update reads has changed: it and every group above it must be
+    // updated in full again. A group above an unsettled node is never settled, so the walk
+    // stops at the first one that is not.
+    void MarkChanged();
+
 protected:
+    static void NoteTreeShapeChanged();
     void RunUpdateCallback(float dt);
+    // No update callback and no controllers: the node's update depends only on its parent's
+    // matrix and its own state.
+    bool IsQuiet() const { return updateCallback == &NoUpdate && controllers.empty(); }
+    // Whether an update would leave everything as the last one did: settled, under the same
+    // parent, and that parent's matrix the one it was then. The world box is then still the
+    // last update's (a settled node's children merged into it then), and only the merge into
+    // the parent, whose box its own update has just made again, is left to do.
+    bool CanSkipUpdate() const
+    {
+        return settled && seenParent == parent && seenParentVersion == (parent ? parent->matrixVersion : 0u);
+    }
+    // Sets `matrix`, giving it a new version when its value changes, so that the nodes
+    // under it know whether their own world matrices are still right.
+    void SetWorldMatrix(const Math::Matrix4& world);
+    // `matrix` was written directly (a root's own matrix): the nodes below must follow it.
+    void NoteMatrixWritten();
+    // Ends a full update: the parent and parent matrix it was made for, and whether the node
+    // settled (quiet itself, every node under it settled).
+    void FinishUpdate(bool settledNow)
+    {
+        seenParent = parent;
+        seenParentVersion = parent ? parent->matrixVersion : 0u;
+        settled = settledNow;
+    }
     // Merges this node's world box into its parent's when the merge flag is set.
     void MergeIntoParent();
     static void NoUpdate(Core::RefPtr<Node>, float) { }
@@ -100,6 +145,14 @@ protected:
     UpdateCallback updateCallback = &NoUpdate;
     Core::String name;
     std::vector<Core::RefPtr<NodeController>> controllers;
+
+private:
+    // Versions are unique across nodes (one counter), so a node that takes a new parent
+    // never mistakes the new parent's version for the old one's.
+    uint64_t matrixVersion = 0;
+    uint64_t seenParentVersion = 0;
+    const Node* seenParent = nullptr;
+    bool settled = false;
 };
 
 template <class T> void Node::WriteObjectList(Core::File& file, const std::vector<Core::RefPtr<T>>& list)

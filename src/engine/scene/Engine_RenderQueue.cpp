@@ -169,6 +169,24 @@ void RenderQueue::AddItem(RenderItem& item)
         blendedList.push_back(item);
 }
 
+RenderItem* RenderQueue::AddDefaultQuad(bool overlay)
+{
+    std::vector<RenderItem>* list = &blendedList;
+    if (overlay) {
+        if (!IsLastViewport())
+            return nullptr;
+        list = &overlayList;
+    }
+    RenderItem& item = list->emplace_back();
+    item.effect = quadEffect;
+    item.mesh = unitQuad;
+    item.primitiveKind = Renderer::PrimitiveTriangles;
+    item.meshSubset = 0;
+    item.defaultQuad = true;
+    item.overlay = overlay;
+    return &item;
+}
+
 void RenderQueue::AddScreenQuad(TextRenderContext& quad)
 {
     if (!quad.texture)
@@ -194,7 +212,7 @@ void RenderQueue::SortOpaqueByState()
     });
 }
 
-void RenderQueue::SortByDepth(std::vector<RenderItem>& list)
+void RenderQueue::SortByDepth(std::vector<RenderItem>& list, std::vector<uint32_t>& order)
 {
     // The keys are sorted, not the items: an item is a few hundred bytes with references to
     // count. Items at the same depth keep the order they were submitted in (the scene's
@@ -204,23 +222,38 @@ void RenderQueue::SortByDepth(std::vector<RenderItem>& list)
     thread_local std::vector<std::pair<float, uint32_t>> keys;
     keys.resize(list.size());
     bool sorted = true;
+    bool ordinary = true;
     for (size_t i = 0; i < list.size(); ++i) {
         RenderItem& item = list[i];
         item.depthKey = item.worldMatrix.TransformPoint(0, 0, 0).z;
         keys[i] = {item.depthKey, uint32_t(i)};
         sorted = sorted && (i == 0 || !(item.depthKey < list[i - 1].depthKey));
+        ordinary = ordinary && !std::isnan(item.depthKey);
     }
     if (sorted)
         return;
-    std::stable_sort(
-        keys.begin(), keys.end(),
-        [](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) { return a.first < b.first; });
+    // Without NaN the keys are strictly weakly ordered, and the stable order is the one
+    // order where every key is at most the next and equal keys keep their places: the last
+    // frame's order, when it is that, is what a new sort would give.
+    bool reused = ordinary && order.size() == list.size();
+    for (size_t i = 1; reused && i < order.size(); ++i) {
+        const float before = list[order[i - 1]].depthKey, after = list[order[i]].depthKey;
+        reused = before < after || (!(after < before) && order[i - 1] < order[i]);
+    }
+    if (!reused) {
+        std::stable_sort(
+            keys.begin(), keys.end(),
+            [](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) { return a.first < b.first; });
+        order.resize(list.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            order[i] = keys[i].second;
+    }
     // After the swap the scratch list holds the emptied items, let go of here.
     thread_local std::vector<RenderItem> ordered;
     ordered.clear();
     ordered.reserve(list.size());
-    for (const auto& key : keys)
-        ordered.push_back(std::move(list[key.second]));
+    for (const uint32_t index : order)
+        ordered.push_back(std::move(list[index]));
     list.swap(ordered);
     ordered.clear();
 }

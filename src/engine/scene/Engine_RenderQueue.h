@@ -41,6 +41,10 @@ public:
     void SetCamera(Core::RefPtr<Camera> camera);
 
     void AddItem(RenderItem& item);
+    // A default-quad item routed as AddItem routes one (overlay: only in the last viewport),
+    // made in place in its list with the quad effect and unit quad; null when it is dropped.
+    // The caller fills in its matrices, colour and texture.
+    RenderItem* AddDefaultQuad(bool overlay);
     void AddScreenQuad(TextRenderContext& quad);
     void AddScreenObject(Core::RefPtr<ScreenObject> object);
     void ClearScreenObjects() { guiObjects.clear(); }
@@ -70,11 +74,13 @@ public:
     bool GetBatching() const { return batching; }
 
     void SortOpaqueByState();
-    void SortBlendedByDepth() { SortByDepth(blendedList); }
-    void SortOverlayByDepth() { SortByDepth(overlayList); }
+    void SortBlendedByDepth() { SortByDepth(blendedList, blendedOrder); }
+    void SortOverlayByDepth() { SortByDepth(overlayList, overlayOrder); }
 
 private:
-    static void SortByDepth(std::vector<RenderItem>& list);
+    // `order` is the list's last sorted order, tried first: a scene that did not move sorts
+    // the same way every frame.
+    static void SortByDepth(std::vector<RenderItem>& list, std::vector<uint32_t>& order);
     void DrawItems(std::vector<RenderItem>& list);
     bool IsBatchable(const RenderItem& item) const;
     void DrawQuadRun(const RenderItem* first, size_t count);
@@ -106,6 +112,7 @@ private:
     bool batching = true;
     // A run's vertices, kept between frames so a steady scene allocates nothing.
     std::vector<float> runPositions, runTexCoords, runColors;
+    std::vector<uint32_t> blendedOrder, overlayOrder;
 };
 
 } // namespace Engine

@@ -3,22 +3,32 @@
 #include "renderer/Renderer_BuiltInEffects.h"
 #include "renderer/Renderer_IRenderer.h"
 
+#include <cstring>
+
 namespace Engine {
 
 namespace {
 SceneGraph* g_current = nullptr;
-}
+uint64_t g_lastFrustumVersion = 0;
+} // namespace
 
 SceneGraph::SceneGraph(Renderer::IRenderer* r) : frustum(), renderer(r)
 {
+    NewFrustumVersion();
     queue.SetRenderer(renderer);
     g_current = this;
+}
+
+void SceneGraph::NewFrustumVersion()
+{
+    frustumVersion = ++g_lastFrustumVersion;
 }
 
 SceneGraph::SceneGraph(const SceneGraph& other)
     : Group(other), viewportCount(other.viewportCount), currentViewportIndex(other.currentViewportIndex), frustum(),
       renderer(other.renderer), effect(Renderer::CreateBoundingVolumeEffect())
 {
+    NewFrustumVersion();
     queue.SetRenderer(renderer);
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->Visit(this);
@@ -49,10 +59,18 @@ Core::Object* SceneGraph::Clone()
 
 void SceneGraph::Update(float dt)
 {
+    // Nothing sets the root's matrix but its owner, by hand.
+    if (std::memcmp(updatedMatrix.m, matrix.m, sizeof(matrix.m)) != 0) {
+        updatedMatrix = matrix;
+        NoteMatrixWritten();
+    }
+    if (CanSkipUpdate())
+        return;
     RunUpdateCallback(dt);
     UpdateControllers(dt);
     boundingVolume.Transform(matrix);
-    UpdateChildren(dt);
+    const bool childrenSettled = UpdateChildren(dt);
+    FinishUpdate(childrenSettled && IsQuiet());
 }
 
 void SceneGraph::Submit()
@@ -67,6 +85,46 @@ void SceneGraph::Submit()
     item.meshSubset = 0;
     if (RenderQueue* current = RenderQueue::GetInstance())
         current->AddItem(item);
+}
+
+void SceneGraph::DrawTree()
+{
+    if (drawListShape != GetTreeShapeVersion()) {
+        BuildDrawList();
+        drawListShape = GetTreeShapeVersion();
+    }
+    for (const DrawEntry& entry : drawList) {
+        if (entry.group)
+            entry.node->Submit();
+        else
+            entry.node->DrawTree();
+    }
+}
+
+void SceneGraph::BuildDrawList()
+{
+    // Group::DrawTree's walk, from this root: a group submits, then, unless it lies deeper
+    // than the walk goes (the root is level 1), walks its children in order.
+    drawList.clear();
+    std::vector<std::pair<Node*, int>> pending {{this, 1}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        Group* group = node->IsLeaf() ? nullptr : dynamic_cast<Group*>(node);
+        if (!group) {
+            drawList.push_back({node, false});
+            continue;
+        }
+        // A group's own Submit draws nothing without its bounding volume shown.
+        if (group->drawBoundingVolumeFlag)
+            drawList.push_back({group, true});
+        if (level > kMaxTreeDepth)
+            continue;
+        const std::vector<Core::RefPtr<Node>>& children = group->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (*it)
+                pending.emplace_back(it->Get(), level + 1);
+    }
 }
 
 void SceneGraph::Flush()
@@ -92,13 +150,23 @@ void SceneGraph::Render(Core::RefPtr<Camera> camera, Core::RefPtr<Viewport> view
     current->SetCamera(camera);
     viewport->Begin(renderer);
     camera->Apply(renderer, viewport->width, viewport->height);
-    frustum = camera->GetFrustum();
+    SetFrustum(camera->GetFrustum());
     Draw(&frustum);
     viewport->Clear(renderer);
     viewport->DrawBackground();
     Flush();
     camera->Restore(renderer);
     viewport->End(renderer);
+}
+
+void SceneGraph::SetFrustum(const Math::Frustum& next)
+{
+    // Every float of it, compared as bits: a frustum that is the same to the last bit gives
+    // every test the same answer.
+    if (std::memcmp(&next, &frustum, sizeof(frustum)) == 0)
+        return;
+    frustum = next;
+    NewFrustumVersion();
 }
 
 void SceneGraph::ClearScreen(const Renderer::Color& color)

@@ -37,6 +37,9 @@ public:
     int32_t GetKind() const override { return 5; }
     void Update(float dt) override;
     void Submit() override;
+    // The group walk's submissions in its order, through the list of nodes it submits (see
+    // drawList).
+    void DrawTree() override;
 
     virtual void Reserved() { }
     virtual void Flush();
@@ -46,6 +49,11 @@ public:
     void ClearScreen(const Renderer::Color& color);
 
     const Math::Frustum& GetFrustum() const { return frustum; }
+    // Changes whenever the frustum does, and differs between scene graphs: a test against
+    // the frustum can be kept while this stays the same.
+    uint64_t GetFrustumVersion() const { return frustumVersion; }
+    // The frustum drawables cull against; Render sets the camera's.
+    void SetFrustum(const Math::Frustum& next);
     RenderQueue& GetRenderQueue() { return queue; }
     Renderer::IRenderer* GetRenderer() const { return renderer; }
 
@@ -53,7 +61,22 @@ public:
     int32_t currentViewportIndex = 0;
 
 private:
+    void NewFrustumVersion();
+    void BuildDrawList();
+
     Math::Frustum frustum;
+    uint64_t frustumVersion = 0;
+    Math::Matrix4 updatedMatrix; // the matrix of the last update
+    // The nodes the group walk submits, in its order: groups showing their bounding volume
+    // (their own Submit) and leaves (their DrawTree). Made again when the tree's shape
+    // version moves, so a frame's draw reads one list instead of every group of the tree;
+    // nothing a draw calls changes the tree.
+    struct DrawEntry {
+        Node* node;
+        bool group;
+    };
+    std::vector<DrawEntry> drawList;
+    uint64_t drawListShape = 0;
     Renderer::IRenderer* renderer;
     Core::RefPtr<Renderer::Effect> effect;
     RenderQueue queue;

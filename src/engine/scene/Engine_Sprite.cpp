@@ -4,6 +4,8 @@
 #include "engine/scene/Engine_SceneGraph.h"
 #include "math/Math_Vector4D.h"
 
+#include <cstring>
+
 namespace Engine {
 
 namespace {
@@ -173,6 +175,7 @@ void Sprite::GoToLastFrame(bool force)
 void Sprite::Play(bool play)
 {
     if (play) {
+        MarkChanged();
         if (!playing && !paused && endOfAnimation)
             currentFrame = 0;
         playing = true;
@@ -194,6 +197,8 @@ void Sprite::Update(float dt)
 {
     RunUpdateCallback(dt);
     UpdateAnimation(dt);
+    // A stopped or paused sprite's update does nothing until it plays again.
+    FinishUpdate(IsQuiet() && !playing);
 }
 
 void Sprite::UpdateAnimation(float dt)
@@ -275,23 +280,31 @@ void Sprite::Submit()
         return;
     const Math::Matrix4 world = FrameWorldMatrix();
     if (!overlayFlag) {
-        boundingVolume.Transform(world);
-        if (const SceneGraph* scene = SceneGraph::GetCurrent()) {
-            const Math::Frustum& frustum = scene->GetFrustum();
-            if (frustum.ClassifyBox(boundingVolume.GetWorldBox()) == Math::Outside)
-                return;
+        const SceneGraph* scene = SceneGraph::GetCurrent();
+        // The box moved by the same matrix and tested against the same frustum gives the
+        // same answer: a sprite that stands still under a still camera is not tested again.
+        const bool known = scene && lastCull.frustumVersion == scene->GetFrustumVersion() &&
+            lastCull.boxVersion == boundingVolume.GetVersion() &&
+            std::memcmp(lastCull.world.m, world.m, sizeof(world.m)) == 0;
+        if (!known) {
+            boundingVolume.Transform(world);
+            if (scene) {
+                lastCull.outside = scene->GetFrustum().ClassifyBox(boundingVolume.GetWorldBox()) == Math::Outside;
+                lastCull.world = world;
+                lastCull.frustumVersion = scene->GetFrustumVersion();
+                lastCull.boxVersion = boundingVolume.GetVersion();
+            }
         }
+        if (scene && lastCull.outside)
+            return;
     }
-    RenderItem item;
-    item.worldMatrix = world;
-    GetTextureMatrix(item.textureMatrix);
-    item.color = Renderer::Color(color.r, color.g, color.b, opacity);
-    item.texture = animations[currentAnimation]->GetTexture();
-    item.primitiveKind = Renderer::PrimitiveTriangles;
-    item.meshSubset = 0;
-    item.defaultQuad = true;
-    item.overlay = overlayFlag != 0;
-    queue->AddItem(item);
+    RenderItem* item = queue->AddDefaultQuad(overlayFlag != 0);
+    if (!item)
+        return;
+    item->worldMatrix = world;
+    GetTextureMatrix(item->textureMatrix);
+    item->color = Renderer::Color(color.r, color.g, color.b, opacity);
+    item->texture = animations[currentAnimation]->GetTexture();
 }
 
 } // namespace Engine

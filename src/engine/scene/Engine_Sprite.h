@@ -79,6 +79,16 @@ private:
     bool HasFrames() const;
     const SpriteAnimation* ShownAnimation() const;
 
+    // The last frustum test: for this world matrix, this scene's frustum version and this
+    // version of the bounding volume (the world box then being the one the test saw).
+    struct CullResult {
+        Math::Matrix4 world;
+        uint64_t frustumVersion = 0; // versions start at 1: 0 is no test
+        uint32_t boxVersion = 0;
+        bool outside = false;
+    };
+    CullResult lastCull;
+
     std::vector<Core::RefPtr<SpriteAnimation>> animations;
     Renderer::Color color {1, 1, 1, 1};
     float opacity = 1.0f;

@@ -3,6 +3,8 @@
 #include "engine/scene/Engine_RenderQueue.h"
 #include "renderer/Renderer_BuiltInEffects.h"
 
+#include <cstring>
+
 namespace Engine {
 
 TransformationGroup::TransformationGroup() : effect(Renderer::CreateBoundingVolumeEffect()) { }
@@ -38,6 +40,7 @@ void TransformationGroup::LoadFromFile(Core::File& file)
     Math::ReadMatrix4(file, localMatrix);
     Math::ReadMatrix4(file, secondMatrix);
     Math::ReadMatrix4(file, thirdMatrix);
+    MarkChanged();
 }
 
 Math::Matrix4 TransformationGroup::GetWorldMatrix() const
@@ -45,14 +48,29 @@ Math::Matrix4 TransformationGroup::GetWorldMatrix() const
     return parent ? parent->matrix * localMatrix : localMatrix;
 }
 
+void TransformationGroup::SetMatrix(const Math::Matrix4& m)
+{
+    // Game objects set their matrix every frame; one that stands still keeps its subtree
+    // settled.
+    if (std::memcmp(localMatrix.m, m.m, sizeof(m.m)) == 0)
+        return;
+    localMatrix = m;
+    MarkChanged();
+}
+
 void TransformationGroup::Update(float dt)
 {
+    if (CanSkipUpdate()) {
+        MergeIntoParent();
+        return;
+    }
     RunUpdateCallback(dt);
     UpdateControllers(dt);
-    matrix = GetParentMatrix() * localMatrix;
+    SetWorldMatrix(GetParentMatrix() * localMatrix);
     boundingVolume.Transform(matrix);
-    UpdateChildren(dt);
+    const bool childrenSettled = UpdateChildren(dt);
     MergeIntoParent();
+    FinishUpdate(childrenSettled && IsQuiet());
 }
 
 void TransformationGroup::Submit()

@@ -24,7 +24,7 @@ public:
     void Update(float dt) override;
     void Submit() override;
 
-    void SetMatrix(const Math::Matrix4& m) { localMatrix = m; }
+    void SetMatrix(const Math::Matrix4& m);
     const Math::Matrix4& GetMatrix() const { return localMatrix; }
 
 private:
