@@ -95,6 +95,7 @@ void BM_BlendedSprites(benchmark::State& state)
 {
     const int count = int(state.range(0));
     const float size = float(state.range(1));
+    const bool moving = state.range(2) != 0;
     Core::RefPtr<Renderer::Adapter> adapter = Renderer::Adapter::GetInstance();
     auto window = std::make_unique<PAL::Window>(kWidth, kHeight);
     window->SetVisible(true);
@@ -126,6 +127,8 @@ void BM_BlendedSprites(benchmark::State& state)
             return float((seed >> 16) & 0x7FFF) / 32767.0f;
         };
         std::vector<float> positions, texCoords, colours;
+        std::vector<Math::Matrix4> placements;
+        std::vector<Core::RefPtr<Engine::TransformationGroup>> places;
         const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
                                      {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, -0.5f}};
         for (int i = 0; i < count; ++i) {
@@ -134,6 +137,8 @@ void BM_BlendedSprites(benchmark::State& state)
                 Math::Matrix4::RotationZ(360.0f * next());
             Core::RefPtr<Engine::TransformationGroup> place(new Engine::TransformationGroup());
             place->SetMatrix(matrix * Math::Matrix4::Scale(size / 32.0f, size / 32.0f, 1.0f));
+            placements.push_back(matrix);
+            places.push_back(place);
             Core::RefPtr<Engine::Sprite> sprite(new Engine::Sprite({animation}));
             sprite->SetOpacity(0.7f);
             place->AddChild(sprite);
@@ -148,7 +153,34 @@ void BM_BlendedSprites(benchmark::State& state)
 
         scene.viewportCount = 1;
         scene.currentViewportIndex = 0;
+        // A moving scene: every sprite drifts a pixel each frame, so nothing of the last frame's
+        // placement can be kept; the floor then recomputes its quads' corners from the same
+        // matrices, as a plain loop would.
+        int drift = 0;
+        const Math::Matrix4 scale = Math::Matrix4::Scale(size / 32.0f, size / 32.0f, 1.0f);
+        auto moveSprites = [&]() {
+            drift = (drift + 1) % 8;
+            const Math::Matrix4 shift = Math::Matrix4::Translation(float(drift), 0.0f, 0.0f);
+            for (size_t i = 0; i < places.size(); ++i)
+                places[i]->SetMatrix(shift * placements[i] * scale);
+        };
+        auto moveFloor = [&]() {
+            drift = (drift + 1) % 8;
+            const Math::Matrix4 shift = Math::Matrix4::Translation(float(drift), 0.0f, 0.0f);
+            float* out = positions.data();
+            for (const Math::Matrix4& placement : placements) {
+                const Math::Matrix4 matrix = shift * placement;
+                for (const auto& c : corners) {
+                    const Math::Vector4D p = matrix.TransformPoint(c[0] * size, c[1] * size, 0.0f);
+                    *out++ = p.x;
+                    *out++ = p.y;
+                    *out++ = p.z;
+                }
+            }
+        };
         auto frame = [&]() {
+            if (moving)
+                moveSprites();
             scene.UpdateScene(1.0f / 60.0f);
             scene.Render(camera, viewport);
             renderer->Present();
@@ -173,7 +205,10 @@ void BM_BlendedSprites(benchmark::State& state)
         renderer->SetViewMatrix(Math::Matrix4::Translation(0, 0, -d));
         Renderer::Effect* effect = scene.GetRenderQueue().GetQuadEffect().Get();
         effect->SetTexture(1, texture);
+        drift = 0;
         auto floorFrame = [&]() {
+            if (moving)
+                moveFloor();
             renderer->Clear(Renderer::Color(0, 0, 0, 1), 1.0f, 0);
             renderer->SetTexture(0, texture);
             BeginEffect(effect);
@@ -215,12 +250,13 @@ void BM_BlendedSprites(benchmark::State& state)
 }
 
 BENCHMARK(BM_BlendedSprites)
-    ->ArgNames({"sprites", "px"})
-    ->Args({100, 64})
-    ->Args({1000, 64})
-    ->Args({5000, 64})
-    ->Args({1000, 4})
-    ->Args({5000, 4})
+    ->ArgNames({"sprites", "px", "moving"})
+    ->Args({100, 64, 0})
+    ->Args({1000, 64, 0})
+    ->Args({5000, 64, 0})
+    ->Args({1000, 4, 0})
+    ->Args({5000, 4, 0})
+    ->Args({5000, 4, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
