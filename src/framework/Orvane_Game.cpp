@@ -17,6 +17,7 @@
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_LevelFactory.h"
+#include "framework/Orvane_PicturesAhead.h"
 #include "framework/net/Orvane_NetMessage.h"
 #include "framework/net/Orvane_NetWire.h"
 #include "gui/GUI_HUD.h"
@@ -54,6 +55,10 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
     m_physicsEngine = Core::RefPtr<Physics2D::PhysicsEngine>(new ("Orvane_Game", __LINE__) Physics2D::PhysicsEngine());
     m_physicsEngine->SetContactListUpdate(&Game::OnContactList);
     m_physicsEngine->SetContactListUpdateData(this);
+    // The first screen's pictures are decoded side by side on the renderer's workers while
+    // the rest of the start-up runs; its build then finds them made or being made.
+    if (m_factory)
+        PreparePicturesLargestFirst(m_factory->GetPictureFiles(m_startLevelIndex));
     m_soundEngine = new SoundEngine();
     if (!m_soundEngine->Init(-1, 30)) {
         // Every sound then stays silent and the game goes on; the sound libraries' own

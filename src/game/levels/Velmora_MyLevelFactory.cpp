@@ -205,6 +205,17 @@ void MyLevelFactory::CreateCollisionActors()
             entry = nullptr;
 }
 
+std::vector<std::pair<std::string, bool>> MyLevelFactory::GetPictureFiles(uint32_t index)
+{
+    std::vector<std::pair<std::string, bool>> files;
+    if (index >= kLevelCount)
+        return files;
+    for (const std::vector<ObjectRow>& rows : GetLevelContent(index).layers)
+        for (const ObjectRow& row : rows)
+            AddContentPictureFiles(row, files);
+    return files;
+}
+
 Collision2D::CollisionActor* MyLevelFactory::GetCollisionActor(int32_t index) const
 {
     return index >= 0 && index < kCollisionActorCount ? actors[index] : nullptr;

@@ -38,6 +38,9 @@ public:
     // Forgets every object and working pointer of the previous build; releases nothing.
     void ResetObjects() override;
     bool GetLevelIndex(const Core::String& name, uint32_t& index) override;
+    // The animation sheets, tile banks and pointer image of the level's content rows, as the
+    // build names them.
+    std::vector<std::pair<std::string, bool>> GetPictureFiles(uint32_t index) override;
 
     void CreateCollisionActors();
     Collision2D::CollisionActor* GetCollisionActor(int32_t index) const;
