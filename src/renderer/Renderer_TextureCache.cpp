@@ -244,11 +244,12 @@ uint32_t TextureCache::TakeTextureMadeAhead(const Core::String& key, size_t leve
     return name;
 }
 
-bool TextureCache::KeepTexture(const Core::String& key, size_t levels, uint32_t name)
+bool TextureCache::KeepTexture(const Core::String& key, size_t levels, uint32_t name, const Picture* madeFrom)
 {
     std::lock_guard<std::mutex> lock(pictureMutex);
     auto it = pictures.find(key);
-    if (name == 0 || it == pictures.end() || it->second.textureAhead != 0 || it->second.picture->chain.size() != levels)
+    if (name == 0 || it == pictures.end() || it->second.textureAhead != 0 || it->second.picture.get() != madeFrom ||
+        it->second.picture->chain.size() != levels)
         return false;
     it->second.textureAhead = name;
     it->second.textureTried = true;

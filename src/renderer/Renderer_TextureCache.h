@@ -109,11 +109,12 @@ public:
     // The texture made ahead for the key with exactly `levels` levels, now the caller's; 0
     // when there is none.
     uint32_t TakeTextureMadeAhead(const Core::String& key, size_t levels);
-    // A texture of the kept picture under the key (all its `levels`), handed back by its last
-    // holder: kept as the picture's texture made ahead, for the next texture of the file.
-    // False (the caller deletes it) when the picture is not kept with that many levels or
-    // already has a texture waiting.
-    bool KeepTexture(const Core::String& key, size_t levels, uint32_t name);
+    // A texture of the kept picture under the key (all its `levels`, made from `madeFrom`),
+    // handed back by its last holder: kept as the picture's texture made ahead, for the next
+    // texture of the file. False (the caller deletes it) when the picture kept now is another
+    // (the file changed meanwhile) or has not that many levels, or a texture is already
+    // waiting.
+    bool KeepTexture(const Core::String& key, size_t levels, uint32_t name, const Picture* madeFrom);
 
     ~TextureCache();
 
