@@ -1069,9 +1069,7 @@ bool OGLRenderer::ReadTextureAlpha(const ITexture& texture, std::vector<uint8_t>
         const TextureCache::PictureLevel& first = picture->chain.front();
         if (first.width != texture.GetWidth() || first.height != texture.GetHeight())
             return false;
-        alpha.resize(size_t(first.width) * size_t(first.height));
-        for (size_t i = 0; i < alpha.size(); ++i)
-            alpha[i] = first.texels[4 * i + 3];
+        alpha = picture->firstLevelAlpha.empty() ? TextureCache::AlphaOf(first) : picture->firstLevelAlpha;
         return true;
     }
     GLint previous = 0;

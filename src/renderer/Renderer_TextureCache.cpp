@@ -115,7 +115,17 @@ TextureCache::PicturePtr TextureCache::MakePicture(const std::vector<uint8_t>& f
         Surface::TexelsFromTopDownImage(levelPixels, size.first, size.second, level.texels);
         picture->chain.push_back(std::move(level));
     }
+    if (!wholeChain && !picture->chain.empty())
+        picture->firstLevelAlpha = AlphaOf(picture->chain.front());
     return picture;
+}
+
+std::vector<uint8_t> TextureCache::AlphaOf(const PictureLevel& level)
+{
+    std::vector<uint8_t> alpha(size_t(level.width) * size_t(level.height));
+    for (size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = level.texels[4 * i + 3];
+    return alpha;
 }
 
 Core::String TextureCache::PictureKey(const char* fileName, bool nonPowerOfTwoAllowed, int32_t maximumSize)
