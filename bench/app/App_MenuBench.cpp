@@ -7,7 +7,8 @@
 //   - velmora, the game (its first frame is the first splash screen);
 //   - velmora_sim on the menu ("--level MenuScreen --draw"), the menu's first frame.
 //   Every child runs with App_FirstSwapShim preloaded, which ends it at its first swap; the
-//   three are launched in turn, five times, and the medians are compared.
+//   three are launched in turn, five times, and the medians are compared, and the minima
+//   (the runs least disturbed by the rest of the machine).
 //
 // BM_MenuIdleProcessorTime: the game left alone until it shows the menu (25 s: the splash
 // screens take nine seconds after a start-up of several on a loaded machine), then its
@@ -111,6 +112,11 @@ double Median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+double Minimum(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
 void BM_FirstFrame(benchmark::State& state)
 {
     const std::vector<std::string> minimal = {SelfPath(), "--minimal-gl-frame"};
@@ -136,6 +142,10 @@ void BM_FirstFrame(benchmark::State& state)
     state.counters["sim_menu_first_frame_s"] = Median(menuS);
     state.counters["game_vs_minimal"] = reference > 0.0 ? Median(gameS) / reference : 0.0;
     state.counters["sim_menu_vs_minimal"] = reference > 0.0 ? Median(menuS) / reference : 0.0;
+    const double fastest = Minimum(minimalS);
+    state.counters["minimal_gl_first_frame_min_s"] = fastest;
+    state.counters["game_vs_minimal_min"] = fastest > 0.0 ? Minimum(gameS) / fastest : 0.0;
+    state.counters["sim_menu_vs_minimal_min"] = fastest > 0.0 ? Minimum(menuS) / fastest : 0.0;
 }
 
 // utime + stime of a /proc stat file, in seconds; -1 when it cannot be read.

@@ -41,15 +41,20 @@
 
 namespace {
 
+// The one game of the run. It goes before main returns (see main): left to the static
+// destructors, it would end its game after the statics and libraries the game still uses
+// on its way out.
+std::ostringstream g_sink;
+std::unique_ptr<SimRunner> g_runner;
+
 // The one game of the run, on the menu.
 SimRunner& Runner()
 {
-    static std::ostringstream sink;
-    static std::unique_ptr<SimRunner> runner;
+    std::unique_ptr<SimRunner>& runner = g_runner;
     if (runner)
         return *runner;
     EnsureSimRuntime();
-    runner.reset(new SimRunner(sink));
+    runner.reset(new SimRunner(g_sink));
     SimOptions options;
     options.level = "MenuScreen";
     options.frames = 1 << 30;
@@ -202,4 +207,11 @@ BENCHMARK(BM_LevelStartFirstVisit)->Iterations(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_LevelStartAgain)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceDecodeLevelPictures)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_runner.reset();
+    return 0;
+}

@@ -17,6 +17,7 @@
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_LevelFactory.h"
+#include "framework/Orvane_PicturesAhead.h"
 #include "framework/net/Orvane_NetMessage.h"
 #include "framework/net/Orvane_NetWire.h"
 #include "gui/GUI_HUD.h"
@@ -54,8 +55,16 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
     m_physicsEngine = Core::RefPtr<Physics2D::PhysicsEngine>(new ("Orvane_Game", __LINE__) Physics2D::PhysicsEngine());
     m_physicsEngine->SetContactListUpdate(&Game::OnContactList);
     m_physicsEngine->SetContactListUpdateData(this);
+    // The first screen's pictures are decoded side by side on the renderer's workers while
+    // the rest of the start-up runs; its build then finds them made or being made.
+    if (m_factory)
+        PreparePicturesLargestFirst(m_factory->GetPictureFiles(m_startLevelIndex));
     m_soundEngine = new SoundEngine();
-    if (!m_soundEngine->Init(-1, 30)) {
+    // The device opens while the first screen is built and drawn; the engine waits for it
+    // only where a sound is loaded or played.
+    const auto opened = [](bool ok) {
+        if (ok)
+            return;
         // Every sound then stays silent and the game goes on; the sound libraries' own
         // diagnosis is kept off the terminal, so this is the player's one word on it. A
         // program that makes several games says it once.
@@ -64,7 +73,9 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
             std::fprintf(stderr, "%s: no sound device: the game runs without sound\n", PAL::GetExecutableName());
             std::fflush(stderr);
         }
-    }
+    };
+    if (!m_soundEngine->InitInBackground(-1, 30, opened))
+        opened(m_soundEngine->Init(-1, 30));
     m_soundEngine->SetDistanceModel(2);
     m_network = new OrvNet();
     m_width = settings.width;
@@ -655,6 +666,14 @@ void Game::AddCollisionAssets(Collision2D::CollisionActor* actor)
         m_collisionActors.push_back(actor);
 }
 
+void Game::AddSharedCollisionAssets(Collision2D::CollisionActor* actor)
+{
+    if (actor == nullptr)
+        return;
+    m_collisionActors.push_back(actor);
+    m_sharedCollisionActors.insert(actor);
+}
+
 void Game::GetCollisionAssets(std::vector<Collision2D::CollisionActor*>& actors) const
 {
     actors = m_collisionActors;
@@ -668,10 +687,13 @@ Collision2D::CollisionActor* Game::GetCollisionAsset(uint32_t index) const
 void Game::ClearCollisionActors()
 {
     for (Collision2D::CollisionActor* actor : m_collisionActors) {
+        if (m_sharedCollisionActors.count(actor) != 0)
+            continue;
         actor->DeleteContents();
         delete actor;
     }
     m_collisionActors.clear();
+    m_sharedCollisionActors.clear();
 }
 
 void Game::AddManagedObject(Core::Object* object, const Core::String& name)

@@ -9,6 +9,9 @@
 // gone and ResetObjects has run; the factory may add collision actors to the game
 // (Game::AddCollisionAssets) before it builds.
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
@@ -27,6 +30,11 @@ public:
     virtual void ResetObjects() = 0;
     // True and the index when the name is a level of the game.
     virtual bool GetLevelIndex(const Core::String& name, uint32_t& index) = 0;
+    // The picture files the level's build will load, each with whether it is drawn with
+    // mipmaps, so that they can be decoded side by side before the build asks for them one
+    // by one. A file left out is simply loaded when asked for; empty when the factory
+    // cannot tell.
+    virtual std::vector<std::pair<std::string, bool>> GetPictureFiles(uint32_t index) { return {}; }
 };
 
 } // namespace Orvane

@@ -1,6 +1,7 @@
 #include "framework/Orvane_PicturesAhead.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "pal/PAL_FileSystem.h"
 #include "renderer/Renderer_Surface.h"
@@ -56,6 +57,21 @@ std::vector<std::pair<std::string, bool>> PictureFilesUnderResources(const std::
 void PreparePicturesAhead(const std::vector<std::pair<std::string, bool>>& files)
 {
     Renderer::PreparePictures(files);
+}
+
+void PreparePicturesLargestFirst(std::vector<std::pair<std::string, bool>> files)
+{
+    std::vector<std::pair<off_t, size_t>> sizes;
+    for (size_t i = 0; i < files.size(); ++i) {
+        struct stat info;
+        const std::string native = PAL::NativePath(files[i].first.c_str());
+        sizes.emplace_back(stat(native.c_str(), &info) == 0 ? info.st_size : 0, i);
+    }
+    std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::pair<std::string, bool>> ordered;
+    for (const auto& entry : sizes)
+        ordered.push_back(std::move(files[entry.second]));
+    Renderer::PreparePictures(ordered);
 }
 
 bool MakeTexturesAhead(double budgetMilliseconds)

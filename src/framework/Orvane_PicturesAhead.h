@@ -16,6 +16,11 @@ std::vector<std::pair<std::string, bool>> PictureFilesUnderResources(const std::
 // Hands the files to the renderer's workers; returns at once.
 void PreparePicturesAhead(const std::vector<std::pair<std::string, bool>>& files);
 
+// Hands the files to the renderer's workers, the largest first (the longest decodes start
+// first, so a build that waits for them all waits about as long as for the largest);
+// returns at once.
+void PreparePicturesLargestFirst(std::vector<std::pair<std::string, bool>> files);
+
 // Makes textures of prepared pictures for at most `budgetMilliseconds`; true once every
 // picture asked for is prepared and has its texture.
 bool MakeTexturesAhead(double budgetMilliseconds);

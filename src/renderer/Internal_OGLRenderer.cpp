@@ -2,6 +2,7 @@
 
 #include "pal/PAL_CallCheck.h"
 #include "pal/PAL_Window.h"
+#include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_Adapter.h"
 #include "renderer/Renderer_Diagnostics.h"
 #include "renderer/Renderer_OpenGLExtensions.h"
@@ -1059,6 +1060,18 @@ bool OGLRenderer::ReadTextureAlpha(const ITexture& texture, std::vector<uint8_t>
     const GLuint name = texture.GetTextureName();
     if (name == 0 || texture.GetWidth() <= 0 || texture.GetHeight() <= 0)
         return false;
+    // A texture made from a kept picture holds exactly the picture's levels: its alpha is
+    // read from memory rather than back from the device, which costs a level start dearly.
+    const auto* made = dynamic_cast<const TextureOGL*>(&texture);
+    if (const TextureCache::Picture* picture = made != nullptr ? made->GetPicture() : nullptr) {
+        if (picture->chain.empty())
+            return false;
+        const TextureCache::PictureLevel& first = picture->chain.front();
+        if (first.width != texture.GetWidth() || first.height != texture.GetHeight())
+            return false;
+        alpha = picture->firstLevelAlpha.empty() ? TextureCache::AlphaOf(first) : picture->firstLevelAlpha;
+        return true;
+    }
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, name);

@@ -79,7 +79,7 @@ TextureOGL::~TextureOGL()
         return;
     // The next level mostly shows the same pictures: a texture of a kept picture stays on the
     // device with it, for the next texture of the file to take over.
-    if (cache && !pictureKey.empty() && cache->KeepTexture(pictureKey, pictureLevels, name))
+    if (cache && !pictureKey.empty() && cache->KeepTexture(pictureKey, pictureLevels, name, keptPicture.get()))
         return;
     glDeleteTextures(1, &name);
 }
@@ -94,6 +94,7 @@ void TextureOGL::Delete()
     glDeleteTextures(1, &name);
     // The name stays stored but is no texture any more: nothing to keep.
     pictureKey.clear();
+    keptPicture.reset();
 }
 
 void TextureOGL::Load(const char* file, bool mipmaps)
@@ -125,6 +126,7 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
 {
     width = height = format = 0;
     pictureKey.clear();
+    keptPicture.reset();
     if (!Surface::HasImageSuffix(file))
         return false;
     std::vector<uint8_t> bytes;
@@ -156,6 +158,7 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
         pictureKey = key;
         pictureLevels = levels;
     }
+    keptPicture = picture;
     return true;
 }
 

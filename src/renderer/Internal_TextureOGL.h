@@ -49,6 +49,9 @@ public:
     // at least 1) per level, down to 1 × 1 with mipmaps, level 0 alone without.
     static std::vector<std::pair<int32_t, int32_t>> MipLevelSizes(int32_t width, int32_t height, bool mipmaps);
 
+    // The kept picture whose levels this texture holds; null for one made otherwise.
+    const TextureCache::Picture* GetPicture() const { return keptPicture.get(); }
+
 private:
     int32_t width = 0;
     int32_t height = 0;
@@ -59,6 +62,7 @@ private:
     // its texture is handed back to the cache when it goes.
     Core::String pictureKey;
     size_t pictureLevels = 0;
+    TextureCache::PicturePtr keptPicture;
     bool mipmapsRequested = false;
     bool hasMipmaps = false;
 };

@@ -115,7 +115,17 @@ TextureCache::PicturePtr TextureCache::MakePicture(const std::vector<uint8_t>& f
         Surface::TexelsFromTopDownImage(levelPixels, size.first, size.second, level.texels);
         picture->chain.push_back(std::move(level));
     }
+    if (!wholeChain && !picture->chain.empty())
+        picture->firstLevelAlpha = AlphaOf(picture->chain.front());
     return picture;
+}
+
+std::vector<uint8_t> TextureCache::AlphaOf(const PictureLevel& level)
+{
+    std::vector<uint8_t> alpha(size_t(level.width) * size_t(level.height));
+    for (size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = level.texels[4 * i + 3];
+    return alpha;
 }
 
 Core::String TextureCache::PictureKey(const char* fileName, bool nonPowerOfTwoAllowed, int32_t maximumSize)
@@ -244,11 +254,12 @@ uint32_t TextureCache::TakeTextureMadeAhead(const Core::String& key, size_t leve
     return name;
 }
 
-bool TextureCache::KeepTexture(const Core::String& key, size_t levels, uint32_t name)
+bool TextureCache::KeepTexture(const Core::String& key, size_t levels, uint32_t name, const Picture* madeFrom)
 {
     std::lock_guard<std::mutex> lock(pictureMutex);
     auto it = pictures.find(key);
-    if (name == 0 || it == pictures.end() || it->second.textureAhead != 0 || it->second.picture->chain.size() != levels)
+    if (name == 0 || it == pictures.end() || it->second.textureAhead != 0 || it->second.picture.get() != madeFrom ||
+        it->second.picture->chain.size() != levels)
         return false;
     it->second.textureAhead = name;
     it->second.textureTried = true;

@@ -59,6 +59,9 @@ public:
         int32_t height = 0;
         bool wholeChain = false; // every mip level down to 1 × 1, else the first level alone
         std::vector<PictureLevel> chain;
+        // The first level's alpha, made with a picture of the first level alone (a tile bank's,
+        // whose opaque tiles every level start asks for): once per picture, not per start.
+        std::vector<uint8_t> firstLevelAlpha;
     };
     using PicturePtr = std::shared_ptr<const Picture>;
 
@@ -67,6 +70,8 @@ public:
     // state and nothing shared: any thread may call it. Null when the bytes do not decode.
     static PicturePtr MakePicture(const std::vector<uint8_t>& fileBytes, bool wholeChain, bool nonPowerOfTwoAllowed,
                                   int32_t maximumSize);
+    // A level's alpha, row for row as its texels.
+    static std::vector<uint8_t> AlphaOf(const PictureLevel& level);
     // The name pictures are kept under: the file's native path and the device's limits.
     static Core::String PictureKey(const char* fileName, bool nonPowerOfTwoAllowed, int32_t maximumSize);
 
@@ -109,11 +114,12 @@ public:
     // The texture made ahead for the key with exactly `levels` levels, now the caller's; 0
     // when there is none.
     uint32_t TakeTextureMadeAhead(const Core::String& key, size_t levels);
-    // A texture of the kept picture under the key (all its `levels`), handed back by its last
-    // holder: kept as the picture's texture made ahead, for the next texture of the file.
-    // False (the caller deletes it) when the picture is not kept with that many levels or
-    // already has a texture waiting.
-    bool KeepTexture(const Core::String& key, size_t levels, uint32_t name);
+    // A texture of the kept picture under the key (all its `levels`, made from `madeFrom`),
+    // handed back by its last holder: kept as the picture's texture made ahead, for the next
+    // texture of the file. False (the caller deletes it) when the picture kept now is another
+    // (the file changed meanwhile) or has not that many levels, or a texture is already
+    // waiting.
+    bool KeepTexture(const Core::String& key, size_t levels, uint32_t name, const Picture* madeFrom);
 
     ~TextureCache();
 

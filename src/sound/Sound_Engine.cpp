@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "pal/PAL_FileSystem.h"
 
@@ -82,6 +83,7 @@ SoundEngine::SoundEngine()
 
 SoundEngine::~SoundEngine()
 {
+    WaitUntilOpened();
     Shutdown();
     ClearSoundData();
     UnloadVorbisFunctions();
@@ -125,9 +127,115 @@ void SoundEngine::CloseDevice()
 
 bool SoundEngine::Init(int deviceIndex, int periodMs)
 {
+    WaitUntilOpened();
     if (m_running)
         return false;
     m_updatePeriodMs = periodMs;
+    return Open(deviceIndex, m_distanceModel);
+}
+
+bool SoundEngine::InitInBackground(int deviceIndex, int periodMs, std::function<void(bool)> opened)
+{
+    WaitUntilOpened();
+    if (m_running)
+        return false;
+    m_updatePeriodMs = periodMs;
+    {
+        const std::lock_guard<std::mutex> lock(m_openingLock);
+        m_openingUnderWay = true;
+    }
+    const int distanceModel = m_distanceModel;
+    try {
+        m_opening = std::thread([this, deviceIndex, distanceModel, opened] {
+            const bool ok = Open(deviceIndex, distanceModel);
+            if (opened)
+                opened(ok);
+            const std::lock_guard<std::mutex> lock(m_openingLock);
+            if (ok) {
+                // What the owner set while the device was opening.
+                alListenerf(AL_GAIN, m_masterGain);
+                alListener3f(AL_POSITION, m_listenerPosition[0], m_listenerPosition[1], m_listenerPosition[2]);
+                ApplyDistanceModel(m_distanceModel);
+            }
+            m_openingUnderWay = false;
+        });
+    } catch (const std::system_error&) {
+        const std::lock_guard<std::mutex> lock(m_openingLock);
+        m_openingUnderWay = false;
+        return false;
+    }
+    return true;
+}
+
+void SoundEngine::WaitUntilOpened() const
+{
+    if (m_opening.joinable())
+        m_opening.join();
+}
+
+template <class Keep> bool SoundEngine::KeepWhileOpening(Keep keep)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_openingLock);
+        if (m_openingUnderWay) {
+            keep();
+            return true;
+        }
+    }
+    WaitUntilOpened();
+    return false;
+}
+
+bool SoundEngine::IsRunning() const
+{
+    WaitUntilOpened();
+    return m_running;
+}
+
+const Core::String& SoundEngine::GetVendor() const
+{
+    WaitUntilOpened();
+    return m_vendor;
+}
+
+const Core::String& SoundEngine::GetRenderer() const
+{
+    WaitUntilOpened();
+    return m_renderer;
+}
+
+const Core::String& SoundEngine::GetVersion() const
+{
+    WaitUntilOpened();
+    return m_version;
+}
+
+float SoundEngine::GetSpeedOfSound() const
+{
+    WaitUntilOpened();
+    return m_speedOfSound;
+}
+
+SoundSource* SoundEngine::GetDefaultSource() const
+{
+    WaitUntilOpened();
+    return m_defaultSource;
+}
+
+size_t SoundEngine::GetSourceCount() const
+{
+    WaitUntilOpened();
+    return m_sources.size();
+}
+
+int SoundEngine::GetThreadCount() const
+{
+    WaitUntilOpened();
+    return m_threads.GetThreadCount();
+}
+
+bool SoundEngine::Open(int deviceIndex, int distanceModel)
+{
     if (!CreateLocks())
         return false;
 
@@ -161,7 +269,7 @@ bool SoundEngine::Init(int deviceIndex, int periodMs)
     if (ok) {
         SoundALCheck::Begin();
         alGetFloatv(AL_SPEED_OF_SOUND, &m_speedOfSound);
-        ok = SoundALCheck::Succeeded() && SetDistanceModel(m_distanceModel);
+        ok = SoundALCheck::Succeeded() && ApplyDistanceModel(distanceModel);
     }
     if (ok) {
         m_vendor = TextOrEmpty(alGetString(AL_VENDOR));
@@ -217,6 +325,7 @@ void SoundEngine::StopUpdateThread()
 
 void SoundEngine::Shutdown()
 {
+    WaitUntilOpened();
     if (!m_running)
         return;
     StopUpdateThread();
@@ -235,6 +344,7 @@ void SoundEngine::Shutdown()
 
 void SoundEngine::ClearSoundData()
 {
+    WaitUntilOpened();
     for (SoundData* data : m_soundData)
         delete data;
     m_soundData.clear();
@@ -294,6 +404,7 @@ int SoundEngine::ReadWhole(SoundData& data, const Core::String& name)
 
 SoundData* SoundEngine::LoadSound(const Core::String& name, float split)
 {
+    WaitUntilOpened();
     SoundData* data = new (std::nothrow) SoundData();
     if (data == nullptr)
         return nullptr;
@@ -354,6 +465,7 @@ bool SoundEngine::GenerateBuffers(SoundData& data, uint32_t count)
 
 SoundData* SoundEngine::CreateStream(const Core::String& name, float seconds, uint32_t bufferCount)
 {
+    WaitUntilOpened();
     SoundData* data = new (std::nothrow) SoundData();
     if (data == nullptr)
         return nullptr;
@@ -395,6 +507,7 @@ SoundData* SoundEngine::CreateStream(const Core::String& name, float seconds, ui
 
 SoundData* SoundEngine::LoadSoundOrStream(const Core::String& name, uint32_t thresholdBytes)
 {
+    WaitUntilOpened();
     uint32_t pcmBytes = 0;
     std::vector<uint8_t> fileBytes;
     const DecodedSound* kept = PAL::ReadWholeFile(name.c_str(), fileBytes) ? FindDecoded(name, fileBytes) : nullptr;
@@ -414,6 +527,7 @@ SoundData* SoundEngine::LoadSoundOrStream(const Core::String& name, uint32_t thr
 
 SoundData* SoundEngine::FindCachedSound(const Core::String& name, float split) const
 {
+    WaitUntilOpened();
     for (const SoundCacheEntry& entry : m_cache) {
         if (entry.name == name && entry.split == split)
             return entry.data;
@@ -438,6 +552,7 @@ void SoundEngine::ReleaseAllSources()
 
 SoundSource* SoundEngine::CreateSource(SoundData* data, bool sourceRelative, bool looping)
 {
+    WaitUntilOpened();
     if (data == nullptr)
         return nullptr;
     const PAL::MutexGuard guard(m_engineLock);
@@ -453,6 +568,7 @@ SoundSource* SoundEngine::CreateSource(SoundData* data, bool sourceRelative, boo
 
 bool SoundEngine::DeleteSource(SoundSource* source)
 {
+    WaitUntilOpened();
     return UnderEngineLock(m_engineLock, source, [&] {
         for (auto node = m_sources.begin(); node != m_sources.end(); ++node) {
             if (&*node != source)
@@ -467,6 +583,7 @@ bool SoundEngine::DeleteSource(SoundSource* source)
 
 bool SoundEngine::Play(SoundSource* source)
 {
+    WaitUntilOpened();
     return UnderEngineLock(m_engineLock, source, [&] {
         bool readable = false;
         const ALint state = SourceInt(source->m_alName, AL_SOURCE_STATE, &readable);
@@ -485,6 +602,7 @@ bool SoundEngine::Play(SoundSource* source)
 
 bool SoundEngine::PauseSource(SoundSource* source)
 {
+    WaitUntilOpened();
     if (source == nullptr)
         return false;
     SoundALCheck::Begin();
@@ -494,11 +612,13 @@ bool SoundEngine::PauseSource(SoundSource* source)
 
 bool SoundEngine::StopSource(SoundSource* source)
 {
+    WaitUntilOpened();
     return UnderEngineLock(m_engineLock, source, [&] { return source->StopAndRewind(); });
 }
 
 bool SoundEngine::RewindSource(SoundSource* source)
 {
+    WaitUntilOpened();
     return UnderEngineLock(m_engineLock, source, [&] {
         // A stream whose queue ran dry before a late pass refilled it stands stopped
         // for a moment while it still plays for its owner: rewound, it plays on.
@@ -516,6 +636,7 @@ bool SoundEngine::RewindSource(SoundSource* source)
 
 bool SoundEngine::IsSourcePlaying(SoundSource* source) const
 {
+    WaitUntilOpened();
     if (source == nullptr)
         return false;
     bool ok = false;
@@ -525,11 +646,13 @@ bool SoundEngine::IsSourcePlaying(SoundSource* source) const
 
 bool SoundEngine::IsSourceActive(SoundSource* source) const
 {
+    WaitUntilOpened();
     return source != nullptr && source->m_started.load();
 }
 
 void SoundEngine::StopAll()
 {
+    WaitUntilOpened();
     const PAL::MutexGuard guard(m_engineLock);
     if (!guard.IsHeld())
         return;
@@ -539,6 +662,12 @@ void SoundEngine::StopAll()
 
 bool SoundEngine::SetListenerPosition(float x, float y, float z)
 {
+    if (KeepWhileOpening([&] {
+            m_listenerPosition[0] = x;
+            m_listenerPosition[1] = y;
+            m_listenerPosition[2] = z;
+        }))
+        return true;
     SoundALCheck::Begin();
     alListener3f(AL_POSITION, x, y, z);
     if (!SoundALCheck::Succeeded())
@@ -551,6 +680,11 @@ bool SoundEngine::SetListenerPosition(float x, float y, float z)
 
 bool SoundEngine::SetMasterVolume(float gain)
 {
+    // A gain the device would refuse is refused while it opens too.
+    if (!(gain >= 0.0f))
+        return false;
+    if (KeepWhileOpening([&] { m_masterGain = gain; }))
+        return true;
     SoundALCheck::Begin();
     alListenerf(AL_GAIN, gain);
     if (!SoundALCheck::Succeeded())
@@ -561,15 +695,23 @@ bool SoundEngine::SetMasterVolume(float gain)
 
 bool SoundEngine::SetDistanceModel(int kind)
 {
-    const unsigned index = static_cast<unsigned>(kind);
-    if (index < sizeof kDistanceModels / sizeof kDistanceModels[0]) {
-        SoundALCheck::Begin();
-        alDistanceModel(kDistanceModels[index]);
-        if (!SoundALCheck::Succeeded())
-            return false;
-    }
+    if (KeepWhileOpening([&] { m_distanceModel = kind; }))
+        return true;
+    if (!ApplyDistanceModel(kind))
+        return false;
     m_distanceModel = kind;
     return true;
+}
+
+bool SoundEngine::ApplyDistanceModel(int kind)
+{
+    // Other kinds are only stored.
+    const unsigned index = static_cast<unsigned>(kind);
+    if (index >= sizeof kDistanceModels / sizeof kDistanceModels[0])
+        return true;
+    SoundALCheck::Begin();
+    alDistanceModel(kDistanceModels[index]);
+    return SoundALCheck::Succeeded();
 }
 
 // ---------------------------------------------------------------------------------
@@ -577,6 +719,7 @@ bool SoundEngine::SetDistanceModel(int kind)
 
 void SoundEngine::MakeContextCurrent()
 {
+    WaitUntilOpened();
     if (m_context != nullptr)
         alcMakeContextCurrent(m_context);
 }

@@ -10,9 +10,12 @@
 #include <AL/alc.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A whole-loaded sound, found again by its file name and intro split.
@@ -28,8 +31,10 @@ struct SoundCacheEntry {
 // their loop and marks sources whose sound has ended.
 //
 // Threads: every operation runs on the owner's thread; the update thread makes one pass
-// over the source list per period under the engine lock. Sources and sound data are
-// owned by the engine; their pointers are stale after DeleteSource or StopAll.
+// over the source list per period under the engine lock. A device opened in the background
+// (InitInBackground) is opened on a thread of its own, which every operation waits for
+// except the three listener settings. Sources and sound data are owned by the engine; their
+// pointers are stale after DeleteSource or StopAll.
 class SoundEngine {
 public:
     SoundEngine();
@@ -41,12 +46,22 @@ public:
     // makes its context current and starts the update thread with the given period.
     // A failure leaves nothing open and no thread running.
     bool Init(int deviceIndex, int periodMs);
+    // Init on a thread of its own, returning at once (false only when it cannot start it):
+    // creating the device's context takes a tenth of a second or more, which a game's first
+    // frame need not wait for. Every later operation waits for the opening to end, so a sound
+    // loaded and played meanwhile is played once the device is up; the listener's position,
+    // the master volume and the distance model are kept meanwhile and given to the device
+    // as it opens. `opened`, when given, is called on that thread with Init's result, before
+    // the settings kept meanwhile are given to the device.
+    bool InitInBackground(int deviceIndex, int periodMs, std::function<void(bool)> opened = nullptr);
+    // Returns once no opening begun by InitInBackground is under way.
+    void WaitUntilOpened() const;
     void Shutdown();
     // Makes this engine's context the process's current one (a process with several
     // engines, each while its game runs); the engine's own update thread always works on
     // its own context where the library allows one per thread.
     void MakeContextCurrent();
-    bool IsRunning() const { return m_running; }
+    bool IsRunning() const;
 
     SoundData* LoadSound(const Core::String& name, float split);
     SoundData* CreateStream(const Core::String& name, float seconds, uint32_t bufferCount);
@@ -74,19 +89,27 @@ public:
 
     const std::vector<Core::String>& GetDeviceNames() const { return m_deviceNames; }
     int GetDefaultDeviceIndex() const { return m_defaultDeviceIndex; }
-    const Core::String& GetVendor() const { return m_vendor; }
-    const Core::String& GetRenderer() const { return m_renderer; }
-    const Core::String& GetVersion() const { return m_version; }
-    float GetSpeedOfSound() const { return m_speedOfSound; }
+    const Core::String& GetVendor() const;
+    const Core::String& GetRenderer() const;
+    const Core::String& GetVersion() const;
+    float GetSpeedOfSound() const;
     int GetUpdatePeriod() const { return m_updatePeriodMs; }
-    SoundSource* GetDefaultSource() const { return m_defaultSource; }
-    size_t GetSourceCount() const { return m_sources.size(); }
+    SoundSource* GetDefaultSource() const;
+    size_t GetSourceCount() const;
     size_t GetSoundDataCount() const { return m_soundData.size(); }
     size_t GetCacheSize() const { return m_cache.size(); }
     // Threads of the engine's manager that have not ended yet (the update thread).
-    int GetThreadCount() const { return m_threads.GetThreadCount(); }
+    int GetThreadCount() const;
 
 private:
+    // Init's work; `distanceModel` is the model the new context starts with.
+    bool Open(int deviceIndex, int distanceModel);
+    bool ApplyDistanceModel(int kind);
+    // While a background opening is under way: `keep` stores a listener setting, under the
+    // opening lock, for the opening to give to the device; true then. False (nothing kept)
+    // once no opening is under way, the opening thread then joined.
+    template <class Keep> bool KeepWhileOpening(Keep keep);
+
     static void UpdateThread(PAL::Thread* thread);
     void UpdatePass();
     void UpdateStatic(SoundSource& source);
@@ -106,6 +129,11 @@ private:
     static bool GenerateBuffers(SoundData& data, uint32_t count);
 
     bool m_running = false;
+    // The background opening: its thread, and whether it is still under way (guarded by
+    // m_openingLock, as are the listener settings while it is).
+    mutable std::thread m_opening;
+    mutable std::mutex m_openingLock;
+    bool m_openingUnderWay = false;
     PAL::ThreadManager m_threads;
     PAL::Thread* m_updateThread = nullptr;
     PAL::Mutex* m_engineLock = nullptr;

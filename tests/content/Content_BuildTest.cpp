@@ -19,6 +19,9 @@
 #include "game/Velmora_MyGame.h"
 #include "game/levels/Velmora_LevelContent.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
+#include "pal/PAL_FileSystem.h"
+#include "renderer/Internal_TextureOGL.h"
+#include "renderer/Renderer_TextureCache.h"
 
 namespace {
 
@@ -110,6 +113,31 @@ TEST_F(ContentBuild, EveryRowBecomesItsObjectInItsLayer)
         EXPECT_EQ(Level().GetLayer(0u)->GetGameObjectsCount(), c.hud);
         runner.reset();
     }
+}
+
+// The pictures a level's build is said to load are decoded ahead under the names given, so
+// each must be a texture the build really made, under the same name and with the same
+// mipmaps; a name that differs would be decoded for nothing and decoded again by the build.
+TEST_F(ContentBuild, EachLevelsPictureListNamesTexturesItsBuildMakes)
+{
+    for (uint32_t index = 0; index < MyLevelFactory::kLevelCount; ++index) {
+        const char* level = MyLevelFactory::GetLevelName(index);
+        SCOPED_TRACE(level);
+        StartAt(level, 1);
+        std::map<std::string, bool> live;
+        for (const Renderer::TextureOGL* texture : Renderer::TextureCache::GetInstance()->GetLiveTextures())
+            live[PAL::FileKey(Core::String(texture->GetFileName()))] = texture->HasMipmaps();
+        const std::vector<std::pair<std::string, bool>> files = Factory().GetPictureFiles(index);
+        EXPECT_FALSE(files.empty());
+        for (const auto& file : files) {
+            const auto found = live.find(PAL::FileKey(Core::String(file.first.c_str())));
+            ASSERT_NE(found, live.end()) << file.first;
+            EXPECT_EQ(found->second, file.second) << file.first;
+        }
+        runner.reset();
+    }
+    MyLevelFactory factory;
+    EXPECT_TRUE(factory.GetPictureFiles(MyLevelFactory::kLevelCount).empty());
 }
 
 // A mount leaves the child in the parent's list of mounted objects in mounting order; the

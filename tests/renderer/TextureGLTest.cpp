@@ -269,6 +269,60 @@ TEST_F(RendererGL, APictureIsDecodedOnceAndAgainWhenItsFileChanges)
     EXPECT_NE(decoded[3], redecoded[3]);
 }
 
+// The renderer answers a texture's alpha from the kept picture it was made of, not from the
+// device: the answer must be what the device holds, for a texture made on the spot and one
+// taken over from a released holder, with mipmaps or without. A texture handed back after its
+// file changed is not kept for the new picture: the next texture shows the new file.
+TEST_F(RendererGL, ATexturesAlphaIsWhatTheDeviceHoldsEvenAfterItsFileChanged)
+{
+    IRenderer* renderer = GetCurrentRenderer();
+    ASSERT_NE(nullptr, renderer);
+    const auto withAlpha = [](int w, int h, int seed) {
+        std::vector<uint8_t> rgba = Gradient(w, h);
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = uint8_t((i / 4) * 37 + size_t(seed) * 101);
+        return rgba;
+    };
+    const auto deviceAlpha = [](const ITexture& texture) {
+        glBindTexture(GL_TEXTURE_2D, texture.GetTextureName());
+        std::vector<uint8_t> alpha(size_t(LevelSize(GL_TEXTURE_WIDTH, 0)) * size_t(LevelSize(GL_TEXTURE_HEIGHT, 0)));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return alpha;
+    };
+    for (bool mipmaps : {false, true}) {
+        SCOPED_TRACE(mipmaps);
+        const std::string path =
+            RendererTest::WritePng(mipmaps ? "alpha_m.png" : "alpha.png", 24, 12, withAlpha(24, 12, 1));
+        Core::RefPtr<ITexture> made = TextureOGL::GetTexture(path.c_str(), mipmaps);
+        std::vector<uint8_t> alpha;
+        ASSERT_TRUE(renderer->ReadTextureAlpha(*made, alpha));
+        EXPECT_EQ(deviceAlpha(*made), alpha);
+        const uint32_t name = made->GetTextureName();
+        made.Release();
+        Core::RefPtr<ITexture> takenOver = TextureOGL::GetTexture(path.c_str(), mipmaps);
+        EXPECT_EQ(name, takenOver->GetTextureName());
+        ASSERT_TRUE(renderer->ReadTextureAlpha(*takenOver, alpha));
+        EXPECT_EQ(deviceAlpha(*takenOver), alpha);
+    }
+
+    const std::string path = RendererTest::WritePng("alpha_changed.png", 16, 8, withAlpha(16, 8, 2));
+    Core::RefPtr<ITexture> old = TextureOGL::GetTexture(path.c_str(), false);
+    RendererTest::WritePng("alpha_changed.png", 16, 8, withAlpha(16, 8, 3));
+    Core::RefPtr<ITexture> fresh(new TextureOGL(path.c_str(), false));
+    std::vector<uint8_t> alpha;
+    ASSERT_TRUE(renderer->ReadTextureAlpha(*old, alpha));
+    EXPECT_EQ(deviceAlpha(*old), alpha);
+    ASSERT_TRUE(renderer->ReadTextureAlpha(*fresh, alpha));
+    const std::vector<uint8_t> freshAlpha = deviceAlpha(*fresh);
+    EXPECT_EQ(freshAlpha, alpha);
+    old.Release();
+    fresh.Release();
+    Core::RefPtr<ITexture> next = TextureOGL::GetTexture(path.c_str(), false);
+    EXPECT_EQ(freshAlpha, deviceAlpha(*next));
+}
+
 TEST_F(RendererGL, SuffixCaseAndFallbacks)
 {
     const std::vector<uint8_t> picture = Gradient(8, 4);

@@ -1,6 +1,7 @@
 // The level factory: its table of levels, the skeleton every builder makes, the screens'
 // content, and the classes the game registers.
 #include <set>
+#include <string>
 #include <vector>
 
 #include "ShellTestSupport.h"
@@ -45,6 +46,51 @@ TEST_F(ShellTest, AnIndexPastTheTableGivesNoLevelButStillRemakesTheActors)
     ASSERT_EQ(actors.size(), 86u);
     for (int k = 0; k < 86; ++k)
         EXPECT_EQ(actors[static_cast<size_t>(k)], Factory().GetCollisionActor(k)) << k;
+}
+
+// The collision actors are made once, with the factory's first build, and listed with the
+// game again at every level start: the same actors, left whole by every teardown, saying what
+// freshly made ones say.
+TEST_F(ShellTest, TheCollisionActorsAreMadeOnceAndStayWholeAcrossLevels)
+{
+    const auto stream = [](const std::vector<Collision2D::CollisionActor*>& actors) {
+        Core::MemoryFile file;
+        for (const Collision2D::CollisionActor* actor : actors)
+            actor->Save(file);
+        return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetSize()));
+    };
+    CollisionActorTable table {};
+    std::vector<Collision2D::CollisionActor*> fresh;
+    CreateCollisionActors(table, [&](Collision2D::CollisionActor* actor) { fresh.push_back(actor); });
+
+    StartAt("MenuScreen");
+    std::vector<Collision2D::CollisionActor*> first;
+    Game().GetCollisionAssets(first);
+    ASSERT_EQ(first.size(), 86u);
+    EXPECT_EQ(stream(first), stream(fresh));
+    // The menu's flow would ask for its own screen again.
+    Game().ForceFlowState(MyGame::kInGame);
+    for (const char* level : {"LevelScreen", "Tutorial01", "MenuScreen"}) {
+        SCOPED_TRACE(level);
+        Game().GoToLevel(Core::String(level));
+        RunFrames(2);
+        ASSERT_EQ(Level().GetName(), Core::String(level));
+        std::vector<Collision2D::CollisionActor*> now;
+        Game().GetCollisionAssets(now);
+        EXPECT_EQ(now, first);
+        EXPECT_EQ(stream(now), stream(fresh));
+    }
+    // What a teardown does to the game's list leaves the factory's actors whole.
+    Game().ClearCollisionActors();
+    std::vector<Collision2D::CollisionActor*> kept;
+    for (int k = 0; k < kCollisionActorCount; ++k)
+        kept.push_back(Factory().GetCollisionActor(k));
+    EXPECT_EQ(kept, first);
+    EXPECT_EQ(stream(kept), stream(fresh));
+    for (Collision2D::CollisionActor* actor : fresh) {
+        actor->DeleteContents();
+        delete actor;
+    }
 }
 
 TEST_F(ShellTest, BuildingALevelTwiceGivesIndependentObjects)

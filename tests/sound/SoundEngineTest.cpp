@@ -8,7 +8,9 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -142,6 +144,67 @@ TEST(SoundEngineLife, TwoHundredStartStopCyclesLeaveNoThreadBehind)
             ASSERT_NE(nullptr, source);
             ASSERT_TRUE(fresh.Play(source));
         }
+    }
+    EXPECT_TRUE(WaitFor([&] { return PAL::ThreadManager::GetLiveThreadCount() == before; }, 2.0));
+}
+
+// A game opens its device in the background and goes on with its first frame. A sound
+// loaded and played at once, before the device is up, plays once it is; the listener
+// settings made while it opens reach the device; an engine dropped while its device opens
+// leaves no thread behind.
+TEST(SoundEngineLife, TheDeviceOpensInTheBackgroundAndLosesNothingAskedMeanwhile)
+{
+    const std::string path = ToneWav("early.wav", 0.2);
+    {
+        SoundEngine engine;
+        std::atomic<int> opened(-1);
+        ASSERT_TRUE(engine.InitInBackground(-1, 30, [&](bool ok) { opened = ok ? 1 : 0; }));
+        SoundSource* source = engine.CreateSource(engine.LoadSound(path.c_str(), 0.0f), true, true);
+        ASSERT_NE(nullptr, source);
+        ASSERT_TRUE(engine.Play(source));
+        EXPECT_EQ(1, opened.load());
+        EXPECT_TRUE(engine.IsRunning());
+        EXPECT_TRUE(WaitFor([&] { return SourceInt(source, AL_SAMPLE_OFFSET) > 0; }, 10.0));
+        EXPECT_TRUE(engine.IsSourcePlaying(source));
+    }
+    {
+        // The opening is held at its end until the settings are made, so they are surely
+        // made while it is under way.
+        SoundEngine engine;
+        std::promise<void> settingsMade;
+        std::shared_future<void> made = settingsMade.get_future().share();
+        ASSERT_TRUE(engine.InitInBackground(-1, 30, [made](bool) { made.wait(); }));
+        EXPECT_TRUE(engine.SetMasterVolume(0.25f));
+        EXPECT_FALSE(engine.SetMasterVolume(-1.0f));
+        EXPECT_TRUE(engine.SetListenerPosition(1.0f, 2.0f, 3.0f));
+        EXPECT_TRUE(engine.SetDistanceModel(3));
+        EXPECT_EQ(0.25f, engine.GetMasterVolume());
+        EXPECT_EQ(3, engine.GetDistanceModel());
+        settingsMade.set_value();
+        engine.WaitUntilOpened();
+        ASSERT_TRUE(engine.IsRunning());
+        ALfloat gain = 0.0f;
+        alGetListenerf(AL_GAIN, &gain);
+        EXPECT_EQ(0.25f, gain);
+        ALfloat at[3] = {};
+        alGetListener3f(AL_POSITION, &at[0], &at[1], &at[2]);
+        EXPECT_EQ(1.0f, at[0]);
+        EXPECT_EQ(2.0f, at[1]);
+        EXPECT_EQ(3.0f, at[2]);
+        ALint model = 0;
+        alGetIntegerv(AL_DISTANCE_MODEL, &model);
+        EXPECT_EQ(AL_LINEAR_DISTANCE, model);
+        // Once open, the settings go straight to the device again.
+        EXPECT_TRUE(engine.SetMasterVolume(0.5f));
+        alGetListenerf(AL_GAIN, &gain);
+        EXPECT_EQ(0.5f, gain);
+    }
+    const int before = PAL::ThreadManager::GetLiveThreadCount();
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
+        SoundEngine dropped;
+        ASSERT_TRUE(dropped.InitInBackground(-1, 1));
+        EXPECT_FALSE(dropped.InitInBackground(-1, 1)); // already open (or opening)
     }
     EXPECT_TRUE(WaitFor([&] { return PAL::ThreadManager::GetLiveThreadCount() == before; }, 2.0));
 }

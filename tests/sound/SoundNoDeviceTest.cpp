@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -36,6 +37,13 @@ TEST(SoundNoDevice, FailedInitLeavesNothingRunningAndIsRepeatable)
             EXPECT_EQ(nullptr, engine.GetDefaultSource());
             EXPECT_TRUE(engine.GetVendor().empty());
         }
+        // Opened in the background, it fails the same way and says so.
+        std::atomic<int> opened(-1);
+        ASSERT_TRUE(engine.InitInBackground(-1, 30, [&](bool ok) { opened = ok ? 1 : 0; }));
+        EXPECT_FALSE(engine.IsRunning());
+        EXPECT_EQ(0, opened.load());
+        EXPECT_EQ(0, engine.GetThreadCount());
+        EXPECT_EQ(nullptr, engine.GetDefaultSource());
         // Nothing can be loaded or played; nothing throws.
         EXPECT_EQ(nullptr, engine.LoadSound(path.c_str(), 0.0f));
         EXPECT_EQ(nullptr, engine.LoadSoundOrStream(path.c_str(), 262144));

@@ -42,7 +42,9 @@ void TileBank::FindOpaqueTiles() const
     Renderer::IRenderer* renderer = Renderer::GetCurrentRenderer();
     if (!texture || !renderer || texture->HasMipmaps())
         return;
-    std::vector<uint8_t> alpha;
+    // Kept between calls: a bank's alpha is a megabyte, and fresh memory for it at every level
+    // start cost more than reading it.
+    static thread_local std::vector<uint8_t> alpha;
     if (!renderer->ReadTextureAlpha(*texture, alpha))
         return;
     const int32_t width = texture->GetWidth(), height = texture->GetHeight();

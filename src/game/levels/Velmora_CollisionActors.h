@@ -4,8 +4,7 @@
 //
 // The index of an actor is the contract with the level content: an object creator names its
 // actor by index, and the actor has as many animations as the sprite, each with as many
-// frames. All 86 are made afresh at every level build, because the running game deletes its
-// actors whenever it tears a level down.
+// frames. The level factory makes the 86 once and lists them with the game at every build.
 #include <functional>
 
 namespace Collision2D {

@@ -177,6 +177,17 @@ MyLevelFactory::MyLevelFactory()
     EnsureGameClassesRegistered();
 }
 
+MyLevelFactory::~MyLevelFactory()
+{
+    for (Collision2D::CollisionActor*& actor : actors) {
+        if (actor == nullptr)
+            continue;
+        actor->DeleteContents();
+        delete actor;
+        actor = nullptr;
+    }
+}
+
 bool MyLevelFactory::GetLevelIndex(const Core::String& name, uint32_t& index)
 {
     for (uint32_t i = 0; i < kLevelCount; ++i) {
@@ -190,19 +201,24 @@ bool MyLevelFactory::GetLevelIndex(const Core::String& name, uint32_t& index)
 
 void MyLevelFactory::CreateCollisionActors()
 {
-    Orvane::Game* game = Orvane::GetGame();
-    ::CreateCollisionActors(actors, [game](Collision2D::CollisionActor* actor) {
-        if (game != nullptr) {
-            game->AddCollisionAssets(actor);
-        } else {
-            // Without a running game nobody owns the actors; nothing reads them either.
-            actor->DeleteContents();
-            delete actor;
-        }
-    });
-    if (game == nullptr)
-        for (auto& entry : actors)
-            entry = nullptr;
+    // Every level collides with the same actors and nothing changes them: they are made once
+    // and listed with the game again at every build.
+    if (actors[0] == nullptr)
+        ::CreateCollisionActors(actors, [](Collision2D::CollisionActor*) {});
+    if (Orvane::Game* game = Orvane::GetGame())
+        for (Collision2D::CollisionActor* actor : actors)
+            game->AddSharedCollisionAssets(actor);
+}
+
+std::vector<std::pair<std::string, bool>> MyLevelFactory::GetPictureFiles(uint32_t index)
+{
+    std::vector<std::pair<std::string, bool>> files;
+    if (index >= kLevelCount)
+        return files;
+    for (const std::vector<ObjectRow>& rows : GetLevelContent(index).layers)
+        for (const ObjectRow& row : rows)
+            AddContentPictureFiles(row, files);
+    return files;
 }
 
 Collision2D::CollisionActor* MyLevelFactory::GetCollisionActor(int32_t index) const

@@ -1,6 +1,7 @@
 #pragma once
-// MyLevelFactory: the game's seventeen levels. Before every build it makes the 86 collision
-// actors afresh (the game deletes its actors whenever it tears a level down); then it builds
+// MyLevelFactory: the game's seventeen levels. Before every build it lists its 86 collision
+// actors with the game (the game lets go of its actors whenever it tears a level down; these
+// are made once, with the factory's first build, and are the factory's); then it builds
 // the level's skeleton (the level object, its layers with their collision grids, cameras and
 // viewports), fills the layers from the level's content rows, makes the level's mounts and
 // hands the level to the game, which starts it.
@@ -30,14 +31,20 @@ public:
     static LevelContent MakeLevelContent(uint32_t index);
 
     MyLevelFactory();
+    ~MyLevelFactory() override;
+    MyLevelFactory(const MyLevelFactory&) = delete;
+    MyLevelFactory& operator=(const MyLevelFactory&) = delete;
 
     uint32_t GetLevelsCount() override { return kLevelCount; }
-    // Makes the collision actors, then the level of the index; null for an index past the
-    // table (after the actors were made all the same).
+    // Lists the collision actors with the game, then makes the level of the index; null for
+    // an index past the table (after the actors were listed all the same).
     Orvane::Level* CreateLevel(uint32_t index) override;
     // Forgets every object and working pointer of the previous build; releases nothing.
     void ResetObjects() override;
     bool GetLevelIndex(const Core::String& name, uint32_t& index) override;
+    // The animation sheets, tile banks and pointer image of the level's content rows, as the
+    // build names them.
+    std::vector<std::pair<std::string, bool>> GetPictureFiles(uint32_t index) override;
 
     void CreateCollisionActors();
     Collision2D::CollisionActor* GetCollisionActor(int32_t index) const;

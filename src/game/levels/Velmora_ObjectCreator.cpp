@@ -134,12 +134,22 @@ Core::String AnimationName(const char* image)
     return Core::String(name.c_str());
 }
 
+Core::String AnimationSheetPath(const char* image)
+{
+    return Orvane::GetDirectory() + "\\Resources\\Animations\\" + image;
+}
+
+Core::String TileBankPath(const ObjectRow& row)
+{
+    return Orvane::GetDirectory() + row.file + "tileBank_" + Core::String(row.name) + ".png";
+}
+
 Orvane::GameObject* CreateSprite(const ObjectRow& row, Orvane::Layer* layer, int32_t layerNumber,
                                  Collision2D::CollisionActor* actor)
 {
     std::vector<Core::RefPtr<Orvane::SpriteAnimation>> animations;
     for (const AnimationSpec& sheet : row.animations) {
-        const Core::String path = Orvane::GetDirectory() + "\\Resources\\Animations\\" + sheet.image;
+        const Core::String path = AnimationSheetPath(sheet.image);
         Core::RefPtr<Orvane::SpriteAnimation> animation(new (kObjectCreatorSource, __LINE__) Orvane::SpriteAnimation(
             path, sheet.columns, sheet.rows, sheet.delays));
         animation->SetName(AnimationName(sheet.image));
@@ -220,8 +230,7 @@ Orvane::GameObject* CreateTileMap(const ObjectRow& row, Orvane::Layer* layer)
 {
     const Core::String folder = Orvane::GetDirectory() + row.file;
     const Core::String name(row.name);
-    Core::RefPtr<Orvane::TileBank> bank(new (kObjectCreatorSource, __LINE__)
-                                            Orvane::TileBank(folder + "tileBank_" + name + ".png"));
+    Core::RefPtr<Orvane::TileBank> bank(new (kObjectCreatorSource, __LINE__) Orvane::TileBank(TileBankPath(row)));
     Core::RefPtr<Orvane::TileMap> map(new (kObjectCreatorSource, __LINE__)
                                           Orvane::TileMap(32, 32, bank, folder + "rendering_" + name + ".txt"));
     map->SetPosition(row.x, row.y);
@@ -324,4 +333,23 @@ Orvane::GameObject* CreateContentObject(const ObjectRow& row, Orvane::Layer* lay
         break;
     }
     return CreateSprite(row, layer, layerNumber, actor);
+}
+
+void AddContentPictureFiles(const ObjectRow& row, std::vector<std::pair<std::string, bool>>& files)
+{
+    switch (row.kind) {
+    case ObjectRow::Kind::kSprite:
+        for (const AnimationSpec& sheet : row.animations)
+            files.emplace_back(AnimationSheetPath(sheet.image).c_str(), true);
+        break;
+    case ObjectRow::Kind::kTileMap:
+        files.emplace_back(TileBankPath(row).c_str(), false);
+        break;
+    case ObjectRow::Kind::kPointer:
+        files.emplace_back((Orvane::GetDirectory() + row.file).c_str(), true);
+        break;
+    case ObjectRow::Kind::kText:
+    case ObjectRow::Kind::kSound:
+        break;
+    }
 }

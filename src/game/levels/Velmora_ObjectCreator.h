@@ -3,6 +3,8 @@
 // (not on a network client), sets every value in the order the content relies on, and adds
 // it to its layer.
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Core_RefPtr.h"
@@ -36,3 +38,7 @@ bool IsKnownContentClass(const char* className);
 // (the layer holds it) or null when the layer refused it.
 Orvane::GameObject* CreateContentObject(const ObjectRow& row, Orvane::Layer* layer, int32_t layerNumber,
                                         Collision2D::CollisionActor* actor);
+
+// Adds the picture files the row's object loads (animation sheets and the pointer's image
+// with mipmaps, a tile map's bank without), named exactly as CreateContentObject names them.
+void AddContentPictureFiles(const ObjectRow& row, std::vector<std::pair<std::string, bool>>& files);
