@@ -137,9 +137,13 @@ function(velmora_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(_props)
+  # ctest starts the costliest tests first, and in a fresh build folder it has no times of
+  # its own yet: the time limit stands in for the cost, so the long tests (and the chains of
+  # tests that take turns on a lock, which one core must run end to end) start at once
+  # instead of last, when they would run on with the other cores idle.
+  set(_props COST ${ARG_TIMEOUT})
   if(ARG_SERIAL)
-    set(_props RUN_SERIAL TRUE)
+    list(APPEND _props RUN_SERIAL TRUE)
   endif()
   # Before the environment: the discovered tests' properties come out as one flat list, in
   # which the environment's values would swallow any property after them.
