@@ -36,14 +36,12 @@ else
   seconds=${1:-60}
 fi
 
-# The smoke pass builds in a folder of its own, unoptimised and without debug information:
-# its build is the slow part of the pass (the sanitized libraries compile in half the time
-# at -O0 as at -O1), and in its few seconds a target only has to show it runs on its seeds
-# and the first inputs it makes; it tries fewer of them than an optimised one would. A
-# target run at length keeps -O2 -g.
+# The smoke pass builds in a folder of its own, optimised lightly and without debug
+# information: for a few seconds a target the compiler spent less on runs as well, and
+# its build is the slow part of the pass. A target run at length keeps -O2 -g.
 if [[ "$mode" == smoke ]]; then
   build="$root/build-fuzz-smoke"
-  build_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O0 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O0 -DNDEBUG")
+  build_options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG")
 else
   build_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
