@@ -13,8 +13,9 @@
 #
 # The smoke pass (run by `tools/setup test`) starts each target afresh from its seeds and
 # fails when any of them stops before its time is up, so a target that dies on its own
-# seeds, or on the first inputs it makes, is noticed. Every target declared with
-# velmora_fuzz is in it: the build lists them in build-fuzz-smoke/fuzz-targets.tsv.
+# seeds, or on the first inputs it makes, is noticed; so is one still running two minutes
+# (VELMORA_FUZZ_SMOKE_GRACE seconds) past its time, which is killed. Every target declared
+# with velmora_fuzz is in it: the build lists them in build-fuzz-smoke/fuzz-targets.tsv.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -62,7 +63,9 @@ folder_of() {
   awk -F '\t' -v name="$1" '$1 == name { print $2 }' "$build/fuzz-targets.tsv"
 }
 
-# run <target> <seconds> <corpus dir> [libFuzzer options...]
+# run <target> <seconds> <corpus dir> [libFuzzer options...]; the target starts under the
+# command in the runner array when there is one.
+runner=()
 run() {
   local name=$1 time=$2 corpus=$3
   shift 3
@@ -75,9 +78,11 @@ run() {
     [[ -f "$dict" ]] && extra+=("-dict=$dict")
   done
   mkdir -p "$corpus"
-  # Undefined behaviour stops the run like a crash does.
-  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    "$build/bin/$name" "$corpus" "${seeds[@]}" "${extra[@]}" -max_total_time="$time" "$@"
+  # Undefined behaviour stops the run like a crash does. No one is there to click a
+  # message box away: a script that does not compile would otherwise leave the target
+  # waiting on a box (shown from a forked copy of the target) for as long as it stays open.
+  VELMORA_HEADLESS_MESSAGE_BOXES=1 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    ${runner[@]+"${runner[@]}"} "$build/bin/$name" "$corpus" "${seeds[@]}" "${extra[@]}" -max_total_time="$time" "$@"
 }
 
 configure
@@ -95,9 +100,19 @@ case "$mode" in
     # The targets run side by side, as many at once as there are build jobs: each is one
     # process on one core for its whole time, so on two cores the pass takes half as long.
     # Each writes its own folder; the results are read back in the targets' order.
+    # libFuzzer looks at the clock only between inputs, so a target stuck inside one runs
+    # on for as long as it is stuck. One still running long after its time is up is
+    # killed, with every process it started (timeout signals its own process group; a
+    # plain TERM could end the target and leave a stuck child of it running), and reported
+    # like any other failure.
+    limit=$((seconds + ${VELMORA_FUZZ_SMOKE_GRACE:-120}))
+    runner=(timeout -s KILL "$limit")
     smoke_one() { # smoke_one <name>: its exit status and how long it ran go to its folder
       local name=$1 out="$build/smoke/$1" start=$SECONDS status=0
       (cd "$out" && run "$name" "$seconds" "$out/corpus" -artifact_prefix="$out/") >"$out/log" 2>&1 || status=$?
+      if [[ $status -eq 137 && $((SECONDS - start)) -ge $limit ]]; then
+        echo "fuzz smoke: $name was still running ${limit}s after it started, its time being ${seconds}s: killed" >>"$out/log"
+      fi
       echo "$status $((SECONDS - start))" >"$out/result"
     }
     running=()

@@ -126,6 +126,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     for (int i = 0; i < 5; ++i)
         g_game->Frame();
     g_baseline = Saved();
+    // The game is never destroyed, but the memory pool it lives in is released at exit,
+    // before LeakSanitizer's own exit-time check: what the game took in while inputs ran
+    // (a font the cache kept, a scene list that grew) would then read as leaked. Check
+    // while the game still stands; the exit-time check does not run again after this.
+    std::atexit([] { __lsan_do_leak_check(); });
     return 0;
 }
 
