@@ -27,9 +27,15 @@ PeerProcess::PeerProcess(const std::string& name) : m_name(name)
         close(toChild[1]);
         return;
     }
+    // A peer that has ended closes its end of the pipe, and a line written to it then
+    // would end this test program by SIGPIPE, taking every line of its report with it;
+    // ignored, the write fails and the test reports what it saw. The peer gets the
+    // default back.
+    signal(SIGPIPE, SIG_IGN);
     const std::string program = PeerProgram();
     m_pid = fork();
     if (m_pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
         dup2(toChild[0], STDIN_FILENO);
         dup2(fromChild[1], STDOUT_FILENO);
         close(toChild[0]);
