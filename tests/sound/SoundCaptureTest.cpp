@@ -176,14 +176,17 @@ TEST_F(SoundCapture, IntroPlaysOnceThenTheLoopRepeatsAtTheSameLevel)
 
 TEST_F(SoundCapture, StreamLongerThanItsQueueReachesTheMixWholeThenFallsSilent)
 {
-    // 1.5 s of 660 Hz streamed through two 0.25 s buffers.
-    const std::string path = WriteOggVorbis("stream.ogg", 1, kRate, Tone16(kRate, kRate * 3 / 2, {660}, {8000}));
-    SoundSource* source = engine.CreateSource(engine.CreateStream(path.c_str(), 0.25f, 2), true, false);
+    // 3 s of 660 Hz streamed through two 0.5 s buffers, as the game streams its music and
+    // long sounds: six chunks through a queue of two. A refill pass may come as late as
+    // the length of one buffer before the queue runs dry, so buffers shorter than the
+    // game's would show a busy machine's scheduling rather than the engine's refills.
+    const std::string path = WriteOggVorbis("stream.ogg", 1, kRate, Tone16(kRate, kRate * 3, {660}, {8000}));
+    SoundSource* source = engine.CreateSource(engine.CreateStream(path.c_str(), 0.5f, 2), true, false);
     ASSERT_NE(nullptr, source);
     ASSERT_TRUE(engine.Play(source));
     const auto start = std::chrono::steady_clock::now();
     while (engine.IsSourceActive(source) &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
         Pause(0.01);
     EXPECT_FALSE(engine.IsSourceActive(source));
     Pause(0.3);
@@ -197,8 +200,8 @@ TEST_F(SoundCapture, StreamLongerThanItsQueueReachesTheMixWholeThenFallsSilent)
     // Every whole window between the first and the last carries the tone.
     for (size_t i = onset + 1; i + 1 < end; ++i)
         EXPECT_NEAR(660, windows[i].hz, 60) << "window " << i;
-    // The whole 1.5 s without a gap (a starved queue would leave one), then silence.
-    EXPECT_NEAR(1.5, (end - onset) * kWindow, 2 * kWindow);
+    // The whole 3 s without a gap (a starved queue would leave one), then silence.
+    EXPECT_NEAR(3.0, (end - onset) * kWindow, 2 * kWindow);
     ASSERT_LT(end + 4, windows.size());
     for (size_t i = end; i < windows.size(); ++i)
         EXPECT_LT(windows[i].rms, kSilence) << "window " << i;

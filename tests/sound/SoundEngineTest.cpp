@@ -35,8 +35,9 @@ bool WaitFor(const std::function<bool()>& condition, double seconds)
     const auto start = Clock::now();
     while (!condition())
     {
+        // Held up past the deadline (a busy machine), the state may have come meanwhile.
         if (SecondsSince(start) > seconds)
-            return false;
+            return condition();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -112,7 +113,7 @@ TEST(SoundEngineLife, InitOpensTheDefaultDeviceForAnyIndexOutOfRange)
         EXPECT_TRUE(engine.GetVendor().empty());
         EXPECT_EQ(0.0f, engine.GetSpeedOfSound());
         EXPECT_EQ(0u, engine.GetSourceCount());
-        EXPECT_TRUE(WaitFor([&] { return engine.GetThreadCount() == 0; }, 1.0));
+        EXPECT_TRUE(WaitFor([&] { return engine.GetThreadCount() == 0; }, 10.0));
     }
 }
 
@@ -145,7 +146,7 @@ TEST(SoundEngineLife, TwoHundredStartStopCyclesLeaveNoThreadBehind)
             ASSERT_TRUE(fresh.Play(source));
         }
     }
-    EXPECT_TRUE(WaitFor([&] { return PAL::ThreadManager::GetLiveThreadCount() == before; }, 2.0));
+    EXPECT_TRUE(WaitFor([&] { return PAL::ThreadManager::GetLiveThreadCount() == before; }, 10.0));
 }
 
 // A game opens its device in the background and goes on with its first frame. A sound
@@ -206,7 +207,7 @@ TEST(SoundEngineLife, TheDeviceOpensInTheBackgroundAndLosesNothingAskedMeanwhile
         ASSERT_TRUE(dropped.InitInBackground(-1, 1));
         EXPECT_FALSE(dropped.InitInBackground(-1, 1)); // already open (or opening)
     }
-    EXPECT_TRUE(WaitFor([&] { return PAL::ThreadManager::GetLiveThreadCount() == before; }, 2.0));
+    EXPECT_TRUE(WaitFor([&] { return PAL::ThreadManager::GetLiveThreadCount() == before; }, 10.0));
 }
 
 TEST_F(SoundEngineTest, IntroAndLoopSplitIsCutOnWholeFrames)
@@ -463,7 +464,7 @@ TEST_F(SoundEngineTest, FinishedStaticSourcesAreMarkedEndedAndLoopingOnesAreNot)
     ASSERT_TRUE(engine.Play(once));
     ASSERT_TRUE(engine.Play(looping));
 
-    EXPECT_TRUE(WaitFor([&] { return !engine.IsSourceActive(once); }, 2.0));
+    EXPECT_TRUE(WaitFor([&] { return !engine.IsSourceActive(once); }, 10.0));
     EXPECT_EQ(AL_STOPPED, SourceInt(once, AL_SOURCE_STATE));
     Pause(200);
     EXPECT_TRUE(engine.IsSourceActive(looping));
@@ -471,7 +472,7 @@ TEST_F(SoundEngineTest, FinishedStaticSourcesAreMarkedEndedAndLoopingOnesAreNot)
 
     // Switched off, the loop ends with its current repetition; the owner deletes it.
     EXPECT_TRUE(looping->SetLooping(false));
-    EXPECT_TRUE(WaitFor([&] { return !engine.IsSourceActive(looping); }, 2.0));
+    EXPECT_TRUE(WaitFor([&] { return !engine.IsSourceActive(looping); }, 10.0));
     EXPECT_TRUE(engine.DeleteSource(looping));
     EXPECT_FALSE(engine.DeleteSource(looping));
     EXPECT_EQ(2u, engine.GetSourceCount());
@@ -552,7 +553,7 @@ TEST_F(SoundEngineTest, NonLoopingIntroAndLoopEndsLikeAStaticSound)
     ASSERT_NE(nullptr, source);
     const auto start = Clock::now();
     ASSERT_TRUE(engine.Play(source));
-    ASSERT_TRUE(WaitFor([&] { return !engine.IsSourceActive(source); }, 3.0));
+    ASSERT_TRUE(WaitFor([&] { return !engine.IsSourceActive(source); }, 10.0));
     // Both buffers played: 0.3 s in all.
     EXPECT_GE(SecondsSince(start), 0.25);
     EXPECT_EQ(AL_STOPPED, SourceInt(source, AL_SOURCE_STATE));

@@ -68,10 +68,25 @@ protected:
         return paths;
     }
 
+    // Played flags set in the current playlist: each track that ends is marked, and a new
+    // round clears them, so the count changes whenever another track starts.
+    size_t PlayedCount() const
+    {
+        size_t count = 0;
+        if (const Playlist* list = jukebox->GetCurrentPlaylist())
+            for (size_t i = 0; i < list->GetTracksCount(); ++i)
+                count += list->GetTrack(i).played ? 1 : 0;
+        return count;
+    }
+
     // Steps the jukebox with the wall clock until `until` says stop or the time runs out
     // (a deadline generous enough for a busy machine: a passing run stops at `until`);
-    // answers the track index at every start of a track (also a repeated one): a start is
-    // a new track index, or the current track's playing time going back to 0.
+    // answers the track index at every start of a track (also a repeated one). The state
+    // is read after every step, and every step starts at most one track, so a start is
+    // any change a start makes: a new track index, a new play count (a repeat), a new
+    // count of played tracks, or the playing time going back. The playing time alone would
+    // miss a repeat on a busy machine: a track whose whole play falls between two steps
+    // never shows a playing time above 0.
     std::vector<int32_t> Run(double maxSeconds, const std::function<bool(const std::vector<int32_t>&)>& until)
     {
         std::vector<int32_t> starts;
@@ -79,13 +94,19 @@ protected:
         const auto start = previous;
         bool sounding = false;
         int32_t lastTrack = -1;
+        int32_t lastPlays = 0;
+        size_t lastPlayed = 0;
         float lastElapsed = 0.0f;
         for (;;) {
             const bool now = jukebox->GetCurrentSource() != nullptr;
-            if (now && (!sounding || jukebox->GetCurrentTrack() != lastTrack || jukebox->GetElapsed() < lastElapsed))
+            if (now &&
+                (!sounding || jukebox->GetCurrentTrack() != lastTrack || jukebox->GetPlays() != lastPlays ||
+                 PlayedCount() != lastPlayed || jukebox->GetElapsed() < lastElapsed))
                 starts.push_back(jukebox->GetCurrentTrack());
             sounding = now;
             lastTrack = jukebox->GetCurrentTrack();
+            lastPlays = jukebox->GetPlays();
+            lastPlayed = PlayedCount();
             lastElapsed = jukebox->GetElapsed();
             if (until(starts) || std::chrono::steady_clock::now() - start > std::chrono::duration<double>(maxSeconds))
                 return starts;

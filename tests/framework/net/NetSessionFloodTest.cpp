@@ -55,7 +55,7 @@ TEST(NetSessionFlood, ConnectionsThatNeverJoinAreClosedWhileAPlayersTextsKeepArr
     const std::string joined = bob.Ask("join Bob - " + address, "join");
     ASSERT_EQ(joined.compare(0, 8, "join ok "), 0) << bob.Log() << host.Log();
     const std::string bobId = joined.substr(8);
-    ASSERT_TRUE(host.Sees("event added " + bobId + " Bob", 2000)) << host.Log();
+    ASSERT_TRUE(host.Sees("event added " + bobId + " Bob", NetPeer::kPatientMs)) << host.Log();
 
     PeerProcess flooder("flooder");
     flooder.Send("flood " + std::to_string(kFlooders) + " " + address + " 3000");

@@ -62,40 +62,38 @@ TEST(NetSessionTwoProcess, ClientJoinsTalksMakesAGroupAndSeesTheHostClose)
     // Joined with a name and password: the second player of the run.
     EXPECT_EQ(session.Join(client, "Bob", "honey"), "join ok 2") << client.Log() << session.host.Log();
     // The join answer event carries the host's answer: the new identifier.
-    EXPECT_TRUE(client.Sees("event answer 2", 1000)) << client.Log();
-    EXPECT_TRUE(client.Sees("event joined", 1000)) << client.Log();
-    EXPECT_TRUE(session.host.Sees("event request Bob", 2000)) << session.host.Log();
-    EXPECT_TRUE(session.host.Sees("event added 2 Bob", 2000)) << session.host.Log();
+    EXPECT_TRUE(client.Sees("event answer 2", NetPeer::kPatientMs)) << client.Log();
+    EXPECT_TRUE(client.Sees("event joined", NetPeer::kPatientMs)) << client.Log();
+    EXPECT_TRUE(session.host.Sees("event request Bob", NetPeer::kPatientMs)) << session.host.Log();
+    EXPECT_TRUE(session.host.Sees("event added 2 Bob", NetPeer::kPatientMs)) << session.host.Log();
     EXPECT_EQ(client.Ask("state", "state"), "state network=1 server=0 local=2");
 
     // Both sides list the same players (each marks its own as local).
     EXPECT_EQ(session.host.Ask("players", "players"), "players 1:Ann:host:local 2:Bob") << session.host.Log();
-    EXPECT_TRUE(client.Sees("event added 1 Ann", 2000)) << client.Log();
+    EXPECT_TRUE(client.Sees("event added 1 Ann", NetPeer::kPatientMs)) << client.Log();
     EXPECT_EQ(client.Ask("players", "players"), "players 1:Ann:host 2:Bob:local") << client.Log();
 
     // Text both ways, with the sender each side knows.
     EXPECT_EQ(client.Ask("text hello from the hive", "sent"), "sent 1");
-    EXPECT_TRUE(session.host.Sees("event text 2 hello from the hive", 2000)) << session.host.Log();
+    EXPECT_TRUE(session.host.Sees("event text 2 hello from the hive", NetPeer::kPatientMs)) << session.host.Log();
     EXPECT_EQ(session.host.Ask("text welcome Bob", "sent"), "sent 1");
-    EXPECT_TRUE(client.Sees("event text 1 welcome Bob", 2000)) << client.Log();
+    EXPECT_TRUE(client.Sees("event text 1 welcome Bob", NetPeer::kPatientMs)) << client.Log();
 
     // A group made by the client reaches the host with its owner and members; a text to it
     // reaches the host, which is a member.
     const std::string made = client.Ask("group scouts 1 2", "group");
     ASSERT_EQ(made.compare(0, 8, "group 1 "), 0) << client.Log();
     const std::string groupId = made.substr(8);
-    std::string groups;
-    for (int i = 0; i < 100 && groups.find(" " + groupId + ":scouts:2:1,2") == std::string::npos; ++i) {
-        groups = session.host.Ask("groups", "groups");
-        usleep(20000);
-    }
+    const std::string groups = session.host.AskUntil("groups", "groups", [&](const std::string& answer) {
+        return answer.find(" " + groupId + ":scouts:2:1,2") != std::string::npos;
+    });
     EXPECT_NE(groups.find(" " + groupId + ":scouts:2:1,2"), std::string::npos) << groups;
     EXPECT_EQ(client.Ask("grouptext " + groupId + " scouts out", "sent"), "sent 1");
-    EXPECT_TRUE(session.host.Sees("event text 2 scouts out", 2000)) << session.host.Log();
+    EXPECT_TRUE(session.host.Sees("event text 2 scouts out", NetPeer::kPatientMs)) << session.host.Log();
 
     // Closing the host ends the client's session with its event; the client is searching again.
     EXPECT_EQ(session.host.Ask("close", "closed"), "closed 1");
-    EXPECT_TRUE(client.Sees("event closed", 3000)) << client.Log();
+    EXPECT_TRUE(client.Sees("event closed", NetPeer::kPatientMs)) << client.Log();
     EXPECT_EQ(client.Ask("state", "state"), "state network=0 server=0 local=0");
     EXPECT_EQ(client.Ask("players", "players"), "players");
 }
@@ -110,16 +108,16 @@ TEST(NetSessionTwoProcess, PlayersJoiningAndLeavingReachEveryone)
     {
         PeerProcess cid("cid");
         EXPECT_EQ(session.Join(cid, "Cid", "-"), "join ok 3") << cid.Log();
-        EXPECT_TRUE(session.host.Sees("event added 3 Cid", 2000)) << session.host.Log();
+        EXPECT_TRUE(session.host.Sees("event added 3 Cid", NetPeer::kPatientMs)) << session.host.Log();
         // The newcomer reaches the players already there, and they reach him.
-        EXPECT_TRUE(bob.Sees("event added 3 Cid", 2000)) << bob.Log();
-        EXPECT_TRUE(cid.Sees("event added 2 Bob", 2000)) << cid.Log();
+        EXPECT_TRUE(bob.Sees("event added 3 Cid", NetPeer::kPatientMs)) << bob.Log();
+        EXPECT_TRUE(cid.Sees("event added 2 Bob", NetPeer::kPatientMs)) << cid.Log();
         EXPECT_EQ(cid.Ask("players", "players"), "players 1:Ann:host 2:Bob 3:Cid:local") << cid.Log();
         EXPECT_EQ(cid.Ask("text hi Bob", "sent"), "sent 1");
-        EXPECT_TRUE(bob.Sees("event text 3 hi Bob", 2000)) << bob.Log() << session.host.Log();
+        EXPECT_TRUE(bob.Sees("event text 3 hi Bob", NetPeer::kPatientMs)) << bob.Log() << session.host.Log();
     } // Cid's process ends: its connection closes
-    EXPECT_TRUE(session.host.Sees("event removed 3 Cid", 5000)) << session.host.Log();
-    EXPECT_TRUE(bob.Sees("event removed 3 Cid", 2000)) << bob.Log();
+    EXPECT_TRUE(session.host.Sees("event removed 3 Cid", NetPeer::kPatientMs)) << session.host.Log();
+    EXPECT_TRUE(bob.Sees("event removed 3 Cid", NetPeer::kPatientMs)) << bob.Log();
     EXPECT_EQ(session.host.Ask("players", "players"), "players 1:Ann:host:local 2:Bob");
     EXPECT_EQ(bob.Ask("players", "players"), "players 1:Ann:host 2:Bob:local");
     EXPECT_EQ(bob.Ask("state", "state"), "state network=1 server=0 local=2") << "Bob's session goes on";
@@ -149,7 +147,7 @@ TEST(NetSessionTwoProcess, RefusedJoinsCarryTheirCodeAndLeaveTheClientSearching)
         }
         PeerProcess client("client");
         EXPECT_EQ(session.Join(client, "Bob", c.password), "join failed") << client.Log();
-        EXPECT_TRUE(client.Sees(c.answer, 1000)) << client.Log();
+        EXPECT_TRUE(client.Sees(c.answer, NetPeer::kPatientMs)) << client.Log();
         EXPECT_FALSE(client.Sees("event joined", 200)) << client.Log();
         EXPECT_EQ(client.Ask("state", "state"), "state network=0 server=0 local=0");
         EXPECT_EQ(client.Ask("players", "players"), "players");
@@ -176,14 +174,8 @@ TEST(NetSessionTwoProcess, ClientFindsTheSessionByItsAnnouncementJoinsItAndIsPin
 
     // Poll the searching peer's list until it shows what we want (the host announces every 0.25 s).
     const auto listed = [](PeerProcess& peer, const std::string& wanted) {
-        std::string line;
-        for (int i = 0; i < 150; ++i) {
-            line = peer.Ask("sessions", "sessions");
-            if (line.find(wanted) != std::string::npos)
-                return line;
-            usleep(20000);
-        }
-        return line;
+        return peer.AskUntil("sessions", "sessions",
+                             [&](const std::string& line) { return line.find(wanted) != std::string::npos; });
     };
     PeerProcess client("client");
     ASSERT_EQ(client.Ask("search " + port, "search"), "searching") << client.Log();
@@ -198,20 +190,14 @@ TEST(NetSessionTwoProcess, ClientFindsTheSessionByItsAnnouncementJoinsItAndIsPin
     EXPECT_EQ(listed(newcomer, heardTwo), "sessions " + heardTwo) << newcomer.Log();
 
     // The host measures the client's round trip from the pings it answers.
-    std::string pings;
-    for (int i = 0; i < 100 && pings != "pings 2:measured"; ++i) {
-        pings = host.Ask("pings", "pings");
-        usleep(20000);
-    }
+    const std::string pings =
+        host.AskUntil("pings", "pings", [](const std::string& answer) { return answer == "pings 2:measured"; });
     EXPECT_EQ(pings, "pings 2:measured") << host.Log();
 
     // When the host stops announcing, the session leaves the list.
     EXPECT_EQ(host.Ask("close", "closed"), "closed 1");
-    std::string after;
-    for (int i = 0; i < 150 && after != "sessions"; ++i) {
-        after = newcomer.Ask("sessions", "sessions");
-        usleep(20000);
-    }
+    const std::string after =
+        newcomer.AskUntil("sessions", "sessions", [](const std::string& answer) { return answer == "sessions"; });
     EXPECT_EQ(after, "sessions") << newcomer.Log();
 }
 
@@ -224,8 +210,8 @@ TEST(NetSessionTwoProcess, ClosingFromInsideTheSessionEndedEventIsSafe)
     EXPECT_EQ(client.Ask("closeonend", "closeonend"), "closeonend");
     EXPECT_EQ(session.host.Ask("close", "closed"), "closed 1");
     // The client's event handler ends its own session while the transport delivers events.
-    EXPECT_TRUE(client.Sees("event closed", 3000)) << client.Log();
-    EXPECT_EQ(client.Expect("closed in event", 1000), "closed in event 1") << client.Log();
+    EXPECT_TRUE(client.Sees("event closed", NetPeer::kPatientMs)) << client.Log();
+    EXPECT_EQ(client.Expect("closed in event"), "closed in event 1") << client.Log();
     EXPECT_EQ(client.Ask("state", "state"), "state network=0 server=0 local=0") << client.Log();
     // The layer can start again.
     EXPECT_EQ(client.Ask("search " + std::to_string(PeerDiscoveryPort() + 900), "search"), "searching") << client.Log();

@@ -27,9 +27,15 @@ PeerProcess::PeerProcess(const std::string& name) : m_name(name)
         close(toChild[1]);
         return;
     }
+    // A peer that has ended closes its end of the pipe, and a line written to it then
+    // would end this test program by SIGPIPE, taking every line of its report with it;
+    // ignored, the write fails and the test reports what it saw. The peer gets the
+    // default back.
+    signal(SIGPIPE, SIG_IGN);
     const std::string program = PeerProgram();
     m_pid = fork();
     if (m_pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
         dup2(toChild[0], STDIN_FILENO);
         dup2(fromChild[1], STDOUT_FILENO);
         close(toChild[0]);
@@ -109,6 +115,7 @@ bool PeerProcess::ReadSome(int timeoutMs)
 std::string PeerProcess::Expect(const std::string& prefix, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool last = false;
     for (;;) {
         for (auto it = m_unread.begin(); it != m_unread.end(); ++it) {
             if (it->compare(0, prefix.size(), prefix) == 0) {
@@ -117,10 +124,18 @@ std::string PeerProcess::Expect(const std::string& prefix, int timeoutMs)
                 return line;
             }
         }
+        if (last)
+            return std::string();
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return std::string();
+        if (left.count() <= 0) {
+            // The test itself may have been held up past its deadline with the line
+            // already waiting in the pipe: everything there is read before giving up.
+            while (ReadSome(0)) {
+            }
+            last = true;
+            continue;
+        }
         ReadSome(static_cast<int>(std::min<long long>(left.count(), 50)));
     }
 }
@@ -129,6 +144,18 @@ std::string PeerProcess::Ask(const std::string& command, const std::string& answ
 {
     Send(command);
     return Expect(answerPrefix, timeoutMs);
+}
+
+std::string PeerProcess::AskUntil(const std::string& command, const std::string& answerPrefix,
+                                  const std::function<bool(const std::string&)>& done, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const std::string answer = Ask(command, answerPrefix, timeoutMs);
+        if (done(answer) || std::chrono::steady_clock::now() > deadline)
+            return answer;
+        usleep(20000);
+    }
 }
 
 std::vector<std::string> PeerProcess::TakeAll(const std::string& prefix)
