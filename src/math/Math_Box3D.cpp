@@ -36,6 +36,18 @@ void Box3D::SetCorners(const Vector3D& lo, const Vector3D& hi)
     faces[5].FromPointNormal(k[5], CrossOfEdges(k[5], k[1], k[6])); // left, -x
 }
 
+void Box3D::GrowBounds(const Box3D& box, Vector3D& lo, Vector3D& hi)
+{
+    for (const Vector3D& p : box.corners) {
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        lo.z = std::min(lo.z, p.z);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
+        hi.z = std::max(hi.z, p.z);
+    }
+}
+
 Box3D Box3D::Enclose(const Box3D* boxes, std::size_t count, float margin)
 {
     Box3D result;
@@ -44,16 +56,8 @@ Box3D Box3D::Enclose(const Box3D* boxes, std::size_t count, float margin)
     margin = std::max(margin, 0.0f);
     Vector3D lo = boxes[0].corners[0];
     Vector3D hi = lo;
-    for (std::size_t i = 0; i < count; ++i) {
-        for (const Vector3D& p : boxes[i].corners) {
-            lo.x = std::min(lo.x, p.x);
-            lo.y = std::min(lo.y, p.y);
-            lo.z = std::min(lo.z, p.z);
-            hi.x = std::max(hi.x, p.x);
-            hi.y = std::max(hi.y, p.y);
-            hi.z = std::max(hi.z, p.z);
-        }
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        GrowBounds(boxes[i], lo, hi);
     result.center = Vector3D((lo.x + hi.x) / 2.0f, (lo.y + hi.y) / 2.0f, (lo.z + hi.z) / 2.0f);
     result.SetCorners(Vector3D(lo.x - margin, lo.y - margin, lo.z - margin),
                       Vector3D(hi.x + margin, hi.y + margin, hi.z + margin));

@@ -23,6 +23,9 @@ public:
     // to 0); the centre is that of the box without the margin. An empty list gives an
     // all-zero box.
     static Box3D Enclose(const Box3D* boxes, std::size_t count, float margin);
+    // Lowers lo and raises hi to take in the box's corners, in the order Enclose takes them
+    // (a tie of -0 and +0 keeps what lo or hi held).
+    static void GrowBounds(const Box3D& box, Vector3D& lo, Vector3D& hi);
     // Enclose of the two boxes, through the process-wide merge scratch list.
     static Box3D Merge(const Box3D& a, const Box3D& b, float margin);
 

@@ -25,6 +25,25 @@ Core::RefPtr<SpriteAnimation> ThreeFrames(int32_t loopStart = 0, int32_t loopEnd
     return a;
 }
 
+// A camera 500 above the origin looking down, and one sprite in a group of its own.
+struct SpriteUnderCamera {
+    SceneGraph root{nullptr};
+    Core::RefPtr<TransformationGroup> eye{new TransformationGroup()};
+    Core::RefPtr<Camera> camera{new Camera(45, 1, 10000)};
+    Core::RefPtr<TransformationGroup> place{new TransformationGroup()};
+    Core::RefPtr<Sprite> sprite{new Sprite({ThreeFrames()})};
+
+    SpriteUnderCamera()
+    {
+        root.viewportCount = 1;
+        eye->SetMatrix(Math::Matrix4::Translation(0, 0, 500));
+        eye->AddChild(camera);
+        place->AddChild(sprite);
+        root.AddChild(eye);
+        root.AddChild(place);
+    }
+};
+
 struct Step {
     float dt;
     uint32_t frame;
@@ -188,18 +207,12 @@ TEST(Sprite, SubmitQueuesOneQuadScaledByTheFrameAndFlips)
 
 TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
 {
-    SceneGraph root(nullptr);
-    root.viewportCount = 1;
-    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
-    eye->SetMatrix(Math::Matrix4::Translation(0, 0, 500));
-    Core::RefPtr<Camera> camera(new Camera(45, 1, 10000));
-    eye->AddChild(camera);
-    Core::RefPtr<TransformationGroup> far(new TransformationGroup());
+    SpriteUnderCamera scene;
+    SceneGraph& root = scene.root;
+    Camera* camera = scene.camera.Get();
+    Sprite* sprite = scene.sprite.Get();
+    TransformationGroup* far = scene.place.Get();
     far->SetMatrix(Math::Matrix4::Translation(5000, 0, 0));
-    Core::RefPtr<Sprite> sprite(new Sprite({ThreeFrames()}));
-    far->AddChild(sprite);
-    root.AddChild(eye);
-    root.AddChild(far);
     root.UpdateScene(0);
     // The root's frustum as a render of a 400 × 300 viewport would set it.
     Math::Frustum frustum;
@@ -223,17 +236,12 @@ TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
 // must be drawn, or culled, and its world box be, as a first test would make them.
 TEST(Sprite, KeptCullingFollowsTheFrustumTheMatrixAndTheBox)
 {
-    SceneGraph root(nullptr);
-    root.viewportCount = 1;
-    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
-    eye->SetMatrix(Math::Matrix4::Translation(0, 0, 500));
-    Core::RefPtr<Camera> camera(new Camera(45, 1, 10000));
-    eye->AddChild(camera);
-    Core::RefPtr<TransformationGroup> place(new TransformationGroup());
-    Core::RefPtr<Sprite> sprite(new Sprite({ThreeFrames()}));
-    place->AddChild(sprite);
-    root.AddChild(eye);
-    root.AddChild(place);
+    SpriteUnderCamera scene;
+    SceneGraph& root = scene.root;
+    Camera* camera = scene.camera.Get();
+    Sprite* sprite = scene.sprite.Get();
+    TransformationGroup* place = scene.place.Get();
+    TransformationGroup* eye = scene.eye.Get();
     root.UpdateScene(0);
     Math::Frustum ahead, aside;
     camera->SetupProjection(ahead, 400, 300);

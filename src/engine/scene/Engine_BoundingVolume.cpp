@@ -80,16 +80,8 @@ void BoundingVolume::Merge(const Math::Box3D& box)
     // children have merged, and the corners and faces are most of the work.
     Math::Vector3D low = worldBox.corners[0];
     Math::Vector3D high = low;
-    for (const Math::Box3D* from : {static_cast<const Math::Box3D*>(&worldBox), &box}) {
-        for (const Math::Vector3D& p : from->corners) {
-            low.x = std::min(low.x, p.x);
-            low.y = std::min(low.y, p.y);
-            low.z = std::min(low.z, p.z);
-            high.x = std::max(high.x, p.x);
-            high.y = std::max(high.y, p.y);
-            high.z = std::max(high.z, p.z);
-        }
-    }
+    Math::Box3D::GrowBounds(worldBox, low, high);
+    Math::Box3D::GrowBounds(box, low, high);
     if (merged && std::memcmp(&low, &mergedLow, sizeof(low)) == 0 && std::memcmp(&high, &mergedHigh, sizeof(high)) == 0)
         return;
     worldBox = Math::Box3D::Merge(worldBox, box, 0.0f);
