@@ -16,6 +16,7 @@
 #include "game/Velmora_BoidBeeGroup.h"
 #include "game/Velmora_Destroyable.h"
 #include "game/Velmora_DestroyableGuard.h"
+#include "game/Velmora_Destroyable_Turret.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_QueenBoid.h"
 #include "game/Velmora_RuledLevel.h"
@@ -561,7 +562,8 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
                 if (Standing(o) && Distance(o->GetPosition(), q) < 700.0f)
                     std::fprintf(stderr, " %s %.0f los %d", name, static_cast<double>(Distance(o->GetPosition(), q)),
                                  level.HasLineOfSight(q, o->GetPosition()) ? 1 : 0);
-        // What hit her: a turret's bullet takes far more of her health than a guard's fireball.
+        // What hit her: a turret's bullet takes far more of her health than a guard's fireball
+        // (100 for every frame it overlaps her, so one bullet often takes 300 to 800).
         for (const char* name : {"bullet", "fireball"})
             for (Orvane::GameObject* o : Named(level, name))
                 if (Distance(o->GetPosition(), q) < 80.0f)
@@ -571,8 +573,11 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
     m_lastHealth = queen->GetHealth();
     if (trace)
         for (Orvane::GameObject* o : Named(level, "turret"))
-            std::fprintf(stderr, "  turret %.0f,%.0f standing %d hive %.0f under %d\n", o->GetPositionX(),
+            std::fprintf(stderr, "  turret %.0f,%.0f standing %d life %.0f hive %.0f under %d\n", o->GetPositionX(),
                          o->GetPositionY(), Standing(o) ? 1 : 0,
+                         dynamic_cast<const Destroyable_Turret*>(o) != nullptr
+                             ? static_cast<double>(dynamic_cast<const Destroyable_Turret*>(o)->GetLife())
+                             : 0.0,
                          static_cast<double>(HiveExposure(level, o->GetPosition(), kTurretReach)),
                          queenUnderTurret ? 1 : 0);
     if (trace)

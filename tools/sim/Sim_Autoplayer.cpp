@@ -604,6 +604,14 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
     float sy = target.y - c.y;
     sx = std::clamp(sx, -511.0f, 511.0f);
     sy = std::clamp(sy, -383.0f, 383.0f);
+    // A left press on the panel's pause button pauses the game: a pointer that would press
+    // it is moved just past the button's right edge, keeping its direction from the swarm.
+    for (Orvane::GameObject* o : Named(*level, "rightwing"))
+        if (const Orvane::Sprite* wing = dynamic_cast<const Orvane::Sprite*>(o))
+            if (!attack && !m_last.left &&
+                MyGame::IsPointInSprite(wing, Math::Vector2D(std::round(sx), std::round(sy))))
+                sx =
+                    wing->GetPositionX() + static_cast<float>(wing->GetFrameWidth(0)) * wing->GetScaleX() / 2.0f + 2.0f;
     held.x = static_cast<int32_t>(std::lround(sx));
     held.y = static_cast<int32_t>(std::lround(sy));
     held.right = attack;
