@@ -36,6 +36,19 @@ void Box3D::SetCorners(const Vector3D& lo, const Vector3D& hi)
     faces[5].FromPointNormal(k[5], CrossOfEdges(k[5], k[1], k[6])); // left, -x
 }
 
+namespace {
+// The box from lo to hi grown by margin (clamped to 0), centred where the bounds are.
+Box3D BoxAroundBounds(const Vector3D& lo, const Vector3D& hi, float margin)
+{
+    margin = std::max(margin, 0.0f);
+    Box3D result;
+    result.center = Vector3D((lo.x + hi.x) / 2.0f, (lo.y + hi.y) / 2.0f, (lo.z + hi.z) / 2.0f);
+    result.SetCorners(Vector3D(lo.x - margin, lo.y - margin, lo.z - margin),
+                      Vector3D(hi.x + margin, hi.y + margin, hi.z + margin));
+    return result;
+}
+} // namespace
+
 void Box3D::GrowBounds(const Box3D& box, Vector3D& lo, Vector3D& hi)
 {
     for (const Vector3D& p : box.corners) {
@@ -50,42 +63,24 @@ void Box3D::GrowBounds(const Box3D& box, Vector3D& lo, Vector3D& hi)
 
 Box3D Box3D::Enclose(const Box3D* boxes, std::size_t count, float margin)
 {
-    Box3D result;
     if (count == 0)
-        return result;
-    margin = std::max(margin, 0.0f);
+        return Box3D();
     Vector3D lo = boxes[0].corners[0];
     Vector3D hi = lo;
     for (std::size_t i = 0; i < count; ++i)
         GrowBounds(boxes[i], lo, hi);
-    result.center = Vector3D((lo.x + hi.x) / 2.0f, (lo.y + hi.y) / 2.0f, (lo.z + hi.z) / 2.0f);
-    result.SetCorners(Vector3D(lo.x - margin, lo.y - margin, lo.z - margin),
-                      Vector3D(hi.x + margin, hi.y + margin, hi.z + margin));
-    return result;
+    return BoxAroundBounds(lo, hi, margin);
 }
 
 Box3D Box3D::Merge(const Box3D& a, const Box3D& b, float margin)
 {
     // Enclose of the two boxes, read in place: the corners in the same order, so the same
     // bounds come out, without copying two whole boxes first.
-    Box3D result;
-    margin = std::max(margin, 0.0f);
     Vector3D lo = a.corners[0];
     Vector3D hi = lo;
-    for (const Box3D* box : {&a, &b}) {
-        for (const Vector3D& p : box->corners) {
-            lo.x = std::min(lo.x, p.x);
-            lo.y = std::min(lo.y, p.y);
-            lo.z = std::min(lo.z, p.z);
-            hi.x = std::max(hi.x, p.x);
-            hi.y = std::max(hi.y, p.y);
-            hi.z = std::max(hi.z, p.z);
-        }
-    }
-    result.center = Vector3D((lo.x + hi.x) / 2.0f, (lo.y + hi.y) / 2.0f, (lo.z + hi.z) / 2.0f);
-    result.SetCorners(Vector3D(lo.x - margin, lo.y - margin, lo.z - margin),
-                      Vector3D(hi.x + margin, hi.y + margin, hi.z + margin));
-    return result;
+    GrowBounds(a, lo, hi);
+    GrowBounds(b, lo, hi);
+    return BoxAroundBounds(lo, hi, margin);
 }
 
 void Box3D::CreateMergeScratch()
