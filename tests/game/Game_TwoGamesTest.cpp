@@ -3,6 +3,7 @@
 // counters, the generator's sequence, the listener, the current level, scene graph, HUD or
 // input devices) may leak into the other. A run is compared by its whole report (level
 // changes, flow, wins, losses, the end line) and by the saved game it leaves, byte for byte.
+#include "TestSupport_Bytes.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -97,24 +98,7 @@ void PrintTo(const Pair& pair, std::ostream* out)
     *out << pair.name;
 }
 
-// Where two saved games first differ, with the bytes before it as text (a record's name near
-// the difference shows which one it is).
-std::string FirstDifference(const Bytes& a, const Bytes& b)
-{
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    std::string text = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-        ", first difference at " + std::to_string(i) + ":";
-    for (const Bytes* bytes : {&a, &b}) {
-        text += "\n  ";
-        for (std::size_t k = i > 48 ? i - 48 : 0; k < i + 16 && k < bytes->size(); ++k) {
-            const uint8_t c = (*bytes)[k];
-            text += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "[" + std::to_string(c) + "]";
-        }
-    }
-    return text;
-}
+using TestSupport::FirstDifference;
 
 // Twins (the same level, seed and input) and two different games: a shared value shows in
 // the twins as a sequence drawn twice as fast, in the pair as one game's state in the other.

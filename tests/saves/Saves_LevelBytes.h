@@ -4,6 +4,7 @@
 // run with its own input.
 #pragma once
 
+#include "TestSupport_Bytes.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,24 +40,7 @@ inline bool LoadBytes(Orvane::Game& game, const Bytes& bytes)
     return game.LoadSavedGame(file);
 }
 
-// Where two saves first differ, with the bytes around it as text (a name near the difference
-// shows which record it is).
-inline std::string FirstDifference(const Bytes& a, const Bytes& b)
-{
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    std::string text = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-        ", first difference at " + std::to_string(i) + ":";
-    for (const Bytes* bytes : {&a, &b}) {
-        text += "\n  ";
-        for (std::size_t k = i > 48 ? i - 48 : 0; k < i + 16 && k < bytes->size(); ++k) {
-            const uint8_t c = (*bytes)[k];
-            text += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "[" + std::to_string(c) + "]";
-        }
-    }
-    return text;
-}
+using TestSupport::FirstDifference;
 
 // What a frame shows of the level being played: the swarm's count, then every object's name,
 // place, turn, look and animation.

@@ -1,5 +1,6 @@
 // Saved games: a populated level saved and read back is the game it was, hostile files
 // leave the running game as it was, the requests and the Saves folder's listings.
+#include "TestSupport_Bytes.h"
 #include "SavesTestSupport.h"
 
 #include "collision2d/Collision_Engine.h"
@@ -25,22 +26,7 @@
 namespace {
 
 using namespace SavesTest;
-
-// Where two saved games first differ, for the failure message.
-std::string FirstDifference(const Bytes& a, const Bytes& b)
-{
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    std::string text = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-        ", first difference at " + std::to_string(i) + ":";
-    for (const Bytes* bytes : {&a, &b}) {
-        text += "\n ";
-        for (std::size_t k = i > 8 ? i - 8 : 0; k < i + 8 && k < bytes->size(); ++k)
-            text += " " + std::to_string((*bytes)[k]);
-    }
-    return text;
-}
+using TestSupport::FirstDifference;
 
 Orvane::GameObject* Named(Orvane::Game& game, const char* name)
 {
