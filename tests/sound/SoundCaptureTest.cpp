@@ -89,8 +89,8 @@ protected:
         ASSERT_TRUE(engine.Init(-1, 30));
     }
 
-    // Closes the device, which completes the capture file, and reads it.
-    std::vector<Window> StopAndAnalyse()
+    // Closes the device, which completes the capture file, and reads its left channel.
+    std::vector<float> StopAndCapture()
     {
         engine.Shutdown();
         Capture capture;
@@ -106,7 +106,12 @@ protected:
         for (size_t i = 0; i < capture.channels[0].size(); ++i)
             difference = std::max(difference, std::fabs(static_cast<double>(capture.channels[0][i] - capture.channels[1][i])));
         EXPECT_LT(difference, 0.01);
-        return Analyse(capture.channels[0], capture.rate);
+        return capture.channels[0];
+    }
+
+    std::vector<Window> StopAndAnalyse()
+    {
+        return Analyse(StopAndCapture(), kRate);
     }
 
     SoundEngine engine;
@@ -118,6 +123,82 @@ size_t FirstSounding(const std::vector<Window>& windows, size_t from = 0)
         if (windows[i].rms > kSilence)
             return i;
     return windows.size();
+}
+
+// Where a capture carries sound, to the sample. A 660 Hz tone of this level is quiet (at
+// or below the threshold) for a sample or two at each zero crossing; a longer quiet run
+// inside it is a gap, a stretch of the mix that had nothing to play.
+struct Tone
+{
+    bool found = false;
+    size_t first = 0; // the first and last samples above the threshold
+    size_t last = 0;
+    size_t gaps = 0;
+    size_t gapSamples = 0; // their length in all
+    size_t longestGapAt = 0;
+    size_t longestGap = 0;
+
+    // Sound heard, gaps left out.
+    double SoundingSeconds(uint32_t rate) const
+    {
+        return static_cast<double>(last + 1 - first - gapSamples) / rate;
+    }
+};
+
+Tone FindTone(const std::vector<float>& samples, uint32_t rate)
+{
+    // Far above the mix's rounding, far below the tone's peak of about 0.17.
+    const float threshold = 0.002f;
+    const size_t gapAtLeast = rate / 1000;
+    Tone tone;
+    size_t quietFrom = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        if (std::fabs(samples[i]) <= threshold)
+            continue;
+        if (!tone.found)
+        {
+            tone.found = true;
+            tone.first = i;
+        }
+        else if (i - quietFrom >= gapAtLeast)
+        {
+            ++tone.gaps;
+            tone.gapSamples += i - quietFrom;
+            if (i - quietFrom > tone.longestGap)
+            {
+                tone.longestGap = i - quietFrom;
+                tone.longestGapAt = quietFrom;
+            }
+        }
+        tone.last = i;
+        quietFrom = i + 1;
+    }
+    return tone;
+}
+
+std::string Describe(const Tone& tone)
+{
+    return "sound from sample " + std::to_string(tone.first) + " to " + std::to_string(tone.last) + ", " +
+        std::to_string(tone.gaps) + " gaps of " + std::to_string(tone.gapSamples) + " samples in all, the longest " +
+        std::to_string(tone.longestGap) + " from sample " + std::to_string(tone.longestGapAt);
+}
+
+// 3 s of 660 Hz in an Ogg Vorbis file, the game's format for music and long sounds.
+std::string ThreeSecondOgg()
+{
+    return WriteOggVorbis("stream.ogg", 1, kRate, Tone16(kRate, kRate * 3, {660}, {8000}));
+}
+
+// Plays a stream to its end (the engine marks it ended), then lets the mix run on.
+void PlayToTheEnd(SoundEngine& engine, SoundSource* source)
+{
+    ASSERT_TRUE(engine.Play(source));
+    const auto start = std::chrono::steady_clock::now();
+    while (engine.IsSourceActive(source) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        Pause(0.01);
+    EXPECT_FALSE(engine.IsSourceActive(source));
+    Pause(0.3);
 }
 } // namespace
 
@@ -176,33 +257,55 @@ TEST_F(SoundCapture, IntroPlaysOnceThenTheLoopRepeatsAtTheSameLevel)
 
 TEST_F(SoundCapture, StreamLongerThanItsQueueReachesTheMixWholeThenFallsSilent)
 {
-    // 3 s of 660 Hz streamed through two 0.5 s buffers, as the game streams its music and
-    // long sounds: six chunks through a queue of two. A refill pass may come as late as
-    // the length of one buffer before the queue runs dry, so buffers shorter than the
-    // game's would show a busy machine's scheduling rather than the engine's refills.
-    const std::string path = WriteOggVorbis("stream.ogg", 1, kRate, Tone16(kRate, kRate * 3, {660}, {8000}));
-    SoundSource* source = engine.CreateSource(engine.CreateStream(path.c_str(), 0.5f, 2), true, false);
+    // 3 s streamed through two 0.5 s buffers, as the game streams: six chunks through a
+    // queue of two. A refill pass may come as late as the length of one buffer before the
+    // queue runs dry, so buffers shorter than the game's would show a busy machine's
+    // scheduling rather than the engine's refills.
+    SoundSource* source = engine.CreateSource(engine.CreateStream(ThreeSecondOgg().c_str(), 0.5f, 2), true, false);
     ASSERT_NE(nullptr, source);
-    ASSERT_TRUE(engine.Play(source));
-    const auto start = std::chrono::steady_clock::now();
-    while (engine.IsSourceActive(source) &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
-        Pause(0.01);
-    EXPECT_FALSE(engine.IsSourceActive(source));
-    Pause(0.3);
-    const std::vector<Window> windows = StopAndAnalyse();
+    PlayToTheEnd(engine, source);
+    const std::vector<float> samples = StopAndCapture();
 
-    const size_t onset = FirstSounding(windows);
-    ASSERT_LT(onset, windows.size());
-    size_t end = onset;
-    while (end < windows.size() && windows[end].rms > kSilence)
-        ++end;
-    // Every whole window between the first and the last carries the tone.
-    for (size_t i = onset + 1; i + 1 < end; ++i)
-        EXPECT_NEAR(660, windows[i].hz, 60) << "window " << i;
-    // The whole 3 s without a gap (a starved queue would leave one), then silence.
-    EXPECT_NEAR(3.0, (end - onset) * kWindow, 2 * kWindow);
-    ASSERT_LT(end + 4, windows.size());
-    for (size_t i = end; i < windows.size(); ++i)
-        EXPECT_LT(windows[i].rms, kSilence) << "window " << i;
+    // Measured to the sample: 25 ms windows would count a part-filled window at each end
+    // as a whole one, and would not see a gap shorter than a window.
+    const Tone tone = FindTone(samples, kRate);
+    ASSERT_TRUE(tone.found);
+    EXPECT_EQ(0u, tone.gaps) << Describe(tone);
+    EXPECT_NEAR(3.0, tone.SoundingSeconds(kRate), 0.001) << Describe(tone);
+    // Every sounding window wholly within it carries the tone.
+    const std::vector<Window> windows = Analyse(samples, kRate);
+    const size_t size = static_cast<size_t>(kWindow * kRate);
+    for (size_t i = tone.first / size + 1; (i + 1) * size <= tone.last; ++i)
+    {
+        if (windows[i].rms > kSilence)
+        {
+            EXPECT_NEAR(660, windows[i].hz, 60) << "window " << i;
+        }
+    }
+    // Then silence: the stream ended and stayed ended for the rest of the capture.
+    EXPECT_GT(samples.size() - tone.last, kRate / 10);
+}
+
+TEST(SoundCaptureLate, StreamStarvedByLatePassesLosesAndRepeatsNothing)
+{
+    // A pass every 2 s stands for an update thread that a busy machine holds up: after any
+    // pass at most the 1 s queue is left, so the stream is heard to run dry at least once.
+    // Played on from the buffers refilled meanwhile, it must still be heard for exactly its
+    // 3 s: the gaps are silence added, not a chunk skipped (less) or played twice (more).
+    ASSERT_EQ(0, kWaveDevice);
+    std::remove(CapturePath().c_str());
+    SoundEngine engine;
+    ASSERT_TRUE(engine.Init(-1, 2000));
+    SoundSource* source = engine.CreateSource(engine.CreateStream(ThreeSecondOgg().c_str(), 0.5f, 2), true, false);
+    ASSERT_NE(nullptr, source);
+    PlayToTheEnd(engine, source);
+    engine.Shutdown();
+    Capture capture;
+    ASSERT_TRUE(ReadCapture(CapturePath(), capture));
+    ASSERT_EQ(2u, capture.channels.size());
+
+    const Tone tone = FindTone(capture.channels[0], kRate);
+    ASSERT_TRUE(tone.found);
+    EXPECT_GE(tone.gaps, 1u) << Describe(tone);
+    EXPECT_NEAR(3.0, tone.SoundingSeconds(kRate), 0.001) << Describe(tone);
 }
