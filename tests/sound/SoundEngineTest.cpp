@@ -435,7 +435,9 @@ TEST_F(SoundEngineTest, PlayRefusesAPlayingSourceAndResumesAPausedOne)
     EXPECT_FALSE(engine.Play(source));
     EXPECT_TRUE(engine.IsSourcePlaying(source));
 
-    Pause(150);
+    // Paused once the device has mixed some of it, so that the offset it keeps is a place
+    // in the sound: a busy machine may run the mixer well after Play.
+    ASSERT_TRUE(WaitFor([&] { return SourceInt(source, AL_SAMPLE_OFFSET) > 0; }, 10.0));
     EXPECT_TRUE(engine.PauseSource(source));
     EXPECT_FALSE(engine.IsSourcePlaying(source));
     const ALint pausedAt = SourceInt(source, AL_SAMPLE_OFFSET);
