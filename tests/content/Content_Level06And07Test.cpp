@@ -25,7 +25,7 @@
 
 namespace {
 
-uint32_t IndexOf(const char* level)
+uint32_t FactoryIndexOf(const char* level)
 {
     for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i)
         if (std::strcmp(MyLevelFactory::GetLevelName(i), level) == 0)
@@ -94,7 +94,7 @@ TEST_F(QueenLevels, TheBuildMakesEveryRowIntoItsLayer)
     for (const Case& c : {Case{"Level06", 52, 350, 517, -108}, Case{"Level07", 50, 250, 566, -152}}) {
         SCOPED_TRACE(c.level);
         StartAt(c.level, 1);
-        const LevelContent& content = GetLevelContent(IndexOf(c.level));
+        const LevelContent& content = GetLevelContent(FactoryIndexOf(c.level));
         ASSERT_EQ(content.layers.size(), 4u);
         const size_t expected[4] = {22, c.layer1, 0, 0};
         for (int32_t layer = 0; layer < 4; ++layer) {
@@ -121,7 +121,7 @@ TEST_F(QueenLevels, TheBuildMakesEveryRowIntoItsLayer)
         for (uint32_t layer = 0; layer < 4; ++layer)
             EXPECT_EQ(Level().GetLayer(layer)->GetGameObjectsCount(), 0u) << "layer " << layer;
         const std::vector<ObjectRow>& hud = content.layers[0];
-        const std::vector<ObjectRow>& other = GetLevelContent(IndexOf("Level06")).layers[0];
+        const std::vector<ObjectRow>& other = GetLevelContent(FactoryIndexOf("Level06")).layers[0];
         for (size_t r = 0; r < hud.size(); ++r) {
             EXPECT_STREQ(hud[r].name, other[r].name);
             EXPECT_STREQ(hud[r].className, other[r].className);

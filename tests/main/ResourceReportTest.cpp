@@ -18,7 +18,7 @@
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& part)
+size_t Tally(const std::string& text, const std::string& part)
 {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -94,9 +94,9 @@ TEST_F(ResourceReports, EveryLoaderNamesTheFileItCouldNotReadOnce)
         {"sound", "Damaged.wav", "damaged or not in a form the program reads"},
     };
     for (const Expected& e : expected)
-        EXPECT_EQ(1u, Count(printed, "cannot read the " + e.kind + " \"" + Path(e.file.c_str()) + "\" (" + e.why + ")"))
+        EXPECT_EQ(1u, Tally(printed, "cannot read the " + e.kind + " \"" + Path(e.file.c_str()) + "\" (" + e.why + ")"))
             << e.file << " in:\n" << printed;
-    EXPECT_EQ(std::size(expected), Count(printed, "\n")) << printed;
+    EXPECT_EQ(std::size(expected), Tally(printed, "\n")) << printed;
 }
 
 TEST_F(ResourceReports, AnEmptyNameAsksForTheTestPatternAndIsNotAFailure)

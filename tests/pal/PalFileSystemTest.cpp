@@ -21,7 +21,7 @@ TEST(FileSystemTest, ExecutableDirectoryAndNameSplitTheRunningExecutable)
 {
     const std::string directory = PAL::GetExecutableDirectory();
     const std::string name = PAL::GetExecutableName();
-    EXPECT_EQ(name, "test_pal_window");
+    EXPECT_EQ(name, "test_pal");
     ASSERT_FALSE(directory.empty());
     EXPECT_NE(directory.back(), '/');
     struct stat info;

@@ -12,14 +12,14 @@ using namespace Renderer;
 namespace {
 
 template <class T>
-Core::RefPtr<T> Make()
+Core::RefPtr<T> MakeState()
 {
     return Core::RefPtr<T>(new T());
 }
 
 TEST_F(RendererGL, DepthBufferState)
 {
-    auto s = Make<DepthBufferState>();
+    auto s = MakeState<DepthBufferState>();
     s->function = 5;
     s->testEnabled = true;
     s->writeEnabled = false;
@@ -27,7 +27,7 @@ TEST_F(RendererGL, DepthBufferState)
     EXPECT_TRUE(Enabled(GL_DEPTH_TEST));
     EXPECT_EQ(GL_FALSE, Integer(GL_DEPTH_WRITEMASK));
     EXPECT_EQ(GL_GEQUAL, Integer(GL_DEPTH_FUNC));
-    auto back = Make<DepthBufferState>();
+    auto back = MakeState<DepthBufferState>();
     back->Retrieve(renderer.Get());
     EXPECT_EQ(5, back->function);
     EXPECT_TRUE(back->testEnabled);

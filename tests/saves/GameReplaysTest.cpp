@@ -114,7 +114,7 @@ SimOptions OptionsFor(const ReplayRun& run)
 // random player drives it, and the replay must end on the bytes of the recording's last
 // frame. Two levels are also recorded from the middle of play, as a level script or a tool
 // would start a recording.
-const ReplayRun kRuns[] = {
+const ReplayRun kReplayRuns[] = {
     {"Template", nullptr, 900},
     {"Tutorial01", "Tutorial01.input", 1900},
     {"Tutorial02", "Tutorial02.input", 4400},
@@ -337,7 +337,7 @@ TEST_P(FailedReplayStart, SaysSoOnceAndLeavesAWholeLevel)
     std::ostringstream out;
     SimRunner runner(out);
     std::string error;
-    ASSERT_TRUE(runner.Start(OptionsFor(kRuns[1]), error)) << error;
+    ASSERT_TRUE(runner.Start(OptionsFor(kReplayRuns[1]), error)) << error;
     // Tutorial01 played some way in, then 30 frames recorded.
     while (runner.GetFrame() <= 300 && runner.Step()) {
     }
@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Tutorial01, FailedReplayStart, ::testing::ValuesIn(kFai
                              return std::string(info.param.what);
                          });
 
-INSTANTIATE_TEST_SUITE_P(PlayableLevels, LevelReplay, ::testing::ValuesIn(kRuns),
+INSTANTIATE_TEST_SUITE_P(PlayableLevels, LevelReplay, ::testing::ValuesIn(kReplayRuns),
                          [](const ::testing::TestParamInfo<ReplayRun>& info) { return RowName(info.param); });
 
 } // namespace

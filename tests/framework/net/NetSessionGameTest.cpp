@@ -33,9 +33,9 @@ public:
     std::vector<std::string> calls;
 };
 
-struct Loopback {
-    Loopback() { Network::Orv_Session::SetLocalAddressOverride("127.0.0.1"); }
-    ~Loopback() { Network::Orv_Session::SetLocalAddressOverride(nullptr); }
+struct GameLoopback {
+    GameLoopback() { Network::Orv_Session::SetLocalAddressOverride("127.0.0.1"); }
+    ~GameLoopback() { Network::Orv_Session::SetLocalAddressOverride(nullptr); }
 };
 
 Orvane::Level* NamedLevel(uint32_t index)
@@ -49,7 +49,7 @@ Orvane::Level* NamedLevel(uint32_t index)
 
 TEST(NetSessionGame, HostingNeedsNoEarlierSessionAndWorksAgainAfterShutdown)
 {
-    Loopback loopback;
+    GameLoopback loopback;
     Core::RefPtr<TestFactory> factory(new ("NetSessionGameTest", __LINE__) TestFactory());
     GameHolder<NetGame> game(factory.Get());
     game->Frame();
@@ -130,7 +130,7 @@ TEST(NetSessionGame, ClientFollowsTheHostsLevelByName)
 
 TEST(NetSessionGame, AClientGamesKeysAndMouseReachTheHost)
 {
-    Loopback loopback;
+    GameLoopback loopback;
     TestSupport::FakeInputHardware hardware;
     hardware.cursorX = hardware.clientX + 40;
     hardware.cursorY = hardware.clientY + 30;

@@ -18,7 +18,7 @@ using NetPeer::PeerProcess;
 
 namespace {
 
-int DiscoveryPort()
+int SyncDiscoveryPort()
 {
     return 30000 + static_cast<int>(getpid() % 20000);
 }
@@ -61,14 +61,14 @@ Where AskUntil(PeerProcess& peer, const std::string& question, bool (*done)(cons
 TEST(NetSyncTwoProcess, HostsObjectAppearsFollowsSettlesAndLeavesOnTheClient)
 {
     PeerProcess host("host");
-    const std::string hosted = host.Ask("host Meadow Ann - 4 " + std::to_string(DiscoveryPort()), "host");
+    const std::string hosted = host.Ask("host Meadow Ann - 4 " + std::to_string(SyncDiscoveryPort()), "host");
     ASSERT_EQ(hosted.compare(0, 7, "hosted "), 0) << host.Log();
     const std::string address = hosted.substr(7);
     ASSERT_EQ(host.Ask("objects-setup", "objects-setup"), "objects-setup ok") << host.Log();
 
     // The client knows the template before it joins: the full state comes right after.
     PeerProcess client("client");
-    ASSERT_EQ(client.Ask("search " + std::to_string(DiscoveryPort() + 1), "search"), "searching") << client.Log();
+    ASSERT_EQ(client.Ask("search " + std::to_string(SyncDiscoveryPort() + 1), "search"), "searching") << client.Log();
     ASSERT_EQ(client.Ask("objects-setup", "objects-setup"), "objects-setup ok") << client.Log();
     ASSERT_EQ(client.Ask("join Bob - " + address, "join"), "join ok 2") << client.Log() << host.Log();
 

@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 // The discovery port the game uses.
 constexpr int kDiscoveryPort = 3000;
 
-long long MsSince(Clock::time_point start)
+long long ElapsedMs(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
@@ -35,10 +35,10 @@ long long MsSince(Clock::time_point start)
 long long WaitForList(PeerProcess& client, bool listed, const std::string& entry, long long limitMs, std::string& last)
 {
     const Clock::time_point start = Clock::now();
-    while (MsSince(start) <= limitMs) {
+    while (ElapsedMs(start) <= limitMs) {
         last = client.Ask("sessions", "sessions", 2000);
         if ((last.find(entry) != std::string::npos) == listed) {
-            return MsSince(start);
+            return ElapsedMs(start);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -80,7 +80,7 @@ TEST(NetWireDiscovery, ClientListsAnAnnouncedSessionWithinASecondAndDropsItAfter
     std::string last;
     const long long listedAfter = WaitForList(client, true, entry, 1000, last);
     ASSERT_GE(listedAfter, 0) << "not listed within a second; last: " << last << "\n" << client.Log();
-    EXPECT_LE(MsSince(hostedAt), 1000);
+    EXPECT_LE(ElapsedMs(hostedAt), 1000);
 
     // Heard again every 0.25 s, it stays listed well past the time-out.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -93,7 +93,7 @@ TEST(NetWireDiscovery, ClientListsAnAnnouncedSessionWithinASecondAndDropsItAfter
     // question and answer lines take a few more.
     const long long droppedAfter = WaitForList(client, false, entry, 2000, last);
     ASSERT_GE(droppedAfter, 0) << "still listed 2 s after the host stopped: " << last;
-    EXPECT_LE(MsSince(stoppedAt), 500 + 5 + 50) << last;
+    EXPECT_LE(ElapsedMs(stoppedAt), 500 + 5 + 50) << last;
     EXPECT_EQ("sessions", last);
     std::printf("discovery: listed %lld ms after hosting, dropped %lld ms after the host stopped\n", listedAfter,
                 droppedAfter);
@@ -141,7 +141,7 @@ TEST(NetWireDiscovery, RealHostIsListedAmongMadeUpSessionsAndTheListStaysBounded
     int missing = 0;
     int asked = 0;
     const Clock::time_point start = Clock::now();
-    while (MsSince(start) < 1500) {
+    while (ElapsedMs(start) < 1500) {
         last = client.Ask("sessions", "sessions", 2000);
         const std::size_t listed = static_cast<std::size_t>(std::count(last.begin(), last.end(), ' '));
         most = std::max(most, listed);
