@@ -139,7 +139,7 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
     if (cache != nullptr)
         picture = cache->FindPicture(key, bytes, mipmaps);
     if (!picture) {
-        picture = TextureCache::MakePicture(bytes, mipmaps, nonPowerOfTwoAllowed, maximumSize);
+        picture = TextureCache::MakePictureOfFile(file, bytes, mipmaps, nonPowerOfTwoAllowed, maximumSize);
         if (!picture)
             return false;
         if (cache != nullptr)

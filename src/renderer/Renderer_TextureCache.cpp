@@ -8,6 +8,7 @@
 #include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_PictureScale.h"
+#include "renderer/Renderer_PicturesBeforeDevice.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 
 namespace Renderer {
@@ -76,6 +77,8 @@ std::vector<Core::String> TextureCache::GetLiveFileNames() const
 TextureCache::~TextureCache()
 {
     StopWorkers();
+    // Pictures decoded for this device and not taken go with it.
+    PicturesBeforeDevice::Stop();
     // The renderer's context is still current while its cache goes.
     for (auto& entry : pictures)
         if (entry.second.textureAhead != 0)
@@ -118,6 +121,16 @@ TextureCache::PicturePtr TextureCache::MakePicture(const std::vector<uint8_t>& f
     if (!wholeChain && !picture->chain.empty())
         picture->firstLevelAlpha = AlphaOf(picture->chain.front());
     return picture;
+}
+
+TextureCache::PicturePtr TextureCache::MakePictureOfFile(const std::string& fileName,
+                                                         const std::vector<uint8_t>& fileBytes, bool wholeChain,
+                                                         bool nonPowerOfTwoAllowed, int32_t maximumSize)
+{
+    if (PicturePtr early =
+            PicturesBeforeDevice::Take(fileName, fileBytes, wholeChain, nonPowerOfTwoAllowed, maximumSize))
+        return early;
+    return MakePicture(fileBytes, wholeChain, nonPowerOfTwoAllowed, maximumSize);
 }
 
 std::vector<uint8_t> TextureCache::AlphaOf(const PictureLevel& level)
@@ -327,7 +340,8 @@ void TextureCache::PrepareOnWorker()
         std::vector<uint8_t> bytes;
         PicturePtr picture;
         if (PAL::ReadWholeFile(entry.fileName.c_str(), bytes))
-            picture = MakePicture(bytes, entry.wholeChain, entry.nonPowerOfTwoAllowed, entry.maximumSize);
+            picture = MakePictureOfFile(entry.fileName, bytes, entry.wholeChain, entry.nonPowerOfTwoAllowed,
+                                        entry.maximumSize);
         lock.lock();
         preparing.erase(entry.key);
         if (picture && !stopping)

@@ -70,6 +70,10 @@ public:
     // state and nothing shared: any thread may call it. Null when the bytes do not decode.
     static PicturePtr MakePicture(const std::vector<uint8_t>& fileBytes, bool wholeChain, bool nonPowerOfTwoAllowed,
                                   int32_t maximumSize);
+    // MakePicture of a file's bytes, or the same picture decoded before the device existed
+    // (PicturesBeforeDevice), waited for while it is being made.
+    static PicturePtr MakePictureOfFile(const std::string& fileName, const std::vector<uint8_t>& fileBytes,
+                                        bool wholeChain, bool nonPowerOfTwoAllowed, int32_t maximumSize);
     // A level's alpha, row for row as its texels.
     static std::vector<uint8_t> AlphaOf(const PictureLevel& level);
     // The name pictures are kept under: the file's native path and the device's limits.

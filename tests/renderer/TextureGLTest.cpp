@@ -5,6 +5,7 @@
 #include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_PictureScale.h"
+#include "renderer/Renderer_PicturesBeforeDevice.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_TextureCache.h"
@@ -511,3 +512,38 @@ TEST_F(RendererGL, PicturesPreparedAheadGiveTheTexturesMadeOnTheSpot)
     for (size_t i = 0; i < files.size(); ++i)
         EXPECT_EQ(expected[i], TextureTexels(files[i].first, files[i].second)) << files[i].first;
 }
+
+// Pictures decoded before the device existed give, level for level, the textures the device
+// makes on the spot: both those asked for while still being decoded and those long done,
+// with the cache's own workers listing the same files meanwhile.
+TEST_F(RendererGL, PicturesDecodedBeforeTheDeviceGiveTheTexturesMadeOnTheSpot)
+{
+    std::vector<std::pair<std::string, bool>> files;
+    const struct {
+        int w, h;
+    } sizes[] = {{300, 200}, {64, 32}, {37, 23}, {256, 128}, {3, 5}, {90, 200}};
+    for (size_t i = 0; i < sizeof sizes / sizeof sizes[0]; ++i)
+        files.emplace_back(RendererTest::WritePng("early" + std::to_string(i) + ".png", sizes[i].w, sizes[i].h,
+                                                  Gradient(sizes[i].w, sizes[i].h)),
+                           i % 2 == 0);
+    std::vector<std::vector<std::vector<uint8_t>>> expected;
+    for (const auto& file : files)
+        expected.push_back(TextureTexels(file.first, file.second));
+
+    for (int round = 0; round < 2; ++round) {
+        Close();
+        Renderer::PicturesBeforeDevice::Start(files, 2);
+        if (round == 1)
+            Renderer::PicturesBeforeDevice::WaitForAll();
+        Open(false);
+        PreparePictures(files);
+        for (size_t i = files.size(); i-- > 0;)
+            EXPECT_EQ(expected[i], TextureTexels(files[i].first, files[i].second))
+                << files[i].first << " round " << round;
+    }
+    // Every picture was taken or let go with the device.
+    Close();
+    EXPECT_EQ(0u, Renderer::PicturesBeforeDevice::GetCount());
+    Open(false);
+}
+
