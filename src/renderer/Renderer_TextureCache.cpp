@@ -7,6 +7,7 @@
 
 #include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_TextureOGL.h"
+#include "renderer/Internal_TextureUploader.h"
 #include "renderer/Renderer_PictureScale.h"
 #include "renderer/Renderer_PicturesBeforeDevice.h"
 #include "renderer/Renderer_PowerOfTwo.h"
@@ -19,8 +20,11 @@ TextureCache* instance = nullptr;
 
 void TextureCache::Create()
 {
-    if (!instance)
+    if (!instance) {
         instance = new TextureCache();
+        // Made while the renderer's context is current, as the uploader's shares with it.
+        instance->uploader = TextureUploader::Create();
+    }
 }
 
 void TextureCache::Destroy()
@@ -79,6 +83,8 @@ TextureCache::~TextureCache()
     StopWorkers();
     // Pictures decoded for this device and not taken go with it.
     PicturesBeforeDevice::Stop();
+    // Every queued upload is finished first: no texture is left half made.
+    uploader.reset();
     // The renderer's context is still current while its cache goes.
     for (auto& entry : pictures)
         if (entry.second.textureAhead != 0)

@@ -18,6 +18,7 @@
 namespace Renderer {
 
 class TextureOGL;
+class TextureUploader;
 
 // The process-wide record of live textures: every texture in order of construction and a
 // map from file name to texture. Neither holds a reference: a texture lives as long as
@@ -125,6 +126,12 @@ public:
     // waiting.
     bool KeepTexture(const Core::String& key, size_t levels, uint32_t name, const Picture* madeFrom);
 
+    // ---- uploads on a worker -----------------------------------------------------------
+    // The worker that fills textures on a context shared with the renderer's (made with the
+    // cache, where the platform allows and TextureUploader is enabled); null where uploads
+    // stay on the GL thread.
+    TextureUploader* GetUploader() const { return uploader.get(); }
+
     ~TextureCache();
 
 private:
@@ -166,6 +173,7 @@ private:
     std::vector<std::thread> workers;
     bool stopping = false;
     std::vector<uint32_t> texturesToDelete;
+    std::unique_ptr<TextureUploader> uploader;
 };
 
 // Makes textures ahead for the kept pictures (TextureCache::MakeTexturesAhead) with the GL
