@@ -6,9 +6,12 @@
 //     --minimal-gl-frame: a 1024 x 768 window, a context, one clear, one swap);
 //   - velmora, the game (its first frame is the first splash screen);
 //   - velmora_sim on the menu ("--level MenuScreen --draw"), the menu's first frame.
-//   Every child runs with App_FirstSwapShim preloaded, which ends it at its first swap; the
-//   three are launched in turn, five times, and the medians are compared, and the minima
-//   (the runs least disturbed by the rest of the machine).
+//   Every child runs with App_FirstSwapShim preloaded, which ends it at the first swap of a
+//   frame that drew something (the game's frame that only builds its first screen shows
+//   nothing and does not count; VELMORA_FIRST_SWAP_ANY=1 counts it as before); the
+//   three are launched in turn, five times (VELMORA_FIRST_FRAME_ROUNDS sets another count),
+//   and the medians are compared, and the minima (the runs least disturbed by the rest of
+//   the machine).
 //
 // BM_MenuIdleProcessorTime: the game left alone until it shows the menu (25 s: the splash
 // screens take nine seconds after a start-up of several on a loaded machine), then its
@@ -122,9 +125,12 @@ void BM_FirstFrame(benchmark::State& state)
     const std::vector<std::string> minimal = {SelfPath(), "--minimal-gl-frame"};
     const std::vector<std::string> game = {Beside("velmora")};
     const std::vector<std::string> menu = {Beside("velmora_sim"), "--level", "MenuScreen", "--frames", "5", "--draw"};
+    int rounds = 5;
+    if (const char* text = std::getenv("VELMORA_FIRST_FRAME_ROUNDS"))
+        rounds = std::max(1, std::atoi(text));
     std::vector<double> minimalS, gameS, menuS;
     for (auto _ : state)
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const ChildRun a = FirstFrame(minimal);
             const ChildRun b = FirstFrame(game);
             const ChildRun c = FirstFrame(menu);

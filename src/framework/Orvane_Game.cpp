@@ -37,8 +37,22 @@ Core::String GetDirectory()
 // ---------------------------------------------------------------------------------------
 // Construction and shutdown
 
+namespace {
+// The first screen's pictures start decoding before the window and its context are made
+// (the base class makes them): that is most of a launch, on one core.
+const Engine::ApplicationSettings& DecodeFirstPictures(LevelFactory* factory, uint32_t startLevelIndex,
+                                                       const Engine::ApplicationSettings& settings)
+{
+    if (factory != nullptr)
+        DecodePicturesBeforeDevice(
+            factory->GetPictureFiles(startLevelIndex < factory->GetLevelsCount() ? startLevelIndex : 0));
+    return settings;
+}
+} // namespace
+
 Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startLevelIndex)
-    : Engine::RenderingApplication(settings), m_context(GameScope::NewContext()), m_clock(new RealClock())
+    : Engine::RenderingApplication(DecodeFirstPictures(factory, startLevelIndex, settings)),
+      m_context(GameScope::NewContext()), m_clock(new RealClock())
 {
     m_hud.reset(new OwnedHUD());
     GameScope::Made(this);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <thread>
 
 #include "pal/PAL_FileSystem.h"
+#include "renderer/Renderer_PicturesBeforeDevice.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_TextureCache.h"
@@ -59,7 +61,7 @@ void PreparePicturesAhead(const std::vector<std::pair<std::string, bool>>& files
     Renderer::PreparePictures(files);
 }
 
-void PreparePicturesLargestFirst(std::vector<std::pair<std::string, bool>> files)
+static std::vector<std::pair<std::string, bool>> PicturesLargestFirst(std::vector<std::pair<std::string, bool>> files)
 {
     std::vector<std::pair<off_t, size_t>> sizes;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -71,7 +73,21 @@ void PreparePicturesLargestFirst(std::vector<std::pair<std::string, bool>> files
     std::vector<std::pair<std::string, bool>> ordered;
     for (const auto& entry : sizes)
         ordered.push_back(std::move(files[entry.second]));
-    Renderer::PreparePictures(ordered);
+    return ordered;
+}
+
+void PreparePicturesLargestFirst(std::vector<std::pair<std::string, bool>> files)
+{
+    Renderer::PreparePictures(PicturesLargestFirst(std::move(files)));
+}
+
+void DecodePicturesBeforeDevice(std::vector<std::pair<std::string, bool>> files)
+{
+    if (files.empty())
+        return;
+    // The main thread is busy with the display meanwhile: two more cores where there are.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    Renderer::PicturesBeforeDevice::Start(PicturesLargestFirst(std::move(files)), std::min(2u, cores));
 }
 
 bool MakeTexturesAhead(double budgetMilliseconds)

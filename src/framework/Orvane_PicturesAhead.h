@@ -21,6 +21,11 @@ void PreparePicturesAhead(const std::vector<std::pair<std::string, bool>>& files
 // returns at once.
 void PreparePicturesLargestFirst(std::vector<std::pair<std::string, bool>> files);
 
+// Starts decoding the files, the largest first, before the renderer exists: making the
+// window and its context is most of a launch and leaves the other cores idle. The renderer
+// takes each picture when it comes to the file. Returns at once.
+void DecodePicturesBeforeDevice(std::vector<std::pair<std::string, bool>> files);
+
 // Makes textures of prepared pictures for at most `budgetMilliseconds`; true once every
 // picture asked for is prepared and has its texture.
 bool MakeTexturesAhead(double budgetMilliseconds);

@@ -71,6 +71,8 @@ TextureOGL::TextureOGL(const char* file, bool mipmaps) : fileName(file ? file : 
 
 TextureOGL::~TextureOGL()
 {
+    if (upload)
+        FinishUpload();
     TextureCache* cache = TextureCache::GetInstance();
     if (cache)
         cache->Remove(this, fileName);
@@ -91,6 +93,8 @@ void TextureOGL::Reload()
 
 void TextureOGL::Delete()
 {
+    if (upload)
+        FinishUpload();
     glDeleteTextures(1, &name);
     // The name stays stored but is no texture any more: nothing to keep.
     pictureKey.clear();
@@ -99,6 +103,8 @@ void TextureOGL::Delete()
 
 void TextureOGL::Load(const char* file, bool mipmaps)
 {
+    if (upload)
+        FinishUpload();
     const int32_t maximumSize = MaximumTextureSize();
     const bool allowed = NonPowerOfTwoAllowed();
     mipmapsRequested = hasMipmaps = mipmaps;
@@ -139,7 +145,7 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
     if (cache != nullptr)
         picture = cache->FindPicture(key, bytes, mipmaps);
     if (!picture) {
-        picture = TextureCache::MakePicture(bytes, mipmaps, nonPowerOfTwoAllowed, maximumSize);
+        picture = TextureCache::MakePictureOfFile(file, bytes, mipmaps, nonPowerOfTwoAllowed, maximumSize);
         if (!picture)
             return false;
         if (cache != nullptr)
@@ -150,16 +156,33 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
     // A whole chain kept for another texture serves one without mipmaps by its first level.
     const size_t levels = mipmaps ? picture->chain.size() : 1;
     const uint32_t madeAhead = cache != nullptr ? cache->TakeTextureMadeAhead(key, levels) : 0;
-    if (madeAhead != 0)
+    TextureUploader* uploader = cache != nullptr ? cache->GetUploader() : nullptr;
+    if (madeAhead != 0) {
         name = madeAhead;
-    else
+    } else if (uploader != nullptr) {
+        // Named here, filled on the worker; bound nowhere until the upload is done.
+        GLuint made = 0;
+        glGenTextures(1, &made);
+        name = made;
+        upload = uploader->Upload(name, picture, levels);
+    } else {
         UploadMipChain(picture->chain, levels);
+    }
     if (cache != nullptr) {
         pictureKey = key;
         pictureLevels = levels;
     }
     keptPicture = picture;
     return true;
+}
+
+void TextureOGL::FinishUpload() const
+{
+    // Without a cache the renderer and its uploader are gone, and every upload with them.
+    if (TextureCache* cache = TextureCache::GetInstance())
+        if (TextureUploader* uploader = cache->GetUploader())
+            uploader->Wait(upload);
+    upload.reset();
 }
 
 void TextureOGL::UploadSurface(const Core::RefPtr<Surface>& surface, bool mipmaps)

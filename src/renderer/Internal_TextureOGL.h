@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Core_RefPtr.h"
 #include "core/Core_String.h"
+#include "renderer/Internal_TextureUploader.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_Texture.h"
 #include "renderer/Renderer_TextureCache.h"
@@ -29,7 +31,13 @@ public:
     int32_t GetHeight() const override { return height; }
     int32_t GetFormat() const override { return format; }
     int32_t GetKind() const override { return 1; }
-    uint32_t GetTextureName() const override { return name; }
+    // Waits for an upload still under way on the worker: the name is what gets bound.
+    uint32_t GetTextureName() const override
+    {
+        if (upload)
+            FinishUpload();
+        return name;
+    }
     void Reload() override;
     void Delete() override;
     bool HasMipmaps() const override { return hasMipmaps; }
@@ -53,6 +61,8 @@ public:
     const TextureCache::Picture* GetPicture() const { return keptPicture.get(); }
 
 private:
+    void FinishUpload() const;
+
     int32_t width = 0;
     int32_t height = 0;
     uint32_t name = 0;
@@ -63,6 +73,8 @@ private:
     Core::String pictureKey;
     size_t pictureLevels = 0;
     TextureCache::PicturePtr keptPicture;
+    // The upload of this texture's levels on the worker, until it is known done.
+    mutable std::shared_ptr<TextureUploader::Ticket> upload;
     bool mipmapsRequested = false;
     bool hasMipmaps = false;
 };

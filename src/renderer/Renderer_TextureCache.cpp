@@ -7,7 +7,9 @@
 
 #include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_TextureOGL.h"
+#include "renderer/Internal_TextureUploader.h"
 #include "renderer/Renderer_PictureScale.h"
+#include "renderer/Renderer_PicturesBeforeDevice.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 
 namespace Renderer {
@@ -18,8 +20,11 @@ TextureCache* instance = nullptr;
 
 void TextureCache::Create()
 {
-    if (!instance)
+    if (!instance) {
         instance = new TextureCache();
+        // Made while the renderer's context is current, as the uploader's shares with it.
+        instance->uploader = TextureUploader::Create();
+    }
 }
 
 void TextureCache::Destroy()
@@ -76,6 +81,10 @@ std::vector<Core::String> TextureCache::GetLiveFileNames() const
 TextureCache::~TextureCache()
 {
     StopWorkers();
+    // Pictures decoded for this device and not taken go with it.
+    PicturesBeforeDevice::Stop();
+    // Every queued upload is finished first: no texture is left half made.
+    uploader.reset();
     // The renderer's context is still current while its cache goes.
     for (auto& entry : pictures)
         if (entry.second.textureAhead != 0)
@@ -118,6 +127,16 @@ TextureCache::PicturePtr TextureCache::MakePicture(const std::vector<uint8_t>& f
     if (!wholeChain && !picture->chain.empty())
         picture->firstLevelAlpha = AlphaOf(picture->chain.front());
     return picture;
+}
+
+TextureCache::PicturePtr TextureCache::MakePictureOfFile(const std::string& fileName,
+                                                         const std::vector<uint8_t>& fileBytes, bool wholeChain,
+                                                         bool nonPowerOfTwoAllowed, int32_t maximumSize)
+{
+    if (PicturePtr early =
+            PicturesBeforeDevice::Take(fileName, fileBytes, wholeChain, nonPowerOfTwoAllowed, maximumSize))
+        return early;
+    return MakePicture(fileBytes, wholeChain, nonPowerOfTwoAllowed, maximumSize);
 }
 
 std::vector<uint8_t> TextureCache::AlphaOf(const PictureLevel& level)
@@ -327,7 +346,8 @@ void TextureCache::PrepareOnWorker()
         std::vector<uint8_t> bytes;
         PicturePtr picture;
         if (PAL::ReadWholeFile(entry.fileName.c_str(), bytes))
-            picture = MakePicture(bytes, entry.wholeChain, entry.nonPowerOfTwoAllowed, entry.maximumSize);
+            picture = MakePictureOfFile(entry.fileName, bytes, entry.wholeChain, entry.nonPowerOfTwoAllowed,
+                                        entry.maximumSize);
         lock.lock();
         preparing.erase(entry.key);
         if (picture && !stopping)

@@ -18,6 +18,7 @@
 namespace Renderer {
 
 class TextureOGL;
+class TextureUploader;
 
 // The process-wide record of live textures: every texture in order of construction and a
 // map from file name to texture. Neither holds a reference: a texture lives as long as
@@ -70,6 +71,10 @@ public:
     // state and nothing shared: any thread may call it. Null when the bytes do not decode.
     static PicturePtr MakePicture(const std::vector<uint8_t>& fileBytes, bool wholeChain, bool nonPowerOfTwoAllowed,
                                   int32_t maximumSize);
+    // MakePicture of a file's bytes, or the same picture decoded before the device existed
+    // (PicturesBeforeDevice), waited for while it is being made.
+    static PicturePtr MakePictureOfFile(const std::string& fileName, const std::vector<uint8_t>& fileBytes,
+                                        bool wholeChain, bool nonPowerOfTwoAllowed, int32_t maximumSize);
     // A level's alpha, row for row as its texels.
     static std::vector<uint8_t> AlphaOf(const PictureLevel& level);
     // The name pictures are kept under: the file's native path and the device's limits.
@@ -121,6 +126,12 @@ public:
     // waiting.
     bool KeepTexture(const Core::String& key, size_t levels, uint32_t name, const Picture* madeFrom);
 
+    // ---- uploads on a worker -----------------------------------------------------------
+    // The worker that fills textures on a context shared with the renderer's (made with the
+    // cache, where the platform allows and TextureUploader is enabled); null where uploads
+    // stay on the GL thread.
+    TextureUploader* GetUploader() const { return uploader.get(); }
+
     ~TextureCache();
 
 private:
@@ -162,6 +173,7 @@ private:
     std::vector<std::thread> workers;
     bool stopping = false;
     std::vector<uint32_t> texturesToDelete;
+    std::unique_ptr<TextureUploader> uploader;
 };
 
 // Makes textures ahead for the kept pictures (TextureCache::MakeTexturesAhead) with the GL

@@ -4,7 +4,9 @@
 
 #include "pal/PAL_FileSystem.h"
 #include "renderer/Internal_TextureOGL.h"
+#include "renderer/Internal_TextureUploader.h"
 #include "renderer/Renderer_PictureScale.h"
+#include "renderer/Renderer_PicturesBeforeDevice.h"
 #include "renderer/Renderer_PowerOfTwo.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_TextureCache.h"
@@ -510,4 +512,141 @@ TEST_F(RendererGL, PicturesPreparedAheadGiveTheTexturesMadeOnTheSpot)
     EXPECT_EQ(1u, TextureTexels(files[0].first, false).size()); // made ahead with its whole chain
     for (size_t i = 0; i < files.size(); ++i)
         EXPECT_EQ(expected[i], TextureTexels(files[i].first, files[i].second)) << files[i].first;
+}
+
+// Pictures decoded before the device existed give, level for level, the textures the device
+// makes on the spot: both those asked for while still being decoded and those long done,
+// with the cache's own workers listing the same files meanwhile.
+TEST_F(RendererGL, PicturesDecodedBeforeTheDeviceGiveTheTexturesMadeOnTheSpot)
+{
+    std::vector<std::pair<std::string, bool>> files;
+    const struct {
+        int w, h;
+    } sizes[] = {{300, 200}, {64, 32}, {37, 23}, {256, 128}, {3, 5}, {90, 200}};
+    for (size_t i = 0; i < sizeof sizes / sizeof sizes[0]; ++i)
+        files.emplace_back(RendererTest::WritePng("early" + std::to_string(i) + ".png", sizes[i].w, sizes[i].h,
+                                                  Gradient(sizes[i].w, sizes[i].h)),
+                           i % 2 == 0);
+    std::vector<std::vector<std::vector<uint8_t>>> expected;
+    for (const auto& file : files)
+        expected.push_back(TextureTexels(file.first, file.second));
+
+    for (int round = 0; round < 2; ++round) {
+        Close();
+        Renderer::PicturesBeforeDevice::Start(files, 2);
+        if (round == 1)
+            Renderer::PicturesBeforeDevice::WaitForAll();
+        Open(false);
+        PreparePictures(files);
+        for (size_t i = files.size(); i-- > 0;)
+            EXPECT_EQ(expected[i], TextureTexels(files[i].first, files[i].second))
+                << files[i].first << " round " << round;
+    }
+    // Every picture was taken or let go with the device.
+    Close();
+    EXPECT_EQ(0u, Renderer::PicturesBeforeDevice::GetCount());
+    Open(false);
+}
+
+namespace {
+
+// The window's pixels after drawing the texture right after it was made, nothing waited for
+// in between: once over the whole window and once shrunk to a corner (its smaller mip
+// levels), each pixel blended over a grey so that alpha counts too.
+std::vector<uint8_t> DrawnRightAfterMaking(const std::string& path, int width, int height)
+{
+    Core::RefPtr<ITexture> texture = TextureOGL::GetTexture(path.c_str(), true);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, texture->GetTextureName());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const float corners[2][4] = {{-1.0f, -1.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, -0.8f, -0.8f}};
+    for (const auto& c : corners) {
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(c[0], c[1]);
+        glTexCoord2f(1, 0);
+        glVertex2f(c[2], c[1]);
+        glTexCoord2f(1, 1);
+        glVertex2f(c[2], c[3]);
+        glTexCoord2f(0, 1);
+        glVertex2f(c[0], c[3]);
+        glEnd();
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+} // namespace
+
+// A texture filled on the worker's shared context draws, at once and at every mip level, the
+// very pixels of one filled on the GL thread; its levels read back the same. Several large
+// textures are made in a row, so the draws come while the later uploads are still queued.
+TEST_F(RendererGL, TexturesUploadedOnTheWorkerDrawTheSamePixelsAsOnesUploadedOnTheGLThread)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 4; ++i) {
+        std::vector<uint8_t> rgba = Gradient(700 + 13 * i, 500 - 7 * i);
+        for (size_t p = 3; p < rgba.size(); p += 4 * 5)
+            rgba[p] = uint8_t(p % 3 == 0 ? 0 : 128 + i);
+        files.push_back(RendererTest::WritePng("worker" + std::to_string(i) + ".png", 700 + 13 * i, 500 - 7 * i, rgba));
+    }
+    struct Made {
+        std::vector<std::vector<uint8_t>> pixels;
+        std::vector<std::vector<std::vector<uint8_t>>> levels;
+    };
+    const auto makeAll = [&](bool onWorker) {
+        Close();
+        TextureUploader::SetEnabled(onWorker);
+        Open(false);
+        TextureUploader::SetEnabled(true);
+        EXPECT_EQ(onWorker, TextureCache::GetInstance()->GetUploader() != nullptr);
+        Made made;
+        std::vector<Core::RefPtr<ITexture>> held;
+        for (const std::string& file : files)
+            held.push_back(TextureOGL::GetTexture(file.c_str(), true));
+        for (const std::string& file : files)
+            made.pixels.push_back(DrawnRightAfterMaking(file, kWidth, kHeight));
+        for (const auto& texture : held) {
+            glBindTexture(GL_TEXTURE_2D, texture->GetTextureName());
+            made.levels.push_back(MipTexels());
+        }
+        // Made and dropped at once: its upload is finished before the name goes.
+        TextureOGL::GetTexture(files[0].c_str(), false);
+        return made;
+    };
+    // The same again where nothing else holds the textures: each is made, drawn and let go.
+    const auto drawEach = [&](bool onWorker) {
+        Close();
+        TextureUploader::SetEnabled(onWorker);
+        Open(false);
+        TextureUploader::SetEnabled(true);
+        std::vector<std::vector<uint8_t>> pixels;
+        for (const std::string& file : files)
+            pixels.push_back(DrawnRightAfterMaking(file, kWidth, kHeight));
+        return pixels;
+    };
+    const Made onThread = makeAll(false);
+    const Made onWorker = makeAll(true);
+    ASSERT_EQ(files.size(), onWorker.pixels.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_TRUE(onThread.pixels[i] == onWorker.pixels[i]) << files[i];
+        EXPECT_TRUE(onThread.levels[i] == onWorker.levels[i]) << files[i];
+        EXPECT_EQ(10u, onWorker.levels[i].size()) << files[i];
+    }
+    EXPECT_TRUE(drawEach(false) == drawEach(true));
+    EXPECT_TRUE(drawEach(true) == onThread.pixels);
 }
