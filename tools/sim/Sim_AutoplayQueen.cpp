@@ -580,6 +580,16 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
                              : 0.0,
                          static_cast<double>(HiveExposure(level, o->GetPosition(), kTurretReach)),
                          queenUnderTurret ? 1 : 0);
+    // Where the guards stand ("!" for an alert one): what a lost run's queen ran into.
+    if (trace && levelFrame % 150 == 0) {
+        std::fprintf(stderr, "guards %lld:", static_cast<long long>(levelFrame));
+        for (Orvane::GameObject* o : Named(level, "enemy"))
+            if (Standing(o))
+                if (const DestroyableGuard* guard = dynamic_cast<const DestroyableGuard*>(o))
+                    std::fprintf(stderr, " %.0f,%.0f%s", o->GetPositionX(), o->GetPositionY(),
+                                 guard->GetAwareness() == GuardMood::kAlert ? "!" : "");
+        std::fprintf(stderr, "\n");
+    }
     if (trace)
         std::fprintf(stderr,
                      "queen %lld health %d at %.0f,%.0f threat %s %.0f,%.0f exposure %.0f swarm %.0f,%.0f n %d\n",
