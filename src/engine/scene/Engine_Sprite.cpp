@@ -305,7 +305,14 @@ void Sprite::RefreshQuad()
     now.blue = color.b;
     now.opacity = opacity;
     now.flips = (flipHorizontal ? 1 : 0) | (flipVertical ? 2 : 0);
-    if (quadMade && std::memcmp(&now, &quadInputs, sizeof(now)) == 0)
+    // The parent's matrix first: a moving sprite shows the same frame, whose texture matrix
+    // (divisions and a product) need not be made again.
+    const char* const frameInputs = reinterpret_cast<const char*>(&now.animation);
+    const size_t frameBytes = sizeof(now) - size_t(frameInputs - reinterpret_cast<const char*>(&now));
+    const bool sameParent = quadMade && std::memcmp(now.parent, quadInputs.parent, sizeof(now.parent)) == 0;
+    const bool sameFrame =
+        quadMade && std::memcmp(frameInputs, reinterpret_cast<const char*>(&quadInputs.animation), frameBytes) == 0;
+    if (sameParent && sameFrame)
         return;
     quadInputs = now;
     quadMade = true;
@@ -314,10 +321,17 @@ void Sprite::RefreshQuad()
         quadMatrices.world = world;
         ++worldStamp;
     }
-    GetTextureMatrix(quadMatrices.texture);
+    if (!sameFrame)
+        GetTextureMatrix(quadMatrices.texture);
     RenderQueue::PlaceQuad(quadMatrices, quad);
     quad.color = Renderer::Color(color.r, color.g, color.b, opacity);
     quad.texture = a ? a->GetTexture().Get() : nullptr;
+}
+
+void Sprite::GetDrawReadRegion(const void*& begin, uint32_t& bytes) const
+{
+    begin = &shown;
+    bytes = uint32_t(reinterpret_cast<const char*>(&quad + 1) - reinterpret_cast<const char*>(&shown));
 }
 
 void Sprite::Submit()

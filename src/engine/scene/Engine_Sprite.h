@@ -28,6 +28,7 @@ public:
     void Draw(void*) override { Submit(); }
     void Submit() override;
     void DrawTree() override { Submit(); }
+    void GetDrawReadRegion(const void*& begin, uint32_t& bytes) const override;
 
     uint32_t GetAnimationsCount() const { return static_cast<uint32_t>(animations.size()); }
     Core::RefPtr<SpriteAnimation> GetAnimation(uint32_t index) const { return animations[index]; }
