@@ -282,11 +282,21 @@ TEST(Node, BoundingVolumeMergesAreTheBoxMerges)
     }
 }
 
-// What a draw walk handed the queue, item by item: where, with what mesh and texture.
+// What a draw walk handed the queue, item or quad one by one: where, with what mesh and
+// texture.
 std::vector<std::string> Submitted(const RenderQueue& queue)
 {
     std::vector<std::string> out;
-    for (const RenderItem& item : queue.GetBlendedItems()) {
+    for (const RenderQueue::Entry& entry : queue.GetBlendedEntries()) {
+        if (entry.quad) {
+            const Math::Matrix4& world = entry.quad->matrices->world;
+            std::string line(reinterpret_cast<const char*>(world.m), sizeof(world.m));
+            line += std::string(reinterpret_cast<const char*>(entry.quad->corners), sizeof(entry.quad->corners));
+            line += "quad/" + std::to_string(reinterpret_cast<uintptr_t>(entry.quad->texture));
+            out.push_back(line);
+            continue;
+        }
+        const RenderItem& item = *entry.item;
         std::string line(reinterpret_cast<const char*>(item.worldMatrix.m), sizeof(item.worldMatrix.m));
         line += std::to_string(reinterpret_cast<uintptr_t>(item.mesh.Get())) + "/" +
             std::to_string(reinterpret_cast<uintptr_t>(item.texture.Get()));

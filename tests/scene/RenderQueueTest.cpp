@@ -129,28 +129,55 @@ TEST(RenderQueue, UnitQuadIsACentredSquareOfTwoTriangles)
     }
 }
 
-TEST(RenderQueue, BlendedItemsSortFarthestFirst)
+// Submits one blended entry at this world matrix: a default-quad item, or a quad record made
+// from `matrices` (which must outlive the queue's use of it).
+void SubmitBlended(RenderQueue& queue, bool asQuad, const Math::Matrix4& world, QuadMatrices& matrices)
+{
+    if (asQuad) {
+        matrices.world = world;
+        QuadRecord quad;
+        RenderQueue::PlaceQuad(matrices, quad);
+        queue.AddQuad(quad, false);
+        return;
+    }
+    RenderItem item;
+    item.defaultQuad = true;
+    item.worldMatrix = world;
+    queue.AddItem(item);
+}
+
+float DepthOf(const RenderQueue::Entry& entry)
+{
+    return entry.quad ? entry.quad->depthKey : entry.item->depthKey;
+}
+
+const Math::Matrix4& WorldOf(const RenderQueue::Entry& entry)
+{
+    return entry.quad ? entry.quad->matrices->world : entry.item->worldMatrix;
+}
+
+TEST(RenderQueue, BlendedItemsAndQuadsSortFarthestFirst)
 {
     SceneGraph scene(nullptr);
     RenderQueue& queue = scene.GetRenderQueue();
     const float depths[] = {-5.0f, 3.0f, -20.0f, 0.0f, 7.5f};
-    for (float z : depths) {
-        RenderItem item;
-        item.defaultQuad = true;
-        item.worldMatrix = Math::Matrix4::Translation(1, 2, z) * Math::Matrix4::Scale(4, 4, 1);
-        queue.AddItem(item);
-    }
+    QuadMatrices matrices[5];
+    for (size_t i = 0; i < 5; ++i)
+        SubmitBlended(queue, i % 2 == 1, Math::Matrix4::Translation(1, 2, depths[i]) * Math::Matrix4::Scale(4, 4, 1),
+                      matrices[i]);
+    EXPECT_EQ(3u, queue.GetBlendedItems().size());
+    EXPECT_EQ(2u, queue.GetBlendedQuads().size());
     queue.SortBlendedByDepth();
-    const std::vector<RenderItem>& blended = queue.GetBlendedItems();
+    const std::vector<RenderQueue::Entry> blended = queue.GetBlendedEntries();
     ASSERT_EQ(5u, blended.size());
     const float sorted[] = {-20.0f, -5.0f, 0.0f, 3.0f, 7.5f};
     for (size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(sorted[i], blended[i].depthKey) << i;
+        EXPECT_EQ(sorted[i], DepthOf(blended[i])) << i;
 }
 
-// Frames of depths through one queue: the order a sort found is tried again on the next
-// frame, and must give way whenever it is not the stable order of the new depths (equal
-// depths in the order they were submitted).
+// Frames of depths through one queue, items and quads taking turns: the order a sort found
+// is tried again on the next frame, and must give way whenever it is not the stable order of
+// the new depths (equal depths in the order they were submitted, whichever their kind).
 TEST(RenderQueue, DepthOrderOfEachFrameIsItsOwnStableOrder)
 {
     SceneGraph scene(nullptr);
@@ -166,21 +193,22 @@ TEST(RenderQueue, DepthOrderOfEachFrameIsItsOwnStableOrder)
         {{1, 3, 2, 0}, {3, 0, 2, 1}},
         {{0, 3, 2, 1}, {0, 3, 2, 1}},
         {{-0.0f, 3, 0.0f, -1}, {3, 0, 2, 1}},
+        {{2, 2, 2, 1}, {3, 0, 1, 2}},
     };
-    for (const auto& frame : frames) {
-        queue.Clear();
-        for (size_t i = 0; i < frame.depths.size(); ++i) {
-            RenderItem item;
-            item.defaultQuad = true;
-            item.worldMatrix = Math::Matrix4::Translation(float(i), 0, frame.depths[i]);
-            queue.AddItem(item);
+    for (int quadsFirst = 0; quadsFirst < 2; ++quadsFirst) {
+        for (const auto& frame : frames) {
+            queue.Clear();
+            std::vector<QuadMatrices> matrices(frame.depths.size());
+            for (size_t i = 0; i < frame.depths.size(); ++i)
+                SubmitBlended(queue, (i % 2 == 0) == (quadsFirst == 1),
+                              Math::Matrix4::Translation(float(i), 0, frame.depths[i]), matrices[i]);
+            queue.SortBlendedByDepth();
+            const std::vector<RenderQueue::Entry> blended = queue.GetBlendedEntries();
+            ASSERT_EQ(frame.order.size(), blended.size());
+            for (size_t i = 0; i < blended.size(); ++i)
+                EXPECT_EQ(float(frame.order[i]), WorldOf(blended[i]).At(0, 3))
+                    << "frame of " << frame.depths.size() << ", place " << i << ", quads first " << quadsFirst;
         }
-        queue.SortBlendedByDepth();
-        const std::vector<RenderItem>& blended = queue.GetBlendedItems();
-        ASSERT_EQ(frame.order.size(), blended.size());
-        for (size_t i = 0; i < blended.size(); ++i)
-            EXPECT_EQ(float(frame.order[i]), blended[i].worldMatrix.At(0, 3))
-                << "frame of " << frame.depths.size() << ", place " << i;
     }
 }
 

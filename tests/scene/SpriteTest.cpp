@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -189,20 +190,94 @@ TEST(Sprite, SubmitQueuesOneQuadScaledByTheFrameAndFlips)
         sprite->SetFlipVertical(f.v);
         root.GetRenderQueue().Clear();
         root.DrawTree();
-        const std::vector<RenderItem>& items = root.GetRenderQueue().GetBlendedItems();
-        ASSERT_EQ(1u, items.size());
-        const RenderItem& item = items[0];
-        EXPECT_TRUE(item.defaultQuad);
-        EXPECT_EQ(f.sx, item.worldMatrix.At(0, 0));
-        EXPECT_EQ(f.sy, item.worldMatrix.At(1, 1));
-        EXPECT_EQ(100.0f, item.worldMatrix.At(0, 3));
-        EXPECT_EQ(Renderer::Color(1, 0.5f, 0, 0.25f), item.color); // alpha is the opacity
+        EXPECT_TRUE(root.GetRenderQueue().GetBlendedItems().empty());
+        const std::vector<QuadRecord>& quads = root.GetRenderQueue().GetBlendedQuads();
+        ASSERT_EQ(1u, quads.size());
+        const QuadRecord& quad = quads[0];
+        const Math::Matrix4& world = quad.matrices->world;
+        EXPECT_EQ(f.sx, world.At(0, 0));
+        EXPECT_EQ(f.sy, world.At(1, 1));
+        EXPECT_EQ(100.0f, world.At(0, 3));
+        // The corners the batch copies: the unit quad's first corner scaled and moved there.
+        EXPECT_EQ(100.0f - 0.5f * f.sx, quad.corners[0][0]);
+        EXPECT_EQ(50.0f - 0.5f * f.sy, quad.corners[0][1]);
+        EXPECT_EQ(100.0f + 0.5f * f.sx, quad.corners[2][0]);
+        EXPECT_EQ(Renderer::Color(1, 0.5f, 0, 0.25f), quad.color); // alpha is the opacity
+        EXPECT_EQ(sprite->GetCurrentAnimation()->GetTexture().Get(), quad.texture);
     }
 
     root.GetRenderQueue().Clear();
     sprite->SetVisible(false, false);
     root.DrawTree();
-    EXPECT_TRUE(root.GetRenderQueue().GetBlendedItems().empty());
+    EXPECT_TRUE(root.GetRenderQueue().GetBlendedQuads().empty());
+}
+
+bool SameQuad(const QuadRecord& a, const QuadRecord& b)
+{
+    return std::memcmp(a.corners, b.corners, sizeof(a.corners)) == 0 &&
+        std::memcmp(a.texCoords, b.texCoords, sizeof(a.texCoords)) == 0 &&
+        std::memcmp(&a.color, &b.color, sizeof(a.color)) == 0 && a.texture == b.texture &&
+        std::memcmp(&a.depthKey, &b.depthKey, sizeof(a.depthKey)) == 0 && a.affine == b.affine &&
+        std::memcmp(a.matrices->world.m, b.matrices->world.m, sizeof(a.matrices->world.m)) == 0 &&
+        std::memcmp(a.matrices->texture.m, b.matrices->texture.m, sizeof(a.matrices->texture.m)) == 0;
+}
+
+// A sprite keeps its quad between frames while nothing it is made from changes. After each
+// change (or none) the quad it submits must be, bit for bit, the one a new copy of it makes
+// from scratch.
+TEST(Sprite, KeptQuadIsTheQuadAFreshCopyMakes)
+{
+    SceneGraph root(nullptr);
+    Core::RefPtr<TransformationGroup> place(new TransformationGroup());
+    place->SetMatrix(Math::Matrix4::Translation(100, 50, -3));
+    std::vector<SpriteFrame> wide {{1, 1, 0.1f}};
+    Core::RefPtr<SpriteAnimation> other(new SpriteAnimation(SceneTest::Texture(128, 128), 32, 48, wide));
+    Core::RefPtr<Sprite> sprite(new Sprite({ThreeFrames(), other}));
+    root.AddChild(place);
+    place->AddChild(sprite);
+    root.UpdateScene(0);
+    Math::Matrix4 projective = Math::Matrix4::Translation(5, 6, 7);
+    projective.At(3, 0) = 0.001f;
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first draw", [] {}},
+        {"nothing changed", [] {}},
+        {"the group moves",
+         [&] {
+             place->SetMatrix(Math::Matrix4::Translation(-7, 9, 2) * Math::Matrix4::RotationZ(33));
+             root.UpdateScene(0);
+         }},
+        {"the colour", [&] { sprite->SetColor(Renderer::Color(0.25f, 0.5f, 1, 0.1f)); }},
+        {"the opacity", [&] { sprite->SetOpacity(0.3f); }},
+        {"flipped across", [&] { sprite->SetFlipHorizontal(true); }},
+        {"flipped up", [&] { sprite->SetFlipVertical(true); }},
+        {"another frame", [&] { sprite->SetCurrentFrameIndex(2, true); }},
+        {"another animation, sheet and frame size", [&] { sprite->SetCurrentAnimationIndex(1, true); }},
+        {"played on", [&] {
+             sprite->SetCurrentAnimationIndex(0, true);
+             sprite->Play(true);
+             sprite->UpdateAnimation(0.15f);
+         }},
+        {"the parent's matrix written without an update", [&] { place->matrix = Math::Matrix4::Scale(2, 3, 1); }},
+        {"a projective parent", [&] { place->matrix = projective; }},
+        {"back to plain", [&] { place->matrix = Math::Matrix4(); }},
+    };
+    RenderQueue& queue = root.GetRenderQueue();
+    for (const auto& step : steps) {
+        step.change();
+        queue.Clear();
+        sprite->Submit();
+        Core::RefPtr<Sprite> fresh(static_cast<Sprite*>(sprite->Clone()));
+        fresh->Submit();
+        const std::vector<QuadRecord>& quads = queue.GetBlendedQuads();
+        ASSERT_EQ(2u, quads.size()) << step.what;
+        EXPECT_TRUE(SameQuad(quads[0], quads[1])) << step.what;
+        // A projective matrix leaves its quad out of batches: its corners would not be exact.
+        EXPECT_EQ(std::strcmp(step.what, "a projective parent") != 0, quads[0].affine) << step.what;
+    }
 }
 
 TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
@@ -220,15 +295,15 @@ TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
     root.SetFrustum(frustum);
 
     root.DrawTree();
-    EXPECT_TRUE(root.GetRenderQueue().GetBlendedItems().empty());
+    EXPECT_TRUE(root.GetRenderQueue().GetBlendedQuads().empty());
     sprite->overlayFlag = 1;
     root.DrawTree();
-    EXPECT_EQ(1u, root.GetRenderQueue().GetOverlayItems().size());
+    EXPECT_EQ(1u, root.GetRenderQueue().GetOverlayQuads().size());
     far->SetMatrix(Math::Matrix4::Translation(0, 0, 0));
     sprite->overlayFlag = 0;
     root.UpdateScene(0);
     root.DrawTree();
-    EXPECT_EQ(1u, root.GetRenderQueue().GetBlendedItems().size());
+    EXPECT_EQ(1u, root.GetRenderQueue().GetBlendedQuads().size());
 }
 
 // A sprite keeps its last frustum test while its world matrix, the scene's frustum and its
@@ -291,7 +366,7 @@ TEST(Sprite, KeptCullingFollowsTheFrustumTheMatrixAndTheBox)
         step.change();
         root.GetRenderQueue().Clear();
         root.DrawTree();
-        EXPECT_EQ(step.drawn ? 1u : 0u, root.GetRenderQueue().GetBlendedItems().size()) << step.what;
+        EXPECT_EQ(step.drawn ? 1u : 0u, root.GetRenderQueue().GetBlendedQuads().size()) << step.what;
         EXPECT_EQ(step.boxX, sprite->GetBoundingVolume().GetWorldBox().corners[0].x) << step.what;
     }
 }

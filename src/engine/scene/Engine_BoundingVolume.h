@@ -41,6 +41,8 @@ public:
     uint32_t GetVersion() const { return version; }
 
 private:
+    // First, so that a test of the version reads the line a node's draw reads anyway.
+    uint32_t version = 0;
     Math::Box3D worldBox;
     Math::Box3D localBox;
     Core::RefPtr<Mesh> mesh;
@@ -48,7 +50,6 @@ private:
     // a merge that finds the same bounds would build the very same box again.
     Math::Vector3D mergedLow, mergedHigh;
     bool merged = false;
-    uint32_t version = 0;
 };
 
 // The stream form of a bounding volume is empty: a node's stream holds no box data.

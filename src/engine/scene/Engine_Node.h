@@ -56,6 +56,13 @@ public:
     virtual void Draw(void* argument) { }
     virtual void Submit();
     virtual void DrawTree() { }
+    // The bytes of this node, past its first two lines, that every draw of it reads (none by
+    // default): a walk over many nodes asks for them ahead of the draw.
+    virtual void GetDrawReadRegion(const void*& begin, uint32_t& bytes) const
+    {
+        begin = nullptr;
+        bytes = 0;
+    }
     virtual void OnAttach() { }
     virtual void OnDetach() { }
     virtual void SetVisibleFlag(bool visible) { visibleFlag = visible ? 1 : 0; }

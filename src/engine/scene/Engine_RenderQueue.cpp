@@ -23,6 +23,9 @@ RenderQueue* g_instance = nullptr;
 const float kQuadCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
                                   {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, -0.5f}};
 const float kQuadTexCoords[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
+// The quad's four distinct corners as vertices of the two triangles, and back.
+const int kQuadCornerVertex[4] = {0, 1, 2, 4};
+const int kVertexCorner[6] = {0, 1, 2, 2, 3, 0};
 
 // Whether m leaves w at 1: then a point it transforms on the CPU lands where the driver
 // would have put it.
@@ -138,9 +141,9 @@ void RenderQueue::AddItem(RenderItem& item)
         item.mesh = unitQuad;
         if (item.overlay) {
             if (IsLastViewport())
-                overlayList.push_back(item);
+                overlayList.Add(item);
         } else {
-            blendedList.push_back(item);
+            blendedList.Add(item);
         }
         return;
     }
@@ -149,7 +152,7 @@ void RenderQueue::AddItem(RenderItem& item)
             return;
         if (item.ownBlend)
             item.effect = particleEffect;
-        overlayList.push_back(item);
+        overlayList.Add(item);
         return;
     }
     if (item.mesh) {
@@ -162,29 +165,77 @@ void RenderQueue::AddItem(RenderItem& item)
         if (!transparent && !blended)
             opaqueList.push_back(item);
         else
-            blendedList.push_back(item);
+            blendedList.Add(item);
         return;
     }
     if (item.primitiveKind == Renderer::PrimitivePoints || item.primitiveKind == Renderer::PrimitiveLines)
-        blendedList.push_back(item);
+        blendedList.Add(item);
 }
 
-RenderItem* RenderQueue::AddDefaultQuad(bool overlay)
+void RenderQueue::AddQuad(const QuadRecord& quad, bool overlay)
 {
-    std::vector<RenderItem>* list = &blendedList;
     if (overlay) {
-        if (!IsLastViewport())
-            return nullptr;
-        list = &overlayList;
+        if (IsLastViewport())
+            overlayList.Add(quad);
+    } else {
+        blendedList.Add(quad);
     }
-    RenderItem& item = list->emplace_back();
-    item.effect = quadEffect;
-    item.mesh = unitQuad;
-    item.primitiveKind = Renderer::PrimitiveTriangles;
-    item.meshSubset = 0;
-    item.defaultQuad = true;
-    item.overlay = overlay;
-    return &item;
+}
+
+void RenderQueue::PlaceQuad(const QuadMatrices& matrices, QuadRecord& quad)
+{
+    // Matrix4's product with a point, term for term (z = 0, w = 1), so that a corner made
+    // here is the corner the driver would make from the same matrices.
+    const float* w = matrices.world.m;
+    const float* t = matrices.texture.m;
+    for (int c = 0; c < 4; ++c) {
+        const float x = kQuadCorners[kQuadCornerVertex[c]][0], y = kQuadCorners[kQuadCornerVertex[c]][1];
+        quad.corners[c][0] = w[0] * x + w[4] * y + w[8] * 0.0f + w[12] * 1.0f;
+        quad.corners[c][1] = w[1] * x + w[5] * y + w[9] * 0.0f + w[13] * 1.0f;
+        quad.corners[c][2] = w[2] * x + w[6] * y + w[10] * 0.0f + w[14] * 1.0f;
+        const float s = kQuadTexCoords[kQuadCornerVertex[c]][0], u = kQuadTexCoords[kQuadCornerVertex[c]][1];
+        quad.texCoords[c][0] = t[0] * s + t[4] * u + t[8] * 0.0f + t[12] * 1.0f;
+        quad.texCoords[c][1] = t[1] * s + t[5] * u + t[9] * 0.0f + t[13] * 1.0f;
+    }
+    quad.depthKey = matrices.world.TransformPoint(0, 0, 0).z;
+    quad.affine = IsAffine(matrices.world) && IsAffine(matrices.texture);
+    quad.matrices = &matrices;
+}
+
+void RenderQueue::DepthList::Add(const RenderItem& item)
+{
+    added.push_back(uint32_t(items.size()));
+    items.push_back(item);
+    sorted = false;
+}
+
+void RenderQueue::DepthList::Add(const QuadRecord& quad)
+{
+    added.push_back(uint32_t(quads.size()) | kQuadBit);
+    quads.push_back(quad);
+    sorted = false;
+}
+
+void RenderQueue::DepthList::Clear()
+{
+    items.clear();
+    quads.clear();
+    added.clear();
+    sorted = false;
+}
+
+std::vector<RenderQueue::Entry> RenderQueue::DepthList::Entries() const
+{
+    std::vector<Entry> out;
+    out.reserve(Size());
+    for (size_t i = 0; i < Size(); ++i) {
+        const uint32_t ref = At(i);
+        if (ref & kQuadBit)
+            out.push_back({nullptr, &quads[ref & ~kQuadBit]});
+        else
+            out.push_back({&items[ref], nullptr});
+    }
+    return out;
 }
 
 void RenderQueue::AddScreenQuad(TextRenderContext& quad)
@@ -212,50 +263,56 @@ void RenderQueue::SortOpaqueByState()
     });
 }
 
-void RenderQueue::SortByDepth(std::vector<RenderItem>& list, std::vector<uint32_t>& order)
+void RenderQueue::SortByDepth(DepthList& list)
 {
-    // The keys are sorted, not the items: an item is a few hundred bytes with references to
-    // count. Items at the same depth keep the order they were submitted in (the scene's
-    // order), so that overlapping pictures of one plane draw the same way every frame.
-    // Keys and the reordered list keep their room between frames (per thread, as queues
-    // may draw on more than one).
-    thread_local std::vector<std::pair<float, uint32_t>> keys;
-    keys.resize(list.size());
-    bool sorted = true;
+    // References are sorted, not items or records. Entries at the same depth keep the order
+    // they were added in (the scene's order), so that overlapping pictures of one plane draw
+    // the same way every frame.
+    const size_t count = list.Size();
+    list.sorted = false;
+    list.keys.resize(count);
+    bool inOrder = true;
     bool ordinary = true;
-    for (size_t i = 0; i < list.size(); ++i) {
-        RenderItem& item = list[i];
-        item.depthKey = item.worldMatrix.TransformPoint(0, 0, 0).z;
-        keys[i] = {item.depthKey, uint32_t(i)};
-        sorted = sorted && (i == 0 || !(item.depthKey < list[i - 1].depthKey));
-        ordinary = ordinary && !std::isnan(item.depthKey);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t ref = list.added[i];
+        float key;
+        if (ref & DepthList::kQuadBit) {
+            key = list.quads[ref & ~DepthList::kQuadBit].depthKey;
+        } else {
+            RenderItem& item = list.items[ref];
+            item.depthKey = item.worldMatrix.TransformPoint(0, 0, 0).z;
+            key = item.depthKey;
+        }
+        list.keys[i] = key;
+        inOrder = inOrder && (i == 0 || !(key < list.keys[i - 1]));
+        ordinary = ordinary && !std::isnan(key);
     }
-    if (sorted)
+    if (inOrder)
         return;
     // Without NaN the keys are strictly weakly ordered, and the stable order is the one
     // order where every key is at most the next and equal keys keep their places: the last
     // frame's order, when it is that, is what a new sort would give.
-    bool reused = ordinary && order.size() == list.size();
-    for (size_t i = 1; reused && i < order.size(); ++i) {
-        const float before = list[order[i - 1]].depthKey, after = list[order[i]].depthKey;
+    std::vector<uint32_t>& order = list.order;
+    const std::vector<float>& keys = list.keys;
+    bool reused = ordinary && order.size() == count;
+    for (size_t i = 1; reused && i < count; ++i) {
+        const float before = keys[order[i - 1]], after = keys[order[i]];
         reused = before < after || (!(after < before) && order[i - 1] < order[i]);
     }
     if (!reused) {
+        // Per thread, as queues may draw on more than one.
+        thread_local std::vector<std::pair<float, uint32_t>> pairs;
+        pairs.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            pairs[i] = {keys[i], uint32_t(i)};
         std::stable_sort(
-            keys.begin(), keys.end(),
+            pairs.begin(), pairs.end(),
             [](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) { return a.first < b.first; });
-        order.resize(list.size());
-        for (size_t i = 0; i < keys.size(); ++i)
-            order[i] = keys[i].second;
+        order.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            order[i] = pairs[i].second;
     }
-    // After the swap the scratch list holds the emptied items, let go of here.
-    thread_local std::vector<RenderItem> ordered;
-    ordered.clear();
-    ordered.reserve(list.size());
-    for (const uint32_t index : order)
-        ordered.push_back(std::move(list[index]));
-    list.swap(ordered);
-    ordered.clear();
+    list.sorted = true;
 }
 
 void RenderQueue::Flush()
@@ -268,7 +325,7 @@ void RenderQueue::Flush()
     DrawLineItems();
     DrawPointItems();
     SortBlendedByDepth();
-    DrawItems(blendedList);
+    DrawDepthList(blendedList);
     DrawScreenQuads();
     DrawScreenObjects();
     if (IsLastViewport())
@@ -278,9 +335,9 @@ void RenderQueue::Flush()
 void RenderQueue::Clear()
 {
     opaqueList.clear();
-    blendedList.clear();
+    blendedList.Clear();
     if (IsLastViewport())
-        overlayList.clear();
+        overlayList.Clear();
     screenQuads.clear();
     backgroundQuads.clear();
     sceneObjects.clear();
@@ -295,14 +352,10 @@ bool RenderQueue::IsBatchable(const RenderItem& item) const
         IsAffine(item.textureMatrix);
 }
 
-// One draw for `count` plain quads: the effect begun and ended once, every corner moved by
-// its item's world matrix and texture matrix here, the item's colour on each vertex.
-void RenderQueue::DrawQuadRun(const RenderItem* first, size_t count)
+// The vertices of `count` batchable items: every corner moved by its item's world matrix and
+// texture matrix here, the item's colour on each vertex.
+void RenderQueue::FillQuadRun(const RenderItem* const* items, size_t count)
 {
-    Renderer::IRenderer* r = renderer;
-    Renderer::Effect* effect = first->effect.Get();
-    effect->SetTexture(1, first->texture);
-    const EffectPass ep = FirstPass(effect);
     const size_t vertices = count * 6;
     runPositions.resize(vertices * 3);
     runTexCoords.resize(vertices * 2);
@@ -311,7 +364,7 @@ void RenderQueue::DrawQuadRun(const RenderItem* first, size_t count)
     float* texCoord = runTexCoords.data();
     float* colour = runColors.data();
     for (size_t k = 0; k < count; ++k) {
-        const RenderItem& item = first[k];
+        const RenderItem& item = *items[k];
         // Matrix4::TransformPoint's sums, term for term, inline: a call per corner was a
         // good part of a large run's cost.
         const float* w = item.worldMatrix.m;
@@ -330,8 +383,17 @@ void RenderQueue::DrawQuadRun(const RenderItem* first, size_t count)
             *colour++ = item.color.a;
         }
     }
+}
+
+// One draw for `count` plain quads whose vertices are in run*: the effect begun and ended once.
+void RenderQueue::DrawQuadRun(Renderer::Effect* effect, Renderer::ITexture* texture, size_t count,
+                              const Renderer::Color& lastColor, bool ignoreView)
+{
+    Renderer::IRenderer* r = renderer;
+    effect->SetTexture(1, Core::RefPtr<Renderer::ITexture>(texture));
+    const EffectPass ep = FirstPass(effect);
     const Math::Matrix4 view = r->GetViewMatrix();
-    if (first->ignoreView)
+    if (ignoreView)
         r->SetViewMatrix(Math::Matrix4());
     r->SetPrimitiveType(Renderer::PrimitiveTriangles);
     r->SetTexture(0, effect->GetTexture(1));
@@ -347,100 +409,221 @@ void RenderQueue::DrawQuadRun(const RenderItem* first, size_t count)
     r->SetVertexArray(runPositions.data());
     r->SetTexCoordArray(0, runTexCoords.data());
     r->SetColorArray(runColors.data());
-    r->Draw(int32_t(vertices));
+    r->Draw(int32_t(count * 6));
     r->SetColorArray(nullptr);
     r->SetTexCoordArray(0, nullptr);
     r->SetVertexArray(nullptr);
-    // The current colour is undefined after a colour array; leave the last item's, as a
-    // draw of that item alone would.
-    r->SetCurrentColor(first[count - 1].color);
+    // The current colour is undefined after a colour array; leave the last quad's, as a
+    // draw of that quad alone would.
+    r->SetCurrentColor(lastColor);
     if (ep.pass)
         ep.pass->End();
     if (ep.technique)
         ep.technique->End();
     r->SetTexture(0, nullptr);
-    if (first->ignoreView)
+    if (ignoreView)
         r->SetViewMatrix(view);
 }
 
 void RenderQueue::DrawItems(std::vector<RenderItem>& list)
 {
-    Renderer::IRenderer* r = renderer;
-    const Math::Matrix4 view = r->GetViewMatrix();
-    const Math::Matrix4 identity;
-    for (size_t index = 0; index < list.size(); ++index) {
-        RenderItem& item = list[index];
+    DrawItemSequence(list.size(), [&list](size_t i) -> RenderItem& { return list[i]; });
+}
+
+template <class ItemAt> void RenderQueue::DrawItemSequence(size_t count, ItemAt itemAt)
+{
+    for (size_t index = 0; index < count; ++index) {
+        RenderItem& item = itemAt(index);
         if (batching && IsBatchable(item)) {
-            size_t end = index + 1;
-            while (end < list.size() && IsBatchable(list[end]) && list[end].effect == item.effect &&
-                   list[end].texture == item.texture && list[end].ignoreView == item.ignoreView)
-                ++end;
-            if (end - index >= 2) {
-                DrawQuadRun(&item, end - index);
-                index = end - 1;
+            runItems.clear();
+            runItems.push_back(&item);
+            for (size_t end = index + 1; end < count; ++end) {
+                const RenderItem& next = itemAt(end);
+                if (!IsBatchable(next) || next.effect != item.effect || next.texture != item.texture ||
+                    next.ignoreView != item.ignoreView)
+                    break;
+                runItems.push_back(&next);
+            }
+            if (runItems.size() >= 2) {
+                FillQuadRun(runItems.data(), runItems.size());
+                DrawQuadRun(item.effect.Get(), item.texture.Get(), runItems.size(), runItems.back()->color,
+                            item.ignoreView);
+                index += runItems.size() - 1;
                 continue;
             }
         }
-        if (item.ignoreView)
-            r->SetViewMatrix(identity);
-        if ((item.defaultQuad || item.ownBlend) && item.effect)
-            item.effect->SetTexture(1, item.texture);
-        Renderer::Effect* effect = item.primitiveKind == Renderer::PrimitiveLines ? lineEffect.Get()
-            : item.primitiveKind == Renderer::PrimitivePoints                     ? pointEffect.Get()
-                                                                                  : item.effect.Get();
-        // An item without an effect has nothing to draw with.
-        if (!effect) {
-            if (item.ignoreView)
-                r->SetViewMatrix(view);
+        DrawItem(item);
+    }
+}
+
+void RenderQueue::DrawDepthList(DepthList& list)
+{
+    const size_t count = list.Size();
+    const bool batchQuads = batching && !unitQuad->GetVertexBuffer();
+    size_t index = 0;
+    while (index < count) {
+        const uint32_t ref = list.At(index);
+        if (!(ref & DepthList::kQuadBit)) {
+            size_t end = index + 1;
+            while (end < count && !(list.At(end) & DepthList::kQuadBit))
+                ++end;
+            DrawItemSequence(end - index,
+                             [&list, index](size_t k) -> RenderItem& { return list.items[list.At(index + k)]; });
+            index = end;
             continue;
         }
-        const EffectPass ep = FirstPass(effect);
-        r->SetPrimitiveType(item.primitiveKind);
-        r->SetTexture(0, effect->GetTexture(1));
-        if (item.ownBlend) {
-            if (Renderer::ParticleEffect* particle = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
-                particle->sourceFactor = item.sourceBlendFactor;
-                particle->destinationFactor = item.destinationBlendFactor;
-                particle->Setup();
+        // A run of quads on one texture: their corners are copied as they are.
+        const QuadRecord& first = list.quads[ref & ~DepthList::kQuadBit];
+        size_t end = index + 1;
+        if (batchQuads && first.affine) {
+            while (end < count) {
+                const uint32_t next = list.At(end);
+                if (!(next & DepthList::kQuadBit))
+                    break;
+                const QuadRecord& quad = list.quads[next & ~DepthList::kQuadBit];
+                if (!quad.affine || quad.texture != first.texture)
+                    break;
+                ++end;
             }
         }
-        if (ep.technique)
-            ep.technique->Begin();
-        if (ep.pass)
-            ep.pass->Apply();
-        if (item.mesh) {
-            if (!item.mesh->GetVertexBuffer()) {
-                item.mesh->BindArrays(r, item.meshSubset);
-                r->SetCurrentColor(item.color);
-                r->SetWorldMatrix(item.worldMatrix);
-                r->SetTextureMatrix(0, item.textureMatrix);
-                item.mesh->DrawSubset(r, item.meshSubset);
-                item.mesh->UnbindArrays(r, item.meshSubset);
-            } else {
-                item.mesh->BindBuffers(r, item.meshSubset);
-                r->SetCurrentColor(item.color);
-                r->SetWorldMatrix(item.worldMatrix);
-                r->SetTextureMatrix(0, item.textureMatrix);
-                item.mesh->DrawSubsetBuffered(r, item.meshSubset);
-                item.mesh->UnbindBuffers(r, item.meshSubset);
-            }
-        } else {
-            r->SetWorldMatrix(item.worldMatrix);
-            r->SetVertexArray(item.vertexArray);
-            r->SetCurrentColor(item.color);
-            if (item.vertexArray && item.vertexCount > 0)
-                r->Draw(item.vertexCount);
-            r->SetVertexArray(nullptr);
-            r->SetColorArray(nullptr);
+        if (end - index < 2) {
+            DrawQuadAlone(first);
+            index = end;
+            continue;
         }
-        if (ep.pass)
-            ep.pass->End();
-        if (ep.technique)
-            ep.technique->End();
-        r->SetTexture(0, nullptr);
+        const size_t quads = end - index;
+        runPositions.resize(quads * 18);
+        runTexCoords.resize(quads * 12);
+        runColors.resize(quads * 24);
+        float* position = runPositions.data();
+        float* texCoord = runTexCoords.data();
+        float* colour = runColors.data();
+        const QuadRecord* last = &first;
+        for (size_t k = index; k < end; ++k) {
+            const QuadRecord& quad = list.quads[list.At(k) & ~DepthList::kQuadBit];
+            for (int v = 0; v < 6; ++v) {
+                const int c = kVertexCorner[v];
+                position[0] = quad.corners[c][0];
+                position[1] = quad.corners[c][1];
+                position[2] = quad.corners[c][2];
+                texCoord[0] = quad.texCoords[c][0];
+                texCoord[1] = quad.texCoords[c][1];
+                colour[0] = quad.color.r;
+                colour[1] = quad.color.g;
+                colour[2] = quad.color.b;
+                colour[3] = quad.color.a;
+                position += 3;
+                texCoord += 2;
+                colour += 4;
+            }
+            last = &quad;
+        }
+        DrawQuadRun(quadEffect.Get(), first.texture, quads, last->color, false);
+        index = end;
+    }
+}
+
+// What DrawItem does for a default-quad item of these matrices, colour and texture.
+void RenderQueue::DrawQuadAlone(const QuadRecord& quad)
+{
+    Renderer::IRenderer* r = renderer;
+    Renderer::Effect* effect = quadEffect.Get();
+    effect->SetTexture(1, Core::RefPtr<Renderer::ITexture>(quad.texture));
+    const EffectPass ep = FirstPass(effect);
+    r->SetPrimitiveType(Renderer::PrimitiveTriangles);
+    r->SetTexture(0, effect->GetTexture(1));
+    if (ep.technique)
+        ep.technique->Begin();
+    if (ep.pass)
+        ep.pass->Apply();
+    Mesh* mesh = unitQuad.Get();
+    if (!mesh->GetVertexBuffer()) {
+        mesh->BindArrays(r, 0);
+        r->SetCurrentColor(quad.color);
+        r->SetWorldMatrix(quad.matrices->world);
+        r->SetTextureMatrix(0, quad.matrices->texture);
+        mesh->DrawSubset(r, 0);
+        mesh->UnbindArrays(r, 0);
+    } else {
+        mesh->BindBuffers(r, 0);
+        r->SetCurrentColor(quad.color);
+        r->SetWorldMatrix(quad.matrices->world);
+        r->SetTextureMatrix(0, quad.matrices->texture);
+        mesh->DrawSubsetBuffered(r, 0);
+        mesh->UnbindBuffers(r, 0);
+    }
+    if (ep.pass)
+        ep.pass->End();
+    if (ep.technique)
+        ep.technique->End();
+    r->SetTexture(0, nullptr);
+}
+
+void RenderQueue::DrawItem(RenderItem& item)
+{
+    Renderer::IRenderer* r = renderer;
+    Math::Matrix4 view;
+    if (item.ignoreView) {
+        view = r->GetViewMatrix();
+        r->SetViewMatrix(Math::Matrix4());
+    }
+    if ((item.defaultQuad || item.ownBlend) && item.effect)
+        item.effect->SetTexture(1, item.texture);
+    Renderer::Effect* effect = item.primitiveKind == Renderer::PrimitiveLines ? lineEffect.Get()
+        : item.primitiveKind == Renderer::PrimitivePoints                     ? pointEffect.Get()
+                                                                              : item.effect.Get();
+    // An item without an effect has nothing to draw with.
+    if (!effect) {
         if (item.ignoreView)
             r->SetViewMatrix(view);
+        return;
     }
+    const EffectPass ep = FirstPass(effect);
+    r->SetPrimitiveType(item.primitiveKind);
+    r->SetTexture(0, effect->GetTexture(1));
+    if (item.ownBlend) {
+        if (Renderer::ParticleEffect* particle = dynamic_cast<Renderer::ParticleEffect*>(effect)) {
+            particle->sourceFactor = item.sourceBlendFactor;
+            particle->destinationFactor = item.destinationBlendFactor;
+            particle->Setup();
+        }
+    }
+    if (ep.technique)
+        ep.technique->Begin();
+    if (ep.pass)
+        ep.pass->Apply();
+    if (item.mesh) {
+        if (!item.mesh->GetVertexBuffer()) {
+            item.mesh->BindArrays(r, item.meshSubset);
+            r->SetCurrentColor(item.color);
+            r->SetWorldMatrix(item.worldMatrix);
+            r->SetTextureMatrix(0, item.textureMatrix);
+            item.mesh->DrawSubset(r, item.meshSubset);
+            item.mesh->UnbindArrays(r, item.meshSubset);
+        } else {
+            item.mesh->BindBuffers(r, item.meshSubset);
+            r->SetCurrentColor(item.color);
+            r->SetWorldMatrix(item.worldMatrix);
+            r->SetTextureMatrix(0, item.textureMatrix);
+            item.mesh->DrawSubsetBuffered(r, item.meshSubset);
+            item.mesh->UnbindBuffers(r, item.meshSubset);
+        }
+    } else {
+        r->SetWorldMatrix(item.worldMatrix);
+        r->SetVertexArray(item.vertexArray);
+        r->SetCurrentColor(item.color);
+        if (item.vertexArray && item.vertexCount > 0)
+            r->Draw(item.vertexCount);
+        r->SetVertexArray(nullptr);
+        r->SetColorArray(nullptr);
+    }
+    if (ep.pass)
+        ep.pass->End();
+    if (ep.technique)
+        ep.technique->End();
+    r->SetTexture(0, nullptr);
+    if (item.ignoreView)
+        r->SetViewMatrix(view);
 }
 
 void RenderQueue::DrawOverlayItems()
@@ -459,7 +642,7 @@ void RenderQueue::DrawOverlayItems()
     // At this distance one unit of the z = 0 plane covers one pixel.
     const float d = float(h) / (2.0f * std::tan(3.14159265358979f / 8.0f));
     r->SetViewMatrix(Math::Matrix4::Translation(0, 0, -d));
-    DrawItems(overlayList);
+    DrawDepthList(overlayList);
     r->SetViewMatrix(savedView);
     r->SetProjectionMatrix(savedProjection);
     RestoreArea(r, saved);

@@ -2,6 +2,10 @@
 // Engine::RenderQueue: the one queue every drawable, viewport and the GUI submit to. The
 // scene graph holds it by value; constructing it makes it the instance GetInstance answers.
 //
+// Sprites hand AddQuad a QuadRecord, a plain copyable record of what their quad draws, into
+// the blended (or overlay) list beside that list's render items; the list's depth order
+// covers both.
+//
 // Routing of AddItem:
 //   default-quad          -> quad effect + unit quad; overlay list (last viewport only) or blended
 //   overlay               -> overlay list, only while the last viewport renders
@@ -26,6 +30,28 @@ namespace Engine {
 
 class Camera;
 
+// The matrices a plain quad was made from; read only when the quad is drawn on its own.
+struct QuadMatrices {
+    Math::Matrix4 world;   // the unit quad to the world
+    Math::Matrix4 texture; // texture unit 0
+};
+
+// A plain textured quad (the unit quad drawn with the queue's quad effect) as the sorted lists
+// keep it: its four corners and texture coordinates already moved by its matrices, so a batch
+// of quads is copied together rather than computed, and the record is copied rather than
+// counted. The corners are the unit quad's (-0.5, -0.5), (0.5, -0.5), (0.5, 0.5), (-0.5, 0.5)
+// and the texture corners (0, 0), (1, 0), (1, 1), (0, 1), each moved as the driver's own
+// matrix product would move it.
+struct QuadRecord {
+    float corners[4][3];
+    float texCoords[4][2];
+    Renderer::Color color;
+    Renderer::ITexture* texture = nullptr;  // not counted: its holder lives until the flush
+    const QuadMatrices* matrices = nullptr; // not owned; must live until the flush
+    float depthKey = 0.0f;                  // the world matrix's translation, z
+    bool affine = false;                    // both matrices leave w at 1: the corners are exact
+};
+
 class RenderQueue {
 public:
     RenderQueue();
@@ -41,10 +67,12 @@ public:
     void SetCamera(Core::RefPtr<Camera> camera);
 
     void AddItem(RenderItem& item);
-    // A default-quad item routed as AddItem routes one (overlay: only in the last viewport),
-    // made in place in its list with the quad effect and unit quad; null when it is dropped.
-    // The caller fills in its matrices, colour and texture.
-    RenderItem* AddDefaultQuad(bool overlay);
+    // A quad routed as AddItem routes a default-quad item: the overlay list (only in the last
+    // viewport, dropped elsewhere) or the blended list.
+    void AddQuad(const QuadRecord& quad, bool overlay);
+    // Fills a record's corners, texture corners, depth key and affinity from its matrices,
+    // which it then refers to (colour and texture are the caller's).
+    static void PlaceQuad(const QuadMatrices& matrices, QuadRecord& quad);
     void AddScreenQuad(TextRenderContext& quad);
     void AddScreenObject(Core::RefPtr<ScreenObject> object);
     void ClearScreenObjects() { guiObjects.clear(); }
@@ -56,9 +84,22 @@ public:
     // Whether the viewport being rendered is the last of the frame (overlay items live there).
     static bool IsLastViewport();
 
+    // One entry of a sorted list: an item or a quad record (the other null).
+    struct Entry {
+        const RenderItem* item;
+        const QuadRecord* quad;
+    };
+
     const std::vector<RenderItem>& GetOpaqueItems() const { return opaqueList; }
-    const std::vector<RenderItem>& GetBlendedItems() const { return blendedList; }
-    const std::vector<RenderItem>& GetOverlayItems() const { return overlayList; }
+    // The blended and overlay lists' items and quads, each in the order they were added.
+    const std::vector<RenderItem>& GetBlendedItems() const { return blendedList.items; }
+    const std::vector<QuadRecord>& GetBlendedQuads() const { return blendedList.quads; }
+    const std::vector<RenderItem>& GetOverlayItems() const { return overlayList.items; }
+    const std::vector<QuadRecord>& GetOverlayQuads() const { return overlayList.quads; }
+    // Items and quads together, in the order a flush draws them once the list is sorted
+    // (added order before that).
+    std::vector<Entry> GetBlendedEntries() const { return blendedList.Entries(); }
+    std::vector<Entry> GetOverlayEntries() const { return overlayList.Entries(); }
     const std::vector<TextRenderContext>& GetBackgroundQuads() const { return backgroundQuads; }
     const std::vector<Core::RefPtr<ScreenObject>>& GetGuiObjects() const { return guiObjects; }
     const Core::RefPtr<Mesh>& GetUnitQuad() const { return unitQuad; }
@@ -74,16 +115,43 @@ public:
     bool GetBatching() const { return batching; }
 
     void SortOpaqueByState();
-    void SortBlendedByDepth() { SortByDepth(blendedList, blendedOrder); }
-    void SortOverlayByDepth() { SortByDepth(overlayList, overlayOrder); }
+    void SortBlendedByDepth() { SortByDepth(blendedList); }
+    void SortOverlayByDepth() { SortByDepth(overlayList); }
 
 private:
-    // `order` is the list's last sorted order, tried first: a scene that did not move sorts
-    // the same way every frame.
-    static void SortByDepth(std::vector<RenderItem>& list, std::vector<uint32_t>& order);
+    // A list sorted by depth: items and quad records, each kind in its own array, and the
+    // order they were added in as references into those arrays (quads marked by kQuadBit).
+    struct DepthList {
+        static constexpr uint32_t kQuadBit = 0x80000000u;
+        std::vector<RenderItem> items;
+        std::vector<QuadRecord> quads;
+        std::vector<uint32_t> added;
+        // Positions in `added`, farthest first: the last sort's, kept between frames and
+        // tried first, as a scene that did not move sorts the same way every frame.
+        std::vector<uint32_t> order;
+        bool sorted = false; // `order` is this frame's; otherwise draw in `added` order
+        std::vector<float> keys;
+
+        size_t Size() const { return added.size(); }
+        uint32_t At(size_t i) const { return added[sorted ? order[i] : i]; }
+        std::vector<Entry> Entries() const;
+        void Add(const RenderItem& item);
+        void Add(const QuadRecord& quad);
+        void Clear();
+    };
+
+    static void SortByDepth(DepthList& list);
     void DrawItems(std::vector<RenderItem>& list);
+    void DrawDepthList(DepthList& list);
+    // The items drawn one by one, runs of batchable quads among them as one draw each.
+    template <class ItemAt> void DrawItemSequence(size_t count, ItemAt itemAt);
+    void DrawItem(RenderItem& item);
+    void DrawQuadAlone(const QuadRecord& quad);
     bool IsBatchable(const RenderItem& item) const;
-    void DrawQuadRun(const RenderItem* first, size_t count);
+    void FillQuadRun(const RenderItem* const* items, size_t count);
+    // Draws the run's vertices, filled in run* for `count` quads.
+    void DrawQuadRun(Renderer::Effect* effect, Renderer::ITexture* texture, size_t count,
+                     const Renderer::Color& lastColor, bool ignoreView);
     void DrawBackgroundQuads();
     void DrawOverlayItems();
     void DrawLineItems();
@@ -95,8 +163,8 @@ private:
     Renderer::IRenderer* renderer = nullptr;
     Core::RefPtr<Camera> camera;
     std::vector<RenderItem> opaqueList;
-    std::vector<RenderItem> overlayList;
-    std::vector<RenderItem> blendedList;
+    DepthList overlayList;
+    DepthList blendedList;
     std::vector<RenderItem> lineItems;
     std::vector<RenderItem> pointItems;
     std::vector<TextRenderContext> screenQuads;
@@ -112,7 +180,7 @@ private:
     bool batching = true;
     // A run's vertices, kept between frames so a steady scene allocates nothing.
     std::vector<float> runPositions, runTexCoords, runColors;
-    std::vector<uint32_t> blendedOrder, overlayOrder;
+    std::vector<const RenderItem*> runItems;
 };
 
 } // namespace Engine

@@ -93,7 +93,30 @@ void SceneGraph::DrawTree()
         BuildDrawList();
         drawListShape = GetTreeShapeVersion();
     }
-    for (const DrawEntry& entry : drawList) {
+    // The nodes lie scattered through memory and a large scene's do not stay in the caches
+    // between frames: what the entries a little further on will read is asked for now, so
+    // that it has arrived by their turn. Their parents' matrices (a leaf places itself by its
+    // parent's) are asked for nearer, once the entry's own pointer to its parent has come.
+    constexpr size_t kAhead = 12, kParentAhead = 6;
+    const size_t count = drawList.size();
+    const DrawEntry* entries = drawList.data();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const DrawEntry& ahead = entries[i + kAhead];
+            const char* node = reinterpret_cast<const char*>(ahead.node);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node + 64);
+            for (uint32_t offset = 0; offset < ahead.readBytes; offset += 64)
+                __builtin_prefetch(ahead.readRegion + offset);
+        }
+        if (i + kParentAhead < count) {
+            if (const Node* parent = entries[i + kParentAhead].node->parent) {
+                const char* matrix = reinterpret_cast<const char*>(&parent->matrix);
+                __builtin_prefetch(matrix);
+                __builtin_prefetch(matrix + sizeof(parent->matrix) - 1);
+            }
+        }
+        const DrawEntry& entry = entries[i];
         if (entry.group)
             entry.node->Submit();
         else
@@ -112,12 +135,15 @@ void SceneGraph::BuildDrawList()
         pending.pop_back();
         Group* group = node->IsLeaf() ? nullptr : dynamic_cast<Group*>(node);
         if (!group) {
-            drawList.push_back({node, false});
+            const void* region = nullptr;
+            uint32_t bytes = 0;
+            node->GetDrawReadRegion(region, bytes);
+            drawList.push_back({node, static_cast<const char*>(region), bytes, false});
             continue;
         }
         // A group's own Submit draws nothing without its bounding volume shown.
         if (group->drawBoundingVolumeFlag)
-            drawList.push_back({group, true});
+            drawList.push_back({group, nullptr, 0, true});
         if (level > kMaxTreeDepth)
             continue;
         const std::vector<Core::RefPtr<Node>>& children = group->GetChildren();

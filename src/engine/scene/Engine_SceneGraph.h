@@ -73,6 +73,8 @@ private:
     // nothing a draw calls changes the tree.
     struct DrawEntry {
         Node* node;
+        const char* readRegion; // what the node's draw reads beyond its first lines
+        uint32_t readBytes;
         bool group;
     };
     std::vector<DrawEntry> drawList;

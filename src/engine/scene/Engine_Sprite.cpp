@@ -20,13 +20,20 @@ Sprite::Sprite() : color {0, 0, 0, 1}
 Sprite::Sprite(const std::vector<Core::RefPtr<SpriteAnimation>>& a) : animations(a)
 {
     boundingVolume.SetBox(kUnitQuadBox);
+    NoteShownAnimation();
 }
 
 Sprite::Sprite(const Sprite& o)
-    : Node(o), animations(o.animations), color(o.color), opacity(o.opacity), timer(o.timer), speed(o.speed),
-      currentFrame(o.currentFrame), currentAnimation(o.currentAnimation), endOfAnimation(o.endOfAnimation),
-      loop(o.loop), playing(o.playing), paused(o.paused), flipHorizontal(o.flipHorizontal), flipVertical(o.flipVertical)
+    : Node(o), currentFrame(o.currentFrame), currentAnimation(o.currentAnimation), color(o.color), opacity(o.opacity),
+      flipHorizontal(o.flipHorizontal), flipVertical(o.flipVertical), animations(o.animations), timer(o.timer),
+      speed(o.speed), endOfAnimation(o.endOfAnimation), loop(o.loop), playing(o.playing), paused(o.paused)
 {
+    NoteShownAnimation();
+}
+
+void Sprite::NoteShownAnimation()
+{
+    shown = currentAnimation < animations.size() ? animations[currentAnimation].Get() : nullptr;
 }
 
 Sprite::~Sprite() = default;
@@ -63,7 +70,9 @@ void Sprite::LoadFromFile(Core::File& file)
 {
     Node::LoadFromFile(file);
     // Only animations are kept: a null record or another class is no animation.
-    if (!ReadObjectList(file, animations))
+    const bool listed = ReadObjectList(file, animations);
+    NoteShownAnimation();
+    if (!listed)
         return;
     Math::ReadFloat4(file, color.r, color.g, color.b, color.a);
     opacity = file.ReadFloat();
@@ -71,6 +80,7 @@ void Sprite::LoadFromFile(Core::File& file)
     speed = file.ReadFloat();
     currentFrame = file.ReadUInt32();
     currentAnimation = file.ReadUInt32();
+    NoteShownAnimation();
     endOfAnimation = file.ReadBool();
     loop = file.ReadBool();
     playing = file.ReadBool();
@@ -103,6 +113,7 @@ void Sprite::SetCurrentAnimationIndex(uint32_t index, bool force)
     if (index >= animations.size() || (index == currentAnimation && !force))
         return;
     currentAnimation = index;
+    NoteShownAnimation();
     if (animations[index] && animations[index]->GetFramesCount() > 0) {
         endOfAnimation = false;
         timer = 0.0f;
@@ -115,13 +126,6 @@ void Sprite::SetCurrentAnimationName(const Core::String& n, bool force)
     SetCurrentAnimationIndex(FindAnimationByName(n), force);
 }
 
-// The shown animation, looked at without taking a reference: the sprite holds it. These
-// run for every sprite in every frame.
-const SpriteAnimation* Sprite::ShownAnimation() const
-{
-    return currentAnimation < animations.size() ? animations[currentAnimation].Get() : nullptr;
-}
-
 bool Sprite::HasFrames() const
 {
     const SpriteAnimation* a = ShownAnimation();
@@ -132,7 +136,7 @@ const SpriteFrame* Sprite::GetCurrentFrameDelay() const
 {
     if (!HasFrames())
         return nullptr;
-    const SpriteAnimation& a = *animations[currentAnimation];
+    const SpriteAnimation& a = *shown;
     // A frame index past the end (from a stream) shows the last frame.
     const uint32_t last = a.GetFramesCount() - 1;
     return &a.GetFrame(currentFrame < last ? currentFrame : last);
@@ -205,7 +209,7 @@ void Sprite::UpdateAnimation(float dt)
 {
     if (!HasFrames() || !playing)
         return;
-    const SpriteAnimation& a = *animations[currentAnimation];
+    const SpriteAnimation& a = *shown;
     const uint32_t count = a.GetFramesCount();
     endOfAnimation = false;
     timer = timer + speed * dt;
@@ -271,6 +275,65 @@ void Sprite::GetFrameTransform(Math::Box3D& out)
     out = boundingVolume.GetWorldBox();
 }
 
+void Sprite::RefreshQuad()
+{
+    // Runs for every sprite in every frame: a sprite whose parent, frame, texture, colour and
+    // flips are what they were keeps its record, and the queue copies it as it is.
+    static_assert(sizeof(QuadInputs) == 16 * 4 + 2 * sizeof(void*) + 12 * 4,
+                  "inputs compared as bytes have no padding");
+    QuadInputs now {};
+    if (parent)
+        std::memcpy(now.parent, parent->matrix.m, sizeof(now.parent));
+    else
+        std::memcpy(now.parent, Math::Matrix4().m, sizeof(now.parent));
+    const SpriteAnimation* a = ShownAnimation();
+    const Renderer::ITexture* texture = a ? a->GetTexture().Get() : nullptr;
+    now.animation = a;
+    now.texture = texture;
+    now.frameWidth = a ? a->GetFrameWidth() : 0;
+    now.frameHeight = a ? a->GetFrameHeight() : 0;
+    if (texture) {
+        now.textureWidth = texture->GetWidth();
+        now.textureHeight = texture->GetHeight();
+    }
+    if (const SpriteFrame* frame = GetCurrentFrameDelay()) {
+        now.column = frame->column & 0xFF;
+        now.row = frame->row & 0xFF;
+    }
+    now.red = color.r;
+    now.green = color.g;
+    now.blue = color.b;
+    now.opacity = opacity;
+    now.flips = (flipHorizontal ? 1 : 0) | (flipVertical ? 2 : 0);
+    // The parent's matrix first: a moving sprite shows the same frame, whose texture matrix
+    // (divisions and a product) need not be made again.
+    const char* const frameInputs = reinterpret_cast<const char*>(&now.animation);
+    const size_t frameBytes = sizeof(now) - size_t(frameInputs - reinterpret_cast<const char*>(&now));
+    const bool sameParent = quadMade && std::memcmp(now.parent, quadInputs.parent, sizeof(now.parent)) == 0;
+    const bool sameFrame =
+        quadMade && std::memcmp(frameInputs, reinterpret_cast<const char*>(&quadInputs.animation), frameBytes) == 0;
+    if (sameParent && sameFrame)
+        return;
+    quadInputs = now;
+    quadMade = true;
+    const Math::Matrix4 world = FrameWorldMatrix();
+    if (std::memcmp(world.m, quadMatrices.world.m, sizeof(world.m)) != 0) {
+        quadMatrices.world = world;
+        ++worldStamp;
+    }
+    if (!sameFrame)
+        GetTextureMatrix(quadMatrices.texture);
+    RenderQueue::PlaceQuad(quadMatrices, quad);
+    quad.color = Renderer::Color(color.r, color.g, color.b, opacity);
+    quad.texture = a ? a->GetTexture().Get() : nullptr;
+}
+
+void Sprite::GetDrawReadRegion(const void*& begin, uint32_t& bytes) const
+{
+    begin = &shown;
+    bytes = uint32_t(reinterpret_cast<const char*>(&quad + 1) - reinterpret_cast<const char*>(&shown));
+}
+
 void Sprite::Submit()
 {
     if (!visibleFlag || !HasFrames())
@@ -278,19 +341,18 @@ void Sprite::Submit()
     RenderQueue* queue = RenderQueue::GetInstance();
     if (!queue)
         return;
-    const Math::Matrix4 world = FrameWorldMatrix();
+    RefreshQuad();
     if (!overlayFlag) {
         const SceneGraph* scene = SceneGraph::GetCurrent();
         // The box moved by the same matrix and tested against the same frustum gives the
         // same answer: a sprite that stands still under a still camera is not tested again.
         const bool known = scene && lastCull.frustumVersion == scene->GetFrustumVersion() &&
-            lastCull.boxVersion == boundingVolume.GetVersion() &&
-            std::memcmp(lastCull.world.m, world.m, sizeof(world.m)) == 0;
+            lastCull.boxVersion == boundingVolume.GetVersion() && lastCull.worldStamp == worldStamp;
         if (!known) {
-            boundingVolume.Transform(world);
+            boundingVolume.Transform(quadMatrices.world);
             if (scene) {
                 lastCull.outside = scene->GetFrustum().ClassifyBox(boundingVolume.GetWorldBox()) == Math::Outside;
-                lastCull.world = world;
+                lastCull.worldStamp = worldStamp;
                 lastCull.frustumVersion = scene->GetFrustumVersion();
                 lastCull.boxVersion = boundingVolume.GetVersion();
             }
@@ -298,13 +360,7 @@ void Sprite::Submit()
         if (scene && lastCull.outside)
             return;
     }
-    RenderItem* item = queue->AddDefaultQuad(overlayFlag != 0);
-    if (!item)
-        return;
-    item->worldMatrix = world;
-    GetTextureMatrix(item->textureMatrix);
-    item->color = Renderer::Color(color.r, color.g, color.b, opacity);
-    item->texture = animations[currentAnimation]->GetTexture();
+    queue->AddQuad(quad, overlayFlag != 0);
 }
 
 } // namespace Engine

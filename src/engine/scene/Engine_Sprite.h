@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Engine_Node.h"
+#include "engine/scene/Engine_RenderQueue.h"
 #include "engine/scene/Engine_SpriteAnimation.h"
 #include "renderer/Renderer_Color.h"
 
@@ -27,6 +28,7 @@ public:
     void Draw(void*) override { Submit(); }
     void Submit() override;
     void DrawTree() override { Submit(); }
+    void GetDrawReadRegion(const void*& begin, uint32_t& bytes) const override;
 
     uint32_t GetAnimationsCount() const { return static_cast<uint32_t>(animations.size()); }
     Core::RefPtr<SpriteAnimation> GetAnimation(uint32_t index) const { return animations[index]; }
@@ -77,31 +79,57 @@ public:
 private:
     Math::Matrix4 FrameWorldMatrix() const;
     bool HasFrames() const;
-    const SpriteAnimation* ShownAnimation() const;
+    const SpriteAnimation* ShownAnimation() const { return shown; }
+    // Keeps `shown` the current animation: called wherever the list or the index changes.
+    void NoteShownAnimation();
+    // Makes the quad again unless everything it is made from is what it was last made from.
+    void RefreshQuad();
 
-    // The last frustum test: for this world matrix, this scene's frustum version and this
-    // version of the bounding volume (the world box then being the one the test saw).
+    // Everything the quad's record is made from, compared as bytes (no padding).
+    struct QuadInputs {
+        float parent[16]; // the parent's matrix
+        const SpriteAnimation* animation;
+        const Renderer::ITexture* texture;
+        int32_t frameWidth, frameHeight;
+        int32_t textureWidth, textureHeight;
+        int32_t column, row;
+        float red, green, blue, opacity;
+        int32_t flips;
+        int32_t unused;
+    };
+
+    // What every frame's draw reads comes first and together: a scene of many sprites reads
+    // these few lines of each and nothing else while it stands still.
+    const SpriteAnimation* shown = nullptr; // animations[currentAnimation], held by the list
+    uint32_t currentFrame = 0;
+    uint32_t currentAnimation = 0;
+    Renderer::Color color {1, 1, 1, 1};
+    float opacity = 1.0f;
+    bool flipHorizontal = false;
+    bool flipVertical = false;
+    bool quadMade = false;
+    QuadInputs quadInputs;
+    // Moves on whenever the quad's world matrix changes.
+    uint64_t worldStamp = 1;
+    // The last frustum test: for this world matrix (stamp), this scene's frustum version and
+    // this version of the bounding volume (the world box then being the one the test saw).
     struct CullResult {
-        Math::Matrix4 world;
+        uint64_t worldStamp = 0;
         uint64_t frustumVersion = 0; // versions start at 1: 0 is no test
         uint32_t boxVersion = 0;
         bool outside = false;
     };
     CullResult lastCull;
+    QuadRecord quad;
 
+    QuadMatrices quadMatrices;
     std::vector<Core::RefPtr<SpriteAnimation>> animations;
-    Renderer::Color color {1, 1, 1, 1};
-    float opacity = 1.0f;
     float timer = 0.0f;
     float speed = 1.0f;
-    uint32_t currentFrame = 0;
-    uint32_t currentAnimation = 0;
     bool endOfAnimation = false;
     bool loop = true;
     bool playing = false;
     bool paused = false;
-    bool flipHorizontal = false;
-    bool flipVertical = false;
 };
 
 } // namespace Engine

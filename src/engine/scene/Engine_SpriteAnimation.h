@@ -45,7 +45,7 @@ public:
     int32_t GetLoopEndingFrame() const { return loopEndingFrame; }
     uint32_t GetFramesCount() const { return static_cast<uint32_t>(frames.size()); }
     const SpriteFrame& GetFrame(uint32_t index) const { return frames[index]; }
-    Core::RefPtr<Renderer::ITexture> GetTexture() const { return texture; }
+    const Core::RefPtr<Renderer::ITexture>& GetTexture() const { return texture; }
 
 private:
     std::vector<SpriteFrame> frames;
