@@ -38,7 +38,43 @@ bool IsAffine(const Math::Matrix4& m)
 struct EffectPass {
     Core::RefPtr<Renderer::Technique> technique;
     Core::RefPtr<Renderer::Pass> pass;
+
+    void Begin() const
+    {
+        if (technique)
+            technique->Begin();
+        if (pass)
+            pass->Apply();
+    }
+    void End() const
+    {
+        if (pass)
+            pass->End();
+        if (technique)
+            technique->End();
+    }
 };
+
+// One subset of a mesh with its colour and matrices, through its buffers when it has them.
+void DrawMeshSubset(Renderer::IRenderer* r, Mesh* mesh, int32_t subset, const Renderer::Color& color,
+                    const Math::Matrix4& world, const Math::Matrix4& texture)
+{
+    const bool buffered = mesh->GetVertexBuffer() != nullptr;
+    if (buffered)
+        mesh->BindBuffers(r, subset);
+    else
+        mesh->BindArrays(r, subset);
+    r->SetCurrentColor(color);
+    r->SetWorldMatrix(world);
+    r->SetTextureMatrix(0, texture);
+    if (buffered) {
+        mesh->DrawSubsetBuffered(r, subset);
+        mesh->UnbindBuffers(r, subset);
+    } else {
+        mesh->DrawSubset(r, subset);
+        mesh->UnbindArrays(r, subset);
+    }
+}
 
 EffectPass FirstPass(Renderer::Effect* effect)
 {
@@ -397,10 +433,7 @@ void RenderQueue::DrawQuadRun(Renderer::Effect* effect, Renderer::ITexture* text
         r->SetViewMatrix(Math::Matrix4());
     r->SetPrimitiveType(Renderer::PrimitiveTriangles);
     r->SetTexture(0, effect->GetTexture(1));
-    if (ep.technique)
-        ep.technique->Begin();
-    if (ep.pass)
-        ep.pass->Apply();
+    ep.Begin();
     r->SetWorldMatrix(Math::Matrix4());
     r->SetTextureMatrix(0, Math::Matrix4());
     r->SetIndexArray(nullptr);
@@ -416,10 +449,7 @@ void RenderQueue::DrawQuadRun(Renderer::Effect* effect, Renderer::ITexture* text
     // The current colour is undefined after a colour array; leave the last quad's, as a
     // draw of that quad alone would.
     r->SetCurrentColor(lastColor);
-    if (ep.pass)
-        ep.pass->End();
-    if (ep.technique)
-        ep.technique->End();
+    ep.End();
     r->SetTexture(0, nullptr);
     if (ignoreView)
         r->SetViewMatrix(view);
@@ -532,30 +562,9 @@ void RenderQueue::DrawQuadAlone(const QuadRecord& quad)
     const EffectPass ep = FirstPass(effect);
     r->SetPrimitiveType(Renderer::PrimitiveTriangles);
     r->SetTexture(0, effect->GetTexture(1));
-    if (ep.technique)
-        ep.technique->Begin();
-    if (ep.pass)
-        ep.pass->Apply();
-    Mesh* mesh = unitQuad.Get();
-    if (!mesh->GetVertexBuffer()) {
-        mesh->BindArrays(r, 0);
-        r->SetCurrentColor(quad.color);
-        r->SetWorldMatrix(quad.matrices->world);
-        r->SetTextureMatrix(0, quad.matrices->texture);
-        mesh->DrawSubset(r, 0);
-        mesh->UnbindArrays(r, 0);
-    } else {
-        mesh->BindBuffers(r, 0);
-        r->SetCurrentColor(quad.color);
-        r->SetWorldMatrix(quad.matrices->world);
-        r->SetTextureMatrix(0, quad.matrices->texture);
-        mesh->DrawSubsetBuffered(r, 0);
-        mesh->UnbindBuffers(r, 0);
-    }
-    if (ep.pass)
-        ep.pass->End();
-    if (ep.technique)
-        ep.technique->End();
+    ep.Begin();
+    DrawMeshSubset(r, unitQuad.Get(), 0, quad.color, quad.matrices->world, quad.matrices->texture);
+    ep.End();
     r->SetTexture(0, nullptr);
 }
 
@@ -588,26 +597,9 @@ void RenderQueue::DrawItem(RenderItem& item)
             particle->Setup();
         }
     }
-    if (ep.technique)
-        ep.technique->Begin();
-    if (ep.pass)
-        ep.pass->Apply();
+    ep.Begin();
     if (item.mesh) {
-        if (!item.mesh->GetVertexBuffer()) {
-            item.mesh->BindArrays(r, item.meshSubset);
-            r->SetCurrentColor(item.color);
-            r->SetWorldMatrix(item.worldMatrix);
-            r->SetTextureMatrix(0, item.textureMatrix);
-            item.mesh->DrawSubset(r, item.meshSubset);
-            item.mesh->UnbindArrays(r, item.meshSubset);
-        } else {
-            item.mesh->BindBuffers(r, item.meshSubset);
-            r->SetCurrentColor(item.color);
-            r->SetWorldMatrix(item.worldMatrix);
-            r->SetTextureMatrix(0, item.textureMatrix);
-            item.mesh->DrawSubsetBuffered(r, item.meshSubset);
-            item.mesh->UnbindBuffers(r, item.meshSubset);
-        }
+        DrawMeshSubset(r, item.mesh.Get(), item.meshSubset, item.color, item.worldMatrix, item.textureMatrix);
     } else {
         r->SetWorldMatrix(item.worldMatrix);
         r->SetVertexArray(item.vertexArray);
@@ -617,10 +609,7 @@ void RenderQueue::DrawItem(RenderItem& item)
         r->SetVertexArray(nullptr);
         r->SetColorArray(nullptr);
     }
-    if (ep.pass)
-        ep.pass->End();
-    if (ep.technique)
-        ep.technique->End();
+    ep.End();
     r->SetTexture(0, nullptr);
     if (item.ignoreView)
         r->SetViewMatrix(view);
@@ -761,10 +750,7 @@ void RenderQueue::DrawScreenObject(ScreenObject& object)
     object.Prepare();
     if (texture)
         r->SetTexture(0, texture);
-    if (ep.technique)
-        ep.technique->Begin();
-    if (ep.pass)
-        ep.pass->Apply();
+    ep.Begin();
     r->SetWorldMatrix(*object.GetMatrix());
     r->SetTextureMatrix(0, *object.GetTextureMatrix());
     r->SetColorArray(nullptr);
@@ -784,10 +770,7 @@ void RenderQueue::DrawScreenObject(ScreenObject& object)
     r->SetVertexArray(nullptr);
     r->SetIndexArray(nullptr);
     r->SetTexCoordArray(0, nullptr);
-    if (ep.pass)
-        ep.pass->End();
-    if (ep.technique)
-        ep.technique->End();
+    ep.End();
     if (texture)
         r->SetTexture(0, nullptr);
 }
