@@ -87,6 +87,11 @@ void TextureUploader::Wait(const TicketPtr& ticket)
 
 void TextureUploader::Run()
 {
+    // SDL keeps per-thread state (the current context, the last error) that it frees only
+    // for threads it made itself; this worker is not one, so it frees its own on the way out.
+    struct FreeSdlThreadState {
+        ~FreeSdlThreadState() { SDL_TLSCleanup(); }
+    } freeSdlThreadState;
     const bool current = SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context)) == 0;
     std::unique_lock<std::mutex> lock(mutex);
     started = current ? 1 : -1;
