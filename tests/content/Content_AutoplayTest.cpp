@@ -174,10 +174,10 @@ TEST(AutoplayRecording, ReplaysAsTheSameRun)
     std::remove(path);
     ASSERT_EQ(0, status) << replayed;
     std::vector<std::string> expected = Lines(played, "frame");
-    // The player's own report of the win is not the runner's.
+    // The player's own reports of the win and of the tries it took are not the runner's.
     std::vector<std::string> kept;
     for (const std::string& line : expected)
-        if (line.find(" bees ") == std::string::npos)
+        if (line.find(" bees ") == std::string::npos && line.find(" attempts ") == std::string::npos)
             kept.push_back(line);
     EXPECT_FALSE(Lines(played, " won Tutorial01").empty()) << played;
     EXPECT_EQ(kept, Lines(replayed, "frame"));

@@ -24,7 +24,6 @@
 namespace {
 
 using AutoplayShared::Distance;
-using AutoplayShared::kLead;
 using AutoplayShared::Named;
 using AutoplayShared::Standing;
 
@@ -38,12 +37,6 @@ constexpr float kGuardReach = 620.0f;
 constexpr float kTurretReach = 540.0f;
 // She waits this long at a site before founding the hive: as far as she would have flown.
 constexpr float kSiteWait = 90.0f;
-// Below this many bees the swarm fetches the hives' bees when it has time.
-constexpr int32_t kThinSwarm = 30;
-// Fetching goes on up to this many, and a turret is taken on early only by this many.
-constexpr int32_t kFullSwarm = 60;
-// With this many the swarm clears guards she would meet only much later.
-constexpr int32_t kStrongSwarm = 80;
 // Below this many the swarm fetches bees whatever else waits.
 constexpr int32_t kLastBees = 12;
 constexpr float kNever = std::numeric_limits<float>::infinity();
@@ -54,8 +47,6 @@ constexpr float kStandingHive = 400.0f;
 // more come.
 constexpr float kHorizon = 1500.0f;
 constexpr float kShortHorizon = 800.0f;
-// How far off her the swarm waits where guards keep coming.
-constexpr float kEscort = 300.0f;
 
 Vec CellCentre(const GameLevel& level, const Cell& c)
 {
@@ -131,10 +122,31 @@ struct QueenTactics::State {
     bool m_gathering = false;
     int32_t m_lastHealth = 0;
     int64_t m_lastFrame = 0;
+    // How many bees are thin, full and strong, how far ahead she is looked at, how far off
+    // her the swarm waits, how far ahead it is led.
+    AutoplayShared::Plan m_plan;
 };
 
 QueenTactics::QueenTactics() : m_state(new State) { }
 QueenTactics::~QueenTactics() = default;
+QueenTactics::QueenTactics(const QueenTactics& other) : m_state(new State(*other.m_state)) { }
+
+QueenTactics& QueenTactics::operator=(const QueenTactics& other)
+{
+    if (this != &other)
+        *m_state = *other.m_state;
+    return *this;
+}
+
+void QueenTactics::SetPlan(const AutoplayShared::Plan& plan)
+{
+    m_state->m_plan = plan;
+}
+
+void QueenTactics::ForgetObjects()
+{
+    m_state->m_threat = nullptr;
+}
 
 bool QueenTactics::Decide(const GameLevel& level, const Vec& swarm, int64_t levelFrame, Vec& target, bool& attack)
 {
@@ -173,7 +185,7 @@ bool QueenTactics::State::ClearLine(const GameLevel& level, const Vec& a, const 
 
 bool QueenTactics::State::Steer(const GameLevel& level, const Vec& from, const Vec& goal, Vec& target)
 {
-    if (ClearLine(level, from, goal) && Distance(from, goal) < GameLevel::kCellSize * static_cast<float>(kLead + 1)) {
+    if (ClearLine(level, from, goal) && Distance(from, goal) < GameLevel::kCellSize * static_cast<float>(m_plan.lead + 1)) {
         target = goal;
         return true;
     }
@@ -191,7 +203,7 @@ bool QueenTactics::State::Steer(const GameLevel& level, const Vec& from, const V
     m_routeGoal = b;
     // The farthest cell a few ahead that the swarm sees in a clear line; at worst the next one.
     size_t pick = std::min<size_t>(1, route.size() - 1);
-    for (size_t i = 1; i < route.size() && i <= kLead; ++i)
+    for (size_t i = 1; i < route.size() && i <= m_plan.lead; ++i)
         if (ClearLine(level, from, CellCentre(level, route[i])))
             pick = i;
     if (pick + 1 >= route.size() && ClearLine(level, from, goal))
@@ -410,11 +422,11 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
                 bestExposure = e;
             }
         }
-    const float horizon = guardsReturn ? kShortHorizon : kHorizon;
+    const float horizon = (guardsReturn ? kShortHorizon : kHorizon) * m_plan.horizon;
     if (threatExposure > horizon) {
         // None she meets soon: a strong swarm goes on clearing the guards she meets later
         // (and where standing guards are all that stop a win, every one of them).
-        if (level.swarm.count < kStrongSwarm)
+        if (level.swarm.count < m_plan.strongSwarm)
             threat = nullptr;
         else if (threat == nullptr)
             threat = NearestGuard(level, swarm);
@@ -424,7 +436,7 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
     }
     // A turret costs bees: it is taken on by a full swarm, or when she nears it; a swarm
     // worn thin by one leaves it to fetch more.
-    const bool strong = level.swarm.count >= (turret == m_threat ? kThinSwarm / 2 : kFullSwarm);
+    const bool strong = level.swarm.count >= (turret == m_threat ? m_plan.thinSwarm / 2 : m_plan.fullSwarm);
     if (turret != nullptr && turretExposure < threatExposure && (strong || turretExposure < 600.0f) && !guardsReturn) {
         threat = turret;
         threatExposure = turretExposure;
@@ -443,12 +455,12 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
     const float slack =
         threat == nullptr ? kNever : threatExposure / QueenBoid::kSpeed - Distance(swarm, threat->GetPosition()) / 6.0f;
     const bool engaged = threat != nullptr && Distance(swarm, threat->GetPosition()) < 350.0f;
-    if (!engaged && level.swarm.count < kThinSwarm && slack > 600.0f)
+    if (!engaged && level.swarm.count < m_plan.thinSwarm && slack > 600.0f)
         m_gathering = true;
     // A swarm with no bee left loses the level: a handful fetches more whatever waits.
     if (guardsReturn && level.swarm.count < kLastBees)
         m_gathering = true;
-    if ((engaged || level.swarm.count >= kFullSwarm || slack < 300.0f) &&
+    if ((engaged || level.swarm.count >= m_plan.fullSwarm || slack < 300.0f) &&
         (!guardsReturn || level.swarm.count >= kLastBees))
         m_gathering = false;
     // Where guards keep coming the swarm stays by her: it fetches bees far from her only when
@@ -509,7 +521,7 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
         if (!steered && guardsReturn) {
             // Best a little ahead of her on her way, to meet the guards coming before she does.
             for (const Stop& stop : m_itinerary)
-                if (stop.travelled >= kEscort) {
+                if (stop.travelled >= m_plan.escort) {
                     if (!InTurretReach(level, stop.at))
                         steered = Distance(stop.at, swarm) < 48.0f ? (target = swarm, true)
                                                                    : Steer(level, swarm, stop.at, target);
@@ -524,7 +536,7 @@ bool QueenTactics::State::Decide(const GameLevel& level, const Vec& swarm, int64
             for (int y = 0; y < m_grid.rows; ++y)
                 for (int x = 0; x < m_grid.columns; ++x) {
                     const Vec c = CellCentre(level, Cell {x, y});
-                    const float score = std::fabs(Distance(c, q) - kEscort) + 0.5f * Distance(c, swarm);
+                    const float score = std::fabs(Distance(c, q) - m_plan.escort) + 0.5f * Distance(c, swarm);
                     if (m_grid.Blocked(x, y) || score >= bestScore || InTurretReach(level, c))
                         continue;
                     best = c;

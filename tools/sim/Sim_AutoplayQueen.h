@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Sim_AutoplayShared.h"
 #include "math/Math_Vector2D.h"
 
 class GameLevel;
@@ -16,8 +17,14 @@ class QueenTactics {
 public:
     QueenTactics();
     ~QueenTactics();
-    QueenTactics(const QueenTactics&) = delete;
-    QueenTactics& operator=(const QueenTactics&) = delete;
+    // A copy plays on as the original would (for a level read back from a saved game).
+    QueenTactics(const QueenTactics& other);
+    QueenTactics& operator=(const QueenTactics& other);
+
+    void SetPlan(const AutoplayShared::Plan& plan);
+    // Lets go of what it held of the level's objects (the guard or turret being stung): after
+    // a saved game is read back they are other objects.
+    void ForgetObjects();
 
     // This frame's world target for the pointer and whether the right button is held; false
     // on other levels, or when nothing is left to escort (the caller plays on as it would).

@@ -26,7 +26,6 @@
 namespace {
 
 using AutoplayShared::Distance;
-using AutoplayShared::kLead;
 using AutoplayShared::Named;
 using AutoplayShared::Standing;
 
@@ -85,6 +84,35 @@ std::string FormatInputScript(const std::vector<InputEvent>& events)
         text += "\n";
     }
     return text;
+}
+
+void Autoplayer::SetPlan(int number)
+{
+    m_planNumber = number;
+    m_plan = AutoplayShared::PlanFor(number);
+    m_queen.SetPlan(m_plan);
+}
+
+void Autoplayer::TakeOver(const Autoplayer& other)
+{
+    m_recording = other.m_recording;
+    m_last = other.m_last;
+    m_down = other.m_down;
+    m_started = other.m_started;
+    m_grid = other.m_grid;
+    m_levelName = other.m_levelName;
+    m_levelFrames = other.m_levelFrames;
+    m_wonFrames = other.m_wonFrames;
+    m_lastWon = other.m_lastWon;
+    m_lastPlayed = other.m_lastPlayed;
+    m_generator = nullptr;
+    m_route = other.m_route;
+    m_routeGoal = other.m_routeGoal;
+    m_nextTap = other.m_nextTap;
+    m_pendingRelease = other.m_pendingRelease;
+    m_queen = other.m_queen;
+    m_queen.ForgetObjects();
+    m_queen.SetPlan(m_plan);
 }
 
 std::vector<Autoplayer::Cell> Autoplayer::PlanRoute(const Grid& grid, Cell from, Cell to, int* totalCost)
@@ -345,7 +373,7 @@ const DestroyablePower* Autoplayer::ChooseGenerator(const GameLevel& level, cons
 bool Autoplayer::SteerToward(const GameLevel& level, const Math::Vector2D& from, const Math::Vector2D& goal,
                              Math::Vector2D& target)
 {
-    if (ClearLine(level, from, goal) && Distance(from, goal) < kCell * static_cast<float>(kLead + 1)) {
+    if (ClearLine(level, from, goal) && Distance(from, goal) < kCell * static_cast<float>(m_plan.lead + 1)) {
         target = goal;
         return true;
     }
@@ -367,7 +395,7 @@ bool Autoplayer::SteerToward(const GameLevel& level, const Math::Vector2D& from,
         return false;
     // The farthest cell a few ahead that the swarm sees in a clear line; at worst the next one.
     size_t pick = std::min<size_t>(1, route.size() - 1);
-    for (size_t i = 1; i < route.size() && i <= kLead; ++i) {
+    for (size_t i = 1; i < route.size() && i <= m_plan.lead; ++i) {
         const Math::Vector2D c =
             level.CellToWorld(Math::Vector2D(static_cast<float>(route[i].x), static_cast<float>(route[i].y)));
         if (ClearLine(level, from, c))
@@ -587,6 +615,14 @@ void Autoplayer::PlayLevel(MyGame* game, GameLevel* level, Held& held)
         TraceMap(*level, swarm);
     if (!steered)
         target = swarm;
+    // The plan may lead the swarm from one side of its way: the pointer off the line from
+    // the swarm to the target, by the plan's distance. A target being stung is pointed at.
+    if (steered && !attack && m_plan.side != 0.0f) {
+        const float d = Distance(target, swarm);
+        if (d > 1.0f)
+            target = Math::Vector2D(target.x - (target.y - swarm.y) / d * m_plan.side,
+                                    target.y + (target.x - swarm.x) / d * m_plan.side);
+    }
     if (std::getenv("VELMORA_AUTOPLAY_TRACE") != nullptr && m_levelFrames % 30 == 0)
         std::fprintf(stderr,
                      "trace %lld n %d swarm %.0f,%.0f target %.0f,%.0f steered %d attack %d camera %.0f,%.0f pointer "

@@ -37,6 +37,17 @@ public:
     // What was pressed, released and pointed at so far, as script events by frame.
     const std::vector<InputEvent>& Recording() const { return m_recording; }
 
+    // The plan of this try of the level (see AutoplayShared::PlanFor); 0 on the first.
+    void SetPlan(int number);
+    int GetPlan() const { return m_planNumber; }
+    // Takes over what `other` remembers (its recording, what it holds, its routes and
+    // tactics) to play on from where it stood, for a game read back from a saved game taken
+    // when `other` was copied. The level's objects it held on to are let go: the game read
+    // back has others. The plan stays this player's own.
+    void TakeOver(const Autoplayer& other);
+    // The frames since the level being played started, as the player counts them.
+    int64_t GetLevelFrames() const { return m_levelFrames; }
+
     // Cells of the walkability grid, with the map's size; the planner reads only this.
     struct Grid {
         int columns = 0;
@@ -107,4 +118,6 @@ private:
     int64_t m_nextTap = 0; // a key is tapped no sooner than this frame
     std::vector<std::string> m_pendingRelease;
     QueenTactics m_queen; // the levels where the queen is escorted
+    AutoplayShared::Plan m_plan;
+    int m_planNumber = 0;
 };

@@ -1,10 +1,13 @@
 #include "Sim_Runner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "core/Core_MemoryFile.h"
 #include "core/Core_Random.h"
 #include "core/Core_Runtime.h"
 #include "framework/Orvane_GameObject.h"
@@ -12,8 +15,11 @@
 #include "game/Velmora_GameClasses.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_MyGame.h"
+#include "game/Velmora_QueenBoid.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
 #include "input/Input_Hardware.h"
+#include "input/Input_KeyboardImp.h"
+#include "input/Input_MouseImp.h"
 #include "math/Math_Box3D.h"
 #include "pal/PAL_MessagePump.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -95,7 +101,7 @@ PlayState ReadPlayState(const Orvane::Level* level)
 const char* SimUsage()
 {
     return "usage: velmora_sim [--frames N] [--seed S] [--level NAME] [--input FILE | --random-input SEED]\n"
-           "                   [--autoplay [--record FILE]] [--shot F FILE]... [--draw]\n"
+           "                   [--autoplay [--record FILE] [--attempts N]] [--shot F FILE]... [--draw]\n"
            "Runs the game headless on a fixed step of 1/60 s and prints each level change, flow state,\n"
            "win and loss, then the state at the end: frame, level, flow, paused, levelCleared, gameOver,\n"
            "swarm (the swarm's count), centre (the mean position of the \"bee\" objects), nan (1 when an\n"
@@ -103,7 +109,12 @@ const char* SimUsage()
            "Input script lines: \"F down KEY\", \"F up KEY\", \"F move X Y\" (X Y from the window centre, y up).\n"
            "Only the frames of the screenshots are drawn, unless --draw asks for every frame.\n"
            "--autoplay: a closed-loop player reads the level every frame and drives the input (menus\n"
-           "included); --record FILE writes what it pressed as an input script that replays the run.\n";
+           "included); --record FILE writes what it pressed as an input script that replays the run.\n"
+           "On the way through a level it keeps saved games; a level lost is read back from the\n"
+           "latest that may still be won and played on with its next plan, up to N tries a level\n"
+           "(--attempts, default 16; 1: a loss stands). The lines printed and the recording are the\n"
+           "winning line's, from the level's start; \"frame F attempts A NAME from C\" tells a won or\n"
+           "lost level's tries and the frame the last one was read back at (0: none).\n";
 }
 
 bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& error)
@@ -141,6 +152,13 @@ bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& 
         } else if (arg == "--record") {
             if (!needs(1)) return false;
             options.record = argv[++i];
+        } else if (arg == "--attempts") {
+            if (!needs(1)) return false;
+            if (!ParseCount(argv[++i], number) || number < 1 || number > 1000) {
+                error = "--attempts takes a whole number from 1 to 1000";
+                return false;
+            }
+            options.attempts = static_cast<int>(number);
         } else if (arg == "--draw") {
             options.draw = true;
         } else if (arg == "--shot") {
@@ -154,6 +172,10 @@ bool ParseSimArguments(int argc, char** argv, SimOptions& options, std::string& 
     }
     if (options.autoplay && (options.randomInput || !options.events.empty())) {
         error = "--autoplay excludes --input and --random-input";
+        return false;
+    }
+    if (options.attempts != SimOptions().attempts && !options.autoplay) {
+        error = "--attempts needs --autoplay";
         return false;
     }
     if (!options.record.empty() && !options.autoplay) {
@@ -214,8 +236,9 @@ void SimRunner::Begin(const SimOptions& options, Core::RefPtr<MyGame> game, int3
     m_input.SetEvents(options.events);
     if (options.randomInput)
         m_input.SetRandom(options.randomSeed);
+    m_retrying = options.autoplay && options.attempts > 1;
     if (options.autoplay)
-        m_autoplayer = std::make_unique<Autoplayer>(m_input, &m_out);
+        m_autoplayer = std::make_unique<Autoplayer>(m_input, &Out());
     m_game = game;
     m_game->SetClock(std::unique_ptr<Orvane::GameClock>(new Orvane::FixedStepClock(1000.0 / 60.0)));
     m_game->LockFrameRate(false);
@@ -258,10 +281,12 @@ bool SimRunner::Step()
     Report(levelChanges);
     for (const auto& shot : m_options.shots)
         if (shot.first == m_frame && !WriteShot(shot.second)) {
-            m_out << "could not write the screenshot " << shot.second << "\n";
+            Out() << "could not write the screenshot " << shot.second << "\n";
             m_shotFailed = true;
         }
     ++m_frame;
+    if (m_retrying)
+        AfterFrame(levelChanges);
     return true;
 }
 
@@ -292,28 +317,29 @@ void SimRunner::Report(bool levelChanged)
     const Orvane::Level* level = m_game->GetCurrentLevel();
     const std::string name = level ? level->GetName().c_str() : "none";
     if (levelChanged) {
-        m_out << "frame " << m_frame << " level " << name << "\n";
+        Out() << "frame " << m_frame << " level " << name << "\n";
         m_lastCleared = m_lastOver = false;
     }
     const int32_t flow = m_game->GetFlowState();
     if (flow != m_lastFlow) {
-        m_out << "frame " << m_frame << " flow " << MyGame::FlowStateName(flow) << "\n";
+        Out() << "frame " << m_frame << " flow " << MyGame::FlowStateName(flow) << "\n";
         m_lastFlow = flow;
     }
     // Wins and losses are a playing level's: a flag a level left behind while the flow
     // moved on to a screen is not the screen's.
     const bool playing = dynamic_cast<const GameLevel*>(level) != nullptr;
     if (playing && m_game->levelCleared && !m_lastCleared)
-        m_out << "frame " << m_frame << " won " << name << "\n";
+        Out() << "frame " << m_frame << " won " << name << "\n";
     if (playing && m_game->gameOver && !m_lastOver)
-        m_out << "frame " << m_frame << " lost " << name << "\n";
+        Out() << "frame " << m_frame << " lost " << name << "\n";
     m_lastCleared = m_game->levelCleared;
     m_lastOver = m_game->gameOver;
-    m_out.flush();
+    Out().flush();
 }
 
 void SimRunner::PrintEnd()
 {
+    FlushHeld();
     if (!m_game)
         return;
     const Orvane::Level* level = m_game->GetCurrentLevel();
@@ -351,4 +377,212 @@ void EnsureSimRuntime()
         return true;
     }();
     (void)started;
+}
+
+// ---------------------------------------------------------------------------------------
+// The closed-loop player's saved games
+
+namespace {
+
+// A level's first saved game is kept once the devices have settled after its start; then one
+// every so many frames while the level goes well, at most this many tries from each (the
+// level's start has no limit: every try left may start there).
+constexpr int64_t kCheckpointEvery = 900;
+constexpr int kTriesFromACheckpoint = 2;
+
+// What the hands have done to the mouse and keyboard: their records (held, went down, let
+// go) and the pointer's motion. A saved game does not hold it, and a load starts the devices
+// over, waiting for the player to let go; the player who goes on from the save never let go.
+struct Devices {
+    Input::MouseMotion pointer;
+    std::vector<uint8_t> buttons, keys;
+    std::vector<Input::KeyRecord> buttonRecords, keyRecords;
+};
+
+// False while the devices still wait for the player to let go (after a level change): their
+// records then are not what the hands did.
+bool TakeDevices(Orvane::Game& game, Devices& devices)
+{
+    const auto* mouse = dynamic_cast<const Input::MouseImp*>(game.GetMouse().Get());
+    const auto* keyboard = dynamic_cast<const Input::KeyboardImp*>(game.GetKeyboard().Get());
+    if (mouse == nullptr || keyboard == nullptr || mouse->IsSettling() || keyboard->IsSettling())
+        return false;
+    mouse->GetChanges(devices.pointer, devices.buttons, devices.buttonRecords);
+    keyboard->GetChanges(devices.keys, devices.keyRecords);
+    return true;
+}
+
+void HandOverDevices(Orvane::Game& game, const Devices& devices)
+{
+    Input::Mouse& mouse = *game.GetMouse();
+    Input::Keyboard& keyboard = *game.GetKeyboard();
+    mouse.EndSettle();
+    keyboard.EndSettle();
+    // From the pointer's previous place to its place, so it moved as it had.
+    Input::MouseMotion from = devices.pointer;
+    from.x = devices.pointer.previousX;
+    from.y = devices.pointer.previousY;
+    mouse.SetState(from, {}, {});
+    mouse.SetState(devices.pointer, devices.buttons, devices.buttonRecords);
+    keyboard.SetState(devices.keys, devices.keyRecords);
+}
+
+const QueenBoid* QueenOf(const GameLevel& level)
+{
+    std::vector<Orvane::GameObject*> objects;
+    level.GetGameObjectsByName(Core::String("queen"), objects);
+    for (Orvane::GameObject* o : objects)
+        if (const QueenBoid* queen = dynamic_cast<const QueenBoid*>(o))
+            return queen;
+    return nullptr;
+}
+
+} // namespace
+
+struct SimRunner::Checkpoint {
+    std::vector<uint8_t> saved; // the game, through its own save
+    int64_t frame = 0;          // the next frame to run
+    ScriptedInput::Held hands;
+    Devices devices;
+    std::unique_ptr<Autoplayer> player; // what the player remembered
+    std::string said;                   // the report lines held back so far
+    int32_t lastFlow = -1;
+    bool lastCleared = false;
+    bool lastOver = false;
+    int tries = 0;
+};
+
+void SimRunner::FlushHeld()
+{
+    if (!m_retrying)
+        return;
+    m_out << m_held.str();
+    m_out.flush();
+    m_held.str(std::string());
+    m_held.clear();
+}
+
+void SimRunner::AfterFrame(bool levelChanged)
+{
+    if (levelChanged) {
+        m_checkpoints.clear();
+        FlushHeld();
+        m_attempt = 1;
+        m_lostAt = -1;
+        m_readBackAt = 0;
+        m_told = false;
+        m_levelStart = m_frame - 1;
+        m_autoplayer->SetPlan(0);
+    }
+    const GameLevel* level = dynamic_cast<const GameLevel*>(m_game->GetCurrentLevel());
+    if (level == nullptr || m_game->GetFlowState() != MyGame::kInGame || m_told) {
+        if (m_checkpoints.empty())
+            FlushHeld();
+        return;
+    }
+    const std::string name = level->GetName().c_str();
+    // How the level ended, the tries it took and where the last one was read back.
+    auto tell = [&]() {
+        Out() << "frame " << m_frame - 1 << " attempts " << m_attempt << " " << name << " from " << m_readBackAt
+              << "\n";
+        m_told = true;
+        m_checkpoints.clear();
+        FlushHeld();
+    };
+    if (m_game->levelCleared) {
+        tell();
+        return;
+    }
+    const QueenBoid* queen = QueenOf(*level);
+    // She has no health left: the level is lost, whatever the frames left show.
+    if (m_game->gameOver || (queen != nullptr && queen->GetHealth() <= 0)) {
+        m_lostAt = std::max(m_lostAt, m_frame);
+        const int64_t at = m_frame;
+        const int tried = m_attempt;
+        if (ReadBack()) {
+            if (std::getenv("VELMORA_AUTOPLAY_TRACE") != nullptr)
+                std::fprintf(stderr, "retry %s: try %d ended at frame %lld; try %d from frame %lld\n", name.c_str(),
+                             tried, static_cast<long long>(at), m_attempt, static_cast<long long>(m_frame));
+            return;
+        }
+        // No try left: the loss stands once the game tells it.
+        if (m_game->gameOver)
+            tell();
+        return;
+    }
+    if (m_game->paused || m_game->IsLevelChangePending())
+        return;
+    // A saved game is kept at the level's start, then only where the level goes well: half
+    // the swarm or more, and she (where there is a queen) unhurt by half. A retry keeps none
+    // short of where the last try was lost, so a stretch that keeps losing falls back to an
+    // earlier saved game rather than to a new one on the same stretch.
+    if (m_checkpoints.empty()) {
+        KeepCheckpoint();
+        return;
+    }
+    if (m_frame - m_checkpoints.back()->frame < kCheckpointEvery || m_frame <= m_lostAt)
+        return;
+    if (level->swarm.count * 2 < level->swarm.maximum)
+        return;
+    if (queen != nullptr && queen->GetHealth() * 2 < QueenBoid::kHealth)
+        return;
+    KeepCheckpoint();
+}
+
+bool SimRunner::KeepCheckpoint()
+{
+    auto checkpoint = std::make_unique<Checkpoint>();
+    if (!TakeDevices(*m_game, checkpoint->devices))
+        return false;
+    Core::MemoryFile file;
+    m_game->SaveToFile(file);
+    const uint8_t* data = static_cast<const uint8_t*>(file.GetData());
+    checkpoint->saved.assign(data, data + file.GetSize());
+    checkpoint->frame = m_frame;
+    checkpoint->hands = m_input.GetHeld();
+    checkpoint->player = std::make_unique<Autoplayer>(m_input);
+    checkpoint->player->TakeOver(*m_autoplayer);
+    checkpoint->said = m_held.str();
+    checkpoint->lastFlow = m_lastFlow;
+    checkpoint->lastCleared = m_lastCleared;
+    checkpoint->lastOver = m_lastOver;
+    m_checkpoints.push_back(std::move(checkpoint));
+    return true;
+}
+
+bool SimRunner::ReadBack()
+{
+    if (m_attempt >= m_options.attempts || m_checkpoints.empty())
+        return false;
+    // The latest saved game with tries left; one that kept losing gives way to the one before.
+    while (m_checkpoints.size() > 1 && m_checkpoints.back()->tries >= kTriesFromACheckpoint)
+        m_checkpoints.pop_back();
+    Checkpoint& checkpoint = *m_checkpoints.back();
+    struct InputInstalled {
+        Input::Hardware* previous;
+        explicit InputInstalled(Input::Hardware* input) : previous(Input::Hardware::Set(input)) { }
+        ~InputInstalled() { Input::Hardware::Set(previous); }
+    } installed(&m_input);
+    Core::MemoryFile file(checkpoint.saved.data(), checkpoint.saved.size());
+    if (!m_game->LoadSavedGame(file)) {
+        // The game goes on as it was: the loss stands.
+        m_checkpoints.clear();
+        return false;
+    }
+    ++checkpoint.tries;
+    ++m_attempt;
+    // The hands hold what they held at the save, and the pointer stands where it stood.
+    m_input.SetHeld(checkpoint.hands);
+    HandOverDevices(*m_game, checkpoint.devices);
+    m_autoplayer->SetPlan(m_attempt - 1);
+    m_autoplayer->TakeOver(*checkpoint.player);
+    m_frame = checkpoint.frame;
+    m_readBackAt = checkpoint.frame;
+    m_lastFlow = checkpoint.lastFlow;
+    m_lastCleared = checkpoint.lastCleared;
+    m_lastOver = checkpoint.lastOver;
+    m_held.str(checkpoint.said);
+    m_held.clear();
+    m_held.seekp(0, std::ios_base::end);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@ struct SimOptions {
     bool autoplay = false;
     // Where the input of the run is written as a script when it ends (empty: not written).
     std::string record;
+    // How many tries the closed-loop player has at a level: a level lost is read back from
+    // a saved game the player kept on the way and played on with its next plan, until it is
+    // won or this many tries are spent (1: the first try's loss stands).
+    int attempts = 16;
 };
 
 // The process-wide start-up a game needs before the first one is made (the object runtime,
@@ -81,11 +86,25 @@ public:
     bool Screenshot(const std::string& path) { return WriteShot(path); }
     // The closed-loop player, when the options ask for one (null otherwise).
     const Autoplayer* GetAutoplayer() const { return m_autoplayer.get(); }
+    // The closed-loop player's try of the level being played: 1 on the first, one more for
+    // every time a loss was undone by reading back a saved game it kept.
+    int GetAttempt() const { return m_attempt; }
 
 private:
+    struct Checkpoint;
+
     void Begin(const SimOptions& options, Core::RefPtr<MyGame> game, int32_t flowState);
     void Report(bool levelChanged);
     bool WriteShot(const std::string& path);
+    // The closed-loop player's saved games: one kept now and then while a level goes well,
+    // and a loss undone by reading back the latest that may still be won.
+    void AfterFrame(bool levelChanged);
+    bool KeepCheckpoint();
+    bool ReadBack();
+    // Report lines go here; while a loss may still be undone they are held back, so the
+    // lines printed are the winning line's.
+    std::ostream& Out() { return m_retrying ? static_cast<std::ostream&>(m_held) : m_out; }
+    void FlushHeld();
 
     std::ostream& m_out;
     ScriptedInput m_input;
@@ -99,4 +118,13 @@ private:
     bool m_lastCleared = false;
     bool m_lastOver = false;
     bool m_drawNext = false;
+
+    bool m_retrying = false; // the closed-loop player may try a level again
+    std::ostringstream m_held;
+    std::vector<std::unique_ptr<Checkpoint>> m_checkpoints;
+    int m_attempt = 1;
+    int64_t m_levelStart = 0;
+    int64_t m_lostAt = -1; // the furthest frame a try of this level reached before it was lost
+    int64_t m_readBackAt = 0; // the frame the level's last try started at (0: its start)
+    bool m_told = false;      // the level's end and tries are told
 };

@@ -58,6 +58,20 @@ public:
     bool Release(const std::string& key);
     void MoveTo(int32_t x, int32_t y);   // game frame: from the centre, y up
 
+    // What the hands hold and where the pointer stands, to be put back as it was.
+    struct Held {
+        std::array<bool, 256> keys{};
+        int cursorX = 0;
+        int cursorY = 0;
+    };
+    Held GetHeld() const { return Held {m_keys, m_cursorX, m_cursorY}; }
+    void SetHeld(const Held& held)
+    {
+        m_keys = held.keys;
+        m_cursorX = held.cursorX;
+        m_cursorY = held.cursorY;
+    }
+
     void ReadKeys(bool held[256]) override;
     bool IsCapsLockOn() override { return false; }
     bool IsNumLockOn() override { return false; }
