@@ -78,7 +78,7 @@ const Playthrough kPlaythroughs[] = {
       "won Level01", "level Level02"}},
     // The whole game as a player meets it: splash screens, menu, level select, then every level
     // in a row, Level06's exit through the pause menu and the level select to Level07.
-    {"WholeGame", "", "WholeGame.input", 22000,
+    {"WholeGame", "", "WholeGame.input", 21300,
      {"GameLevel_Tutorial01", "GameLevel_Tutorial02", "GameLevel_Level01", "GameLevel_Level02", "GameLevel_Level03",
       "GameLevel_Level04", "GameLevel_Level05", "GameLevel_Level06", "GameLevel_Level07", "QueenBoid", "PointerClass"},
      {"level SplashScreenTH", "level SplashScreenOV", "level SplashScreenQuorvik", "level MenuScreen",
