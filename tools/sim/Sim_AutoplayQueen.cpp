@@ -185,7 +185,8 @@ bool QueenTactics::State::ClearLine(const GameLevel& level, const Vec& a, const 
 
 bool QueenTactics::State::Steer(const GameLevel& level, const Vec& from, const Vec& goal, Vec& target)
 {
-    if (ClearLine(level, from, goal) && Distance(from, goal) < GameLevel::kCellSize * static_cast<float>(m_plan.lead + 1)) {
+    if (ClearLine(level, from, goal) &&
+        Distance(from, goal) < GameLevel::kCellSize * static_cast<float>(m_plan.lead + 1)) {
         target = goal;
         return true;
     }

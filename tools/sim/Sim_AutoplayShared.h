@@ -22,13 +22,13 @@ constexpr std::size_t kLead = 5;
 // turret or clears guards met late, how far ahead on her way it looks, and how far off the
 // queen it waits. Plan 0 is the first try's.
 struct Plan {
-    float side = 0.0f;            // the pointer leads from this far to the left of the way (< 0: right)
-    std::size_t lead = kLead;     // cells ahead along the route the swarm is led
-    int32_t thinSwarm = 30;       // fewer: the swarm fetches bees when it has time
-    int32_t fullSwarm = 60;       // enough to take on a turret early, and to stop fetching
-    int32_t strongSwarm = 80;     // enough to clear guards she meets only much later
-    float horizon = 1.0f;         // guards she meets later than the usual horizon times this wait
-    float escort = 300.0f;        // where guards keep coming, the swarm waits this far off her
+    float side = 0.0f;        // the pointer leads from this far to the left of the way (< 0: right)
+    std::size_t lead = kLead; // cells ahead along the route the swarm is led
+    int32_t thinSwarm = 30;   // fewer: the swarm fetches bees when it has time
+    int32_t fullSwarm = 60;   // enough to take on a turret early, and to stop fetching
+    int32_t strongSwarm = 80; // enough to clear guards she meets only much later
+    float horizon = 1.0f;     // guards she meets later than the usual horizon times this wait
+    float escort = 300.0f;    // where guards keep coming, the swarm waits this far off her
 };
 
 // The plan of a try: each choice walks its own short list, the first faster than the next,

@@ -471,7 +471,6 @@ void SimRunner::AfterFrame(bool levelChanged)
         m_lostAt = -1;
         m_readBackAt = 0;
         m_told = false;
-        m_levelStart = m_frame - 1;
         m_autoplayer->SetPlan(0);
     }
     const GameLevel* level = dynamic_cast<const GameLevel*>(m_game->GetCurrentLevel());

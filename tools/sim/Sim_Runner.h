@@ -123,8 +123,7 @@ private:
     std::ostringstream m_held;
     std::vector<std::unique_ptr<Checkpoint>> m_checkpoints;
     int m_attempt = 1;
-    int64_t m_levelStart = 0;
-    int64_t m_lostAt = -1; // the furthest frame a try of this level reached before it was lost
+    int64_t m_lostAt = -1;    // the furthest frame a try of this level reached before it was lost
     int64_t m_readBackAt = 0; // the frame the level's last try started at (0: its start)
     bool m_told = false;      // the level's end and tries are told
 };

@@ -60,7 +60,7 @@ public:
 
     // What the hands hold and where the pointer stands, to be put back as it was.
     struct Held {
-        std::array<bool, 256> keys{};
+        std::array<bool, 256> keys {};
         int cursorX = 0;
         int cursorY = 0;
     };
