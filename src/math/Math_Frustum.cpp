@@ -93,4 +93,25 @@ IntersectionCode Frustum::ClassifyBox(const Box3D& box) const
     return result;
 }
 
+bool Frustum::IsBoxOutside(const Box3D& box) const
+{
+    const float anchorSquared = PlaneAnchorSquared();
+    for (const Plane& plane : planes) {
+        bool allBehind = true;
+        for (const Vector3D& corner : box.corners) {
+            const float ox = corner.x - plane.point.x;
+            const float oy = corner.y - plane.point.y;
+            const float oz = corner.z - plane.point.z;
+            if (ox * ox + oy * oy + oz * oz < anchorSquared ||
+                !(ox * plane.normal.x + oy * plane.normal.y + oz * plane.normal.z < 0.0f)) {
+                allBehind = false;
+                break;
+            }
+        }
+        if (allBehind)
+            return true;
+    }
+    return false;
+}
+
 } // namespace Math

@@ -29,6 +29,10 @@ public:
     void Transform(const Matrix4& matrix);
     // 3 inside, 2 when all eight corners lie behind one plane, 0 otherwise.
     IntersectionCode ClassifyBox(const Box3D& box) const;
+    // Whether ClassifyBox would answer Outside, with the same arithmetic per corner, leaving
+    // each plane at its first corner that is not behind it (a box in view costs a corner a
+    // plane instead of eight).
+    bool IsBoxOutside(const Box3D& box) const;
 };
 
 } // namespace Math

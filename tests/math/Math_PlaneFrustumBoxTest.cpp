@@ -149,8 +149,40 @@ TEST(Frustum, ClassifiesBoxes)
         // plane's anchor point (0, 0, -100) and so does not count as behind it.
         {"beyond the far plane, a corner at its anchor", {-0.01f, -0.01f, -100.04f}, {1, 1, -100.02f}, 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(f.ClassifyBox(BoxFrom(c.lo, c.hi)), c.code) << c.name;
+        EXPECT_EQ(c.code == 2, f.IsBoxOutside(BoxFrom(c.lo, c.hi))) << c.name;
+    }
+}
+
+// The short test of "outside" must agree with the full classification everywhere, the
+// edges of every plane and the anchors' neighbourhoods included: boxes of three sizes
+// swept across a turned frustum, some corners landing on its planes and anchors.
+TEST(Frustum, OutsideTestAgreesWithTheClassification)
+{
+    Frustum f;
+    f.SetProjection(Matrix4::Perspective(60.0f, 1.5f, 1.0f, 100.0f));
+    f.Transform(Matrix4::Translation(3.0f, -2.0f, 5.0f) * Matrix4::RotationZ(30.0f));
+    size_t outside = 0, total = 0;
+    for (const float size : {0.04f, 3.0f, 40.0f})
+        for (float z = 8.0f; z >= -110.0f; z -= 2.75f)
+            for (float y = -80.0f; y <= 80.0f; y += 4.5f)
+                for (float x = -80.0f; x <= 80.0f; x += 4.5f) {
+                    const Box3D box = BoxFrom(Vector3D(x, y, z), Vector3D(x + size, y + size * 0.5f, z + size));
+                    const bool classified = f.ClassifyBox(box) == 2;
+                    ASSERT_EQ(classified, f.IsBoxOutside(box)) << x << " " << y << " " << z << " size " << size;
+                    outside += classified;
+                    ++total;
+                }
+    // Both answers occur often: the sweep crosses the planes, not only one side of them.
+    EXPECT_GT(outside, total / 10);
+    EXPECT_LT(outside, total - total / 10);
+    // The anchors themselves: a tiny box at each plane's anchor point is never outside.
+    for (const Plane& plane : f.planes) {
+        const Vector3D& a = plane.point;
+        const Box3D box = BoxFrom(a, Vector3D(a.x + 0.01f, a.y + 0.01f, a.z + 0.01f));
+        EXPECT_EQ(f.ClassifyBox(box) == 2, f.IsBoxOutside(box));
+    }
 }
 
 TEST(Frustum, TransformMovesPlanesAndCornersByTheSameMatrix)

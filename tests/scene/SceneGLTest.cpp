@@ -7,6 +7,7 @@
 #include "SceneTestSupport.h"
 
 #include "engine/scene/Engine_BitmapFont.h"
+#include "engine/scene/Engine_Circle.h"
 #include "engine/scene/Engine_Sprite.h"
 #include "engine/scene/Engine_Text.h"
 #include "engine/scene/Engine_TileMap.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 using namespace Engine;
@@ -275,6 +277,115 @@ TEST_F(QueueGL, FlushDrawsBackgroundThenBlendedFarFirstThenOverlay)
     const std::vector<uint8_t> first = Render(0, 2); // not the last viewport of two
     const Pixel noOverlay = px(first, 64 + 50, 64 + 50);
     EXPECT_TRUE(noOverlay.r > 240 && noOverlay.g < 15) << "no overlay item outside the last viewport";
+}
+
+// The queue keeps last frame's records, steps and run vertices and draws a frame that
+// comes back the same from them. After each change (or none) the kept queue must draw,
+// pixel for pixel, what a fresh queue draws from copies of the same nodes.
+TEST_F(QueueGL, KeptFrameDrawsWhatAFreshQueueDrawsAfterEachChange)
+{
+    const float d = float(kSize) / (2.0f * std::tan(3.14159265358979f / 8.0f));
+    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
+    eye->SetMatrix(Math::Matrix4::Translation(0, 0, d));
+    camera = new Camera(45, 1, 10000);
+    eye->AddChild(camera);
+    scene->AddChild(eye);
+    viewport = new Viewport(0, 0, kSize, kSize, 0);
+
+    // Two sheets of two 8-pixel frames each.
+    const auto sheet = [&](const char* name, uint8_t r0, uint8_t g0, uint8_t b0, uint8_t r1, uint8_t g1, uint8_t b1) {
+        SceneTest::Image image(16, 8);
+        image.Fill(0, 0, 8, 8, r0, g0, b0);
+        image.Fill(8, 0, 8, 8, r1, g1, b1);
+        const std::string path = dir + "/" + name + ".png";
+        EXPECT_TRUE(SceneTest::WritePng(path, image));
+        const std::vector<SpriteFrame> frames {{0, 0, 1.0f}, {1, 0, 1.0f}};
+        return Core::RefPtr<SpriteAnimation>(
+            new SpriteAnimation(Renderer::LoadTexture(path.c_str(), false), 8, 8, frames));
+    };
+    const Core::RefPtr<SpriteAnimation> warm = sheet("warm", 255, 0, 0, 255, 255, 0);
+    const Core::RefPtr<SpriteAnimation> cold = sheet("cold", 0, 0, 255, 0, 255, 255);
+    // Overlapping half-transparent squares, 24 pixels wide, the later ones nearer: the
+    // order of the runs shows in the blend.
+    std::vector<Core::RefPtr<Sprite>> sprites;
+    std::vector<Core::RefPtr<TransformationGroup>> places;
+    const auto placeAt = [](float x, float y, float z) {
+        return Math::Matrix4::Translation(x, y, z) * Math::Matrix4::Scale(3, 3, 1);
+    };
+    for (int i = 0; i < 6; ++i) {
+        Core::RefPtr<Sprite> sprite(new Sprite({i < 4 ? warm : cold, i < 4 ? cold : warm}));
+        sprite->SetOpacity(0.6f);
+        Core::RefPtr<TransformationGroup> place(new TransformationGroup());
+        place->SetMatrix(placeAt(-45.0f + 15.0f * float(i), -30.0f + 10.0f * float(i), float(i)));
+        place->AddChild(sprite);
+        scene->AddChild(place);
+        sprites.push_back(sprite);
+        places.push_back(place);
+    }
+    Core::RefPtr<Circle> ring(new Circle(40, 10));
+    ring->color = Renderer::Color(1, 1, 1, 1);
+    Core::RefPtr<TransformationGroup> ringPlace(new TransformationGroup());
+    ringPlace->AddChild(ring);
+    // Only the bottom row differs from the plain placement: the corners the queue keeps stay
+    // the same bits, and only the record's affinity tells the quad may no longer be batched.
+    Math::Matrix4 projective = placeAt(15.0f, 10.0f, 4.0f);
+    projective.At(3, 0) = 0.05f;
+    RenderQueue& queue = scene->GetRenderQueue();
+
+    // Each change but the repeats and the batching switches shows in the picture.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool shows = true;
+    } steps[] = {
+        {"first frame", [] {}},
+        {"the same frame again", [] {}, false},
+        {"one sprite's colour", [&] { sprites[2]->SetColor(Renderer::Color(0.3f, 1, 0.3f, 1)); }},
+        {"one sprite's frame", [&] { sprites[1]->SetCurrentFrameIndex(1, true); }},
+        {"one sprite's opacity", [&] { sprites[4]->SetOpacity(1.0f); }},
+        {"the farthest moved nearest", [&] { places[0]->SetMatrix(placeAt(-45.0f, -30.0f, 10.0f)); }},
+        {"another sheet inside a run", [&] { sprites[2]->SetCurrentAnimationIndex(1, true); }},
+        {"a sprite flipped", [&] { sprites[3]->SetFlipHorizontal(true); }},
+        {"a projective parent inside a run", [&] { places[4]->SetMatrix(projective); }},
+        {"the nearest hidden", [&] { sprites[0]->SetVisible(false, false); }},
+        {"the last added hidden", [&] { sprites[5]->SetVisible(false, false); }},
+        {"shown again", [&] { sprites[5]->SetVisible(true, false); }},
+        {"lines join the list", [&] { scene->AddChild(ringPlace); }},
+        {"the same frame with lines", [] {}, false},
+        // The lines are no quad record: only the draw order tells this frame from the last.
+        {"the lines moved in front", [&] { ringPlace->SetMatrix(Math::Matrix4::Translation(0, 0, 20)); }},
+        {"drawn one by one", [&] { queue.SetBatching(false); }, false},
+        {"batched again", [&] { queue.SetBatching(true); }, false},
+    };
+    std::vector<uint8_t> before;
+    for (const auto& step : steps) {
+        step.change();
+        SceneGraph::SetCurrent(scene.get());
+        const std::vector<uint8_t> kept = Render(0, 1);
+        std::vector<uint8_t> fresh(kept.size());
+        {
+            SceneGraph copy(renderer.Get());
+            SceneGraph::SetCurrent(&copy);
+            copy.GetRenderQueue().SetBatching(queue.GetBatching());
+            for (const Core::RefPtr<Node>& child : scene->GetChildren())
+                if (child != eye)
+                    copy.AddChild(Core::RefPtr<Node>(static_cast<Node*>(child->Clone())));
+            copy.UpdateScene(0);
+            copy.viewportCount = 1;
+            copy.currentViewportIndex = 0;
+            copy.Render(camera, viewport);
+            ASSERT_TRUE(renderer->ReadScreen(fresh.data(), fresh.size()));
+        }
+        SceneGraph::SetCurrent(scene.get());
+        size_t differing = 0;
+        for (size_t k = 0; k < kept.size(); ++k)
+            differing += kept[k] != fresh[k];
+        EXPECT_EQ(0u, differing) << step.what;
+        if (step.shows) {
+            EXPECT_NE(before, kept) << step.what;
+        }
+        before = kept;
+    }
 }
 
 TEST_F(QueueGL, GuiObjectsDrawInWindowPixelsByDepthAndEmptyTheList)

@@ -248,6 +248,30 @@ void Group::RemoveAllChildren()
     MarkChanged();
 }
 
+void Group::PrefetchAhead(size_t i) const
+{
+    // A large group's children lie scattered through memory and leave the caches between
+    // frames: the child a few places on is asked for now, and, once it has come, its own
+    // first child, so that both have arrived by their turn. Only addresses are read here.
+    constexpr size_t kNodeAhead = 8, kChildAhead = 4, kNodeBytes = 512;
+    const size_t count = children.size();
+    if (i + kNodeAhead < count) {
+        const char* node = reinterpret_cast<const char*>(children[i + kNodeAhead].Get());
+        for (size_t offset = 0; offset < kNodeBytes; offset += 64)
+            __builtin_prefetch(node + offset);
+    }
+    if (i + kChildAhead < count) {
+        const Node* ahead = children[i + kChildAhead].Get();
+        if (ahead && !ahead->IsLeaf())
+            if (const Group* group = dynamic_cast<const Group*>(ahead))
+                if (!group->children.empty()) {
+                    const char* node = reinterpret_cast<const char*>(group->children.front().Get());
+                    for (size_t offset = 0; offset < kNodeBytes; offset += 64)
+                        __builtin_prefetch(node + offset);
+                }
+    }
+}
+
 bool Group::UpdateChildren(float dt)
 {
     const WalkLevel level;
@@ -256,6 +280,7 @@ bool Group::UpdateChildren(float dt)
     bool allSettled = true;
     // Index loop: an update callback may add children while the list is walked.
     for (size_t i = 0; i < children.size(); ++i) {
+        PrefetchAhead(i);
         Core::RefPtr<Node> child = children[i];
         child->Update(dt);
         allSettled = allSettled && child->IsSettled() && child->parent == this;

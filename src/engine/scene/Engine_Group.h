@@ -45,6 +45,9 @@ protected:
     bool CanAdoptFromStream(const Node& child) const;
 
     std::vector<Core::RefPtr<Node>> children;
+
+private:
+    void PrefetchAhead(size_t i) const;
 };
 
 } // namespace Engine

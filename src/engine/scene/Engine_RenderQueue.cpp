@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -247,15 +248,26 @@ void RenderQueue::DepthList::Add(const RenderItem& item)
 
 void RenderQueue::DepthList::Add(const QuadRecord& quad)
 {
-    added.push_back(uint32_t(quads.size()) | kQuadBit);
-    quads.push_back(quad);
+    const size_t at = quadCount++;
+    added.push_back(uint32_t(at) | kQuadBit);
     sorted = false;
+    if (at < quads.size()) {
+        // Compared rather than copied: a still sprite leaves its place as it was.
+        QuadRecord& kept = quads[at];
+        if (std::memcmp(&kept, &quad, offsetof(QuadRecord, affine)) != 0 || kept.affine != quad.affine) {
+            kept = quad;
+            quadsChanged = true;
+        }
+        return;
+    }
+    quads.push_back(quad);
+    quadsChanged = true;
 }
 
 void RenderQueue::DepthList::Clear()
 {
     items.clear();
-    quads.clear();
+    quadCount = 0;
     added.clear();
     sorted = false;
 }
@@ -423,7 +435,8 @@ void RenderQueue::FillQuadRun(const RenderItem* const* items, size_t count)
 
 // One draw for `count` plain quads whose vertices are in run*: the effect begun and ended once.
 void RenderQueue::DrawQuadRun(Renderer::Effect* effect, Renderer::ITexture* texture, size_t count,
-                              const Renderer::Color& lastColor, bool ignoreView)
+                              const Renderer::Color& lastColor, bool ignoreView, const float* positions,
+                              const float* texCoords, const float* colors)
 {
     Renderer::IRenderer* r = renderer;
     effect->SetTexture(1, Core::RefPtr<Renderer::ITexture>(texture));
@@ -439,9 +452,9 @@ void RenderQueue::DrawQuadRun(Renderer::Effect* effect, Renderer::ITexture* text
     r->SetIndexArray(nullptr);
     r->SetNormalArray(nullptr);
     r->SetSecondaryColorArray(nullptr);
-    r->SetVertexArray(runPositions.data());
-    r->SetTexCoordArray(0, runTexCoords.data());
-    r->SetColorArray(runColors.data());
+    r->SetVertexArray(positions);
+    r->SetTexCoordArray(0, texCoords);
+    r->SetColorArray(colors);
     r->Draw(int32_t(count * 6));
     r->SetColorArray(nullptr);
     r->SetTexCoordArray(0, nullptr);
@@ -477,7 +490,7 @@ template <class ItemAt> void RenderQueue::DrawItemSequence(size_t count, ItemAt 
             if (runItems.size() >= 2) {
                 FillQuadRun(runItems.data(), runItems.size());
                 DrawQuadRun(item.effect.Get(), item.texture.Get(), runItems.size(), runItems.back()->color,
-                            item.ignoreView);
+                            item.ignoreView, runPositions.data(), runTexCoords.data(), runColors.data());
                 index += runItems.size() - 1;
                 continue;
             }
@@ -490,6 +503,41 @@ void RenderQueue::DrawDepthList(DepthList& list)
 {
     const size_t count = list.Size();
     const bool batchQuads = batching && !unitQuad->GetVertexBuffer();
+    // The last draw's steps and vertices still hold when no record was written since, the
+    // same references come in the same order, and quads are batched as they were.
+    bool keep =
+        list.keptValid && !list.quadsChanged && list.keptBatching == batchQuads && list.keptSequence.size() == count;
+    for (size_t i = 0; keep && i < count; ++i)
+        keep = list.At(i) == list.keptSequence[i];
+    if (!keep)
+        PlanDepthList(list, batchQuads);
+    for (const DrawStep& step : list.keptSteps) {
+        switch (step.kind) {
+        case DrawStep::Items:
+            DrawItemSequence(step.end - step.begin,
+                             [&list, &step](size_t k) -> RenderItem& { return list.items[list.At(step.begin + k)]; });
+            break;
+        case DrawStep::QuadAlone:
+            DrawQuadAlone(list.quads[list.At(step.begin) & ~DepthList::kQuadBit]);
+            break;
+        case DrawStep::QuadRun:
+            DrawQuadRun(quadEffect.Get(), step.texture, step.end - step.begin, step.lastColor, false,
+                        list.keptPositions.data() + size_t(step.firstVertex) * 3,
+                        list.keptTexCoords.data() + size_t(step.firstVertex) * 2,
+                        list.keptColors.data() + size_t(step.firstVertex) * 4);
+            break;
+        }
+    }
+}
+
+void RenderQueue::PlanDepthList(DepthList& list, bool batchQuads)
+{
+    const size_t count = list.Size();
+    list.keptSteps.clear();
+    list.keptSequence.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        list.keptSequence[i] = list.At(i);
+    size_t vertices = 0;
     size_t index = 0;
     while (index < count) {
         const uint32_t ref = list.At(index);
@@ -497,8 +545,7 @@ void RenderQueue::DrawDepthList(DepthList& list)
             size_t end = index + 1;
             while (end < count && !(list.At(end) & DepthList::kQuadBit))
                 ++end;
-            DrawItemSequence(end - index,
-                             [&list, index](size_t k) -> RenderItem& { return list.items[list.At(index + k)]; });
+            list.keptSteps.push_back({DrawStep::Items, uint32_t(index), uint32_t(end), 0, nullptr, {}});
             index = end;
             continue;
         }
@@ -517,19 +564,26 @@ void RenderQueue::DrawDepthList(DepthList& list)
             }
         }
         if (end - index < 2) {
-            DrawQuadAlone(first);
+            list.keptSteps.push_back({DrawStep::QuadAlone, uint32_t(index), uint32_t(end), 0, nullptr, {}});
             index = end;
             continue;
         }
-        const size_t quads = end - index;
-        runPositions.resize(quads * 18);
-        runTexCoords.resize(quads * 12);
-        runColors.resize(quads * 24);
-        float* position = runPositions.data();
-        float* texCoord = runTexCoords.data();
-        float* colour = runColors.data();
-        const QuadRecord* last = &first;
-        for (size_t k = index; k < end; ++k) {
+        const QuadRecord& last = list.quads[list.At(end - 1) & ~DepthList::kQuadBit];
+        list.keptSteps.push_back(
+            {DrawStep::QuadRun, uint32_t(index), uint32_t(end), uint32_t(vertices), first.texture, last.color});
+        vertices += (end - index) * 6;
+        index = end;
+    }
+    list.keptPositions.resize(vertices * 3);
+    list.keptTexCoords.resize(vertices * 2);
+    list.keptColors.resize(vertices * 4);
+    for (const DrawStep& step : list.keptSteps) {
+        if (step.kind != DrawStep::QuadRun)
+            continue;
+        float* position = list.keptPositions.data() + size_t(step.firstVertex) * 3;
+        float* texCoord = list.keptTexCoords.data() + size_t(step.firstVertex) * 2;
+        float* colour = list.keptColors.data() + size_t(step.firstVertex) * 4;
+        for (size_t k = step.begin; k < step.end; ++k) {
             const QuadRecord& quad = list.quads[list.At(k) & ~DepthList::kQuadBit];
             for (int v = 0; v < 6; ++v) {
                 const int c = kVertexCorner[v];
@@ -546,11 +600,11 @@ void RenderQueue::DrawDepthList(DepthList& list)
                 texCoord += 2;
                 colour += 4;
             }
-            last = &quad;
         }
-        DrawQuadRun(quadEffect.Get(), first.texture, quads, last->color, false);
-        index = end;
     }
+    list.keptBatching = batchQuads;
+    list.keptValid = true;
+    list.quadsChanged = false;
 }
 
 // What DrawItem does for a default-quad item of these matrices, colour and texture.

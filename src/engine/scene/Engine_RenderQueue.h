@@ -14,6 +14,7 @@
 //   no mesh, points/lines -> blended list; anything else without a mesh is dropped
 // Flush order: background quads, opaque list, blended list, overlay list (last viewport).
 // The GUI's screen objects are drawn by DrawGui once per frame, after every viewport.
+#include <cstddef>
 #include <vector>
 
 #include "core/Core_RefPtr.h"
@@ -51,6 +52,11 @@ struct QuadRecord {
     float depthKey = 0.0f;                  // the world matrix's translation, z
     bool affine = false;                    // both matrices leave w at 1: the corners are exact
 };
+
+// Everything before `affine` is compared as bytes: no padding may hide in it.
+static_assert(offsetof(QuadRecord, affine) ==
+                  sizeof(float) * 20 + sizeof(Renderer::Color) + 2 * sizeof(void*) + sizeof(float),
+              "a quad record's fields before its affinity are packed");
 
 class RenderQueue {
 public:
@@ -93,9 +99,9 @@ public:
     const std::vector<RenderItem>& GetOpaqueItems() const { return opaqueList; }
     // The blended and overlay lists' items and quads, each in the order they were added.
     const std::vector<RenderItem>& GetBlendedItems() const { return blendedList.items; }
-    const std::vector<QuadRecord>& GetBlendedQuads() const { return blendedList.quads; }
+    std::vector<QuadRecord> GetBlendedQuads() const { return blendedList.Quads(); }
     const std::vector<RenderItem>& GetOverlayItems() const { return overlayList.items; }
-    const std::vector<QuadRecord>& GetOverlayQuads() const { return overlayList.quads; }
+    std::vector<QuadRecord> GetOverlayQuads() const { return overlayList.Quads(); }
     // Items and quads together, in the order a flush draws them once the list is sorted
     // (added order before that).
     std::vector<Entry> GetBlendedEntries() const { return blendedList.Entries(); }
@@ -119,12 +125,25 @@ public:
     void SortOverlayByDepth() { SortByDepth(overlayList); }
 
 private:
+    // How a list's last draw went, kept with the vertices it made: a list whose records and
+    // draw order come back unchanged is drawn from them again without copying a corner.
+    struct DrawStep {
+        enum Kind : uint8_t { Items, QuadAlone, QuadRun } kind;
+        uint32_t begin, end;  // positions in draw order
+        uint32_t firstVertex; // a run's first vertex in the kept arrays
+        Renderer::ITexture* texture;
+        Renderer::Color lastColor;
+    };
+
     // A list sorted by depth: items and quad records, each kind in its own array, and the
     // order they were added in as references into those arrays (quads marked by kQuadBit).
+    // Quad records stay in their array between frames: a record added at the place holding
+    // the same record is not written again, so that an unchanged frame is known as such.
     struct DepthList {
         static constexpr uint32_t kQuadBit = 0x80000000u;
         std::vector<RenderItem> items;
-        std::vector<QuadRecord> quads;
+        std::vector<QuadRecord> quads; // this frame's first quadCount; past them, earlier frames'
+        size_t quadCount = 0;
         std::vector<uint32_t> added;
         // Positions in `added`, farthest first: the last sort's, kept between frames and
         // tried first, as a scene that did not move sorts the same way every frame.
@@ -132,9 +151,23 @@ private:
         bool sorted = false; // `order` is this frame's; otherwise draw in `added` order
         std::vector<float> keys;
 
+        // A record was written since the kept steps and vertices were made.
+        bool quadsChanged = true;
+        // The last draw: its steps, its references in draw order, whether quads were batched,
+        // and the corners of its runs.
+        bool keptValid = false;
+        bool keptBatching = false;
+        std::vector<DrawStep> keptSteps;
+        std::vector<uint32_t> keptSequence;
+        std::vector<float> keptPositions, keptTexCoords, keptColors;
+
         size_t Size() const { return added.size(); }
         uint32_t At(size_t i) const { return added[sorted ? order[i] : i]; }
         std::vector<Entry> Entries() const;
+        std::vector<QuadRecord> Quads() const
+        {
+            return std::vector<QuadRecord>(quads.begin(), quads.begin() + std::ptrdiff_t(quadCount));
+        }
         void Add(const RenderItem& item);
         void Add(const QuadRecord& quad);
         void Clear();
@@ -143,15 +176,18 @@ private:
     static void SortByDepth(DepthList& list);
     void DrawItems(std::vector<RenderItem>& list);
     void DrawDepthList(DepthList& list);
+    // Makes the list's steps, draw sequence and run vertices again from its records.
+    void PlanDepthList(DepthList& list, bool batchQuads);
     // The items drawn one by one, runs of batchable quads among them as one draw each.
     template <class ItemAt> void DrawItemSequence(size_t count, ItemAt itemAt);
     void DrawItem(RenderItem& item);
     void DrawQuadAlone(const QuadRecord& quad);
     bool IsBatchable(const RenderItem& item) const;
     void FillQuadRun(const RenderItem* const* items, size_t count);
-    // Draws the run's vertices, filled in run* for `count` quads.
+    // Draws `count` quads whose six vertices each are in the arrays given.
     void DrawQuadRun(Renderer::Effect* effect, Renderer::ITexture* texture, size_t count,
-                     const Renderer::Color& lastColor, bool ignoreView);
+                     const Renderer::Color& lastColor, bool ignoreView, const float* positions, const float* texCoords,
+                     const float* colors);
     void DrawBackgroundQuads();
     void DrawOverlayItems();
     void DrawLineItems();

@@ -351,7 +351,7 @@ void Sprite::Submit()
         if (!known) {
             boundingVolume.Transform(quadMatrices.world);
             if (scene) {
-                lastCull.outside = scene->GetFrustum().ClassifyBox(boundingVolume.GetWorldBox()) == Math::Outside;
+                lastCull.outside = scene->GetFrustum().IsBoxOutside(boundingVolume.GetWorldBox());
                 lastCull.worldStamp = worldStamp;
                 lastCull.frustumVersion = scene->GetFrustumVersion();
                 lastCull.boxVersion = boundingVolume.GetVersion();
