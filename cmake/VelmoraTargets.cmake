@@ -54,10 +54,12 @@ endfunction()
 option(VELMORA_TEST_PCH "Precompile the headers the test programs share" ON)
 # The test programs' own code (the checks, fixtures and tables, not the libraries under test,
 # which keep the build type's optimisation) is compiled at this level: it runs once per test,
-# and optimising GoogleTest's expanded assertions at -O3 costs a fifth of a clean build's test
-# compile for nothing the tests check. Floating point keeps its exact semantics at any level
-# (no contraction, no fast-math), so results are the same. Empty: the build type's flags.
-set(VELMORA_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation flag for the test programs' own sources (empty: the build type's)")
+# and optimising GoogleTest's expanded assertions costs most of a clean build's test compile
+# for nothing the tests check. -Og compiles a test file in about two thirds of the time -O1
+# takes, and the time the tests run is spent in the libraries. Floating point keeps its exact
+# semantics at any level (no contraction, no fast-math), so results are the same. Empty: the
+# build type's flags.
+set(VELMORA_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation flag for the test programs' own sources (empty: the build type's)")
 function(_velmora_test_optimize target)
   if(VELMORA_TEST_OPTIMIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZE})

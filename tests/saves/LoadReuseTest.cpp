@@ -49,21 +49,33 @@ std::set<std::string> FilesOf(const std::map<std::string, std::multiset<uint32_t
     return files;
 }
 
-// A level played with its own playthrough up to a frame, drawn.
+// A level played with its own playthrough up to a frame, the last of them drawn: a drawn
+// frame has every texture the level shows on the device (drawing the frames before it, with
+// the software renderer most of the test's time, leaves the same textures there by the same
+// device names).
 void Play(SimRunner& runner, const char* level, int64_t frames)
 {
     SimOptions options;
     options.level = level;
     options.frames = 1 << 20;
-    options.draw = true;
     std::ifstream file(VELMORA_SOURCE_DIR "/tests/game/playthrough/" + std::string(level) + ".input");
     std::stringstream text;
     text << file.rdbuf();
     std::string error;
     ASSERT_TRUE(ParseInputScript(text.str(), options.events, error)) << error;
     ASSERT_TRUE(runner.Start(options, error)) << error;
-    while (runner.GetFrame() < frames)
+    while (runner.GetFrame() < frames) {
+        if (runner.GetFrame() == frames - 1)
+            runner.DrawNextFrame();
         ASSERT_TRUE(runner.Step());
+    }
+}
+
+// The next frame, drawn.
+bool StepDrawn(SimRunner& runner)
+{
+    runner.DrawNextFrame();
+    return runner.Step();
 }
 
 TEST(LoadReuse, ASavedGameReadBackInPlaceFindsItsTexturesOnTheDevice)
@@ -84,7 +96,7 @@ TEST(LoadReuse, ASavedGameReadBackInPlaceFindsItsTexturesOnTheDevice)
     // ones the game shows again were not let go and made anew.
     EXPECT_EQ(before, LiveTextures());
     EXPECT_EQ(bytes, SaveBytes(game));
-    ASSERT_TRUE(runner.Step());
+    ASSERT_TRUE(StepDrawn(runner));
 }
 
 TEST(LoadReuse, ASavedGameOfAnotherLevelLeavesThatLevelsTexturesAlone)
@@ -98,8 +110,8 @@ TEST(LoadReuse, ASavedGameOfAnotherLevelLeavesThatLevelsTexturesAlone)
     const std::set<std::string> level01Files = FilesOf(LiveTextures());
 
     game.GoToLevel(Core::String("Level07"));
-    ASSERT_TRUE(runner.Step());
-    ASSERT_TRUE(runner.Step());
+    ASSERT_TRUE(StepDrawn(runner));
+    ASSERT_TRUE(StepDrawn(runner));
     const std::set<std::string> level07Files = FilesOf(LiveTextures());
     // The case is only worth its name when Level07 shows pictures Level01 does not.
     ASSERT_FALSE(std::includes(level01Files.begin(), level01Files.end(), level07Files.begin(), level07Files.end()));
