@@ -71,46 +71,6 @@ uint64_t FrameDigest(Orvane::Game& game)
     return hash;
 }
 
-// What the player's hands have done to the mouse and keyboard: each button's and key's record
-// (held, went down, let go) and where the pointer was. A saved game does not hold it, and a
-// load starts the devices over, waiting for the player to let go; a player who never stopped
-// goes on with the devices as they were at the save.
-struct HeldDevices {
-    bool settling = false;
-    Input::MouseMotion pointer;
-    std::vector<uint8_t> buttons, keys;
-    std::vector<Input::KeyRecord> buttonRecords, keyRecords;
-};
-
-HeldDevices TakeDevices(Orvane::Game& game)
-{
-    HeldDevices held;
-    const auto* mouse = dynamic_cast<const Input::MouseImp*>(game.GetMouse().Get());
-    const auto* keyboard = dynamic_cast<const Input::KeyboardImp*>(game.GetKeyboard().Get());
-    // Records of an update the settle wait skipped are not the devices' state.
-    held.settling = mouse == nullptr || keyboard == nullptr || mouse->IsSettling() || keyboard->IsSettling();
-    if (mouse != nullptr)
-        mouse->GetChanges(held.pointer, held.buttons, held.buttonRecords);
-    if (keyboard != nullptr)
-        keyboard->GetChanges(held.keys, held.keyRecords);
-    return held;
-}
-
-void HandOver(Orvane::Game& game, const HeldDevices& held)
-{
-    Input::Mouse& mouse = *game.GetMouse();
-    Input::Keyboard& keyboard = *game.GetKeyboard();
-    mouse.EndSettle();
-    keyboard.EndSettle();
-    // From the pointer's previous place to its place, so it moved as it had.
-    Input::MouseMotion from = held.pointer;
-    from.x = held.pointer.previousX;
-    from.y = held.pointer.previousY;
-    mouse.SetState(from, {}, {});
-    mouse.SetState(held.pointer, held.buttons, held.buttonRecords);
-    keyboard.SetState(held.keys, held.keyRecords);
-}
-
 // The mouse's settle test keeps, for the whole process, the pointer position the previous test
 // saw (whichever mouse made it), so a run would start otherwise after another run of this
 // process than after none. Every run here starts from the same memory: a position no
@@ -247,7 +207,7 @@ TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOnFrameForFr
         // the input of one that never stopped, buttons held across the save. (A save taken
         // while the devices still wait after a level change could not hand them over.)
         ASSERT_FALSE(devices.settling) << "the devices still wait for the player to let go at the save";
-        HandOver(*runner.GetGame(), devices);
+        HandOverDevices(*runner.GetGame(), devices);
         std::size_t index = 0;
         while (runner.Step()) {
             const uint64_t digest = FrameDigest(*runner.GetGame());

@@ -223,6 +223,20 @@ protected:
         return sprite;
     }
 
+    // A 45-degree camera on the z axis, far enough that one unit at depth 0 is one pixel, and a
+    // viewport over the whole window; gives the camera's group.
+    Core::RefPtr<TransformationGroup> LookFromFront()
+    {
+        const float d = float(kSize) / (2.0f * std::tan(3.14159265358979f / 8.0f));
+        Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
+        eye->SetMatrix(Math::Matrix4::Translation(0, 0, d));
+        camera = new Camera(45, 1, 10000);
+        eye->AddChild(camera);
+        scene->AddChild(eye);
+        viewport = new Viewport(0, 0, kSize, kSize, 0);
+        return eye;
+    }
+
     // Renders viewport `index` of `count` over the whole window and reads it back.
     std::vector<uint8_t> Render(int index, int count)
     {
@@ -246,13 +260,7 @@ protected:
 
 TEST_F(QueueGL, FlushDrawsBackgroundThenBlendedFarFirstThenOverlay)
 {
-    const float d = float(kSize) / (2.0f * std::tan(3.14159265358979f / 8.0f));
-    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
-    eye->SetMatrix(Math::Matrix4::Translation(0, 0, d));
-    camera = new Camera(45, 1, 10000);
-    eye->AddChild(camera);
-    scene->AddChild(eye);
-    viewport = new Viewport(0, 0, kSize, kSize, 0);
+    LookFromFront();
     Solid("red", 255, 0, 0);
     viewport->SetBackground((dir + "/red.png").c_str());
 
@@ -284,13 +292,7 @@ TEST_F(QueueGL, FlushDrawsBackgroundThenBlendedFarFirstThenOverlay)
 // pixel for pixel, what a fresh queue draws from copies of the same nodes.
 TEST_F(QueueGL, KeptFrameDrawsWhatAFreshQueueDrawsAfterEachChange)
 {
-    const float d = float(kSize) / (2.0f * std::tan(3.14159265358979f / 8.0f));
-    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
-    eye->SetMatrix(Math::Matrix4::Translation(0, 0, d));
-    camera = new Camera(45, 1, 10000);
-    eye->AddChild(camera);
-    scene->AddChild(eye);
-    viewport = new Viewport(0, 0, kSize, kSize, 0);
+    const Core::RefPtr<TransformationGroup> eye = LookFromFront();
 
     // Two sheets of two 8-pixel frames each.
     const auto sheet = [&](const char* name, uint8_t r0, uint8_t g0, uint8_t b0, uint8_t r1, uint8_t g1, uint8_t b1) {
@@ -530,13 +532,7 @@ TEST_F(QueueGL, OpaqueTilesDrawApartWithTheSamePixelsAsOneBlendedDraw)
     for (const auto& k : kinds)
         EXPECT_EQ(k.opaque, bank->IsTileOpaque(k.tile)) << "tile " << int(k.tile);
 
-    const float d = float(kSize) / (2.0f * std::tan(3.14159265358979f / 8.0f));
-    Core::RefPtr<TransformationGroup> eye(new TransformationGroup());
-    eye->SetMatrix(Math::Matrix4::Translation(0, 0, d));
-    camera = new Camera(45, 1, 10000);
-    eye->AddChild(camera);
-    scene->AddChild(eye);
-    viewport = new Viewport(0, 0, kSize, kSize, 0);
+    LookFromFront();
     Solid("backdrop", 30, 160, 60);
     viewport->SetBackground((dir + "/backdrop.png").c_str());
 

@@ -390,42 +390,37 @@ namespace {
 constexpr int64_t kCheckpointEvery = 900;
 constexpr int kTriesFromACheckpoint = 2;
 
-// What the hands have done to the mouse and keyboard: their records (held, went down, let
-// go) and the pointer's motion. A saved game does not hold it, and a load starts the devices
-// over, waiting for the player to let go; the player who goes on from the save never let go.
-struct Devices {
-    Input::MouseMotion pointer;
-    std::vector<uint8_t> buttons, keys;
-    std::vector<Input::KeyRecord> buttonRecords, keyRecords;
-};
+} // namespace
 
-// False while the devices still wait for the player to let go (after a level change): their
-// records then are not what the hands did.
-bool TakeDevices(Orvane::Game& game, Devices& devices)
+HeldDevices TakeDevices(Orvane::Game& game)
 {
+    HeldDevices held;
     const auto* mouse = dynamic_cast<const Input::MouseImp*>(game.GetMouse().Get());
     const auto* keyboard = dynamic_cast<const Input::KeyboardImp*>(game.GetKeyboard().Get());
-    if (mouse == nullptr || keyboard == nullptr || mouse->IsSettling() || keyboard->IsSettling())
-        return false;
-    mouse->GetChanges(devices.pointer, devices.buttons, devices.buttonRecords);
-    keyboard->GetChanges(devices.keys, devices.keyRecords);
-    return true;
+    held.settling = mouse == nullptr || keyboard == nullptr || mouse->IsSettling() || keyboard->IsSettling();
+    if (mouse != nullptr)
+        mouse->GetChanges(held.pointer, held.buttons, held.buttonRecords);
+    if (keyboard != nullptr)
+        keyboard->GetChanges(held.keys, held.keyRecords);
+    return held;
 }
 
-void HandOverDevices(Orvane::Game& game, const Devices& devices)
+void HandOverDevices(Orvane::Game& game, const HeldDevices& held)
 {
     Input::Mouse& mouse = *game.GetMouse();
     Input::Keyboard& keyboard = *game.GetKeyboard();
     mouse.EndSettle();
     keyboard.EndSettle();
     // From the pointer's previous place to its place, so it moved as it had.
-    Input::MouseMotion from = devices.pointer;
-    from.x = devices.pointer.previousX;
-    from.y = devices.pointer.previousY;
+    Input::MouseMotion from = held.pointer;
+    from.x = held.pointer.previousX;
+    from.y = held.pointer.previousY;
     mouse.SetState(from, {}, {});
-    mouse.SetState(devices.pointer, devices.buttons, devices.buttonRecords);
-    keyboard.SetState(devices.keys, devices.keyRecords);
+    mouse.SetState(held.pointer, held.buttons, held.buttonRecords);
+    keyboard.SetState(held.keys, held.keyRecords);
 }
+
+namespace {
 
 const QueenBoid* QueenOf(const GameLevel& level)
 {
@@ -443,7 +438,7 @@ struct SimRunner::Checkpoint {
     std::vector<uint8_t> saved; // the game, through its own save
     int64_t frame = 0;          // the next frame to run
     ScriptedInput::Held hands;
-    Devices devices;
+    HeldDevices devices;
     std::unique_ptr<Autoplayer> player; // what the player remembered
     std::string said;                   // the report lines held back so far
     int32_t lastFlow = -1;
@@ -531,7 +526,8 @@ void SimRunner::AfterFrame(bool levelChanged)
 bool SimRunner::KeepCheckpoint()
 {
     auto checkpoint = std::make_unique<Checkpoint>();
-    if (!TakeDevices(*m_game, checkpoint->devices))
+    checkpoint->devices = TakeDevices(*m_game);
+    if (checkpoint->devices.settling)
         return false;
     Core::MemoryFile file;
     m_game->SaveToFile(file);

@@ -13,12 +13,31 @@
 #include "Sim_Autoplayer.h"
 #include "Sim_ScriptedInput.h"
 #include "core/Core_RefPtr.h"
+#include "input/Input_KeyRecord.h"
+#include "input/Input_Mouse.h"
 
 class MyGame;
 namespace Orvane {
+class Game;
 class Level;
 class LevelFactory;
 } // namespace Orvane
+
+// What the player's hands have done to the mouse and keyboard: each button's and key's record
+// (held, went down, let go) and where the pointer was. A saved game does not hold it, and a
+// load starts the devices over, waiting for the player to let go; a player who never stopped
+// goes on with the devices as they were at the save.
+struct HeldDevices {
+    // The devices still waited for the player to let go (after a level change): their
+    // records then are not what the hands did.
+    bool settling = false;
+    Input::MouseMotion pointer;
+    std::vector<uint8_t> buttons, keys;
+    std::vector<Input::KeyRecord> buttonRecords, keyRecords;
+};
+HeldDevices TakeDevices(Orvane::Game& game);
+// Gives the devices of a game just read back from a save what the hands held at the save.
+void HandOverDevices(Orvane::Game& game, const HeldDevices& held);
 
 struct SimOptions {
     int64_t frames = 600;
