@@ -18,29 +18,6 @@ namespace {
 
 using namespace LevelBytes;
 
-// Every object's name, place, turn, look and animation and the swarm's count, as one number.
-uint64_t LineDigest(Orvane::Game& game)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (const std::string& line : DescribeObjects(game)) {
-        for (const char c : line)
-            hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-        hash = (hash ^ 0u) * 1099511628211ull;
-    }
-    return hash;
-}
-
-// The mouse's settle test remembers, for the whole process, the last pointer position it saw;
-// both runs here start from the same memory, one no pointer in the window has.
-void FromTheSameSettleMemory(SimRunner& runner)
-{
-    Input::Mouse& mouse = *runner.GetGame()->GetMouse();
-    Input::MouseMotion outside;
-    outside.x = outside.y = outside.previousX = outside.previousY = -1;
-    mouse.SetState(outside, {}, {});
-    mouse.Update();
-}
-
 // The runner's report lines (level changes, flow, wins, losses, the end line), without the
 // player's own lines about the bees it won with and the tries it took.
 std::vector<std::string> RunnerLines(const std::string& output)
@@ -86,10 +63,10 @@ TEST(AutoplayRetry, ALostTryReadBackAndWonRecordsALineThatReplaysFromTheStartToT
         SimRunner runner(played);
         std::string error;
         ASSERT_TRUE(runner.Start(options, error)) << error;
-        FromTheSameSettleMemory(runner);
+        StartFromTheSameSettleMemory(runner);
         while (runner.Step()) {
             const int64_t frame = runner.GetFrame();
-            const uint64_t digest = LineDigest(*runner.GetGame());
+            const uint64_t digest = FrameDigest(*runner.GetGame());
             if (static_cast<size_t>(frame) <= line.size()) {
                 ++readBacks;
                 ASSERT_GE(frame, 1);
@@ -129,9 +106,9 @@ TEST(AutoplayRetry, ALostTryReadBackAndWonRecordsALineThatReplaysFromTheStartToT
     {
         SimRunner runner(replayed);
         ASSERT_TRUE(runner.Start(replay, error)) << error;
-        FromTheSameSettleMemory(runner);
+        StartFromTheSameSettleMemory(runner);
         while (runner.Step()) {
-            const uint64_t digest = LineDigest(*runner.GetGame());
+            const uint64_t digest = FrameDigest(*runner.GetGame());
             if (parted < 0 && (frames >= line.size() || line[frames] != digest))
                 parted = static_cast<int64_t>(frames);
             ++frames;

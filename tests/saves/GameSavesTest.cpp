@@ -52,39 +52,6 @@ std::string Outcome(const std::string& output, int64_t from)
     return kept;
 }
 
-// What a frame shows of the level being played, as one number: every object's name, place,
-// turn, look and animation, and the swarm's count. Two runs that agree on it frame for frame
-// play the same game; the first frame they part is where a load lost something.
-uint64_t Mix(uint64_t hash, const void* bytes, std::size_t count)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        hash = (hash ^ p[i]) * 1099511628211ull;
-    return hash;
-}
-
-uint64_t FrameDigest(Orvane::Game& game)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (const std::string& line : DescribeObjects(game))
-        hash = Mix(hash, line.c_str(), line.size() + 1);
-    return hash;
-}
-
-// The mouse's settle test keeps, for the whole process, the pointer position the previous test
-// saw (whichever mouse made it), so a run would start otherwise after another run of this
-// process than after none. Every run here starts from the same memory: a position no
-// pointer in the window has, which the first frame's test then always finds moved.
-void StartFromTheSameSettleMemory(SimRunner& runner)
-{
-    Input::Mouse& mouse = *runner.GetGame()->GetMouse();
-    Input::MouseMotion outside;
-    outside.x = outside.y = outside.previousX = outside.previousY = -1;
-    mouse.SetState(outside, {}, {});
-    // The first frame resets the mouse before it reads anything.
-    mouse.Update();
-}
-
 struct LevelRun {
     const char* level;
     const char* input; // under tests/game/playthrough; null: the random player (seed 7)

@@ -21,6 +21,8 @@
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sprite.h"
 #include "game/Velmora_GameLevel.h"
+#include "game/Velmora_MyGame.h"
+#include "input/Input_Mouse.h"
 
 namespace LevelBytes {
 
@@ -83,6 +85,39 @@ inline std::string DifferentLines(const std::vector<std::string>& a, const std::
         }
     }
     return text;
+}
+
+// What a frame shows of the level being played, as one number: every object's name, place,
+// turn, look and animation, and the swarm's count. Two runs that agree on it frame for frame
+// play the same game; the first frame they part is where a load lost something.
+inline uint64_t Mix(uint64_t hash, const void* bytes, std::size_t count)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    for (std::size_t i = 0; i < count; ++i)
+        hash = (hash ^ p[i]) * 1099511628211ull;
+    return hash;
+}
+
+inline uint64_t FrameDigest(Orvane::Game& game)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const std::string& line : DescribeObjects(game))
+        hash = Mix(hash, line.c_str(), line.size() + 1);
+    return hash;
+}
+
+// The mouse's settle test keeps, for the whole process, the pointer position the previous test
+// saw (whichever mouse made it), so a run would start otherwise after another run of this
+// process than after none. Every run here starts from the same memory: a position no
+// pointer in the window has, which the first frame's test then always finds moved.
+inline void StartFromTheSameSettleMemory(SimRunner& runner)
+{
+    Input::Mouse& mouse = *runner.GetGame()->GetMouse();
+    Input::MouseMotion outside;
+    outside.x = outside.y = outside.previousX = outside.previousY = -1;
+    mouse.SetState(outside, {}, {});
+    // The first frame resets the mouse before it reads anything.
+    mouse.Update();
 }
 
 // A run of the level from its start: with its own playthrough (a file under
