@@ -95,22 +95,17 @@ void Autoplayer::SetPlan(int number)
 
 void Autoplayer::TakeOver(const Autoplayer& other)
 {
-    m_recording = other.m_recording;
-    m_last = other.m_last;
-    m_down = other.m_down;
-    m_started = other.m_started;
-    m_grid = other.m_grid;
-    m_levelName = other.m_levelName;
-    m_levelFrames = other.m_levelFrames;
-    m_wonFrames = other.m_wonFrames;
-    m_lastWon = other.m_lastWon;
-    m_lastPlayed = other.m_lastPlayed;
+    // All it remembers comes over; what ties it to its runner, and its plan, stay its own.
+    ScriptedInput* const input = m_input;
+    std::ostream* const out = m_out;
+    const AutoplayShared::Plan plan = m_plan;
+    const int planNumber = m_planNumber;
+    *this = other;
+    m_input = input;
+    m_out = out;
+    m_plan = plan;
+    m_planNumber = planNumber;
     m_generator = nullptr;
-    m_route = other.m_route;
-    m_routeGoal = other.m_routeGoal;
-    m_nextTap = other.m_nextTap;
-    m_pendingRelease = other.m_pendingRelease;
-    m_queen = other.m_queen;
     m_queen.ForgetObjects();
     m_queen.SetPlan(m_plan);
 }
@@ -711,7 +706,7 @@ void Autoplayer::Decide(MyGame* game, int64_t frame)
     releases.swap(m_pendingRelease);
     for (const std::string& key : releases)
         if (m_down.count(key) != 0) {
-            m_input.Release(key);
+            m_input->Release(key);
             m_recording.push_back(InputEvent {frame, InputEvent::Type::kUp, key, 0, 0});
             m_down.erase(key);
         }
@@ -754,16 +749,16 @@ void Autoplayer::Apply(const Held& held, const std::vector<std::string>& taps, i
         if (down == isDown)
             return;
         if (down) {
-            m_input.Press(key);
+            m_input->Press(key);
             m_down.insert(key);
         } else {
-            m_input.Release(key);
+            m_input->Release(key);
             m_down.erase(key);
         }
         m_recording.push_back(InputEvent {frame, down ? InputEvent::Type::kDown : InputEvent::Type::kUp, key, 0, 0});
     };
     if (!m_started || held.x != m_last.x || held.y != m_last.y) {
-        m_input.MoveTo(held.x, held.y);
+        m_input->MoveTo(held.x, held.y);
         m_recording.push_back(InputEvent {frame, InputEvent::Type::kMove, std::string(), held.x, held.y});
         m_started = true;
     }

@@ -30,7 +30,7 @@ class Autoplayer {
 public:
     // With `out`, each win it sees is told there as "frame F bees N NAME": the frame of the
     // win and the swarm's count at it.
-    explicit Autoplayer(ScriptedInput& input, std::ostream* out = nullptr) : m_input(input), m_out(out) { }
+    explicit Autoplayer(ScriptedInput& input, std::ostream* out = nullptr) : m_input(&input), m_out(out) { }
 
     // Decides this frame's input from the game's state after the last frame and applies it.
     void Decide(MyGame* game, int64_t frame);
@@ -95,7 +95,7 @@ private:
     void ReadGrid(const GameLevel& level);
     void TraceMap(const GameLevel& level, const Math::Vector2D& swarm) const;
 
-    ScriptedInput& m_input;
+    ScriptedInput* m_input;
     std::ostream* m_out = nullptr;
     std::vector<InputEvent> m_recording;
     Held m_last;
