@@ -4,8 +4,21 @@
 // frame with a picture on the screen. A swap of a frame nobody drew into (a game's frame
 // that only built its first screen) shows nothing new and does not count; with
 // VELMORA_FIRST_SWAP_ANY set, the very first swap ends the process whatever it shows.
+//
+// With VELMORA_FIRST_FRAME_TRACE naming a file, the window and GL calls on the way to that
+// swap are timed and written there when the process ends, one line each:
+//   <ms since launch> <ms spent in the call> <call> <thread: main or other>
+// "Since launch" counts from VELMORA_FIRST_FRAME_T0 (CLOCK_MONOTONIC nanoseconds, set by the
+// parent just before it starts the program) or, without it, from the shim's loading. Texture
+// uploads are many: they are summed per thread (count, bytes, time, first start, last end)
+// instead of listed. The same calls are timed in every program launched, the references
+// included, so their costs can be laid side by side. Without the variable nothing is timed.
 #include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +27,116 @@ bool drew = false;
 template <typename Function> Function Real(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+int64_t NowNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool OnMainThread()
+{
+    return syscall(SYS_gettid) == getpid();
+}
+
+struct Event {
+    int64_t start;
+    int64_t end;
+    const char* name;
+    bool main;
+};
+
+struct UploadSum {
+    int count;
+    int64_t bytes;
+    int64_t busy;
+    int64_t first;
+    int64_t last;
+};
+
+// Fixed storage: the trace allocates nothing and takes no lock on the main thread's calls;
+// the uploads of other threads go through one atomic slot counter.
+struct Trace {
+    bool on = false;
+    int64_t origin = 0;
+    const char* path = nullptr;
+    Event events[256];
+    int count = 0;
+    UploadSum uploads[2] = {}; // [0] main thread, [1] the others
+};
+
+Trace& GetTrace()
+{
+    static Trace trace = [] {
+        Trace t;
+        t.path = getenv("VELMORA_FIRST_FRAME_TRACE");
+        t.on = t.path != nullptr && t.path[0] != '\0';
+        const char* origin = getenv("VELMORA_FIRST_FRAME_T0");
+        t.origin = origin != nullptr ? strtoll(origin, nullptr, 10) : NowNs();
+        return t;
+    }();
+    return trace;
+}
+
+// Times one call when tracing; the call itself runs either way.
+struct Timed {
+    const char* name;
+    int64_t start;
+    bool on;
+    explicit Timed(const char* n) : name(n), start(0), on(GetTrace().on)
+    {
+        if (on)
+            start = NowNs();
+    }
+    ~Timed()
+    {
+        if (!on)
+            return;
+        Trace& t = GetTrace();
+        const int slot = __atomic_fetch_add(&t.count, 1, __ATOMIC_RELAXED);
+        if (slot < int(sizeof t.events / sizeof t.events[0]))
+            t.events[slot] = Event {start, NowNs(), name, OnMainThread()};
+    }
+};
+
+void AddUpload(int64_t start, int64_t end, int64_t bytes)
+{
+    Trace& t = GetTrace();
+    UploadSum& u = t.uploads[OnMainThread() ? 0 : 1];
+    // Uploads of one thread are sequential; only the main thread's and one worker's meet here.
+    if (u.count == 0 || start < u.first)
+        u.first = start;
+    if (end > u.last)
+        u.last = end;
+    ++u.count;
+    u.bytes += bytes;
+    u.busy += end - start;
+}
+
+void WriteTrace()
+{
+    Trace& t = GetTrace();
+    if (!t.on)
+        return;
+    FILE* f = fopen(t.path, "w");
+    if (f == nullptr)
+        return;
+    const int count = t.count < int(sizeof t.events / sizeof t.events[0]) ? t.count : 256;
+    for (int i = 0; i < count; ++i) {
+        const Event& e = t.events[i];
+        fprintf(f, "%.2f %.2f %s %s\n", double(e.start - t.origin) * 1e-6, double(e.end - e.start) * 1e-6, e.name,
+                e.main ? "main" : "other");
+    }
+    for (int i = 0; i < 2; ++i) {
+        const UploadSum& u = t.uploads[i];
+        if (u.count > 0)
+            fprintf(f, "%.2f %.2f glTexImage2D %s count=%d bytes=%lld busy=%.2f\n", double(u.first - t.origin) * 1e-6,
+                    double(u.last - u.first) * 1e-6, i == 0 ? "main" : "other", u.count, (long long)u.bytes,
+                    double(u.busy) * 1e-6);
+    }
+    fclose(f);
 }
 } // namespace
 
@@ -28,10 +151,17 @@ void glClear(unsigned mask)
         real(mask);
 }
 
+// Only the first draw call is listed: it is the one that pays for the driver's first
+// program; the rest of a frame's are cheap and many.
 void glDrawArrays(unsigned mode, int first, int count)
 {
     using F = void (*)(unsigned, int, int);
     static F real = Real<F>("glDrawArrays");
+    static bool listed = false;
+    const bool list = !listed && OnMainThread();
+    listed = listed || list;
+    Timed timed(list ? "glDrawArrays(first)" : nullptr);
+    timed.on = timed.on && list;
     drew = true;
     if (real != nullptr)
         real(mode, first, count);
@@ -41,9 +171,141 @@ void glDrawElements(unsigned mode, int count, unsigned type, const void* indices
 {
     using F = void (*)(unsigned, int, unsigned, const void*);
     static F real = Real<F>("glDrawElements");
+    static bool listed = false;
+    const bool list = !listed && OnMainThread();
+    listed = listed || list;
+    Timed timed(list ? "glDrawElements(first)" : nullptr);
+    timed.on = timed.on && list;
     drew = true;
     if (real != nullptr)
         real(mode, count, type, indices);
+}
+
+void glTexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border, unsigned format,
+                  unsigned type, const void* pixels)
+{
+    using F = void (*)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*);
+    static F real = Real<F>("glTexImage2D");
+    const bool on = GetTrace().on;
+    const int64_t start = on ? NowNs() : 0;
+    if (real != nullptr)
+        real(target, level, internalFormat, width, height, border, format, type, pixels);
+    if (on)
+        AddUpload(start, NowNs(), int64_t(width) * height * 4);
+}
+
+void glFinish()
+{
+    using F = void (*)();
+    static F real = Real<F>("glFinish");
+    // The texture worker finishes after every upload; only the main thread's are of interest.
+    Timed timed("glFinish");
+    timed.on = timed.on && OnMainThread();
+    if (real != nullptr)
+        real();
+}
+
+int SDL_Init(uint32_t flags)
+{
+    using F = int (*)(uint32_t);
+    static F real = Real<F>("SDL_Init");
+    Timed timed("SDL_Init");
+    return real != nullptr ? real(flags) : -1;
+}
+
+int SDL_InitSubSystem(uint32_t flags)
+{
+    using F = int (*)(uint32_t);
+    static F real = Real<F>("SDL_InitSubSystem");
+    Timed timed("SDL_InitSubSystem");
+    return real != nullptr ? real(flags) : -1;
+}
+
+void* SDL_CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags)
+{
+    using F = void* (*)(const char*, int, int, int, int, uint32_t);
+    static F real = Real<F>("SDL_CreateWindow");
+    Timed timed("SDL_CreateWindow");
+    return real != nullptr ? real(title, x, y, w, h, flags) : nullptr;
+}
+
+void* SDL_GL_CreateContext(void* window)
+{
+    using F = void* (*)(void*);
+    static F real = Real<F>("SDL_GL_CreateContext");
+    Timed timed("SDL_GL_CreateContext");
+    return real != nullptr ? real(window) : nullptr;
+}
+
+int SDL_SetWindowFullscreen(void* window, uint32_t flags)
+{
+    using F = int (*)(void*, uint32_t);
+    static F real = Real<F>("SDL_SetWindowFullscreen");
+    Timed timed(flags != 0 ? "SDL_SetWindowFullscreen(on)" : "SDL_SetWindowFullscreen(off)");
+    return real != nullptr ? real(window, flags) : -1;
+}
+
+void SDL_ShowWindow(void* window)
+{
+    using F = void (*)(void*);
+    static F real = Real<F>("SDL_ShowWindow");
+    Timed timed("SDL_ShowWindow");
+    if (real != nullptr)
+        real(window);
+}
+
+void SDL_HideWindow(void* window)
+{
+    using F = void (*)(void*);
+    static F real = Real<F>("SDL_HideWindow");
+    Timed timed("SDL_HideWindow");
+    if (real != nullptr)
+        real(window);
+}
+
+// The window calls of a switch to full screen, each of which may wait on the X server.
+void SDL_SetWindowBordered(void* window, int bordered)
+{
+    using F = void (*)(void*, int);
+    static F real = Real<F>("SDL_SetWindowBordered");
+    Timed timed("SDL_SetWindowBordered");
+    if (real != nullptr)
+        real(window, bordered);
+}
+
+void SDL_SetWindowPosition(void* window, int x, int y)
+{
+    using F = void (*)(void*, int, int);
+    static F real = Real<F>("SDL_SetWindowPosition");
+    Timed timed("SDL_SetWindowPosition");
+    if (real != nullptr)
+        real(window, x, y);
+}
+
+void SDL_SetWindowSize(void* window, int w, int h)
+{
+    using F = void (*)(void*, int, int);
+    static F real = Real<F>("SDL_SetWindowSize");
+    Timed timed("SDL_SetWindowSize");
+    if (real != nullptr)
+        real(window, w, h);
+}
+
+int SDL_SetWindowDisplayMode(void* window, const void* mode)
+{
+    using F = int (*)(void*, const void*);
+    static F real = Real<F>("SDL_SetWindowDisplayMode");
+    Timed timed("SDL_SetWindowDisplayMode");
+    return real != nullptr ? real(window, mode) : -1;
+}
+
+void SDL_SetWindowAlwaysOnTop(void* window, int on)
+{
+    using F = void (*)(void*, int);
+    static F real = Real<F>("SDL_SetWindowAlwaysOnTop");
+    Timed timed("SDL_SetWindowAlwaysOnTop");
+    if (real != nullptr)
+        real(window, on);
 }
 
 void SDL_GL_SwapWindow(void* window)
@@ -51,10 +313,15 @@ void SDL_GL_SwapWindow(void* window)
     using Swap = void (*)(void*);
     static Swap real = Real<Swap>("SDL_GL_SwapWindow");
     static const bool any = getenv("VELMORA_FIRST_SWAP_ANY") != nullptr;
-    if (real != nullptr)
-        real(window);
-    if (drew || any)
+    {
+        Timed timed(drew ? "SDL_GL_SwapWindow(drawn)" : "SDL_GL_SwapWindow(empty)");
+        if (real != nullptr)
+            real(window);
+    }
+    if (drew || any) {
+        WriteTrace();
         _exit(0);
+    }
 }
 
 } // extern "C"

@@ -67,8 +67,17 @@ struct ChildRun {
     bool ok = false;
 };
 
-pid_t Launch(const std::vector<std::string>& argv, bool firstSwapOnly)
+int64_t MonotonicNs(std::chrono::steady_clock::time_point t)
 {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// tracePath, when not empty, asks the shim to write the timed calls of the run there, with
+// launch time t0 as the origin (steady_clock is CLOCK_MONOTONIC, the shim's clock).
+pid_t Launch(const std::vector<std::string>& argv, bool firstSwapOnly, const std::string& tracePath = std::string(),
+             std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::time_point())
+{
+    const std::string origin = std::to_string(MonotonicNs(t0));
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
@@ -81,6 +90,12 @@ pid_t Launch(const std::vector<std::string>& argv, bool firstSwapOnly)
     setenv("VELMORA_HEADLESS_MESSAGE_BOXES", "1", 1);
     if (firstSwapOnly)
         setenv("LD_PRELOAD", Beside("libbench_first_swap_shim.so").c_str(), 1);
+    if (!tracePath.empty()) {
+        setenv("VELMORA_FIRST_FRAME_TRACE", tracePath.c_str(), 1);
+        setenv("VELMORA_FIRST_FRAME_T0", origin.c_str(), 1);
+    } else {
+        unsetenv("VELMORA_FIRST_FRAME_TRACE");
+    }
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -103,10 +118,10 @@ ChildRun Wait(pid_t pid, std::chrono::steady_clock::time_point start)
     return run;
 }
 
-ChildRun FirstFrame(const std::vector<std::string>& argv)
+ChildRun FirstFrame(const std::vector<std::string>& argv, const std::string& tracePath)
 {
     const auto start = std::chrono::steady_clock::now();
-    return Wait(Launch(argv, true), start);
+    return Wait(Launch(argv, true, tracePath, start), start);
 }
 
 double Median(std::vector<double> v)
@@ -120,38 +135,71 @@ double Minimum(const std::vector<double>& v)
     return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
+double LoadAverage()
+{
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
 void BM_FirstFrame(benchmark::State& state)
 {
-    const std::vector<std::string> minimal = {SelfPath(), "--minimal-gl-frame"};
-    const std::vector<std::string> game = {Beside("velmora")};
-    const std::vector<std::string> menu = {Beside("velmora_sim"), "--level", "MenuScreen", "--frames", "5", "--draw"};
+    struct Program {
+        const char* name;
+        std::vector<std::string> argv;
+        std::vector<double> seconds;
+    };
+    Program programs[] = {
+        {"minimal", {SelfPath(), "--minimal-gl-frame"}, {}},
+        {"fair", {SelfPath(), "--fair-gl-frame"}, {}},
+        {"game", {Beside("velmora")}, {}},
+        {"sim_menu", {Beside("velmora_sim"), "--level", "MenuScreen", "--frames", "5", "--draw"}, {}},
+    };
     int rounds = 5;
     if (const char* text = std::getenv("VELMORA_FIRST_FRAME_ROUNDS"))
         rounds = std::max(1, std::atoi(text));
-    std::vector<double> minimalS, gameS, menuS;
+    // A folder to keep every run's timed calls in, one file per program and round.
+    const char* traceFolder = std::getenv("VELMORA_FIRST_FRAME_TRACE_DIR");
+    const double loadBefore = LoadAverage();
     for (auto _ : state)
-        for (int round = 0; round < rounds; ++round) {
-            const ChildRun a = FirstFrame(minimal);
-            const ChildRun b = FirstFrame(game);
-            const ChildRun c = FirstFrame(menu);
-            if (!a.ok || !b.ok || !c.ok) {
-                state.SkipWithError("a program did not reach its first frame (built beside this one? a display?)");
-                return;
+        for (int round = 0; round < rounds; ++round)
+            for (Program& program : programs) {
+                std::string trace;
+                if (traceFolder != nullptr && traceFolder[0] != '\0')
+                    trace = std::string(traceFolder) + "/" + program.name + "-" + std::to_string(round) + ".txt";
+                const ChildRun run = FirstFrame(program.argv, trace);
+                if (!run.ok) {
+                    state.SkipWithError("a program did not reach its first frame (built beside this one? a display?)");
+                    return;
+                }
+                program.seconds.push_back(run.wallSeconds);
             }
-            minimalS.push_back(a.wallSeconds);
-            gameS.push_back(b.wallSeconds);
-            menuS.push_back(c.wallSeconds);
-        }
+    const std::vector<double>& minimalS = programs[0].seconds;
+    const std::vector<double>& fairS = programs[1].seconds;
+    const std::vector<double>& gameS = programs[2].seconds;
+    const std::vector<double>& menuS = programs[3].seconds;
+    const auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+    // Against the bare reference: a window, a context, a clear, a swap.
     const double reference = Median(minimalS);
     state.counters["minimal_gl_first_frame_s"] = reference;
     state.counters["game_first_frame_s"] = Median(gameS);
     state.counters["sim_menu_first_frame_s"] = Median(menuS);
-    state.counters["game_vs_minimal"] = reference > 0.0 ? Median(gameS) / reference : 0.0;
-    state.counters["sim_menu_vs_minimal"] = reference > 0.0 ? Median(menuS) / reference : 0.0;
+    state.counters["game_vs_minimal"] = ratio(Median(gameS), reference);
+    state.counters["sim_menu_vs_minimal"] = ratio(Median(menuS), reference);
     const double fastest = Minimum(minimalS);
     state.counters["minimal_gl_first_frame_min_s"] = fastest;
-    state.counters["game_vs_minimal_min"] = fastest > 0.0 ? Minimum(gameS) / fastest : 0.0;
-    state.counters["sim_menu_vs_minimal_min"] = fastest > 0.0 ? Minimum(menuS) / fastest : 0.0;
+    state.counters["game_vs_minimal_min"] = ratio(Minimum(gameS), fastest);
+    state.counters["sim_menu_vs_minimal_min"] = ratio(Minimum(menuS), fastest);
+    // Against the fair reference: the game's own window work (made hidden, shown, switched to
+    // full screen the game's way) and one textured quad.
+    state.counters["fair_gl_first_frame_s"] = Median(fairS);
+    state.counters["fair_gl_first_frame_min_s"] = Minimum(fairS);
+    state.counters["game_vs_fair"] = ratio(Median(gameS), Median(fairS));
+    state.counters["sim_menu_vs_fair"] = ratio(Median(menuS), Median(fairS));
+    state.counters["game_vs_fair_min"] = ratio(Minimum(gameS), Minimum(fairS));
+    state.counters["sim_menu_vs_fair_min"] = ratio(Minimum(menuS), Minimum(fairS));
+    state.counters["rounds"] = double(minimalS.size());
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = LoadAverage();
 }
 
 // utime + stime of a /proc stat file, in seconds; -1 when it cannot be read.
@@ -289,6 +337,104 @@ int MinimalGLFrame()
     return 0;
 }
 
+// The fair reference: the window work of the game's first frame, done the way the game does
+// it, and one textured quad. The game's settings ask for 1024 x 768, windowed, no
+// multisampling, vertical sync; the window is made hidden and resizable with the renderer's
+// pixel format (8-bit colour, 24-bit depth, 8-bit stencil, double buffered), given a fixed
+// border and shown; the context is made; then the game's start switches to full screen: the
+// window is hidden, its border dropped, moved to the corner and sized, the display mode set and
+// full screen asked for, shown again and kept on top, vertical sync set. The frame clears and
+// draws one picture the size of the screen with the fixed-function pipeline the renderer uses.
+int FairGLFrame()
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return 1;
+    const int width = 1024;
+    const int height = 768;
+    SDL_Rect work {0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &work) != 0)
+        SDL_GetDisplayBounds(0, &work);
+    const int left = width < work.w && height < work.h ? (work.w - width) / 2 : 0;
+    const int top = width < work.w && height < work.h ? (work.h - height) / 2 : 0;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_Window* window = SDL_CreateWindow("", work.x + left, work.y + top, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr)
+        return 1;
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowResizable(window, SDL_FALSE);
+    SDL_ShowWindow(window);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr)
+        return 1;
+    SDL_GL_SetSwapInterval(0);
+    SDL_GL_SetSwapInterval(1);
+
+    // The switch to full screen.
+    glFinish();
+    SDL_HideWindow(window);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, 0, 0);
+    SDL_SetWindowSize(window, width, height);
+    SDL_DisplayMode mode {};
+    bool listed = false;
+    for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n && !listed; ++i)
+        listed = SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height;
+    if (listed && SDL_SetWindowDisplayMode(window, &mode) == 0)
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    SDL_ShowWindow(window);
+    SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
+    SDL_GL_SetSwapInterval(1);
+
+    // One picture, uploaded as the game uploads its own (RGBA, one level), drawn once.
+    std::vector<unsigned char> texels(size_t(width) * height * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<unsigned char>((i * 7) >> 3);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const float positions[12] = {0, 0, 0, float(width), 0, 0, 0, float(height), 0, float(width), float(height), 0};
+    const float uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    SDL_GL_SwapWindow(window);
+
+    glDeleteTextures(1, &texture);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_FirstFrame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -298,6 +444,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--minimal-gl-frame") == 0)
         return MinimalGLFrame();
+    if (argc > 1 && std::strcmp(argv[1], "--fair-gl-frame") == 0)
+        return FairGLFrame();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

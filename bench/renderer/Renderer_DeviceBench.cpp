@@ -2,16 +2,21 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" bin/bench_renderer_device
 // drawing one textured quad through the quad effect's save/apply/restore protocol,
 // applying one render state, loading a 256 × 256 PNG into a texture, and a whole
-// 1024 × 768 frame (clear, two blended quads, present).
+// 1024 × 768 frame (clear, two blended quads, present); and the mip chain of a picture made
+// by the engine's box filter next to gluScaleImage making the same levels (the reference:
+// the filter gives its texels bit for bit), for a picture whose sides divide by every level's
+// (1024 × 768) and one whose sides do not (1304 × 156).
 #include "pal/PAL_Window.h"
 #include "renderer/Internal_OGLRenderer.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_Adapter.h"
 #include "renderer/Renderer_BuiltInEffects.h"
+#include "renderer/Renderer_PictureScale.h"
 
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cstdio>
 #include <memory>
@@ -97,6 +102,39 @@ void BM_DemoFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond);
+
+// Every level below the first of a w × h picture's mip chain, each scaled from the picture
+// itself; range(2) chooses the scaler: 0 the engine's, 1 gluScaleImage.
+void BM_MipChainScale(benchmark::State& state)
+{
+    const int32_t w = int32_t(state.range(0));
+    const int32_t h = int32_t(state.range(1));
+    const bool glu = state.range(2) != 0;
+    std::vector<uint8_t> picture(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = uint8_t((i * 131) ^ (i >> 7));
+    const auto sizes = Renderer::TextureOGL::MipLevelSizes(w, h, true);
+    std::vector<std::vector<uint8_t>> levels;
+    for (size_t l = 1; l < sizes.size(); ++l)
+        levels.emplace_back(size_t(sizes[l].first) * size_t(sizes[l].second) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (auto _ : state)
+        for (size_t l = 1; l < sizes.size(); ++l) {
+            if (glu)
+                gluScaleImage(GL_RGBA, w, h, GL_UNSIGNED_BYTE, picture.data(), sizes[l].first, sizes[l].second,
+                              GL_UNSIGNED_BYTE, levels[l - 1].data());
+            else
+                Renderer::ScalePicture(picture.data(), w, h, levels[l - 1].data(), sizes[l].first, sizes[l].second);
+            benchmark::DoNotOptimize(levels[l - 1].data());
+        }
+}
+BENCHMARK(BM_MipChainScale)
+    ->Args({1024, 768, 0})
+    ->Args({1024, 768, 1})
+    ->Args({1304, 156, 0})
+    ->Args({1304, 156, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "pal/PAL_FileSystem.h"
+#include "pal/PAL_ThreadManager.h"
 #include "renderer/Renderer_PicturesBeforeDevice.h"
 #include "renderer/Renderer_Surface.h"
 #include "renderer/Renderer_Texture.h"
@@ -86,8 +87,11 @@ void DecodePicturesBeforeDevice(std::vector<std::pair<std::string, bool>> files)
     if (files.empty())
         return;
     // The main thread is busy with the display meanwhile: two more cores where there are.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    Renderer::PicturesBeforeDevice::Start(PicturesLargestFirst(std::move(files)), std::min(2u, cores));
+    // Counted among the cores the process may use: on two, a second worker would only take
+    // turns with the main thread, whose display start-up is the longer of the two.
+    const unsigned cores = PAL::ThreadManager::GetUsableCoreCount();
+    Renderer::PicturesBeforeDevice::Start(PicturesLargestFirst(std::move(files)),
+                                          std::max(1u, std::min(2u, cores - 1)));
 }
 
 bool MakeTexturesAhead(double budgetMilliseconds)

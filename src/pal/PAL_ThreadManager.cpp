@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sched.h>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace PAL {
@@ -396,6 +397,19 @@ bool ThreadManager::IsThreadRunning(Thread* thread)
     }
     thread->exitCode.store(-1);
     return false;
+}
+
+unsigned ThreadManager::GetUsableCoreCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return unsigned(count);
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? unsigned(online) : 1u;
 }
 
 bool ThreadManager::Sleep(unsigned int milliseconds, Thread* thread)

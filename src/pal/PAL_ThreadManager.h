@@ -88,6 +88,10 @@ public:
 
     // Scheduling priorities from the system's range: minimum, low, normal, high, maximum.
     static int GetPriority(ThreadPriority level);
+    // The cores this process may run on (its affinity mask, as taskset or a container set
+    // it), at least 1. std::thread::hardware_concurrency counts every core online instead,
+    // which overcommits a process held to a few cores.
+    static unsigned GetUsableCoreCount();
     // Core's static manager: it makes the memory mutex (Core reaches it through the thread
     // hooks this file installs before main). Exists before main.
     static ThreadManager& GetCoreManager();

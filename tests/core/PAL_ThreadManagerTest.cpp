@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -223,6 +226,38 @@ TEST(ThreadManagerTest, PrioritiesAreOrdered)
     ThreadManager manager;
     EXPECT_NE(manager.CreateThread([](PAL::Thread*) {}, nullptr, nullptr, normal, false), nullptr);
     manager.Shutdown();
+}
+
+// Worker counts follow the cores the process is held to (taskset, a container), not every
+// core online. Run on a thread of its own so the narrowed mask leaves the test's thread alone.
+TEST(ThreadManagerTest, UsableCoresAreTheCoresOfTheAffinityMask)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cores;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            cores.push_back(cpu);
+    ASSERT_FALSE(cores.empty());
+    EXPECT_EQ(ThreadManager::GetUsableCoreCount(), unsigned(cores.size()));
+
+    std::vector<unsigned> seen;
+    std::thread narrowed([&] {
+        for (size_t count : {size_t(1), std::min<size_t>(2, cores.size())}) {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (size_t i = 0; i < count; ++i)
+                CPU_SET(cores[i], &some);
+            if (sched_setaffinity(0, sizeof some, &some) != 0)
+                return;
+            seen.push_back(ThreadManager::GetUsableCoreCount());
+        }
+    });
+    narrowed.join();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], 1u);
+    EXPECT_EQ(seen[1], unsigned(std::min<size_t>(2, cores.size())));
 }
 
 TEST(ThreadManagerTest, ThreadsOutlivingShutdownPassToTheFallbackAndKeepTheirLocks)

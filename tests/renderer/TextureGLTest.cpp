@@ -413,15 +413,18 @@ void FindPictures(const std::string& folder, std::vector<std::string>& files)
 // The mip levels are made by the engine's own box filter (so that pictures can be prepared
 // away from the GL thread); every texel must stay the one gluScaleImage made. Sizes cover
 // exact halving, odd sizes, quarters and smaller (each level is scaled from the picture
-// itself), enlarging to a power of two (wrapping at the edges), single rows and columns, and
-// noise, so that a rounding or weighting slip shows in some channel.
+// itself), whole blocks of texels (one side unscaled, and blocks large enough for their float
+// sums to round), enlarging to a power of two (wrapping at the edges), single rows and
+// columns, and noise, so that a rounding, weighting or ordering slip shows in some channel.
 TEST_F(RendererGL, ThePictureScalerGivesTheTexelsOfGluScaleImage)
 {
     const struct {
         int w, h, ow, oh;
-    } cases[] = {{64, 32, 32, 16}, {64, 32, 8, 4},     {64, 32, 1, 1},   {100, 60, 50, 30},   {100, 60, 25, 15},
-                 {100, 60, 12, 7}, {100, 60, 128, 64}, {3, 5, 4, 4},     {3, 5, 1, 2},        {1, 7, 1, 3},
-                 {9, 1, 4, 1},     {37, 23, 18, 11},   {37, 23, 64, 32}, {255, 129, 127, 64}, {2, 2, 1, 1}};
+    } cases[] = {{64, 32, 32, 16},    {64, 32, 8, 4},     {64, 32, 1, 1},   {100, 60, 50, 30},   {100, 60, 25, 15},
+                 {100, 60, 12, 7},    {100, 60, 128, 64}, {3, 5, 4, 4},     {3, 5, 1, 2},        {1, 7, 1, 3},
+                 {9, 1, 4, 1},        {37, 23, 18, 11},   {37, 23, 64, 32}, {255, 129, 127, 64}, {2, 2, 1, 1},
+                 {96, 40, 3, 5},      {8, 12, 8, 3},      {6, 9, 2, 9},     {1024, 768, 4, 3},   {768, 1024, 1, 1},
+                 {1024, 1024, 32, 32}};
     std::mt19937 random(7);
     for (const auto& c : cases) {
         std::vector<uint8_t> noise(size_t(c.w) * c.h * 4);
