@@ -2,16 +2,23 @@
 // this same program:
 //
 // BM_FirstFrame: launch to the first frame on the screen, for
-//   - the reference: a minimal SDL + OpenGL program (this program, run with
+//   - the bare reference: a minimal SDL + OpenGL program (this program, run with
 //     --minimal-gl-frame: a 1024 x 768 window, a context, one clear, one swap);
+//   - the fair reference (--fair-gl-frame): the window work of the game's first frame done
+//     the game's way (made hidden, shown, switched to full screen, which on a display
+//     without a window manager waits SDL's whole 100 ms for the window to change) and one
+//     textured quad drawn (the driver's first program), see FairGLFrame;
 //   - velmora, the game (its first frame is the first splash screen);
 //   - velmora_sim on the menu ("--level MenuScreen --draw"), the menu's first frame.
 //   Every child runs with App_FirstSwapShim preloaded, which ends it at the first swap of a
 //   frame that drew something (the game's frame that only builds its first screen shows
 //   nothing and does not count; VELMORA_FIRST_SWAP_ANY=1 counts it as before); the
-//   three are launched in turn, five times (VELMORA_FIRST_FRAME_ROUNDS sets another count),
+//   four are launched in turn, five times (VELMORA_FIRST_FRAME_ROUNDS sets another count),
 //   and the medians are compared, and the minima (the runs least disturbed by the rest of
-//   the machine).
+//   the machine), each program against both references, with the load average before and
+//   after. VELMORA_FIRST_FRAME_TRACE_DIR names a folder where the shim writes every run's
+//   timed window and GL calls (<program>-<round>.txt), to see which costs a program shares
+//   with the references.
 //
 // BM_MenuIdleProcessorTime: the game left alone until it shows the menu (25 s: the splash
 // screens take nine seconds after a start-up of several on a loaded machine), then its
