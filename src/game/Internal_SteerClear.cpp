@@ -22,9 +22,10 @@ void SteerClearOfWalls(const GameLevel& level, SteeringMotion& steering, const W
     centres.clear();
     level.cellQuery.ListCellsAround(steering.positionX, steering.positionY, kCellSize, centres);
     for (const Math::Vector2D& c : centres) {
-        if (level.GetCellAt(c) == 0)
-            continue;
+        // Both tests only look; the distance is the cheaper one and turns most cells away.
         if (!steering.IsWithinDistance(c.x, c.y, how.reach))
+            continue;
+        if (level.GetCellAt(c) == 0)
             continue;
         if (OrientedRect(c.x, c.y, kHalfCell, kHalfCell)
                 .OverlapsCircle(steering.positionX, steering.positionY, steering.radius))

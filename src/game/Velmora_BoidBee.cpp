@@ -333,7 +333,12 @@ void BoidBee::MoveStep(float step, bool slowing)
         steering.MoveSlowing(step);
     else
         steering.Move(step);
+    // The turn's matrix would be overwritten at once by the move's, and nothing in between
+    // reads it: build the node's matrix once, from the new angle and position together.
+    const bool transform = IsTransformEnabled();
+    SetTransformEnabled(false);
     SetDirection(steering.positionX - GetPositionX(), steering.positionY - GetPositionY());
+    SetTransformEnabled(transform);
     SetPosition(steering.positionX, steering.positionY);
     if (level != nullptr)
         level->beeNeighbours.Moved(this);
