@@ -360,11 +360,16 @@ Math::Vector2D GameLevel::WorldToCell(const Math::Vector2D& p) const
     return Math::Vector2D(std::floor((p.x - origin.x) * kInverseCell), std::floor((p.y - origin.y) * kInverseCell));
 }
 
+int32_t GameLevel::CellNumberAlong(float coordinate, float origin)
+{
+    return CellNumber(std::floor((coordinate - origin) * kInverseCell));
+}
+
 bool GameLevel::WorldToCellIndex(const Math::Vector2D& p, int32_t& x, int32_t& y) const
 {
-    const Math::Vector2D cell = WorldToCell(p);
-    x = CellNumber(cell.x);
-    y = CellNumber(cell.y);
+    const Math::Vector2D origin = GetGridOrigin();
+    x = CellNumberAlong(p.x, origin.x);
+    y = CellNumberAlong(p.y, origin.y);
     return WalkabilityGrid::IsInside(x, y);
 }
 

@@ -105,6 +105,9 @@ public:
     Math::Vector2D SnapToCellCentre(const Math::Vector2D& p) const;
     // The value of the cell under a world point (0 outside the grid).
     int32_t GetCellAt(const Math::Vector2D& p) const;
+    // One axis of WorldToCellIndex, for a caller that looks at a block of cells: a point's
+    // cell is (CellNumberAlong(p.x, origin.x), CellNumberAlong(p.y, origin.y)).
+    static int32_t CellNumberAlong(float coordinate, float origin);
     // Whether b (the looker) sees a (the thing looked at) across the grid: a walk over cells
     // from b's cell to a's. A wall (a cell holding 1) anywhere on it, the end cell and b's
     // own cell included, answers false.
