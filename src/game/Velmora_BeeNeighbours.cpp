@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/Velmora_BoidBee.h"
 
@@ -78,8 +81,7 @@ void BeeNeighbours::Gather(Buckets& buckets, const std::vector<BoidBee*>& all)
 
 BeeNeighbours::Buckets& BeeNeighbours::Current(const Core::String& name, const std::vector<BoidBee*>& all)
 {
-    if (m_last == nullptr || m_lastName.size() != name.size() ||
-        std::memcmp(m_lastName.data(), name.data(), name.size()) != 0) {
+    if (m_last == nullptr || !ObjectLookupCache::IsKeptName(m_lastName, name)) {
         m_lastName.assign(name.data(), name.size());
         m_last = &m_byName[m_lastName];
     }
@@ -97,8 +99,7 @@ void BeeNeighbours::Moved(BoidBee* bee)
 {
     const Core::String& name = bee->GetName();
     Buckets* found = nullptr;
-    if (m_last != nullptr && m_lastName.size() == name.size() &&
-        std::memcmp(m_lastName.data(), name.data(), name.size()) == 0) {
+    if (m_last != nullptr && ObjectLookupCache::IsKeptName(m_lastName, name)) {
         found = m_last;
     } else {
         auto it = m_byName.find(std::string(name.data(), name.size()));
@@ -159,7 +160,33 @@ void BeeNeighbours::PushingPlaces(const BoidBee& self, const std::vector<BoidBee
     if (n <= kWalkAllUpTo) {
         // Few bees: one pass over the kept places costs less than the buckets' walk and sort,
         // and it goes in list order by itself.
-        for (size_t s = 0; s < n; ++s)
+        size_t s = 0;
+#if defined(__SSE2__)
+        // Four bees at a time: each lane does the scalar test's own single-precision steps
+        // (packed IEEE arithmetic rounds lane by lane as scalar does), and a comparison with
+        // a number that is not one fails in both. Only the few bees that pass are looked at
+        // one by one.
+        const __m128 vx = _mm_set1_ps(px);
+        const __m128 vy = _mm_set1_ps(py);
+        const __m128 vtwice = _mm_set1_ps(twice);
+        for (; s + 4 <= n; s += 4) {
+            const __m128 ox = _mm_loadu_ps(&buckets.x[s]);
+            const __m128 oy = _mm_loadu_ps(&buckets.y[s]);
+            const __m128 reach = _mm_add_ps(vtwice, _mm_loadu_ps(&buckets.radius[s]));
+            const __m128 dx = _mm_sub_ps(ox, vx);
+            const __m128 dy = _mm_sub_ps(oy, vy);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            const __m128 within = _mm_cmple_ps(d2, _mm_mul_ps(reach, reach));
+            const __m128 sameSpot = _mm_and_ps(_mm_cmpeq_ps(ox, vx), _mm_cmpeq_ps(oy, vy));
+            int mask = _mm_movemask_ps(_mm_andnot_ps(sameSpot, within));
+            for (size_t lane = 0; mask != 0; ++lane, mask >>= 1)
+                if ((mask & 1) != 0 && buckets.bees[s + lane] != &self) {
+                    places.push_back(buckets.x[s + lane]);
+                    places.push_back(buckets.y[s + lane]);
+                }
+        }
+#endif
+        for (; s < n; ++s)
             if (pushes(s)) {
                 places.push_back(buckets.x[s]);
                 places.push_back(buckets.y[s]);
