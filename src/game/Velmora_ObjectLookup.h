@@ -59,9 +59,8 @@ inline Stamp CurrentStamp()
     return Stamp {level, level != nullptr ? level->GetLayersCount() : 0u, Orvane::Layer::GetNameIndexGeneration()};
 }
 
-// Whether a kept name is `name`. Names are a few letters, compared byte by byte in place: a
-// call into the library's memcmp costs more than the comparison, and it runs several times
-// per bee per frame.
+// Whether a kept name is `name`. Names are a few letters, asked for several times per bee per
+// frame: they are compared byte by byte in place, without a call into the library.
 inline bool IsKeptName(const std::string& kept, const Core::String& name)
 {
     const size_t n = name.size();
