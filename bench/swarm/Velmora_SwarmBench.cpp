@@ -2,7 +2,8 @@
 // with the group, keep apart from the other bees, steer clear of walls, move), as the level's
 // frame does it, at 50 to 800 bees on a running level of 30 x 20 cells with wall bars. Each
 // bee finds its flock mates, avoid lists and projectiles by name every frame, served from the
-// kept name lists, and keeps apart from the bees its neighbour buckets hand back. Next to it
+// kept name lists, and keeps apart from the flock mates whose places the neighbour buckets keep
+// in flat arrays (looked at all at once up to 128 bees, by bucket above). Next to it
 // the plain reference: the same rules over flat arrays of steering records (no objects, no
 // lookups), an O(n^2) loop over the same number of bees on the same grid. One iteration is
 // one frame; the ratio of the two times is what the game's objects cost, and the two curves

@@ -8,6 +8,10 @@
 // caller applies its own distance test: the pushes add up in the very same order as a walk
 // over the whole list, to the last bit.
 //
+// Next to the buckets each bee's place and radius are kept in flat arrays, so the pair test
+// reads a few hundred bytes and not one scattered bee object per pair; with few bees of a name
+// one pass over those arrays beats the buckets' walk and sort.
+//
 // The buckets follow the bees: a bee tells them when it moved (Moved). They are gathered
 // again when the name's list changed and once every level frame (Touch), which also catches
 // a bee placed by other code between frames.
@@ -73,7 +77,13 @@ public:
             name, all, x, y, [](const BoidBee*) { return true; }, near);
     }
 
-    // The bee's steering position changed.
+    // Where the bees of `self`'s name that push it apart stand, as (x, y) pairs in the name's
+    // list order, into `places` (emptied first): every other bee within 2 r(self) + r(other)
+    // that is not on self's very spot. The buckets keep each bee's place and radius next to
+    // one another, so this reads no bee. `all` is the name's whole list, as for Near.
+    void PushingPlaces(const BoidBee& self, const std::vector<BoidBee*>& all, std::vector<float>& places);
+
+    // The bee's steering position (or radius) changed.
     void Moved(BoidBee* bee);
 
 private:
@@ -87,6 +97,11 @@ private:
         float cellSize = 1.0f;
         uint32_t mask = 0;
         std::vector<BoidBee*> bees;
+        // Each bee's steering place and radius, by slot: copied when gathered and on every move
+        // told to Moved.
+        std::vector<float> x;
+        std::vector<float> y;
+        std::vector<float> radius;
         std::vector<int32_t> head; // first bee of each bucket, -1 when empty
         std::vector<int32_t> next;
         std::vector<int32_t> prev;
@@ -121,6 +136,6 @@ private:
     // The last name asked for, so the swarm's many asks for one name skip the hash.
     std::string m_lastName;
     Buckets* m_last = nullptr;
-    std::vector<int32_t> m_slots; // scratch of Near
+    std::vector<int32_t> m_slots; // scratch of Near and PushingPlaces
     uint64_t m_frame = 1;
 };

@@ -68,6 +68,9 @@ void BoidBee::OnStart()
     deathTimer = 0.0f;
     homeX = GetPositionX();
     homeY = GetPositionY();
+    // Its flock mates may already keep its place from before it started.
+    if (level != nullptr)
+        level->beeNeighbours.Moved(this);
 }
 
 void BoidBee::AddAvoidEntry(const Core::String& name, float radius)
@@ -284,26 +287,26 @@ void BoidBee::Separate()
     const std::vector<BoidBee*>& bees = ObjectsByName<BoidBee>(GetName());
     if (bees.size() < 2)
         return;
-    // Two bees on the very same spot have no direction to part in.
-    auto pushes = [this](const BoidBee* other) {
-        const float ox = other->steering.positionX;
-        const float oy = other->steering.positionY;
-        return other != this && !(ox == steering.positionX && oy == steering.positionY) &&
-            steering.IsWithinDistance(ox, oy, 2.0f * steering.radius + other->steering.radius);
-    };
     // Only the bees that push, in the list's order: a push turns the heading and moves no
     // bee, so the pushes add up exactly as a walk over the whole list adds them.
-    static std::vector<BoidBee*> near;
+    static std::vector<float> places;
     if (level != nullptr) {
-        level->beeNeighbours.Near(GetName(), bees, steering.positionX, steering.positionY, pushes, near);
+        level->beeNeighbours.PushingPlaces(*this, bees, places);
     } else {
-        near.clear();
-        for (BoidBee* other : bees)
-            if (pushes(other))
-                near.push_back(other);
+        places.clear();
+        for (const BoidBee* other : bees) {
+            const float ox = other->steering.positionX;
+            const float oy = other->steering.positionY;
+            // Two bees on the very same spot have no direction to part in.
+            if (other != this && !(ox == steering.positionX && oy == steering.positionY) &&
+                steering.IsWithinDistance(ox, oy, 2.0f * steering.radius + other->steering.radius)) {
+                places.push_back(ox);
+                places.push_back(oy);
+            }
+        }
     }
-    for (const BoidBee* other : near)
-        steering.FleeFrom(other->steering.positionX, other->steering.positionY, kSeparateWeight);
+    for (size_t i = 0; i + 1 < places.size(); i += 2)
+        steering.FleeFrom(places[i], places[i + 1], kSeparateWeight);
 }
 
 void BoidBee::DodgeProjectiles()

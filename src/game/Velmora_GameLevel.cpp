@@ -23,21 +23,7 @@
 
 namespace {
 
-constexpr float kInverseCell = 0.015625f; // 1 / 64, exact in binary
-
-// Cell numbers far beyond the grid (a quarter of a million units and more from the map)
-// are pinned here: any such cell reads as free, and a line-of-sight walk from a point gone
-// astray (or not a number) stays a few thousand steps long.
-constexpr float kFarCell = 4096.0f;
-
-int32_t CellNumber(float cell)
-{
-    if (!(cell >= -kFarCell)) // NaN lands here too: a point nowhere lies outside
-        return -static_cast<int32_t>(kFarCell);
-    if (cell > kFarCell)
-        return static_cast<int32_t>(kFarCell);
-    return static_cast<int32_t>(cell);
-}
+constexpr float kInverseCell = GameLevel::kInverseCellSize;
 
 } // namespace
 
@@ -362,9 +348,9 @@ Math::Vector2D GameLevel::WorldToCell(const Math::Vector2D& p) const
 
 bool GameLevel::WorldToCellIndex(const Math::Vector2D& p, int32_t& x, int32_t& y) const
 {
-    const Math::Vector2D cell = WorldToCell(p);
-    x = CellNumber(cell.x);
-    y = CellNumber(cell.y);
+    const Math::Vector2D origin = GetGridOrigin();
+    x = CellNumberAlong(p.x, origin.x);
+    y = CellNumberAlong(p.y, origin.y);
     return WalkabilityGrid::IsInside(x, y);
 }
 

@@ -17,6 +17,7 @@
 // finder, the cell query, line of sight, doors and snapping all count from that origin.
 //
 // Objects of the level keep a plain pointer to it; it owns none of them (the layers do).
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -105,6 +106,26 @@ public:
     Math::Vector2D SnapToCellCentre(const Math::Vector2D& p) const;
     // The value of the cell under a world point (0 outside the grid).
     int32_t GetCellAt(const Math::Vector2D& p) const;
+    // One axis of WorldToCellIndex, for a caller that looks at a block of cells: a point's
+    // cell is (CellNumberAlong(p.x, origin.x), CellNumberAlong(p.y, origin.y)).
+    static int32_t CellNumberAlong(float coordinate, float origin)
+    {
+        return CellNumberOf(std::floor((coordinate - origin) * kInverseCellSize));
+    }
+    static constexpr float kInverseCellSize = 0.015625f; // 1 / 64, exact in binary
+    // A whole cell number held as a float, as an integer. Numbers far beyond the grid (a
+    // quarter of a million units and more from the map) are pinned at 4096 either side: any
+    // such cell reads as free, and a line-of-sight walk from a point gone astray (or not a
+    // number, which lands low) stays a few thousand steps long.
+    static int32_t CellNumberOf(float cell)
+    {
+        constexpr float kFarCell = 4096.0f;
+        if (!(cell >= -kFarCell))
+            return -static_cast<int32_t>(kFarCell);
+        if (cell > kFarCell)
+            return static_cast<int32_t>(kFarCell);
+        return static_cast<int32_t>(cell);
+    }
     // Whether b (the looker) sees a (the thing looked at) across the grid: a walk over cells
     // from b's cell to a's. A wall (a cell holding 1) anywhere on it, the end cell and b's
     // own cell included, answers false.

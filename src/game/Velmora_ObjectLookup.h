@@ -8,7 +8,6 @@
 // at, and gathered again only when one of those moved on; between changes a look-up costs a
 // hash of the name, and no new list and no checked cast per object.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +59,21 @@ inline Stamp CurrentStamp()
     return Stamp {level, level != nullptr ? level->GetLayersCount() : 0u, Orvane::Layer::GetNameIndexGeneration()};
 }
 
+// Whether a kept name is `name`. Names are a few letters, asked for several times per bee per
+// frame: they are compared byte by byte in place, without a call into the library.
+inline bool IsKeptName(const std::string& kept, const Core::String& name)
+{
+    const size_t n = name.size();
+    if (kept.size() != n)
+        return false;
+    const char* a = kept.data();
+    const char* b = name.data();
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Keys are plain strings: the kept answers outlive the engine's pooled allocator at exit.
 template <class T> struct Answers {
     struct Entry {
@@ -88,8 +102,7 @@ template <class T> const std::vector<T*>& ObjectsByName(const Core::String& name
 {
     using namespace ObjectLookupCache;
     Answers<T>& answers = AnswersFor<T>();
-    if (answers.last == nullptr || answers.lastName.size() != name.size() ||
-        std::memcmp(answers.lastName.data(), name.data(), name.size()) != 0) {
+    if (answers.last == nullptr || !IsKeptName(answers.lastName, name)) {
         answers.lastName.assign(name.data(), name.size());
         answers.last = &answers.byName[answers.lastName];
     }

@@ -47,12 +47,38 @@ protected:
         }
     }
 
+    // The places the buckets hand a bee to keep apart from, checked against a walk over the
+    // whole list reading every bee where it stands: the same places in the same order.
+    void ExpectPushingPlacesOf(const BoidBee& self)
+    {
+        const std::vector<BoidBee*>& all = ObjectsByName<BoidBee>(Core::String("bee"));
+        const SteeringMotion& me = self.steering;
+        std::vector<float> expected;
+        for (const BoidBee* other : all) {
+            const float ox = other->steering.positionX;
+            const float oy = other->steering.positionY;
+            if (other != &self && !(ox == me.positionX && oy == me.positionY) &&
+                me.IsWithinDistance(ox, oy, 2.0f * me.radius + other->steering.radius)) {
+                expected.push_back(ox);
+                expected.push_back(oy);
+            }
+        }
+        std::vector<float> places;
+        Level().beeNeighbours.PushingPlaces(self, all, places);
+        EXPECT_EQ(places, expected) << "bee at " << me.positionX << "," << me.positionY;
+    }
+
     void ExpectEveryBeeSeesItsNeighbours()
     {
-        for (BoidBee* bee : Bees())
+        for (BoidBee* bee : Bees()) {
             ExpectNearHoldsEveryBeeInReach(bee->steering.positionX, bee->steering.positionY);
+            ExpectPushingPlacesOf(*bee);
+        }
     }
 };
+
+// A few bees are looked at one by one, many through the buckets: both answer alike.
+class SwarmNeighboursOfCount : public SwarmNeighbours, public testing::WithParamInterface<int32_t> { };
 
 // Kept answers: an object queued, renamed or removed is seen by the next look-up of the same
 // frame, under the right name and class, and the layers keep their order.
@@ -98,14 +124,16 @@ TEST_F(SwarmNeighbours, NameLookupsFollowEveryChangeOfTheNameLists)
 // Bees placed by hand on both sides of cell edges, far apart, on one spot, far from the world's
 // origin and at no number at all: the buckets answer what the whole list answers, after every
 // frame of flight that follows.
-TEST_F(SwarmNeighbours, BucketsHandBackEveryBeeInPushingReachInListOrder)
+TEST_P(SwarmNeighboursOfCount, BucketsHandBackEveryBeeInPushingReachInListOrder)
 {
+    const int32_t count = GetParam();
     SetOpenField(30, 20);
     Start(2);
-    Spawn(40, 0.0f, 0.0f);
+    Level().swarm.maximum = count;
+    Spawn(count, 0.0f, 0.0f);
     RunFrames(2);
     std::vector<BoidBee*> bees = Bees();
-    ASSERT_EQ(bees.size(), 40u);
+    ASSERT_EQ(bees.size(), static_cast<size_t>(count));
 
     // Cells are 26 wide for bees of radius 8; pushing reach is 24.
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -135,6 +163,7 @@ TEST_F(SwarmNeighbours, BucketsHandBackEveryBeeInPushingReachInListOrder)
         bees[i]->steering.positionY = static_cast<float>(i / 8) * 9.0f - 20.0f;
         Level().beeNeighbours.Moved(bees[i]);
         ExpectNearHoldsEveryBeeInReach(bees[i]->steering.positionX, bees[i]->steering.positionY);
+        ExpectPushingPlacesOf(*bees[i]);
     }
     ExpectEveryBeeSeesItsNeighbours();
 
@@ -149,5 +178,7 @@ TEST_F(SwarmNeighbours, BucketsHandBackEveryBeeInPushingReachInListOrder)
             break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, SwarmNeighboursOfCount, testing::Values(40, 160));
 
 } // namespace

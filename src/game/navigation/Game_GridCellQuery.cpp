@@ -35,24 +35,41 @@ GridCellQuery::GridCellQuery(const WalkabilityGrid* grid_, float cellSize_, floa
 {
 }
 
-void GridCellQuery::ListCellCentres(int x0, int x1, int y0, int y1, std::vector<Math::Vector2D>& list) const
+namespace {
+void ClampToGrid(int x0, int x1, int y0, int y1, int& xFrom, int& xTo, int& yFrom, int& yTo)
 {
     // Only cells inside the grid are listed, so the loops can start and end at its edges.
     const int size = WalkabilityGrid::kSize;
-    const int xFrom = std::max(x0, 0), xTo = std::min(x1, size - 1);
-    const int yFrom = std::max(y0, 0), yTo = std::min(y1, size - 1);
-    const float half = cellSize / 2.0f;
+    xFrom = std::max(x0, 0);
+    xTo = std::min(x1, size - 1);
+    yFrom = std::max(y0, 0);
+    yTo = std::min(y1, size - 1);
+}
+} // namespace
+
+void GridCellQuery::ListCellCentres(int x0, int x1, int y0, int y1, std::vector<Math::Vector2D>& list) const
+{
+    int xFrom = 0, xTo = 0, yFrom = 0, yTo = 0;
+    ClampToGrid(x0, x1, y0, y1, xFrom, xTo, yFrom, yTo);
     for (int y = yFrom; y <= yTo; ++y)
         for (int x = xFrom; x <= xTo; ++x)
-            list.push_back(Math::Vector2D(originX + cellSize * static_cast<float>(x) + half,
-                                          originY + cellSize * static_cast<float>(y) + half));
+            list.push_back(Math::Vector2D(CentreX(x), CentreY(y)));
 }
 
-void GridCellQuery::ListCellsAround(float x, float y, float radius, std::vector<Math::Vector2D>& list) const
+void GridCellQuery::CellRangeAround(float x, float y, float radius, int& xFrom, int& xTo, int& yFrom, int& yTo) const
 {
     const OrientedRect square(x, y, radius, radius);
     const OrientedRect::Corner& lo = square.Lowest();
     const OrientedRect::Corner& hi = square.Highest();
-    ListCellCentres(CellOf(lo.x, originX, cellSize), CellOf(hi.x, originX, cellSize), CellOf(lo.y, originY, cellSize),
-                    CellOf(hi.y, originY, cellSize), list);
+    ClampToGrid(CellOf(lo.x, originX, cellSize), CellOf(hi.x, originX, cellSize), CellOf(lo.y, originY, cellSize),
+                CellOf(hi.y, originY, cellSize), xFrom, xTo, yFrom, yTo);
+}
+
+void GridCellQuery::ListCellsAround(float x, float y, float radius, std::vector<Math::Vector2D>& list) const
+{
+    int xFrom = 0, xTo = 0, yFrom = 0, yTo = 0;
+    CellRangeAround(x, y, radius, xFrom, xTo, yFrom, yTo);
+    for (int row = yFrom; row <= yTo; ++row)
+        for (int column = xFrom; column <= xTo; ++column)
+            list.push_back(Math::Vector2D(CentreX(column), CentreY(row)));
 }

@@ -22,6 +22,13 @@ public:
     // The cells under the square of half-side radius around (x, y).
     void ListCellsAround(float x, float y, float radius, std::vector<Math::Vector2D>& list) const;
 
+    // The same cells without the list: the columns xFrom..xTo and rows yFrom..yTo inside the
+    // grid (empty when a "from" passes its "to"), and each column's and row's centre, exactly
+    // the numbers ListCellsAround lists.
+    void CellRangeAround(float x, float y, float radius, int& xFrom, int& xTo, int& yFrom, int& yTo) const;
+    float CentreX(int x) const { return originX + cellSize * static_cast<float>(x) + cellSize / 2.0f; }
+    float CentreY(int y) const { return originY + cellSize * static_cast<float>(y) + cellSize / 2.0f; }
+
     const WalkabilityGrid* grid;
     float cellSize;
     float originX;
