@@ -193,26 +193,8 @@ void BeeNeighbours::PushingPlaces(const BoidBee& self, const std::vector<BoidBee
             }
         return;
     }
-    m_slots.clear();
-    const int32_t cx = Cell(buckets, px);
-    const int32_t cy = Cell(buckets, py);
-    uint32_t seen[9];
-    int32_t seenCount = 0;
-    for (int32_t dy = -1; dy <= 1; ++dy)
-        for (int32_t dx = -1; dx <= 1; ++dx) {
-            const uint32_t b = BucketOf(buckets, cx + dx, cy + dy);
-            bool taken = false;
-            for (int32_t i = 0; i < seenCount; ++i)
-                taken = taken || seen[i] == b;
-            if (taken)
-                continue;
-            seen[seenCount++] = b;
-            for (int32_t slot = buckets.head[b]; slot >= 0; slot = buckets.next[static_cast<size_t>(slot)])
-                if (pushes(static_cast<size_t>(slot)))
-                    m_slots.push_back(slot);
-        }
     // List order: the pushes add up as a walk over the whole list adds them.
-    std::sort(m_slots.begin(), m_slots.end());
+    SlotsAround(buckets, px, py, pushes);
     for (int32_t slot : m_slots) {
         places.push_back(buckets.x[static_cast<size_t>(slot)]);
         places.push_back(buckets.y[static_cast<size_t>(slot)]);

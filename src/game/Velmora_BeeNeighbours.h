@@ -48,26 +48,7 @@ public:
                     near.push_back(bee);
             return;
         }
-        m_slots.clear();
-        const int32_t cx = Cell(buckets, x);
-        const int32_t cy = Cell(buckets, y);
-        uint32_t seen[9];
-        int32_t seenCount = 0;
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                const uint32_t b = BucketOf(buckets, cx + dx, cy + dy);
-                // Two of the nine cells may share a bucket; its bees are taken once.
-                bool taken = false;
-                for (int32_t i = 0; i < seenCount; ++i)
-                    taken = taken || seen[i] == b;
-                if (taken)
-                    continue;
-                seen[seenCount++] = b;
-                for (int32_t slot = buckets.head[b]; slot >= 0; slot = buckets.next[static_cast<size_t>(slot)])
-                    if (keep(buckets.bees[static_cast<size_t>(slot)]))
-                        m_slots.push_back(slot);
-            }
-        std::sort(m_slots.begin(), m_slots.end());
+        SlotsAround(buckets, x, y, [&](size_t slot) { return keep(buckets.bees[slot]); });
         for (int32_t slot : m_slots)
             near.push_back(buckets.bees[static_cast<size_t>(slot)]);
     }
@@ -128,6 +109,30 @@ private:
     {
         const uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u;
         return (h ^ (h >> 15)) & buckets.mask;
+    }
+    // The slots of the nine cells around (x, y) that keep(slot) accepts, into m_slots in the
+    // name's list order. Two of the nine cells may share a bucket; its bees are taken once.
+    template <class KeepSlot> void SlotsAround(const Buckets& buckets, float x, float y, KeepSlot keep)
+    {
+        m_slots.clear();
+        const int32_t cx = Cell(buckets, x);
+        const int32_t cy = Cell(buckets, y);
+        uint32_t seen[9];
+        int32_t seenCount = 0;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const uint32_t b = BucketOf(buckets, cx + dx, cy + dy);
+                bool taken = false;
+                for (int32_t i = 0; i < seenCount; ++i)
+                    taken = taken || seen[i] == b;
+                if (taken)
+                    continue;
+                seen[seenCount++] = b;
+                for (int32_t slot = buckets.head[b]; slot >= 0; slot = buckets.next[static_cast<size_t>(slot)])
+                    if (keep(static_cast<size_t>(slot)))
+                        m_slots.push_back(slot);
+            }
+        std::sort(m_slots.begin(), m_slots.end());
     }
     void Link(Buckets& buckets, int32_t slot, uint32_t bucket);
     void Unlink(Buckets& buckets, int32_t slot);
