@@ -16,6 +16,14 @@ inline uint32_t Widen(uint8_t v)
     return uint32_t(v) * 257u;
 }
 
+// Back to 8 bits: the 16-bit mean of a weighted sum, rounded as the filter rounds it.
+inline uint8_t Narrow(float total, float area)
+{
+    const double value = (static_cast<double>(total) + 0.5) / static_cast<double>(area);
+    const uint16_t wide = static_cast<uint16_t>(static_cast<int32_t>(value));
+    return static_cast<uint8_t>(wide >> 8);
+}
+
 void Halve(const uint8_t* in, int32_t inW, uint8_t* out, int32_t outW, int32_t outH)
 {
     const size_t row = static_cast<size_t>(inW) * kChannels;
@@ -54,11 +62,8 @@ void SumWholeBlocks(const uint8_t* in, int32_t inW, uint8_t* out, int32_t outW, 
                     for (int k = 0; k < kChannels; ++k)
                         totals[k] += static_cast<float>(Widen(texel[k]));
             }
-            for (int k = 0; k < kChannels; ++k, ++out) {
-                const double value = (static_cast<double>(totals[k]) + 0.5) / static_cast<double>(area);
-                const uint16_t wide = static_cast<uint16_t>(static_cast<int32_t>(value));
-                *out = static_cast<uint8_t>(wide >> 8);
-            }
+            for (int k = 0; k < kChannels; ++k, ++out)
+                *out = Narrow(totals[k], area);
         }
     }
 }
@@ -143,11 +148,8 @@ void ScalePicture(const uint8_t* in, int32_t inW, int32_t inH, uint8_t* out, int
             }
             uint8_t* texel =
                 out + (static_cast<size_t>(i) * static_cast<size_t>(outW) + static_cast<size_t>(j)) * kChannels;
-            for (int k = 0; k < kChannels; ++k) {
-                const double value = (static_cast<double>(totals[k]) + 0.5) / static_cast<double>(area);
-                const uint16_t wide = static_cast<uint16_t>(static_cast<int32_t>(value));
-                texel[k] = static_cast<uint8_t>(wide >> 8);
-            }
+            for (int k = 0; k < kChannels; ++k)
+                texel[k] = Narrow(totals[k], area);
         }
     }
 }

@@ -69,7 +69,5 @@ void GridCellQuery::ListCellsAround(float x, float y, float radius, std::vector<
 {
     int xFrom = 0, xTo = 0, yFrom = 0, yTo = 0;
     CellRangeAround(x, y, radius, xFrom, xTo, yFrom, yTo);
-    for (int row = yFrom; row <= yTo; ++row)
-        for (int column = xFrom; column <= xTo; ++column)
-            list.push_back(Math::Vector2D(CentreX(column), CentreY(row)));
+    ListCellCentres(xFrom, xTo, yFrom, yTo, list);
 }
