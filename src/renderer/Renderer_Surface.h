@@ -63,7 +63,8 @@ public:
     // recolours its fully transparent pixels.
     void SetFromTopDownImage(const uint8_t* rgba, int32_t width, int32_t height);
     // The texels SetFromTopDownImage keeps, into `texels` (any thread may call it).
-    static void TexelsFromTopDownImage(const uint8_t* rgba, int32_t width, int32_t height, std::vector<uint8_t>& texels);
+    static void TexelsFromTopDownImage(const uint8_t* rgba, int32_t width, int32_t height,
+                                       std::vector<uint8_t>& texels);
 
 private:
     int32_t format = 0;
