@@ -13,10 +13,24 @@
 // uploads are many: they are summed per thread (count, bytes, time, first start, last end)
 // instead of listed. The same calls are timed in every program launched, the references
 // included, so their costs can be laid side by side. Without the variable nothing is timed.
+//
+// With VELMORA_SWAP_LOG naming a file, the program is not ended: it runs on, and the shim
+// appends a line there for each of the moments a benchmark driving the program from outside
+// waits for (CLOCK_MONOTONIC milliseconds, the clock of std::chrono::steady_clock):
+//   <ms> build <index>                       a level's build read its first layer's collision
+//                                            file ("level<index>_layer0.txt"): the level's
+//                                            first frame is the next drawn swap
+//   <ms> press                               the program took a mouse button press from SDL
+//   <ms> key                                 the program took a key press from SDL
+//   <ms> swap <drawn> <uploads> <upload ms>  a swap returned; drawn is 1 when the frame cleared
+//                                            or drew, uploads counts its main thread's texture
+//                                            uploads and the time they took
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,6 +53,70 @@ int64_t NowNs()
 bool OnMainThread()
 {
     return syscall(SYS_gettid) == getpid();
+}
+
+// The moments of a program left running (VELMORA_SWAP_LOG). Lines are written whole with
+// one write each, so a reader polling the file sees complete lines or none of a line.
+struct SwapLog {
+    int fd = -1;
+    int uploads = 0;
+    int64_t uploadNs = 0;
+};
+
+SwapLog& GetSwapLog()
+{
+    static SwapLog log = [] {
+        SwapLog l;
+        const char* path = getenv("VELMORA_SWAP_LOG");
+        if (path != nullptr && path[0] != '\0')
+            l.fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        return l;
+    }();
+    return log;
+}
+
+bool SwapLogOn()
+{
+    return GetSwapLog().fd >= 0;
+}
+
+void LogLine(const char* what)
+{
+    char line[128];
+    const int64_t now = NowNs();
+    const int n =
+        snprintf(line, sizeof line, "%lld.%06lld %s\n", (long long)(now / 1000000), (long long)(now % 1000000), what);
+    if (n > 0 && n < int(sizeof line) && write(GetSwapLog().fd, line, size_t(n)) < 0)
+        GetSwapLog().fd = -1;
+}
+
+// A level's build reads "level<index>_layer0.txt" of its collision files first; the index
+// that follows "level", when the path names such a file.
+int BuiltLevelIndex(const char* path)
+{
+    if (path == nullptr)
+        return -1;
+    const char* name = strrchr(path, '/');
+    name = name != nullptr ? name + 1 : path;
+    if (strncmp(name, "level", 5) != 0)
+        return -1;
+    char* end = nullptr;
+    const long index = strtol(name + 5, &end, 10);
+    if (end == name + 5 || strcmp(end, "_layer0.txt") != 0)
+        return -1;
+    return int(index);
+}
+
+void NoteOpened(const char* path)
+{
+    if (!SwapLogOn())
+        return;
+    const int index = BuiltLevelIndex(path);
+    if (index < 0)
+        return;
+    char what[32];
+    snprintf(what, sizeof what, "build %d", index);
+    LogLine(what);
 }
 
 struct Event {
@@ -187,11 +265,17 @@ void glTexImage2D(unsigned target, int level, int internalFormat, int width, int
     using F = void (*)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*);
     static F real = Real<F>("glTexImage2D");
     const bool on = GetTrace().on;
-    const int64_t start = on ? NowNs() : 0;
+    const bool logged = SwapLogOn() && OnMainThread();
+    const int64_t start = on || logged ? NowNs() : 0;
     if (real != nullptr)
         real(target, level, internalFormat, width, height, border, format, type, pixels);
+    const int64_t end = on || logged ? NowNs() : 0;
     if (on)
-        AddUpload(start, NowNs(), int64_t(width) * height * 4);
+        AddUpload(start, end, int64_t(width) * height * 4);
+    if (logged) {
+        ++GetSwapLog().uploads;
+        GetSwapLog().uploadNs += end - start;
+    }
 }
 
 void glFinish()
@@ -318,10 +402,55 @@ void SDL_GL_SwapWindow(void* window)
         if (real != nullptr)
             real(window);
     }
+    if (SwapLogOn()) {
+        SwapLog& log = GetSwapLog();
+        char what[64];
+        snprintf(what, sizeof what, "swap %d %d %.3f", drew ? 1 : 0, log.uploads, double(log.uploadNs) * 1e-6);
+        LogLine(what);
+        log.uploads = 0;
+        log.uploadNs = 0;
+        drew = false;
+        return;
+    }
     if (drew || any) {
         WriteTrace();
         _exit(0);
     }
+}
+
+// What the program takes from SDL's queue: the presses a benchmark sends with real X input.
+int SDL_PollEvent(void* event)
+{
+    using F = int (*)(void*);
+    static F real = Real<F>("SDL_PollEvent");
+    const int got = real != nullptr ? real(event) : 0;
+    if (got != 0 && event != nullptr && SwapLogOn()) {
+        uint32_t type = 0;
+        memcpy(&type, event, sizeof type);
+        if (type == 0x401) // SDL_MOUSEBUTTONDOWN
+            LogLine("press");
+        else if (type == 0x300) // SDL_KEYDOWN
+            LogLine("key");
+    }
+    return got;
+}
+
+// The level builds' collision files, read through the C library (directly or by the C++
+// streams).
+FILE* fopen(const char* path, const char* mode)
+{
+    using F = FILE* (*)(const char*, const char*);
+    static F real = Real<F>("fopen");
+    NoteOpened(path);
+    return real != nullptr ? real(path, mode) : nullptr;
+}
+
+FILE* fopen64(const char* path, const char* mode)
+{
+    using F = FILE* (*)(const char*, const char*);
+    static F real = Real<F>("fopen64");
+    NoteOpened(path);
+    return real != nullptr ? real(path, mode) : nullptr;
 }
 
 } // extern "C"
