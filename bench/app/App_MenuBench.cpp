@@ -18,7 +18,12 @@
 //   the machine), each program against both references, with the load average before and
 //   after. VELMORA_FIRST_FRAME_TRACE_DIR names a folder where the shim writes every run's
 //   timed window and GL calls (<program>-<round>.txt), to see which costs a program shares
-//   with the references.
+//   with the references. The counter window_manager says whether a window manager held the
+//   display meanwhile (see the next).
+//
+// BM_FirstFrameUnderWindowManager: the same with a window manager running on the display
+//   (VELMORA_WINDOW_MANAGER, openbox unless set; skipped where it is not installed), which
+//   answers the switch to full screen as a player's desktop does.
 //
 // BM_MenuIdleProcessorTime: the game left alone until it shows the menu (25 s: the splash
 // screens take nine seconds after a start-up of several on a loaded machine), then its
@@ -32,6 +37,7 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,17 +55,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "App_LaunchSupport.h"
+
 namespace {
 
-std::string Beside(const char* name)
-{
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return name;
-    std::string self(buffer, size_t(n));
-    return self.substr(0, self.rfind('/') + 1) + name;
-}
+using LaunchSupport::Beside;
+using LaunchSupport::LoadAverage;
+using LaunchSupport::Median;
+using LaunchSupport::Minimum;
 
 std::string SelfPath()
 {
@@ -131,24 +134,23 @@ ChildRun FirstFrame(const std::vector<std::string>& argv, const std::string& tra
     return Wait(Launch(argv, true, tracePath, start), start);
 }
 
-double Median(std::vector<double> v)
+// Whether a window manager holds the display's first screen (owns its WM_S0 selection, as an
+// ICCCM window manager does once it manages the screen).
+bool WindowManagerRunning(Display* display)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+    return display != nullptr && XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
 }
 
-double Minimum(const std::vector<double>& v)
+bool WindowManagerRunning()
 {
-    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+    Display* display = XOpenDisplay(nullptr);
+    const bool running = WindowManagerRunning(display);
+    if (display != nullptr)
+        XCloseDisplay(display);
+    return running;
 }
 
-double LoadAverage()
-{
-    double load[1] = {0.0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
-
-void BM_FirstFrame(benchmark::State& state)
+void FirstFrames(benchmark::State& state)
 {
     struct Program {
         const char* name;
@@ -207,6 +209,62 @@ void BM_FirstFrame(benchmark::State& state)
     state.counters["rounds"] = double(minimalS.size());
     state.counters["load_before"] = loadBefore;
     state.counters["load_after"] = LoadAverage();
+    state.counters["window_manager"] = WindowManagerRunning() ? 1.0 : 0.0;
+}
+
+void BM_FirstFrame(benchmark::State& state)
+{
+    FirstFrames(state);
+}
+
+// The same launches with a window manager on the display, as on a player's desktop, where
+// the switch to full screen is answered by the window manager instead of SDL waiting out its
+// time for a change nobody makes. The window manager is VELMORA_WINDOW_MANAGER's program
+// (openbox unless set; "none" skips this benchmark), started here when the display has none
+// and ended afterwards; one already running is used as it is.
+void BM_FirstFrameUnderWindowManager(benchmark::State& state)
+{
+    const char* chosen = std::getenv("VELMORA_WINDOW_MANAGER");
+    const std::string program = chosen != nullptr && chosen[0] != '\0' ? chosen : "openbox";
+    if (program == "none") {
+        state.SkipWithError("VELMORA_WINDOW_MANAGER=none");
+        return;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    pid_t manager = -1;
+    if (!WindowManagerRunning(display)) {
+        manager = fork();
+        if (manager == 0) {
+            const int devNull = open("/dev/null", O_WRONLY);
+            if (devNull >= 0) {
+                dup2(devNull, STDOUT_FILENO);
+                dup2(devNull, STDERR_FILENO);
+            }
+            execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Waits for it to take the screen (or to end: not installed).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!WindowManagerRunning(display) && std::chrono::steady_clock::now() < deadline &&
+               waitpid(manager, nullptr, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool running = WindowManagerRunning(display);
+    XCloseDisplay(display);
+    if (running)
+        FirstFrames(state);
+    else
+        state.SkipWithError(("the window manager \"" + program +
+                             "\" did not take the display (installed? e.g. apt-get install openbox)")
+                                .c_str());
+    if (manager > 0) {
+        kill(manager, SIGTERM);
+        waitpid(manager, nullptr, 0);
+    }
 }
 
 // utime + stime of a /proc stat file, in seconds; -1 when it cannot be read.
@@ -445,6 +503,7 @@ int FairGLFrame()
 } // namespace
 
 BENCHMARK(BM_FirstFrame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FirstFrameUnderWindowManager)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_MenuIdleProcessorTime)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv)
