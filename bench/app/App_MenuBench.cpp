@@ -75,6 +75,7 @@ struct ChildRun {
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;
     bool ok = false;
+    int status = 0; // as waitpid gives it
 };
 
 int64_t MonotonicNs(std::chrono::steady_clock::time_point t)
@@ -125,6 +126,7 @@ ChildRun Wait(pid_t pid, std::chrono::steady_clock::time_point start)
     run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.status = status;
     return run;
 }
 
@@ -169,15 +171,27 @@ void FirstFrames(benchmark::State& state)
     // A folder to keep every run's timed calls in, one file per program and round.
     const char* traceFolder = std::getenv("VELMORA_FIRST_FRAME_TRACE_DIR");
     const double loadBefore = LoadAverage();
+    int relaunched = 0;
     for (auto _ : state)
         for (int round = 0; round < rounds; ++round)
             for (Program& program : programs) {
                 std::string trace;
                 if (traceFolder != nullptr && traceFolder[0] != '\0')
                     trace = std::string(traceFolder) + "/" + program.name + "-" + std::to_string(round) + ".txt";
-                const ChildRun run = FirstFrame(program.argv, trace);
+                // Under a window manager SDL now and then ends a program at its start with an
+                // X error (BadWindow) about a window of the program before it, gone meanwhile:
+                // such a launch is made again, twice at most, and counted.
+                ChildRun run = FirstFrame(program.argv, trace);
+                for (int again = 0; again < 2 && !run.ok; ++again) {
+                    ++relaunched;
+                    run = FirstFrame(program.argv, trace);
+                }
                 if (!run.ok) {
-                    state.SkipWithError("a program did not reach its first frame (built beside this one? a display?)");
+                    const std::string how = WIFSIGNALED(run.status) ? "signal " + std::to_string(WTERMSIG(run.status))
+                                                                    : "exit " + std::to_string(WEXITSTATUS(run.status));
+                    state.SkipWithError((std::string(program.name) + " did not reach its first frame (" + how +
+                                         "; built beside this one? a display?)")
+                                            .c_str());
                     return;
                 }
                 program.seconds.push_back(run.wallSeconds);
@@ -210,6 +224,7 @@ void FirstFrames(benchmark::State& state)
     state.counters["load_before"] = loadBefore;
     state.counters["load_after"] = LoadAverage();
     state.counters["window_manager"] = WindowManagerRunning() ? 1.0 : 0.0;
+    state.counters["relaunched"] = relaunched;
 }
 
 void BM_FirstFrame(benchmark::State& state)
