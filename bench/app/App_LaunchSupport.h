@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +21,25 @@ inline std::string Beside(const char* name)
         return name;
     const std::string self(buffer, size_t(n));
     return self.substr(0, self.rfind('/') + 1) + name;
+}
+
+// In a launched program's process before its exec: its output dropped.
+inline void DropOutput()
+{
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+    }
+}
+
+// In a launched game's process before its exec: its output dropped, its sound on OpenAL's null
+// device and its message boxes written out instead of waiting for a click.
+inline void PrepareGameProcess()
+{
+    DropOutput();
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("VELMORA_HEADLESS_MESSAGE_BOXES", "1", 1);
 }
 
 inline double Median(std::vector<double> v)

@@ -92,13 +92,7 @@ pid_t Launch(const std::vector<std::string>& argv, bool firstSwapOnly, const std
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) {
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-    }
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    setenv("VELMORA_HEADLESS_MESSAGE_BOXES", "1", 1);
+    LaunchSupport::PrepareGameProcess();
     if (firstSwapOnly)
         setenv("LD_PRELOAD", Beside("libbench_first_swap_shim.so").c_str(), 1);
     if (!tracePath.empty()) {
@@ -254,11 +248,7 @@ void BM_FirstFrameUnderWindowManager(benchmark::State& state)
     if (!WindowManagerRunning(display)) {
         manager = fork();
         if (manager == 0) {
-            const int devNull = open("/dev/null", O_WRONLY);
-            if (devNull >= 0) {
-                dup2(devNull, STDOUT_FILENO);
-                dup2(devNull, STDERR_FILENO);
-            }
+            LaunchSupport::DropOutput();
             execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

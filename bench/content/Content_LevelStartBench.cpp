@@ -327,13 +327,7 @@ public:
         pid = fork();
         if (pid != 0)
             return;
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0) {
-            dup2(devNull, STDOUT_FILENO);
-            dup2(devNull, STDERR_FILENO);
-        }
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("VELMORA_HEADLESS_MESSAGE_BOXES", "1", 1);
+        LaunchSupport::PrepareGameProcess();
         setenv("LD_PRELOAD", Beside("libbench_first_swap_shim.so").c_str(), 1);
         setenv("VELMORA_SWAP_LOG", path.c_str(), 1);
         unsetenv("VELMORA_FIRST_FRAME_TRACE");
