@@ -5,9 +5,10 @@
 //   - the bare reference: a minimal SDL + OpenGL program (this program, run with
 //     --minimal-gl-frame: a 1024 x 768 window, a context, one clear, one swap);
 //   - the fair reference (--fair-gl-frame): the window work of the game's first frame done
-//     the game's way (made hidden, shown, switched to full screen, which on a display
-//     without a window manager waits SDL's whole 100 ms for the window to change) and one
-//     textured quad drawn (the driver's first program), see FairGLFrame;
+//     the game's way (made hidden, shown, switched to full screen; SDL's showing of the
+//     window again after the switch waits about 100 ms, on a bare display and under a
+//     window manager alike) and one textured quad drawn (the driver's first program), see
+//     FairGLFrame;
 //   - velmora, the game (its first frame is the first splash screen);
 //   - velmora_sim on the menu ("--level MenuScreen --draw"), the menu's first frame.
 //   Every child runs with App_FirstSwapShim preloaded, which ends it at the first swap of a
@@ -23,7 +24,8 @@
 //
 // BM_FirstFrameUnderWindowManager: the same with a window manager running on the display
 //   (VELMORA_WINDOW_MANAGER, openbox unless set; skipped where it is not installed), which
-//   answers the switch to full screen as a player's desktop does.
+//   answers the window's changes as a player's desktop does. The wait of the show after the
+//   switch to full screen stays: it is SDL's, not the missing window manager's.
 //
 // BM_MenuIdleProcessorTime: the game left alone until it shows the menu (25 s: the splash
 // screens take nine seconds after a start-up of several on a loaded machine), then its
@@ -226,9 +228,8 @@ void BM_FirstFrame(benchmark::State& state)
     FirstFrames(state);
 }
 
-// The same launches with a window manager on the display, as on a player's desktop, where
-// the switch to full screen is answered by the window manager instead of SDL waiting out its
-// time for a change nobody makes. The window manager is VELMORA_WINDOW_MANAGER's program
+// The same launches with a window manager on the display, as on a player's desktop, which
+// answers the window's changes. The window manager is VELMORA_WINDOW_MANAGER's program
 // (openbox unless set; "none" skips this benchmark), started here when the display has none
 // and ended afterwards; one already running is used as it is.
 void BM_FirstFrameUnderWindowManager(benchmark::State& state)
