@@ -413,8 +413,8 @@ void DynamicObject::Save(Core::File& file, const EngineSettings& settings) const
     RS::WriteByte(file, verticalFlip);
     RS::WriteByte(file, moved);
     RS::WriteInt32(file, interpolationSteps);
-    for (int g = 0; g < 255; ++g)
-        RS::WriteByte(file, canCollid[g]);
+    // The first 255 groups' flags, one byte each, as they are held.
+    file.Write(canCollid, 255);
     RS::WriteInt32(file, cellMinX);
     RS::WriteInt32(file, cellMaxX);
     RS::WriteInt32(file, cellMinY);

@@ -4,25 +4,6 @@
 
 namespace Collision2D {
 
-void RecordStream::WriteInt32(Core::File& file, int32_t value)
-{
-    file.WriteInt32(value);
-}
-void RecordStream::WriteFloat(Core::File& file, float value)
-{
-    file.WriteFloat(value);
-}
-void RecordStream::WriteByte(Core::File& file, uint8_t value)
-{
-    file.WriteByte(value);
-}
-
-void RecordStream::WriteVector(Core::File& file, const Math::Vector2D& value)
-{
-    file.WriteFloat(value.x);
-    file.WriteFloat(value.y);
-}
-
 bool RecordStream::ReadInt32(Core::File& file, int32_t& value)
 {
     value = file.ReadInt32();

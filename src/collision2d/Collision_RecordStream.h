@@ -8,19 +8,22 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Core {
-class File;
-}
+#include "core/Core_File.h"
 #include "math/Math_Vector2D.h"
 
 namespace Collision2D {
 
 class RecordStream {
 public:
-    static void WriteInt32(Core::File& file, int32_t value);
-    static void WriteFloat(Core::File& file, float value);
-    static void WriteByte(Core::File& file, uint8_t value);
-    static void WriteVector(Core::File& file, const Math::Vector2D& value);
+    // In line: a collision record is mostly these, and the stream puts them in place.
+    static void WriteInt32(Core::File& file, int32_t value) { file.WriteInt32(value); }
+    static void WriteFloat(Core::File& file, float value) { file.WriteFloat(value); }
+    static void WriteByte(Core::File& file, uint8_t value) { file.WriteByte(value); }
+    static void WriteVector(Core::File& file, const Math::Vector2D& value)
+    {
+        file.WriteFloat(value.x);
+        file.WriteFloat(value.y);
+    }
 
     static bool ReadInt32(Core::File& file, int32_t& value);
     static bool ReadFloat(Core::File& file, float& value);

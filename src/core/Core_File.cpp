@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-File::File() : m_lastId(0), m_readDepth(0), m_failed(false) { }
+File::File() : m_room(nullptr), m_roomEnd(nullptr), m_lastId(0), m_readDepth(0), m_failed(false) { }
 
 File::~File()
 {
@@ -121,34 +121,11 @@ Object* File::ReadObject()
     return object;
 }
 
-void File::WriteInt32(std::int32_t value)
-{
-    WriteUInt32(static_cast<std::uint32_t>(value));
-}
-
-void File::WriteUInt32(std::uint32_t value)
+void File::WriteUInt32Through(std::uint32_t value)
 {
     std::uint8_t bytes[4];
     PutUInt32(bytes, value);
     Write(bytes, sizeof(bytes));
-}
-
-void File::WriteFloat(float value)
-{
-    static_assert(sizeof(float) == 4, "stream floats are 4 bytes");
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    WriteUInt32(bits);
-}
-
-void File::WriteBool(bool value)
-{
-    WriteByte(value ? 1 : 0);
-}
-
-void File::WriteByte(std::uint8_t value)
-{
-    Write(&value, 1);
 }
 
 std::int32_t File::ReadInt32()

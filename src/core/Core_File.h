@@ -39,6 +39,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -67,11 +68,37 @@ public:
     // How many bytes a read can still deliver (an upper bound when unknown).
     virtual std::size_t GetBytesLeft() const = 0;
 
-    void WriteInt32(std::int32_t value);
-    void WriteUInt32(std::uint32_t value);
-    void WriteFloat(float value);
-    void WriteBool(bool value); // 1 byte: 1 or 0
-    void WriteByte(std::uint8_t value);
+    // A save is mostly these small values: when the stream has room in its own buffer they
+    // are put there in place, without a call through Write for each.
+    void WriteInt32(std::int32_t value) { WriteUInt32(static_cast<std::uint32_t>(value)); }
+    void WriteUInt32(std::uint32_t value)
+    {
+        if (m_roomEnd - m_room >= 4) {
+            m_room[0] = static_cast<std::uint8_t>(value);
+            m_room[1] = static_cast<std::uint8_t>(value >> 8);
+            m_room[2] = static_cast<std::uint8_t>(value >> 16);
+            m_room[3] = static_cast<std::uint8_t>(value >> 24);
+            m_room += 4;
+            return;
+        }
+        WriteUInt32Through(value);
+    }
+    void WriteFloat(float value)
+    {
+        static_assert(sizeof(float) == 4, "stream floats are 4 bytes");
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        WriteUInt32(bits);
+    }
+    void WriteBool(bool value) { WriteByte(value ? 1 : 0); } // 1 byte: 1 or 0
+    void WriteByte(std::uint8_t value)
+    {
+        if (m_room != m_roomEnd) {
+            *m_room++ = value;
+            return;
+        }
+        Write(&value, 1);
+    }
 
     std::int32_t ReadInt32();
     std::uint32_t ReadUInt32();
@@ -92,7 +119,17 @@ public:
 protected:
     void ClearFailed() { m_failed = false; }
 
+    // The free bytes at the end of a stream's own buffer, [m_room, m_roomEnd): the small
+    // writes above fill them in place and move m_room on. A stream that has such a buffer
+    // keeps the two up to date (its size is where m_room stands), and its Write must append
+    // at m_room likewise; a stream without one leaves both null, and every write goes
+    // through Write.
+    std::uint8_t* m_room;
+    std::uint8_t* m_roomEnd;
+
 private:
+    void WriteUInt32Through(std::uint32_t value);
+
     struct ReadEntry {
         Object* object;
         String className;

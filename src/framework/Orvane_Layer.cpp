@@ -1,6 +1,8 @@
 #include "framework/Orvane_Layer.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "collision2d/Collision_DynamicObject.h"
 #include "collision2d/Collision_Engine.h"
@@ -461,8 +463,13 @@ void Layer::SaveToFile(Core::File& file)
     // Writing an object runs its script's "Save", which may rename, destroy or copy objects
     // of this layer: the lists are walked as they were when the save began, each object
     // held meanwhile, so the walk neither reads freed entries nor grows without end.
-    const std::map<Core::String, NameList> byName = m_byName;
-    const std::map<uint32_t, Core::RefPtr<GameObject>> objects = m_objects;
+    // (Copied into flat lists in their order: a few allocations, not one a node.)
+    std::vector<std::pair<Core::String, std::vector<Core::RefPtr<GameObject>>>> byName;
+    byName.reserve(m_byName.size());
+    for (const auto& entry : m_byName)
+        byName.emplace_back(entry.first,
+                            std::vector<Core::RefPtr<GameObject>>(entry.second.begin(), entry.second.end()));
+    const std::vector<std::pair<uint32_t, Core::RefPtr<GameObject>>> objects(m_objects.begin(), m_objects.end());
     const std::vector<Core::RefPtr<GameObject>> additions = m_pendingAdditions;
     const std::vector<Core::RefPtr<GameObject>> removals = m_pendingRemovals;
     file.WriteUInt32(static_cast<uint32_t>(byName.size()));

@@ -25,6 +25,16 @@ namespace {
 
 constexpr float kInverseCell = GameLevel::kInverseCellSize;
 
+// The bee group a spawn point or hive holds (null for any other object).
+const BoidBeeGroup* HeldGroup(Orvane::GameObject* object)
+{
+    if (BeeSpawnPoint* point = dynamic_cast<BeeSpawnPoint*>(object))
+        return &point->GetGroup();
+    if (HiveBlock* hive = dynamic_cast<HiveBlock*>(object))
+        return &hive->GetGroup();
+    return nullptr;
+}
+
 } // namespace
 
 GameLevel::GameLevel() = default;
@@ -67,11 +77,16 @@ void GameLevel::SaveToFile(Core::File& file)
         GetObjectsAndAdditions(held);
         savedObjects.clear();
         savedObjects.insert(held.begin(), held.end());
+        savedGroupOwners.clear();
+        for (Orvane::GameObject* object : held)
+            if (const BoidBeeGroup* group = HeldGroup(object))
+                savedGroupOwners.emplace(group, object->GetID());
         saving = true;
     }
     Orvane::Level::SaveToFile(file);
     saving = false;
     savedObjects.clear();
+    savedGroupOwners.clear();
     SavedState::WriteGroup(file, swarm);
     file.WriteFloat(respawnTimer);
     file.WriteInt32(enemyCount);
@@ -146,15 +161,17 @@ int32_t GameLevel::DescribeGroup(const BoidBeeGroup* group, uint32_t& owner) con
         return 0;
     if (group == &swarm)
         return 1;
+    if (saving) {
+        const auto found = savedGroupOwners.find(group);
+        if (found == savedGroupOwners.end())
+            return 0;
+        owner = found->second;
+        return 2;
+    }
     std::vector<Orvane::GameObject*> objects;
     GetObjectsAndAdditions(objects);
     for (Orvane::GameObject* object : objects) {
-        const BoidBeeGroup* held = nullptr;
-        if (BeeSpawnPoint* point = dynamic_cast<BeeSpawnPoint*>(object))
-            held = &point->GetGroup();
-        else if (HiveBlock* hive = dynamic_cast<HiveBlock*>(object))
-            held = &hive->GetGroup();
-        if (held == group) {
+        if (HeldGroup(object) == group) {
             owner = object->GetID();
             return 2;
         }
@@ -168,12 +185,7 @@ BoidBeeGroup* GameLevel::FindGroup(int32_t kind, uint32_t owner) const
         return const_cast<BoidBeeGroup*>(&swarm);
     if (kind != 2)
         return nullptr;
-    Orvane::GameObject* object = FindLoadedObject(owner);
-    if (BeeSpawnPoint* point = dynamic_cast<BeeSpawnPoint*>(object))
-        return &point->GetGroup();
-    if (HiveBlock* hive = dynamic_cast<HiveBlock*>(object))
-        return &hive->GetGroup();
-    return nullptr;
+    return const_cast<BoidBeeGroup*>(HeldGroup(FindLoadedObject(owner)));
 }
 
 void GameLevel::GetObjectsAndAdditions(std::vector<Orvane::GameObject*>& objects) const

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -211,6 +212,9 @@ private:
     std::map<uint32_t, Orvane::GameObject*> loadedObjects;
     // The level's objects while it is being saved (HoldsObject's answer for every record).
     std::unordered_set<const Orvane::GameObject*> savedObjects;
+    // And the identifier of the object holding each bee group (DescribeGroup's answer for
+    // every bee), the first holder in the order of the level's objects.
+    std::unordered_map<const BoidBeeGroup*, uint32_t> savedGroupOwners;
     bool saving = false;
     uint32_t loadedGridRevision = 0;
 

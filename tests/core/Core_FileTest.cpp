@@ -427,6 +427,111 @@ TEST_F(FileTest, MemoryFileReadsPastTheEndCopyWhatRemainsAndZeroTheRest)
     EXPECT_EQ(file.ReadInt32(), 13);
 }
 
+// A stream with no buffer of its own: every value reaches it through Write.
+class WriteOnlyFile : public Core::File {
+public:
+    void Write(const void* bytes, std::size_t count) override
+    {
+        const auto* first = static_cast<const std::uint8_t*>(bytes);
+        written.insert(written.end(), first, first + count);
+    }
+    void Read(void* buffer, std::size_t count) override { std::memset(buffer, 0, count); }
+    std::size_t GetBytesLeft() const override { return 0; }
+    Bytes written;
+};
+
+// Thousands of values of every width, and now and then a block larger than the buffer so
+// far, written in a mixed order: the bytes cross every growth of a memory file's buffer.
+// Each value is also appended to `expected` as its stream image.
+void WriteMixedValues(Core::File& file, Bytes& expected)
+{
+    const auto append = [&expected](const Bytes& image) {
+        expected.insert(expected.end(), image.begin(), image.end());
+    };
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::uint32_t value = seed >> 8;
+        switch (seed % 7) {
+        case 0:
+            file.WriteByte(static_cast<std::uint8_t>(value));
+            expected.push_back(static_cast<std::uint8_t>(value));
+            break;
+        case 1:
+            file.WriteBool((value & 1) != 0);
+            expected.push_back(static_cast<std::uint8_t>(value & 1));
+            break;
+        case 2:
+            file.WriteInt32(-static_cast<std::int32_t>(value));
+            append(I32(-static_cast<std::int32_t>(value)));
+            break;
+        case 3:
+            file.WriteUInt32(value);
+            append(I32(static_cast<std::int32_t>(value)));
+            break;
+        case 4: {
+            const float number = static_cast<float>(value) * 0.25f;
+            std::uint32_t bits;
+            std::memcpy(&bits, &number, sizeof(bits));
+            file.WriteFloat(number);
+            append(I32(static_cast<std::int32_t>(bits)));
+            break;
+        }
+        case 5: {
+            const std::string text(value % 9, static_cast<char>('a' + value % 26));
+            Core::WriteString(file, Core::String(text.c_str()));
+            append(Str(text));
+            break;
+        }
+        default: {
+            const Bytes block(value % 97 == 0 ? 70000 + value % 5000 : value % 13, static_cast<std::uint8_t>(value));
+            Core::WriteBytes(file, block);
+            append(I32(static_cast<std::int32_t>(block.size())));
+            append(block);
+            break;
+        }
+        }
+    }
+}
+
+TEST_F(FileTest, ManySmallWritesGiveTheSameBytesWhereverTheBufferGrows)
+{
+    Bytes expected;
+    Core::MemoryFile memory;
+    WriteMixedValues(memory, expected);
+    ASSERT_GT(expected.size(), 200000u);
+    EXPECT_TRUE(Contents(memory) == expected);
+
+    // The same values through Write alone.
+    Bytes ignored;
+    WriteOnlyFile plain;
+    WriteMixedValues(plain, ignored);
+    EXPECT_TRUE(plain.written == expected);
+
+    // After ClearBuffer the buffer is written again from its start.
+    memory.ClearBuffer();
+    memory.WriteByte(7);
+    EXPECT_EQ(Contents(memory), Bytes {7});
+    memory.ClearBuffer();
+    ignored.clear();
+    WriteMixedValues(memory, ignored);
+    EXPECT_TRUE(Contents(memory) == expected);
+
+    // A stream made from bytes holds exactly them, and what is written next follows them
+    // (read back in order).
+    Core::MemoryFile copy(expected.data(), 5);
+    copy.WriteUInt32(0xA1B2C3D4u);
+    copy.WriteByte(9);
+    EXPECT_EQ(Contents(copy),
+              Bytes(expected.begin(), expected.begin() + 5) + I32(static_cast<std::int32_t>(0xA1B2C3D4u)) + Bytes {9});
+    std::uint8_t head[5];
+    copy.Read(head, sizeof(head));
+    EXPECT_EQ(Bytes(head, head + 5), Bytes(expected.begin(), expected.begin() + 5));
+    EXPECT_EQ(copy.ReadUInt32(), 0xA1B2C3D4u);
+    EXPECT_EQ(copy.ReadByte(), 9);
+    EXPECT_FALSE(copy.Failed());
+}
+
 TEST_F(FileTest, ByteVectorsRoundTripAndCountsAreBounded)
 {
     Core::MemoryFile file;
