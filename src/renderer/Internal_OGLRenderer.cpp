@@ -921,14 +921,7 @@ void OGLRenderer::SetViewport(int32_t x, int32_t y, int32_t width, int32_t heigh
     viewportHeight = height;
     viewportNear = nearZ;
     viewportFar = farZ;
-    // With the X server's software driver every glViewport asks the server for the window's
-    // size, a round trip per call, and most calls repeat the rectangle the driver already
-    // has. The driver's own rectangle is compared, not the stored copy, so one set past this
-    // device (or a context made anew) is never taken for the one asked for.
-    GLint current[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, current);
-    if (current[0] != x || current[1] != y || current[2] != width || current[3] != height)
-        glViewport(x, y, width, height);
+    glViewport(x, y, width, height);
     glDepthRange(nearZ, farZ);
 }
 

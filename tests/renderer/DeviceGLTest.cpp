@@ -265,8 +265,8 @@ TEST_F(RendererGL, ViewportReadsTheDriverAndMatricesCompose)
 
 // The driver's rectangle after each SetViewport of a sequence, whatever happened between:
 // the same rectangle again, a rectangle set straight through OpenGL, a context made
-// current anew, the window resized. A device that trusted its own copy would leave the
-// driver on the rectangle set past it.
+// current anew, the window resized. A device that skipped a call because its own copy
+// already held the rectangle would leave the driver on the one set past it.
 TEST_F(RendererGL, SetViewportLeavesTheDriverOnTheRectangleAskedFor)
 {
     struct Step {
@@ -305,26 +305,6 @@ TEST_F(RendererGL, SetViewportLeavesTheDriverOnTheRectangleAskedFor)
         EXPECT_FLOAT_EQ(0.25f, range[0]);
         EXPECT_FLOAT_EQ(0.75f, range[1]);
     }
-}
-
-// A window made larger while the viewport stays what it was, with no present between: the
-// repeated SetViewport leaves the driver alone, and a clear still reaches the new part of
-// the window (the driver finds the new size by itself, not from the viewport call).
-TEST_F(RendererGL, ClearReachesAWindowEnlargedUnderAnUnchangedViewport)
-{
-    renderer->SetViewport(0, 0, kWidth, kHeight, 0.0f, 1.0f);
-    renderer->Present();
-    window->SetClientSize(kWidth * 2, kHeight * 2);
-    int width = 0, height = 0;
-    window->GetClientSize(width, height);
-    ASSERT_EQ(kWidth * 2, width);
-    renderer->SetViewport(0, 0, kWidth, kHeight, 0.0f, 1.0f);
-    renderer->Clear(Renderer::Color(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-    glFinish();
-    GLubyte pixel[4] = {0, 0, 0, 0};
-    glReadPixels(kWidth * 2 - 4, kHeight * 2 - 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_EQ(255, pixel[0]);
-    EXPECT_EQ(0, pixel[1]);
 }
 
 TEST_F(RendererGL, LineStippleAndSettings)
