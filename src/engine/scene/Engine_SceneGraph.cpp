@@ -94,11 +94,10 @@ void SceneGraph::DrawTree()
         drawListShape = GetTreeShapeVersion();
     }
     // The nodes lie scattered through memory and a large scene's do not stay in the caches
-    // between frames: what the entries a little further on will read, their parents'
-    // matrices included (a leaf places itself by its parent's), is asked for now, so that it
-    // has arrived by their turn. The parent's address comes from the list, not the node, so
-    // the walk never waits for a node it has only asked for.
-    constexpr size_t kAhead = 12;
+    // between frames: what the entries a little further on will read is asked for now, so
+    // that it has arrived by their turn. Their parents' matrices (a leaf places itself by its
+    // parent's) are asked for nearer, once the entry's own pointer to its parent has come.
+    constexpr size_t kAhead = 12, kParentAhead = 6;
     const size_t count = drawList.size();
     const DrawEntry* entries = drawList.data();
     for (size_t i = 0; i < count; ++i) {
@@ -109,9 +108,12 @@ void SceneGraph::DrawTree()
             __builtin_prefetch(node + 64);
             for (uint32_t offset = 0; offset < ahead.readBytes; offset += 64)
                 __builtin_prefetch(ahead.readRegion + offset);
-            if (ahead.parentMatrix) {
-                __builtin_prefetch(ahead.parentMatrix);
-                __builtin_prefetch(ahead.parentMatrix + sizeof(Math::Matrix4) - 1);
+        }
+        if (i + kParentAhead < count) {
+            if (const Node* parent = entries[i + kParentAhead].node->parent) {
+                const char* matrix = reinterpret_cast<const char*>(&parent->matrix);
+                __builtin_prefetch(matrix);
+                __builtin_prefetch(matrix + sizeof(parent->matrix) - 1);
             }
         }
         const DrawEntry& entry = entries[i];
@@ -136,13 +138,12 @@ void SceneGraph::BuildDrawList()
             const void* region = nullptr;
             uint32_t bytes = 0;
             node->GetDrawReadRegion(region, bytes);
-            const char* parentMatrix = node->parent ? reinterpret_cast<const char*>(&node->parent->matrix) : nullptr;
-            drawList.push_back({node, static_cast<const char*>(region), parentMatrix, bytes, false});
+            drawList.push_back({node, static_cast<const char*>(region), bytes, false});
             continue;
         }
         // A group's own Submit draws nothing without its bounding volume shown.
         if (group->drawBoundingVolumeFlag)
-            drawList.push_back({group, nullptr, nullptr, 0, true});
+            drawList.push_back({group, nullptr, 0, true});
         if (level > kMaxTreeDepth)
             continue;
         const std::vector<Core::RefPtr<Node>>& children = group->GetChildren();

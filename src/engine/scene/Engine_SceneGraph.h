@@ -74,9 +74,6 @@ private:
     struct DrawEntry {
         Node* node;
         const char* readRegion; // what the node's draw reads beyond its first lines
-        // The parent's matrix when the list was built: only asked for ahead, never read, so
-        // a parent changed since (which also changes the tree's shape) costs a wasted fetch.
-        const char* parentMatrix;
         uint32_t readBytes;
         bool group;
     };
