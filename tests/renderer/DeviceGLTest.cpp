@@ -263,6 +263,50 @@ TEST_F(RendererGL, ViewportReadsTheDriverAndMatricesCompose)
     EXPECT_FLOAT_EQ(15.0f, mv[12]); // view x world
 }
 
+// The driver's rectangle after each SetViewport of a sequence, whatever happened between:
+// the same rectangle again, a rectangle set straight through OpenGL, a context made
+// current anew, the window resized. A device that skipped a call because its own copy
+// already held the rectangle would leave the driver on the one set past it.
+TEST_F(RendererGL, SetViewportLeavesTheDriverOnTheRectangleAskedFor)
+{
+    struct Step {
+        const char* what;
+        void (*between)(PAL::Window& window, Renderer::OGLRenderer& device);
+        int32_t x, y, width, height;
+    };
+    const Step steps[] = {
+        {"first", [](PAL::Window&, Renderer::OGLRenderer&) {}, 1, 2, 100, 50},
+        {"same again", [](PAL::Window&, Renderer::OGLRenderer&) {}, 1, 2, 100, 50},
+        {"after a direct change", [](PAL::Window&, Renderer::OGLRenderer&) { glViewport(0, 0, 10, 10); }, 1, 2, 100,
+         50},
+        {"another", [](PAL::Window&, Renderer::OGLRenderer&) {}, 3, 4, 60, 40},
+        {"after making the context current",
+         [](PAL::Window&, Renderer::OGLRenderer& d) {
+             glViewport(7, 7, 8, 8);
+             d.MakeCurrent();
+         },
+         3, 4, 60, 40},
+        {"after a resize", [](PAL::Window& w, Renderer::OGLRenderer&) { w.SetClientSize(kWidth + 64, kHeight + 32); },
+         0, 0, kWidth + 64, kHeight + 32},
+        {"back to the first", [](PAL::Window&, Renderer::OGLRenderer&) {}, 1, 2, 100, 50},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.between(*window, *device);
+        renderer->SetViewport(step.x, step.y, step.width, step.height, 0.25f, 0.75f);
+        GLint v[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, v);
+        EXPECT_EQ(step.x, v[0]);
+        EXPECT_EQ(step.y, v[1]);
+        EXPECT_EQ(step.width, v[2]);
+        EXPECT_EQ(step.height, v[3]);
+        GLfloat range[2] = {0.0f, 0.0f};
+        glGetFloatv(GL_DEPTH_RANGE, range);
+        EXPECT_FLOAT_EQ(0.25f, range[0]);
+        EXPECT_FLOAT_EQ(0.75f, range[1]);
+    }
+}
+
 TEST_F(RendererGL, LineStippleAndSettings)
 {
     renderer->SetLineStipple(true);
