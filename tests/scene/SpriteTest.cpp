@@ -261,9 +261,9 @@ TEST(Sprite, KeptQuadIsTheQuadAFreshCopyMakes)
              sprite->Play(true);
              sprite->UpdateAnimation(0.15f);
          }},
-        {"the parent's matrix written without an update", [&] { place->matrix = Math::Matrix4::Scale(2, 3, 1); }},
-        {"a projective parent", [&] { place->matrix = projective; }},
-        {"back to plain", [&] { place->matrix = Math::Matrix4(); }},
+        {"the parent's matrix written without an update", [&] { place->SetNodeMatrix(Math::Matrix4::Scale(2, 3, 1)); }},
+        {"a projective parent", [&] { place->SetNodeMatrix(projective); }},
+        {"back to plain", [&] { place->SetNodeMatrix(Math::Matrix4()); }},
     };
     RenderQueue& queue = root.GetRenderQueue();
     for (const auto& step : steps) {
@@ -296,11 +296,11 @@ TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
 
     root.DrawTree();
     EXPECT_TRUE(root.GetRenderQueue().GetBlendedQuads().empty());
-    sprite->overlayFlag = 1;
+    sprite->SetOverlayFlag(true);
     root.DrawTree();
     EXPECT_EQ(1u, root.GetRenderQueue().GetOverlayQuads().size());
     far->SetMatrix(Math::Matrix4::Translation(0, 0, 0));
-    sprite->overlayFlag = 0;
+    sprite->SetOverlayFlag(false);
     root.UpdateScene(0);
     root.DrawTree();
     EXPECT_EQ(1u, root.GetRenderQueue().GetBlendedQuads().size());

@@ -60,22 +60,22 @@ Core::Object* SceneGraph::Clone()
 void SceneGraph::Update(float dt)
 {
     // Nothing sets the root's matrix but its owner, by hand.
-    if (std::memcmp(updatedMatrix.m, matrix.m, sizeof(matrix.m)) != 0) {
-        updatedMatrix = matrix;
+    if (std::memcmp(updatedMatrix.m, GetNodeMatrix().m, sizeof(updatedMatrix.m)) != 0) {
+        updatedMatrix = GetNodeMatrix();
         NoteMatrixWritten();
     }
     if (CanSkipUpdate())
         return;
     RunUpdateCallback(dt);
     UpdateControllers(dt);
-    boundingVolume.Transform(matrix);
+    boundingVolume.Transform(GetNodeMatrix());
     const bool childrenSettled = UpdateChildren(dt);
     FinishUpdate(childrenSettled && IsQuiet());
 }
 
 void SceneGraph::Submit()
 {
-    if (!drawBoundingVolumeFlag)
+    if (!GetDrawBoundingVolumeFlag())
         return;
     boundingVolume.RefreshMesh();
     RenderItem item;
@@ -110,10 +110,10 @@ void SceneGraph::DrawTree()
                 __builtin_prefetch(ahead.readRegion + offset);
         }
         if (i + kParentAhead < count) {
-            if (const Node* parent = entries[i + kParentAhead].node->parent) {
-                const char* matrix = reinterpret_cast<const char*>(&parent->matrix);
+            if (const Node* parent = entries[i + kParentAhead].node->GetParent()) {
+                const char* matrix = reinterpret_cast<const char*>(&parent->GetNodeMatrix());
                 __builtin_prefetch(matrix);
-                __builtin_prefetch(matrix + sizeof(parent->matrix) - 1);
+                __builtin_prefetch(matrix + sizeof(Math::Matrix4) - 1);
             }
         }
         const DrawEntry& entry = entries[i];
@@ -142,7 +142,7 @@ void SceneGraph::BuildDrawList()
             continue;
         }
         // A group's own Submit draws nothing without its bounding volume shown.
-        if (group->drawBoundingVolumeFlag)
+        if (group->GetDrawBoundingVolumeFlag())
             drawList.push_back({group, nullptr, 0, true});
         if (level > kMaxTreeDepth)
             continue;

@@ -270,6 +270,7 @@ void Sprite::GetFrameTransform(Math::Box3D& out)
     const Core::RefPtr<SpriteAnimation> a = GetCurrentAnimation();
     const float w = a ? float(a->GetFrameWidth()) : 0.0f;
     const float h = a ? float(a->GetFrameHeight()) : 0.0f;
+    const Node* parent = GetParent();
     const Math::Matrix4 world = parent ? parent->GetWorldMatrix() : Math::Matrix4();
     boundingVolume.Transform(world * Math::Matrix4::Scale(flipHorizontal ? -w : w, flipVertical ? -h : h, 1));
     out = boundingVolume.GetWorldBox();
@@ -282,8 +283,8 @@ void Sprite::RefreshQuad()
     static_assert(sizeof(QuadInputs) == 16 * 4 + 2 * sizeof(void*) + 12 * 4,
                   "inputs compared as bytes have no padding");
     QuadInputs now {};
-    if (parent)
-        std::memcpy(now.parent, parent->matrix.m, sizeof(now.parent));
+    if (const Node* parent = GetParent())
+        std::memcpy(now.parent, parent->GetNodeMatrix().m, sizeof(now.parent));
     else
         std::memcpy(now.parent, Math::Matrix4().m, sizeof(now.parent));
     const SpriteAnimation* a = ShownAnimation();
@@ -336,13 +337,13 @@ void Sprite::GetDrawReadRegion(const void*& begin, uint32_t& bytes) const
 
 void Sprite::Submit()
 {
-    if (!visibleFlag || !HasFrames())
+    if (!GetVisibleFlag() || !HasFrames())
         return;
     RenderQueue* queue = RenderQueue::GetInstance();
     if (!queue)
         return;
     RefreshQuad();
-    if (!overlayFlag) {
+    if (!GetOverlayFlag()) {
         const SceneGraph* scene = SceneGraph::GetCurrent();
         // The box moved by the same matrix and tested against the same frustum gives the
         // same answer: a sprite that stands still under a still camera is not tested again.
@@ -360,7 +361,7 @@ void Sprite::Submit()
         if (scene && lastCull.outside)
             return;
     }
-    queue->AddQuad(quad, overlayFlag != 0);
+    queue->AddQuad(quad, GetOverlayFlag() != 0);
 }
 
 } // namespace Engine
