@@ -83,12 +83,12 @@ void ParticleSystemBase::SetUseLocalCoordinates(bool on)
 void ParticleSystemBase::SetHUDObject(bool on)
 {
     if (node)
-        node->overlayFlag = on ? 1 : 0;
+        node->SetOverlayFlag(on);
 }
 
 bool ParticleSystemBase::IsHUDObject() const
 {
-    return node && node->overlayFlag != 0;
+    return node && node->GetOverlayFlag() != 0;
 }
 
 bool ParticleSystemBase::IsInViewport(Viewport* viewport) const

@@ -240,12 +240,12 @@ int32_t Sprite::GetFrameHeight(int32_t animation) const
 void Sprite::SetHUDObject(bool on)
 {
     if (sceneSprite)
-        sceneSprite->overlayFlag = on ? 1 : 0;
+        sceneSprite->SetOverlayFlag(on);
 }
 
 bool Sprite::IsHUDObject() const
 {
-    return sceneSprite && sceneSprite->overlayFlag != 0;
+    return sceneSprite && sceneSprite->GetOverlayFlag() != 0;
 }
 
 // ---- per frame ------------------------------------------------------------------------------

@@ -34,8 +34,8 @@ public:
 
     void SetText(const Core::String& text) { sceneText->SetText(text); }
     const Core::String& GetText() const { return sceneText->GetText(); }
-    void SetHUDObject(bool on) { sceneText->overlayFlag = on ? 1 : 0; }
-    bool IsHUDObject() const { return sceneText->overlayFlag != 0; }
+    void SetHUDObject(bool on) { sceneText->SetOverlayFlag(on); }
+    bool IsHUDObject() const { return sceneText->GetOverlayFlag() != 0; }
     Engine::Text* GetSceneText() const { return sceneText.Get(); }
 
 private:

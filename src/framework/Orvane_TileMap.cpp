@@ -173,12 +173,12 @@ void TileMap::HideAllTiles()
 void TileMap::SetHUDObject(bool on)
 {
     if (sceneTileMap)
-        sceneTileMap->overlayFlag = on ? 1 : 0;
+        sceneTileMap->SetOverlayFlag(on);
 }
 
 bool TileMap::IsHUDObject() const
 {
-    return sceneTileMap && sceneTileMap->overlayFlag != 0;
+    return sceneTileMap && sceneTileMap->GetOverlayFlag() != 0;
 }
 
 void TileMap::SyncRenderState(float)

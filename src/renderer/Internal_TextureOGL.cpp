@@ -10,6 +10,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -128,9 +129,24 @@ std::vector<std::pair<int32_t, int32_t>> TextureOGL::MipLevelSizes(int32_t w, in
     return levels;
 }
 
+namespace {
+std::atomic<uint64_t> g_textureSizeVersion {1};
+} // namespace
+
+void NoteTextureSized()
+{
+    ++g_textureSizeVersion;
+}
+
+uint64_t GetTextureSizeVersion()
+{
+    return g_textureSizeVersion;
+}
+
 bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAllowed, int32_t maximumSize)
 {
     width = height = format = 0;
+    NoteTextureSized();
     pictureKey.clear();
     keptPicture.reset();
     if (!Surface::HasImageSuffix(file))
@@ -153,6 +169,7 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
     }
     width = picture->width;
     height = picture->height;
+    NoteTextureSized();
     // A whole chain kept for another texture serves one without mipmaps by its first level.
     const size_t levels = mipmaps ? picture->chain.size() : 1;
     const uint32_t madeAhead = cache != nullptr ? cache->TakeTextureMadeAhead(key, levels) : 0;
@@ -190,6 +207,7 @@ void TextureOGL::UploadSurface(const Core::RefPtr<Surface>& surface, bool mipmap
     format = surface->GetFormat();
     width = surface->GetWidth();
     height = surface->GetHeight();
+    NoteTextureSized();
     name = 0;
     UnpackAlignmentOne alignment;
     glGenTextures(1, &name);

@@ -30,6 +30,12 @@ public:
     virtual const char* GetFileName() const = 0;
 };
 
+// Moves on whenever any texture takes a size (a load, a reload, a new upload): what was made
+// from texture sizes while it stayed the same still holds. A texture whose size changes
+// calls NoteTextureSized.
+uint64_t GetTextureSizeVersion();
+void NoteTextureSized();
+
 // The texture of an image file (PNG, BMP, JPG or the raw surface form) through the
 // renderer's texture cache: the cached texture when one of that name is alive, else a new
 // one (the test pattern when the file cannot be read). Needs the renderer's context.

@@ -29,9 +29,9 @@ TEST(Node, NewNodeDefaults)
 {
     Node node;
     EXPECT_TRUE(node.GetVisible());
-    EXPECT_EQ(0, node.drawBoundingVolumeFlag);
-    EXPECT_EQ(0, node.overlayFlag);
-    EXPECT_EQ(1, node.mergeFlag);
+    EXPECT_EQ(0, node.GetDrawBoundingVolumeFlag());
+    EXPECT_EQ(0, node.GetOverlayFlag());
+    EXPECT_EQ(1, node.GetMergeFlag());
     EXPECT_TRUE(node.GetName().empty());
     EXPECT_EQ(0, node.GetKind());
     EXPECT_TRUE(node.IsLeaf());
@@ -86,7 +86,7 @@ TEST(Node, UpdateComposesWorldMatricesDownTheTree)
     inner->AddChild(camera);
     root.UpdateScene(0.016f);
 
-    const Math::Vector4D leafOrigin = leaf->matrix.TransformPoint(0, 0, 0);
+    const Math::Vector4D leafOrigin = leaf->GetNodeMatrix().TransformPoint(0, 0, 0);
     EXPECT_EQ(10.0f, leafOrigin.x);
     EXPECT_EQ(5.0f, leafOrigin.y);
     EXPECT_EQ(10.0f, camera->GetPosition().x);
@@ -194,7 +194,7 @@ TEST(Node, SkippedSubtreesEndAsAFullUpdateWould)
          }},
         {"the plain group's new child moves",
          [](UpdateTree& t) { t.b->SetMatrix(Math::Matrix4::Translation(0, -9, 0)); }},
-        {"the root's matrix set by hand", [](UpdateTree& t) { t.root.matrix = Math::Matrix4::Translation(0, 0, 7); }},
+        {"the root's matrix set by hand", [](UpdateTree& t) { t.root.SetNodeMatrix(Math::Matrix4::Translation(0, 0, 7)); }},
         {"a sprite plays", [](UpdateTree& t) { t.s1->Play(true); }},
         {"and plays on", [](UpdateTree&) {}},
         {"all removed", [](UpdateTree& t) { t.root.RemoveAllChildren(); }},
@@ -209,7 +209,7 @@ TEST(Node, SkippedSubtreesEndAsAFullUpdateWould)
         const std::vector<const Node*> mine = skipping.Nodes(), theirs = full.Nodes();
         ASSERT_EQ(theirs.size(), mine.size()) << step.what;
         for (size_t i = 0; i < mine.size(); ++i) {
-            EXPECT_TRUE(SameBits(mine[i]->matrix.m, theirs[i]->matrix.m, sizeof(mine[i]->matrix.m)))
+            EXPECT_TRUE(SameBits(mine[i]->GetNodeMatrix().m, theirs[i]->GetNodeMatrix().m, sizeof(Math::Matrix4::m)))
                 << step.what << ", node " << i;
             const Math::Box3D& x = mine[i]->GetBoundingVolume().GetWorldBox();
             const Math::Box3D& y = theirs[i]->GetBoundingVolume().GetWorldBox();
@@ -396,7 +396,7 @@ TEST(Node, VisibilityRecursesOnlyWhenAsked)
     EXPECT_FALSE(leaf->GetVisible());
 
     group->ShowBoundingVolume(true, true);
-    EXPECT_EQ(1, leaf->drawBoundingVolumeFlag);
+    EXPECT_EQ(1, leaf->GetDrawBoundingVolumeFlag());
 }
 
 TEST(Node, FindByNameSearchesSelfThenChildrenDepthFirst)
@@ -486,8 +486,8 @@ TEST(Node, StreamRoundTripOfATree)
         Core::RefPtr<TransformationGroup> top = Moved(7, -2, 0);
         Core::RefPtr<Group> middle(new Group());
         Core::RefPtr<Node> leaf(new Node());
-        leaf->overlayFlag = 1;
-        leaf->visibleFlag = 0;
+        leaf->SetOverlayFlag(true);
+        leaf->SetVisibleFlag(false);
         std::vector<SpriteFrame> frames{{1, 2, 0.25f}, {3, 4, 0.5f}};
         Core::RefPtr<SpriteAnimation> walk(new SpriteAnimation(nullptr, 32, 16, frames));
         walk->SetName(Core::String("walk"));
@@ -514,8 +514,8 @@ TEST(Node, StreamRoundTripOfATree)
     EXPECT_EQ(top.Get(), middle->GetParent());
     ASSERT_EQ(1u, middle->GetChildren().size());
     const Node& leaf = *middle->GetChildren()[0];
-    EXPECT_EQ(1, leaf.overlayFlag);
-    EXPECT_EQ(0, leaf.visibleFlag);
+    EXPECT_EQ(1, leaf.GetOverlayFlag());
+    EXPECT_EQ(0, leaf.GetVisibleFlag());
     EXPECT_EQ(middle, leaf.GetParent());
     Sprite* sprite = dynamic_cast<Sprite*>(top->GetChildren()[1].Get());
     ASSERT_TRUE(sprite);
@@ -537,7 +537,7 @@ TEST(Node, NodeUnderTheRootSavesAReadableStream)
     {
         SceneGraph root(nullptr);
         Core::RefPtr<Node> node(new Node());
-        node->overlayFlag = 1;
+        node->SetOverlayFlag(true);
         root.AddChild(node);
         file.WriteObject(node.Get());
         file.WriteInt32(0x5EED);
@@ -548,7 +548,7 @@ TEST(Node, NodeUnderTheRootSavesAReadableStream)
     ASSERT_TRUE(node);
     EXPECT_EQ(0x5EED, in.ReadInt32());
     EXPECT_FALSE(in.Failed());
-    EXPECT_EQ(1, node->overlayFlag);
+    EXPECT_EQ(1, node->GetOverlayFlag());
     // The stand-in group does not list the node, so it is not the node's parent: a parent
     // is only ever a group that holds its child.
     EXPECT_EQ(nullptr, node->GetParent());

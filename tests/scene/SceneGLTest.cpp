@@ -270,7 +270,7 @@ TEST_F(QueueGL, FlushDrawsBackgroundThenBlendedFarFirstThenOverlay)
     nearBlue->SetOpacity(0.5f);
     Square(*scene, Solid("green", 0, 255, 0), 80, 0, 0, -50); // 60 pixels wide at that depth
     Core::RefPtr<Sprite> overlay = Square(*scene, Solid("white", 255, 255, 255), 10, 50, 50, 0);
-    overlay->overlayFlag = 1;
+    overlay->SetOverlayFlag(true);
 
     const std::vector<uint8_t> last = Render(0, 1);
     auto px = [&](const std::vector<uint8_t>& rgb, int x, int y) { return At(rgb, kSize, x, y); };

@@ -261,9 +261,9 @@ TEST(Sprite, KeptQuadIsTheQuadAFreshCopyMakes)
              sprite->Play(true);
              sprite->UpdateAnimation(0.15f);
          }},
-        {"the parent's matrix written without an update", [&] { place->matrix = Math::Matrix4::Scale(2, 3, 1); }},
-        {"a projective parent", [&] { place->matrix = projective; }},
-        {"back to plain", [&] { place->matrix = Math::Matrix4(); }},
+        {"the parent's matrix written without an update", [&] { place->SetNodeMatrix(Math::Matrix4::Scale(2, 3, 1)); }},
+        {"a projective parent", [&] { place->SetNodeMatrix(projective); }},
+        {"back to plain", [&] { place->SetNodeMatrix(Math::Matrix4()); }},
     };
     RenderQueue& queue = root.GetRenderQueue();
     for (const auto& step : steps) {
@@ -296,11 +296,11 @@ TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
 
     root.DrawTree();
     EXPECT_TRUE(root.GetRenderQueue().GetBlendedQuads().empty());
-    sprite->overlayFlag = 1;
+    sprite->SetOverlayFlag(true);
     root.DrawTree();
     EXPECT_EQ(1u, root.GetRenderQueue().GetOverlayQuads().size());
     far->SetMatrix(Math::Matrix4::Translation(0, 0, 0));
-    sprite->overlayFlag = 0;
+    sprite->SetOverlayFlag(false);
     root.UpdateScene(0);
     root.DrawTree();
     EXPECT_EQ(1u, root.GetRenderQueue().GetBlendedQuads().size());
@@ -309,6 +309,109 @@ TEST(Sprite, CulledOutsideTheFrustumUnlessOverlay)
 // A sprite keeps its last frustum test while its world matrix, the scene's frustum and its
 // bounding volume stay the same. Each step changes one of them (or nothing) and the sprite
 // must be drawn, or culled, and its world box be, as a first test would make them.
+// A walk over the scene repeats what a still sprite submitted last without reading it again.
+// After each kind of change (or none) the walk must queue, record for record and in order,
+// what a fresh copy of the whole scene queues.
+TEST(Sprite, WalkQueuesWhatAFreshCopyOfTheSceneQueues)
+{
+    SpriteUnderCamera scene;
+    SceneGraph& root = scene.root;
+    Sprite* sprite = scene.sprite.Get();
+    TransformationGroup* place = scene.place.Get();
+    // Sprites before and after it in the walk, and another group to move it under.
+    Core::RefPtr<Sprite> first(new Sprite({ThreeFrames()}));
+    Core::RefPtr<Sprite> last(new Sprite({ThreeFrames()}));
+    Core::RefPtr<TransformationGroup> other(new TransformationGroup());
+    other->SetMatrix(Math::Matrix4::Translation(-40, 10, -2));
+    first->SetOpacity(0.5f);
+    place->SetMatrix(Math::Matrix4::Translation(30, 20, -1));
+    root.AddChild(other);
+    other->AddChild(last);
+    root.UpdateScene(0);
+    scene.place->RemoveChild(scene.sprite);
+    place->AddChild(first);
+    place->AddChild(scene.sprite);
+    Math::Frustum view;
+    root.UpdateScene(0);
+    scene.camera->SetupProjection(view, 400, 300);
+
+    struct Queued {
+        std::vector<QuadRecord> blended, overlay;
+    };
+    auto draw = [&view](SceneGraph& graph) {
+        SceneGraph::SetCurrent(&graph);
+        graph.UpdateScene(0);
+        graph.SetFrustum(view);
+        RenderQueue& queue = graph.GetRenderQueue();
+        queue.Clear();
+        graph.DrawTree();
+        return Queued {queue.GetBlendedQuads(), queue.GetOverlayQuads()};
+    };
+    Core::MemoryFile sheet;
+    sheet.WriteUInt32(1);
+    sheet.WriteInt32(3);
+    sheet.WriteInt32(1);
+    sheet.WriteFloat(0.1f);
+    Core::WriteString(sheet, Core::String("wider"));
+    Core::WriteString(sheet, Core::String(""));
+    for (int32_t value : {0, 0, 48, 24})
+        sheet.WriteInt32(value);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first walk", [] {}},
+        {"nothing changed", [] {}},
+        {"its group moves", [&] { place->SetMatrix(Math::Matrix4::Translation(-7, 9, 2) * Math::Matrix4::RotationZ(33)); }},
+        {"hidden", [&] { sprite->SetVisible(false, false); }},
+        {"shown", [&] { sprite->SetVisible(true, false); }},
+        {"overlay", [&] { sprite->SetOverlayFlag(true); }},
+        {"not overlay", [&] { sprite->SetOverlayFlag(false); }},
+        {"another frame", [&] { sprite->SetCurrentFrameIndex(2, true); }},
+        {"played on",
+         [&] {
+             sprite->Play(true);
+             sprite->UpdateAnimation(0.15f);
+         }},
+        {"still again", [&] { sprite->Play(false); }},
+        {"the colour", [&] { sprite->SetColor(Renderer::Color(0.25f, 0.5f, 1, 0.1f)); }},
+        {"flipped", [&] { sprite->SetFlipHorizontal(true); }},
+        {"its box put far off", [&] { sprite->GetBoundingVolume().SetBox(MakeBox(9000, 0, -1, 9001, 1, 0)); }},
+        {"its sheet read in again",
+         [&] {
+             Core::MemoryFile in(sheet.GetData(), size_t(sheet.GetSize()));
+             sprite->GetAnimation(0)->LoadFromFile(in);
+         }},
+        {"the sprite before it hidden", [&] { first->SetVisible(false, false); }},
+        {"moved under another group",
+         [&] {
+             place->RemoveChild(scene.sprite);
+             other->AddChild(scene.sprite);
+         }},
+        {"the new group moves", [&] { other->SetMatrix(Math::Matrix4::Translation(15, -5, 0)); }},
+        {"nothing changed again", [] {}},
+        {"removed", [&] { other->RemoveChild(scene.sprite); }},
+    };
+    for (const auto& step : steps) {
+        // A frame before the change (making the copy below reshapes every tree, and a walk
+        // keeps nothing across that).
+        draw(root);
+        step.change();
+        const Queued walked = draw(root);
+        Core::RefPtr<SceneGraph> fresh(static_cast<SceneGraph*>(root.Clone()));
+        // The copy stays until the records, which point into its sprites, are compared.
+        const Queued made = draw(*fresh);
+        SceneGraph::SetCurrent(&root);
+        ASSERT_EQ(made.blended.size(), walked.blended.size()) << step.what;
+        ASSERT_EQ(made.overlay.size(), walked.overlay.size()) << step.what;
+        for (size_t i = 0; i < made.blended.size(); ++i)
+            EXPECT_TRUE(SameQuad(made.blended[i], walked.blended[i])) << step.what << ", quad " << i;
+        for (size_t i = 0; i < made.overlay.size(); ++i)
+            EXPECT_TRUE(SameQuad(made.overlay[i], walked.overlay[i])) << step.what << ", overlay quad " << i;
+    }
+}
+
 TEST(Sprite, KeptCullingFollowsTheFrustumTheMatrixAndTheBox)
 {
     SpriteUnderCamera scene;

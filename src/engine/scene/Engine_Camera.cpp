@@ -37,14 +37,14 @@ void Camera::Update(float dt)
     RunUpdateCallback(dt);
     UpdateControllers(dt);
     SetWorldMatrix(GetParentMatrix());
-    boundingVolume.Transform(matrix);
+    boundingVolume.Transform(GetNodeMatrix());
     MergeIntoParent();
     FinishUpdate(IsQuiet());
 }
 
 void Camera::Submit()
 {
-    if (!drawBoundingVolumeFlag)
+    if (!GetDrawBoundingVolumeFlag())
         return;
     boundingVolume.RefreshMesh();
     if (RenderQueue* queue = RenderQueue::GetInstance()) {
@@ -67,7 +67,7 @@ void Camera::SetupProjection(Math::Frustum& out, int32_t width, int32_t height) 
 {
     const float aspect = float(double(width) / double(height));
     out.SetProjection(Math::Matrix4::Perspective(fieldOfView, aspect, nearDistance, farDistance));
-    out.Transform(matrix);
+    out.Transform(GetNodeMatrix());
 }
 
 void Camera::Apply(Renderer::IRenderer* renderer, int32_t width, int32_t height)
@@ -76,7 +76,7 @@ void Camera::Apply(Renderer::IRenderer* renderer, int32_t width, int32_t height)
     savedProjection = renderer->GetProjectionMatrix();
     savedView = renderer->GetViewMatrix();
     renderer->SetProjectionMatrix(frustum.projection);
-    renderer->SetViewMatrix(Math::Matrix4::Inverse(matrix));
+    renderer->SetViewMatrix(Math::Matrix4::Inverse(GetNodeMatrix()));
 }
 
 void Camera::Restore(Renderer::IRenderer* renderer)

@@ -49,7 +49,7 @@ Group::Group(const Group& other) : Node(other)
         Core::RefPtr<Node> clone(dynamic_cast<Node*>(child->Clone()));
         if (!clone)
             continue;
-        clone->parent = this;
+        clone->SetParent(this);
         children.push_back(clone);
     }
 }
@@ -63,8 +63,8 @@ Group::~Group()
     std::vector<Core::RefPtr<Node>> pending;
     pending.swap(children);
     for (Core::RefPtr<Node>& child : pending)
-        if (child && child->parent == this)
-            child->parent = nullptr;
+        if (child && child->GetParent() == this)
+            child->SetParent(nullptr);
     while (!pending.empty()) {
         Core::RefPtr<Node> child = std::move(pending.back());
         pending.pop_back();
@@ -72,8 +72,8 @@ Group::~Group()
         if (group == nullptr || child->GetReferenceCount() != 1)
             continue;
         for (Core::RefPtr<Node>& grandchild : group->children) {
-            if (grandchild && grandchild->parent == group)
-                grandchild->parent = nullptr;
+            if (grandchild && grandchild->GetParent() == group)
+                grandchild->SetParent(nullptr);
             pending.push_back(std::move(grandchild));
         }
         group->children.clear();
@@ -118,7 +118,7 @@ void Group::LoadFromFile(Core::File& file)
             file.MarkFailed();
             return;
         }
-        child->parent = this;
+        child->SetParent(this);
         children.push_back(Core::RefPtr<Node>(child));
         NoteTreeShapeChanged();
     }
@@ -126,10 +126,10 @@ void Group::LoadFromFile(Core::File& file)
 
 bool Group::CanAdoptFromStream(const Node& child) const
 {
-    if (&child == this || child.parent != nullptr)
+    if (&child == this || child.GetParent() != nullptr)
         return false;
     int levelsAbove = 0;
-    for (const Node* above = this; above != nullptr; above = above->parent) {
+    for (const Node* above = this; above != nullptr; above = above->GetParent()) {
         if (above == &child || ++levelsAbove > kMaxTreeDepth)
             return false;
     }
@@ -176,7 +176,7 @@ void Group::Update(float dt)
     RunUpdateCallback(dt);
     UpdateControllers(dt);
     SetWorldMatrix(GetParentMatrix());
-    boundingVolume.Transform(matrix);
+    boundingVolume.Transform(GetNodeMatrix());
     const bool childrenSettled = UpdateChildren(dt);
     MergeIntoParent();
     FinishUpdate(childrenSettled && IsQuiet());
@@ -217,11 +217,11 @@ void Group::AddChild(Core::RefPtr<Node> child)
     if (!child)
         return;
     // The child's old group loses a box, this one gains one.
-    if (child->parent)
-        child->parent->MarkChanged();
+    if (child->GetParent())
+        child->GetParent()->MarkChanged();
     MarkChanged();
     child->MarkChanged();
-    child->parent = this;
+    child->SetParent(this);
     children.push_back(child);
     NoteTreeShapeChanged();
     child->OnAttach();
@@ -283,7 +283,7 @@ bool Group::UpdateChildren(float dt)
         PrefetchAhead(i);
         Core::RefPtr<Node> child = children[i];
         child->Update(dt);
-        allSettled = allSettled && child->IsSettled() && child->parent == this;
+        allSettled = allSettled && child->IsSettled() && child->GetParent() == this;
     }
     return allSettled;
 }

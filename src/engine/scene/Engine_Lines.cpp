@@ -8,15 +8,15 @@ namespace Engine {
 void Lines::SubmitPoints(const Node& node, const std::vector<Math::Vector3D>& points, const Renderer::Color& color,
                          float opacity)
 {
-    if (!node.visibleFlag || points.empty())
+    if (!node.GetVisibleFlag() || points.empty())
         return;
     RenderQueue* queue = RenderQueue::GetInstance();
     if (!queue)
         return;
     RenderItem item;
-    item.worldMatrix = node.matrix;
+    item.worldMatrix = node.GetNodeMatrix();
     item.color = Renderer::Color(color.r, color.g, color.b, opacity);
-    item.overlay = node.overlayFlag != 0;
+    item.overlay = node.GetOverlayFlag() != 0;
     item.vertexArray = &points[0].x;
     item.vertexCount = int32_t(points.size());
     item.primitiveKind = Renderer::PrimitiveLines;

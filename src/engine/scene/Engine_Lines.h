@@ -16,7 +16,7 @@ public:
     ~Lines() override;
 
     Core::Object* Clone() override;
-    void Update(float dt) override { matrix = parent ? parent->GetWorldMatrix() : Math::Matrix4(); }
+    void Update(float dt) override { SetNodeMatrix(GetParent() ? GetParent()->GetWorldMatrix() : Math::Matrix4()); }
     void Draw(void*) override { Submit(); }
     void Submit() override;
     void DrawTree() override { Submit(); }

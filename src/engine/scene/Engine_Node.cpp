@@ -10,7 +10,46 @@ namespace Engine {
 namespace {
 uint64_t g_lastMatrixVersion = 0;
 uint64_t g_treeShapeVersion = 1;
+
+// The draw versions of every live node, by slot, and the slots free for reuse. Never
+// freed: a node that outlives the other statics still gives its slot back.
+struct DrawSlots {
+    std::vector<uint64_t> versions;
+    std::vector<uint32_t> free;
+    uint64_t last = 0;
+};
+DrawSlots& Slots()
+{
+    static DrawSlots* slots = new DrawSlots();
+    return *slots;
+}
+
+uint32_t TakeDrawSlot()
+{
+    DrawSlots& s = Slots();
+    uint32_t slot;
+    if (!s.free.empty()) {
+        slot = s.free.back();
+        s.free.pop_back();
+    } else {
+        slot = uint32_t(s.versions.size());
+        s.versions.push_back(0);
+    }
+    s.versions[slot] = ++s.last;
+    return slot;
+}
 } // namespace
+
+const uint64_t* Node::GetDrawVersions()
+{
+    return Slots().versions.data();
+}
+
+void Node::NoteDrawInputChanged()
+{
+    DrawSlots& s = Slots();
+    s.versions[drawSlot] = ++s.last;
+}
 
 uint64_t Node::GetTreeShapeVersion()
 {
@@ -22,13 +61,13 @@ void Node::NoteTreeShapeChanged()
     ++g_treeShapeVersion;
 }
 
-Node::Node() = default;
+Node::Node() : drawSlot(TakeDrawSlot()) { }
 
 Node::Node(const Node& other)
     : Core::Object(other), matrix(other.matrix), parent(other.parent), reservedFlag(other.reservedFlag),
       mergeFlag(other.mergeFlag), drawBoundingVolumeFlag(other.drawBoundingVolumeFlag), visibleFlag(other.visibleFlag),
-      overlayFlag(other.overlayFlag), boundingVolume(other.boundingVolume), updateCallback(other.updateCallback),
-      name(other.name)
+      overlayFlag(other.overlayFlag), drawSlot(TakeDrawSlot()), boundingVolume(other.boundingVolume),
+      updateCallback(other.updateCallback), name(other.name)
 {
     for (const Core::RefPtr<NodeController>& controller : other.controllers) {
         if (!controller)
@@ -43,6 +82,8 @@ Node::Node(const Node& other)
 
 Node::~Node()
 {
+    NoteDrawInputChanged();
+    Slots().free.push_back(drawSlot);
     for (Core::RefPtr<NodeController>& controller : controllers)
         if (controller)
             controller->SetNode(nullptr);
@@ -88,6 +129,7 @@ void Node::LoadFromFile(Core::File& file)
     visibleFlag = file.ReadByte();
     overlayFlag = file.ReadByte();
     Core::ReadString(file, name);
+    NoteDrawInputChanged();
     MarkChanged();
 }
 
@@ -121,6 +163,7 @@ void Node::SetWorldMatrix(const Math::Matrix4& world)
     if (std::memcmp(matrix.m, world.m, sizeof(matrix.m)) != 0) {
         matrix = world;
         matrixVersion = ++g_lastMatrixVersion;
+        NoteDrawInputChanged();
     }
 }
 
@@ -140,7 +183,11 @@ void Node::Update(float dt)
 {
     RunUpdateCallback(dt);
     UpdateControllers(dt);
-    matrix = GetParentMatrix();
+    const Math::Matrix4 fromParent = GetParentMatrix();
+    if (std::memcmp(matrix.m, fromParent.m, sizeof(matrix.m)) != 0) {
+        matrix = fromParent;
+        NoteDrawInputChanged();
+    }
     MergeIntoParent();
 }
 
@@ -162,7 +209,7 @@ void Node::SetVisible(bool visible, bool recursive)
     if (recursive)
         SetVisibleFlag(visible);
     else
-        visibleFlag = visible ? 1 : 0;
+        Node::SetVisibleFlag(visible);
 }
 
 void Node::ShowBoundingVolume(bool show, bool recursive)
@@ -170,8 +217,7 @@ void Node::ShowBoundingVolume(bool show, bool recursive)
     if (recursive) {
         SetDrawBoundingVolume(show);
     } else {
-        drawBoundingVolumeFlag = show ? 1 : 0;
-        NoteTreeShapeChanged();
+        Node::SetDrawBoundingVolume(show);
     }
 }
 

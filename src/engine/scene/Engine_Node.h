@@ -65,10 +65,15 @@ public:
     }
     virtual void OnAttach() { }
     virtual void OnDetach() { }
-    virtual void SetVisibleFlag(bool visible) { visibleFlag = visible ? 1 : 0; }
+    virtual void SetVisibleFlag(bool visible)
+    {
+        visibleFlag = visible ? 1 : 0;
+        NoteDrawInputChanged();
+    }
     virtual void SetDrawBoundingVolume(bool draw)
     {
         drawBoundingVolumeFlag = draw ? 1 : 0;
+        NoteDrawInputChanged();
         NoteTreeShapeChanged();
     }
     virtual void UpdateControllers(float dt);
@@ -83,13 +88,69 @@ public:
         MarkChanged();
     }
 
-    BoundingVolume& GetBoundingVolume() { return boundingVolume; }
+    // Writable: the box may be changed through it, so the node counts it as changed.
+    BoundingVolume& GetBoundingVolume()
+    {
+        NoteDrawInputChanged();
+        return boundingVolume;
+    }
     const BoundingVolume& GetBoundingVolume() const { return boundingVolume; }
     Node* GetParent() const { return parent; }
+    // Only the group that takes or gives up the node sets it: the pointer is not counted.
+    void SetParent(Node* node)
+    {
+        parent = node;
+        NoteDrawInputChanged();
+    }
 
+    // The node's matrix as its last update left it (a leaf's is its parent's, a transform
+    // group's its world matrix), or as written by hand since.
+    const Math::Matrix4& GetNodeMatrix() const { return matrix; }
+    // Writes the matrix by hand; the next update of the tree makes it again from the parent
+    // (a root keeps what its owner writes).
+    void SetNodeMatrix(const Math::Matrix4& m)
+    {
+        matrix = m;
+        NoteDrawInputChanged();
+    }
     // The parent's matrix field, identity for a node without a parent.
     Math::Matrix4 GetParentMatrix() const;
 
+    uint8_t GetReservedFlag() const { return reservedFlag; }
+    void SetReservedFlag(uint8_t flag)
+    {
+        reservedFlag = flag;
+        NoteDrawInputChanged();
+    }
+    // Whether the node's world box is merged into its parent's at each update.
+    uint8_t GetMergeFlag() const { return mergeFlag; }
+    void SetMergeFlag(uint8_t flag)
+    {
+        mergeFlag = flag;
+        NoteDrawInputChanged();
+    }
+    uint8_t GetDrawBoundingVolumeFlag() const { return drawBoundingVolumeFlag; }
+    uint8_t GetVisibleFlag() const { return visibleFlag; }
+    // Overlay drawables are drawn unculled, after everything else, in the last viewport only.
+    uint8_t GetOverlayFlag() const { return overlayFlag; }
+    void SetOverlayFlag(bool overlay)
+    {
+        overlayFlag = overlay ? 1 : 0;
+        NoteDrawInputChanged();
+    }
+
+    // Where this node's draw version lives in the one table of them all: a draw walk that
+    // kept what a node submitted checks the table, not the node, to know it may submit the
+    // same again. A slot is reused once its node is gone, but versions never repeat.
+    uint32_t GetDrawSlot() const { return drawSlot; }
+    static const uint64_t* GetDrawVersions();
+    // Something a draw of this node reads has changed (its matrix, parent, flags, bounding
+    // volume, or a drawable's own look).
+    void NoteDrawInputChanged();
+
+private:
+    // Declared here, ahead of the members below, so that a draw finds them in the node's
+    // first lines.
     Math::Matrix4 matrix;
     Node* parent = nullptr; // not counted
     uint8_t reservedFlag = 1;
@@ -97,7 +158,9 @@ public:
     uint8_t drawBoundingVolumeFlag = 0;
     uint8_t visibleFlag = 1;
     uint8_t overlayFlag = 0;
+    uint32_t drawSlot;
 
+public:
     // Whether the last update found nothing under this node (itself included) that a later
     // update could change: such a subtree is skipped until something in it, or the matrix of
     // the node above it, changes.

@@ -47,7 +47,7 @@ void ParticleSystem::SetParticleSize(float size)
 
 void ParticleSystem::GetBoundingVolume(Math::Box3D& out)
 {
-    boundingVolume.Transform(parent ? parent->GetWorldMatrix() : Math::Matrix4());
+    boundingVolume.Transform(GetParent() ? GetParent()->GetWorldMatrix() : Math::Matrix4());
     out = boundingVolume.GetWorldBox();
 }
 
@@ -84,13 +84,13 @@ void ParticleSystem::WriteMesh(const Math::Matrix4& view)
 
 void ParticleSystem::Submit()
 {
-    if (!visibleFlag)
+    if (!GetVisibleFlag())
         return;
     RenderQueue* queue = RenderQueue::GetInstance();
     if (!queue)
         return;
-    const Math::Matrix4 W = parent ? parent->GetWorldMatrix() : Math::Matrix4();
-    if (!overlayFlag) {
+    const Math::Matrix4 W = GetParent() ? GetParent()->GetWorldMatrix() : Math::Matrix4();
+    if (!GetOverlayFlag()) {
         boundingVolume.Transform(W);
         if (const SceneGraph* scene = SceneGraph::GetCurrent()) {
             const Math::Frustum& frustum = scene->GetFrustum();
@@ -108,7 +108,7 @@ void ParticleSystem::Submit()
     item.ownBlend = true;
     item.sourceBlendFactor = sourceBlendFactor;
     item.destinationBlendFactor = destinationBlendFactor;
-    item.overlay = overlayFlag != 0;
+    item.overlay = GetOverlayFlag() != 0;
     if (localCoordinates) {
         item.worldMatrix = W;
     } else {

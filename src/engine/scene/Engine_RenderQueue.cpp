@@ -209,14 +209,25 @@ void RenderQueue::AddItem(RenderItem& item)
         blendedList.Add(item);
 }
 
-void RenderQueue::AddQuad(const QuadRecord& quad, bool overlay)
+void RenderQueue::AddQuad(const QuadRecord& quad, bool overlay, const void* owner)
 {
     if (overlay) {
         if (IsLastViewport())
             overlayList.Add(quad);
     } else {
-        blendedList.Add(quad);
+        blendedList.Add(quad, owner);
     }
+}
+
+bool RenderQueue::AddKeptQuad(size_t place, const void* owner)
+{
+    DepthList& list = blendedList;
+    if (list.quadCount != place || place >= list.quads.size() || list.owners[place] != owner)
+        return false;
+    ++list.quadCount;
+    list.added.push_back(uint32_t(place) | DepthList::kQuadBit);
+    list.sorted = false;
+    return true;
 }
 
 void RenderQueue::PlaceQuad(const QuadMatrices& matrices, QuadRecord& quad)
@@ -246,12 +257,13 @@ void RenderQueue::DepthList::Add(const RenderItem& item)
     sorted = false;
 }
 
-void RenderQueue::DepthList::Add(const QuadRecord& quad)
+void RenderQueue::DepthList::Add(const QuadRecord& quad, const void* owner)
 {
     const size_t at = quadCount++;
     added.push_back(uint32_t(at) | kQuadBit);
     sorted = false;
     if (at < quads.size()) {
+        owners[at] = owner;
         // Compared rather than copied: a still sprite leaves its place as it was.
         QuadRecord& kept = quads[at];
         if (std::memcmp(&kept, &quad, offsetof(QuadRecord, affine)) != 0 || kept.affine != quad.affine) {
@@ -261,6 +273,7 @@ void RenderQueue::DepthList::Add(const QuadRecord& quad)
         return;
     }
     quads.push_back(quad);
+    owners.push_back(owner);
     quadsChanged = true;
 }
 

@@ -75,7 +75,16 @@ public:
     void AddItem(RenderItem& item);
     // A quad routed as AddItem routes a default-quad item: the overlay list (only in the last
     // viewport, dropped elsewhere) or the blended list.
-    void AddQuad(const QuadRecord& quad, bool overlay);
+    // `owner`, when given, is remembered with the blended list's record: see AddKeptQuad.
+    void AddQuad(const QuadRecord& quad, bool overlay, const void* owner = nullptr);
+    // The blended list's next quad is the record already at that place, as `owner` last
+    // added it, and nothing is compared or copied. Refused (false, nothing added) unless
+    // the list is at `place` and `owner` wrote the record there last; the caller answers
+    // for the record being what the owner would add now.
+    bool AddKeptQuad(size_t place, const void* owner);
+    // Quads in the blended and overlay lists this frame.
+    size_t GetBlendedQuadCount() const { return blendedList.quadCount; }
+    size_t GetOverlayQuadCount() const { return overlayList.quadCount; }
     // Fills a record's corners, texture corners, depth key and affinity from its matrices,
     // which it then refers to (colour and texture are the caller's).
     static void PlaceQuad(const QuadMatrices& matrices, QuadRecord& quad);
@@ -142,7 +151,8 @@ private:
     struct DepthList {
         static constexpr uint32_t kQuadBit = 0x80000000u;
         std::vector<RenderItem> items;
-        std::vector<QuadRecord> quads; // this frame's first quadCount; past them, earlier frames'
+        std::vector<QuadRecord> quads;   // this frame's first quadCount; past them, earlier frames'
+        std::vector<const void*> owners; // who added each record last (null: not said)
         size_t quadCount = 0;
         std::vector<uint32_t> added;
         // Positions in `added`, farthest first: the last sort's, kept between frames and
@@ -169,7 +179,7 @@ private:
             return std::vector<QuadRecord>(quads.begin(), quads.begin() + std::ptrdiff_t(quadCount));
         }
         void Add(const RenderItem& item);
-        void Add(const QuadRecord& quad);
+        void Add(const QuadRecord& quad, const void* owner = nullptr);
         void Clear();
     };
 

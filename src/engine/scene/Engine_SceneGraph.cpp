@@ -1,9 +1,12 @@
 #include "engine/scene/Engine_SceneGraph.h"
 
+#include "engine/scene/Engine_Sprite.h"
 #include "renderer/Renderer_BuiltInEffects.h"
 #include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_Texture.h"
 
 #include <cstring>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -60,22 +63,22 @@ Core::Object* SceneGraph::Clone()
 void SceneGraph::Update(float dt)
 {
     // Nothing sets the root's matrix but its owner, by hand.
-    if (std::memcmp(updatedMatrix.m, matrix.m, sizeof(matrix.m)) != 0) {
-        updatedMatrix = matrix;
+    if (std::memcmp(updatedMatrix.m, GetNodeMatrix().m, sizeof(updatedMatrix.m)) != 0) {
+        updatedMatrix = GetNodeMatrix();
         NoteMatrixWritten();
     }
     if (CanSkipUpdate())
         return;
     RunUpdateCallback(dt);
     UpdateControllers(dt);
-    boundingVolume.Transform(matrix);
+    boundingVolume.Transform(GetNodeMatrix());
     const bool childrenSettled = UpdateChildren(dt);
     FinishUpdate(childrenSettled && IsQuiet());
 }
 
 void SceneGraph::Submit()
 {
-    if (!drawBoundingVolumeFlag)
+    if (!GetDrawBoundingVolumeFlag())
         return;
     boundingVolume.RefreshMesh();
     RenderItem item;
@@ -92,7 +95,18 @@ void SceneGraph::DrawTree()
     if (drawListShape != GetTreeShapeVersion()) {
         BuildDrawList();
         drawListShape = GetTreeShapeVersion();
+        kept.assign(drawList.size(), KeptDraw());
     }
+    RenderQueue* queue = RenderQueue::GetInstance();
+    const SceneGraph* current = GetCurrent();
+    KeptContext context;
+    context.queue = queue;
+    context.scene = current;
+    context.frustumVersion = current ? current->GetFrustumVersion() : 0;
+    context.sheetVersion = SpriteAnimation::GetSheetVersion();
+    context.textureSizeVersion = Renderer::GetTextureSizeVersion();
+    const bool contextHolds = context == keptContext;
+    keptContext = context;
     // The nodes lie scattered through memory and a large scene's do not stay in the caches
     // between frames: what the entries a little further on will read is asked for now, so
     // that it has arrived by their turn. Their parents' matrices (a leaf places itself by its
@@ -100,8 +114,10 @@ void SceneGraph::DrawTree()
     constexpr size_t kAhead = 12, kParentAhead = 6;
     const size_t count = drawList.size();
     const DrawEntry* entries = drawList.data();
+    // A sprite whose submission is kept is not read at all, so nothing of it is asked for.
+    const KeptDraw* keptDraws = kept.data();
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
+        if (i + kAhead < count && !(contextHolds && keptDraws[i + kAhead].state != KeptDraw::Unknown)) {
             const DrawEntry& ahead = entries[i + kAhead];
             const char* node = reinterpret_cast<const char*>(ahead.node);
             __builtin_prefetch(node);
@@ -109,19 +125,56 @@ void SceneGraph::DrawTree()
             for (uint32_t offset = 0; offset < ahead.readBytes; offset += 64)
                 __builtin_prefetch(ahead.readRegion + offset);
         }
-        if (i + kParentAhead < count) {
-            if (const Node* parent = entries[i + kParentAhead].node->parent) {
-                const char* matrix = reinterpret_cast<const char*>(&parent->matrix);
+        if (i + kParentAhead < count && !(contextHolds && keptDraws[i + kParentAhead].state != KeptDraw::Unknown)) {
+            if (const Node* parent = entries[i + kParentAhead].node->GetParent()) {
+                const char* matrix = reinterpret_cast<const char*>(&parent->GetNodeMatrix());
                 __builtin_prefetch(matrix);
-                __builtin_prefetch(matrix + sizeof(parent->matrix) - 1);
+                __builtin_prefetch(matrix + sizeof(Math::Matrix4) - 1);
             }
         }
         const DrawEntry& entry = entries[i];
-        if (entry.group)
+        if (entry.sprite && queue)
+            DrawSprite(i, queue, contextHolds);
+        else if (entry.group)
             entry.node->Submit();
         else
             entry.node->DrawTree();
     }
+}
+
+bool SceneGraph::DrawSprite(size_t i, RenderQueue* queue, bool contextHolds)
+{
+    KeptDraw& k = kept[i];
+    const uint64_t* versions = Node::GetDrawVersions();
+    if (contextHolds && k.state != KeptDraw::Unknown && versions[k.slot] == k.version &&
+        versions[k.parentSlot] == k.parentVersion) {
+        if (k.state == KeptDraw::Nothing)
+            return true;
+        if (queue->AddKeptQuad(k.place, drawList[i].node))
+            return true;
+    }
+    Node* node = drawList[i].node;
+    const size_t blended = queue->GetBlendedQuadCount(), overlay = queue->GetOverlayQuadCount();
+    node->DrawTree();
+    // A sprite submits at most one quad; an overlay sprite's is not kept (whether it is
+    // queued depends on the viewport too).
+    const size_t blendedNow = queue->GetBlendedQuadCount();
+    if (node->GetOverlayFlag() || queue->GetOverlayQuadCount() != overlay)
+        k.state = KeptDraw::Unknown;
+    else if (blendedNow == blended)
+        k.state = KeptDraw::Nothing;
+    else if (blendedNow == blended + 1)
+        k.state = KeptDraw::Quad;
+    else
+        k.state = KeptDraw::Unknown;
+    const Node* parent = node->GetParent();
+    versions = Node::GetDrawVersions();
+    k.slot = node->GetDrawSlot();
+    k.parentSlot = parent ? parent->GetDrawSlot() : k.slot;
+    k.version = versions[k.slot];
+    k.parentVersion = versions[k.parentSlot];
+    k.place = uint32_t(blended);
+    return false;
 }
 
 void SceneGraph::BuildDrawList()
@@ -138,12 +191,14 @@ void SceneGraph::BuildDrawList()
             const void* region = nullptr;
             uint32_t bytes = 0;
             node->GetDrawReadRegion(region, bytes);
-            drawList.push_back({node, static_cast<const char*>(region), bytes, false});
+            // Only a sprite of that very class: another's draw may do more than a sprite's.
+            const bool sprite = typeid(*node) == typeid(Sprite);
+            drawList.push_back({node, static_cast<const char*>(region), bytes, false, sprite});
             continue;
         }
         // A group's own Submit draws nothing without its bounding volume shown.
-        if (group->drawBoundingVolumeFlag)
-            drawList.push_back({group, nullptr, 0, true});
+        if (group->GetDrawBoundingVolumeFlag())
+            drawList.push_back({group, nullptr, 0, true, false});
         if (level > kMaxTreeDepth)
             continue;
         const std::vector<Core::RefPtr<Node>>& children = group->GetChildren();

@@ -76,9 +76,40 @@ private:
         const char* readRegion; // what the node's draw reads beyond its first lines
         uint32_t readBytes;
         bool group;
+        bool sprite; // a plain sprite, whose draw the walk may keep (see KeptDraw)
     };
     std::vector<DrawEntry> drawList;
     uint64_t drawListShape = 0;
+
+    // What a sprite's last submission did, beside its draw entry, and the draw versions of
+    // it and its parent then: while neither version moves (and the scene, frustum, queue,
+    // sheets and texture sizes are those of the last walk) the same submission would do the
+    // same, so it is repeated from here without reading either node.
+    struct KeptDraw {
+        enum State : uint8_t { Unknown, Nothing, Quad };
+        uint64_t version = 0;
+        uint64_t parentVersion = 0;
+        uint32_t slot = 0;
+        uint32_t parentSlot = 0;
+        uint32_t place = 0; // the blended list's record the quad landed on
+        State state = Unknown;
+    };
+    struct KeptContext {
+        const RenderQueue* queue = nullptr;
+        const SceneGraph* scene = nullptr; // the scene sprites cull against
+        uint64_t frustumVersion = 0;
+        uint64_t sheetVersion = 0;
+        uint64_t textureSizeVersion = 0;
+        bool operator==(const KeptContext& o) const
+        {
+            return queue == o.queue && scene == o.scene && frustumVersion == o.frustumVersion &&
+                sheetVersion == o.sheetVersion && textureSizeVersion == o.textureSizeVersion;
+        }
+    };
+    std::vector<KeptDraw> kept;
+    KeptContext keptContext;
+    // Submits the sprite of entry i again, or repeats its kept submission; true when kept.
+    bool DrawSprite(size_t i, RenderQueue* queue, bool contextHolds);
     Renderer::IRenderer* renderer;
     Core::RefPtr<Renderer::Effect> effect;
     RenderQueue queue;

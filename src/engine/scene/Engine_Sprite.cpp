@@ -34,6 +34,7 @@ Sprite::Sprite(const Sprite& o)
 void Sprite::NoteShownAnimation()
 {
     shown = currentAnimation < animations.size() ? animations[currentAnimation].Get() : nullptr;
+    NoteDrawInputChanged();
 }
 
 Sprite::~Sprite() = default;
@@ -117,7 +118,7 @@ void Sprite::SetCurrentAnimationIndex(uint32_t index, bool force)
     if (animations[index] && animations[index]->GetFramesCount() > 0) {
         endOfAnimation = false;
         timer = 0.0f;
-        currentFrame = 0;
+        ShowFrame(0);
     }
 }
 
@@ -147,7 +148,7 @@ void Sprite::SetCurrentFrameIndex(uint32_t index, bool force)
     if (!HasFrames() || index >= animations[currentAnimation]->GetFramesCount())
         return;
     if (force || index != currentFrame) {
-        currentFrame = index;
+        ShowFrame(index);
         timer = 0.0f;
     }
     endOfAnimation = false;
@@ -158,7 +159,7 @@ void Sprite::GoToFirstFrame(bool force)
     if (!HasFrames())
         return;
     if (force || currentFrame != 0) {
-        currentFrame = 0;
+        ShowFrame(0);
         timer = 0.0f;
     }
     endOfAnimation = false;
@@ -170,7 +171,7 @@ void Sprite::GoToLastFrame(bool force)
         return;
     const uint32_t last = animations[currentAnimation]->GetFramesCount() - 1;
     if (force || currentFrame != last) {
-        currentFrame = last;
+        ShowFrame(last);
         timer = 0.0f;
     }
     endOfAnimation = false;
@@ -181,13 +182,13 @@ void Sprite::Play(bool play)
     if (play) {
         MarkChanged();
         if (!playing && !paused && endOfAnimation)
-            currentFrame = 0;
+            ShowFrame(0);
         playing = true;
         paused = false;
     } else {
         playing = false;
         paused = false;
-        currentFrame = 0;
+        ShowFrame(0);
     }
 }
 
@@ -216,7 +217,7 @@ void Sprite::UpdateAnimation(float dt)
     if (!(timer > GetCurrentFrameDelay()->delay))
         return;
     timer = 0.0f;
-    currentFrame = currentFrame + 1;
+    ShowFrame(currentFrame + 1);
     // The loop setters take any value: a loop range reaching past the last frame is cut at
     // the last frame, and a start outside the frames wraps to the first one.
     uint32_t limit, wrap;
@@ -232,7 +233,7 @@ void Sprite::UpdateAnimation(float dt)
         wrap = count - 1;
     }
     if (currentFrame >= limit) {
-        currentFrame = wrap;
+        ShowFrame(wrap);
         endOfAnimation = true;
         if (!loop)
             playing = false;
@@ -270,6 +271,8 @@ void Sprite::GetFrameTransform(Math::Box3D& out)
     const Core::RefPtr<SpriteAnimation> a = GetCurrentAnimation();
     const float w = a ? float(a->GetFrameWidth()) : 0.0f;
     const float h = a ? float(a->GetFrameHeight()) : 0.0f;
+    NoteDrawInputChanged(); // the box is made again here
+    const Node* parent = GetParent();
     const Math::Matrix4 world = parent ? parent->GetWorldMatrix() : Math::Matrix4();
     boundingVolume.Transform(world * Math::Matrix4::Scale(flipHorizontal ? -w : w, flipVertical ? -h : h, 1));
     out = boundingVolume.GetWorldBox();
@@ -282,8 +285,8 @@ void Sprite::RefreshQuad()
     static_assert(sizeof(QuadInputs) == 16 * 4 + 2 * sizeof(void*) + 12 * 4,
                   "inputs compared as bytes have no padding");
     QuadInputs now {};
-    if (parent)
-        std::memcpy(now.parent, parent->matrix.m, sizeof(now.parent));
+    if (const Node* parent = GetParent())
+        std::memcpy(now.parent, parent->GetNodeMatrix().m, sizeof(now.parent));
     else
         std::memcpy(now.parent, Math::Matrix4().m, sizeof(now.parent));
     const SpriteAnimation* a = ShownAnimation();
@@ -336,13 +339,13 @@ void Sprite::GetDrawReadRegion(const void*& begin, uint32_t& bytes) const
 
 void Sprite::Submit()
 {
-    if (!visibleFlag || !HasFrames())
+    if (!GetVisibleFlag() || !HasFrames())
         return;
     RenderQueue* queue = RenderQueue::GetInstance();
     if (!queue)
         return;
     RefreshQuad();
-    if (!overlayFlag) {
+    if (!GetOverlayFlag()) {
         const SceneGraph* scene = SceneGraph::GetCurrent();
         // The box moved by the same matrix and tested against the same frustum gives the
         // same answer: a sprite that stands still under a still camera is not tested again.
@@ -360,7 +363,7 @@ void Sprite::Submit()
         if (scene && lastCull.outside)
             return;
     }
-    queue->AddQuad(quad, overlayFlag != 0);
+    queue->AddQuad(quad, GetOverlayFlag() != 0, this);
 }
 
 } // namespace Engine

@@ -55,13 +55,29 @@ public:
     void SetAnimationSpeed(float s) { speed = s; }
     float GetAnimationSpeed() const { return speed; }
 
-    void SetFlipHorizontal(bool on) { flipHorizontal = on; }
+    void SetFlipHorizontal(bool on)
+    {
+        flipHorizontal = on;
+        NoteDrawInputChanged();
+    }
     bool GetFlipHorizontal() const { return flipHorizontal; }
-    void SetFlipVertical(bool on) { flipVertical = on; }
+    void SetFlipVertical(bool on)
+    {
+        flipVertical = on;
+        NoteDrawInputChanged();
+    }
     bool GetFlipVertical() const { return flipVertical; }
-    void SetColor(const Renderer::Color& c) { color = c; }
+    void SetColor(const Renderer::Color& c)
+    {
+        color = c;
+        NoteDrawInputChanged();
+    }
     const Renderer::Color& GetColor() const { return color; }
-    void SetOpacity(float o) { opacity = o; }
+    void SetOpacity(float o)
+    {
+        opacity = o;
+        NoteDrawInputChanged();
+    }
     float GetOpacity() const { return opacity; }
     float GetTimer() const { return timer; }
     // The time spent in the current frame and whether a non-looping animation has ended, as
@@ -82,6 +98,12 @@ private:
     const SpriteAnimation* ShownAnimation() const { return shown; }
     // Keeps `shown` the current animation: called wherever the list or the index changes.
     void NoteShownAnimation();
+    // Shows another frame of the current animation.
+    void ShowFrame(uint32_t frame)
+    {
+        currentFrame = frame;
+        NoteDrawInputChanged();
+    }
     // Makes the quad again unless everything it is made from is what it was last made from.
     void RefreshQuad();
 

@@ -57,8 +57,18 @@ void SpriteAnimation::SaveToFile(Core::File& file)
     file.WriteInt32(frameHeight);
 }
 
+namespace {
+uint64_t g_sheetVersion = 1;
+} // namespace
+
+uint64_t SpriteAnimation::GetSheetVersion()
+{
+    return g_sheetVersion;
+}
+
 void SpriteAnimation::LoadFromFile(Core::File& file)
 {
+    ++g_sheetVersion;
     const uint32_t count = file.ReadUInt32();
     // Each frame takes 12 bytes; a larger count than the bytes left is damage.
     if (file.Failed() || count > file.GetBytesLeft() / 12) {

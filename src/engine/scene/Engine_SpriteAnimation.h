@@ -46,6 +46,9 @@ public:
     uint32_t GetFramesCount() const { return static_cast<uint32_t>(frames.size()); }
     const SpriteFrame& GetFrame(uint32_t index) const { return frames[index]; }
     const Core::RefPtr<Renderer::ITexture>& GetTexture() const { return texture; }
+    // Moves on whenever any animation's frames, frame size or texture are read in again:
+    // a sprite's quad made while it stayed the same is still right.
+    static uint64_t GetSheetVersion();
 
 private:
     std::vector<SpriteFrame> frames;

@@ -154,7 +154,7 @@ bool Text::Layout(float& minX, float& minY, float& maxX, float& maxY)
 
 void Text::Submit()
 {
-    if (!visibleFlag || text.empty() || pixel || !font)
+    if (!GetVisibleFlag() || text.empty() || pixel || !font)
         return;
     RenderQueue* queue = RenderQueue::GetInstance();
     if (!queue)
@@ -163,7 +163,7 @@ void Text::Submit()
     if (!Layout(minX, minY, maxX, maxY))
         return;
     const Math::Matrix4 world = GetParentMatrix();
-    if (!overlayFlag) {
+    if (!GetOverlayFlag()) {
         if (const SceneGraph* scene = SceneGraph::GetCurrent()) {
             Math::Box3D box = MakeBox(minX, minY, -1, maxX, maxY, 0);
             for (Math::Vector3D& corner : box.corners) {
@@ -182,7 +182,7 @@ void Text::Submit()
     item.primitiveKind = Renderer::PrimitiveTriangles;
     item.color = Renderer::Color(color.r, color.g, color.b, opacity);
     item.worldMatrix = world;
-    item.overlay = overlayFlag != 0;
+    item.overlay = GetOverlayFlag() != 0;
     queue->AddItem(item);
 }
 

@@ -385,7 +385,7 @@ void TileMap::Update(float dt)
 
 void TileMap::Submit()
 {
-    if (!visibleFlag || !bank)
+    if (!GetVisibleFlag() || !bank)
         return;
     RenderQueue* queue = RenderQueue::GetInstance();
     if (!queue)
@@ -395,7 +395,7 @@ void TileMap::Submit()
     const Math::Matrix4 world = parentMatrix * Math::Matrix4::Scale(T, T, 1);
     Math::Frustum frustum;
     const SceneGraph* scene = SceneGraph::GetCurrent();
-    const bool cull = !overlayFlag && scene;
+    const bool cull = !GetOverlayFlag() && scene;
     if (cull) {
         frustum = scene->GetFrustum();
         if (frustum.ClassifyBox(TransformBox(box, parentMatrix)) == Math::Outside)
@@ -414,7 +414,7 @@ void TileMap::Submit()
             item.color = Renderer::Color(color.r, color.g, color.b, opacity);
             item.primitiveKind = Renderer::PrimitiveTriangles;
             item.meshSubset = 0;
-            item.overlay = overlayFlag != 0;
+            item.overlay = GetOverlayFlag() != 0;
             if (!opaqueApart) {
                 queue->AddItem(item);
                 continue;

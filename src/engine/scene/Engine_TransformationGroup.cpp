@@ -45,7 +45,7 @@ void TransformationGroup::LoadFromFile(Core::File& file)
 
 Math::Matrix4 TransformationGroup::GetWorldMatrix() const
 {
-    return parent ? parent->matrix * localMatrix : localMatrix;
+    return GetParent() ? GetParent()->GetNodeMatrix() * localMatrix : localMatrix;
 }
 
 void TransformationGroup::SetMatrix(const Math::Matrix4& m)
@@ -67,7 +67,7 @@ void TransformationGroup::Update(float dt)
     RunUpdateCallback(dt);
     UpdateControllers(dt);
     SetWorldMatrix(GetParentMatrix() * localMatrix);
-    boundingVolume.Transform(matrix);
+    boundingVolume.Transform(GetNodeMatrix());
     const bool childrenSettled = UpdateChildren(dt);
     MergeIntoParent();
     FinishUpdate(childrenSettled && IsQuiet());
@@ -75,7 +75,7 @@ void TransformationGroup::Update(float dt)
 
 void TransformationGroup::Submit()
 {
-    if (!drawBoundingVolumeFlag)
+    if (!GetDrawBoundingVolumeFlag())
         return;
     boundingVolume.RefreshMesh();
     RenderQueue* queue = RenderQueue::GetInstance();
