@@ -142,16 +142,14 @@ void SceneGraph::DrawTree()
     }
 }
 
-bool SceneGraph::DrawSprite(size_t i, RenderQueue* queue, bool contextHolds)
+void SceneGraph::DrawSprite(size_t i, RenderQueue* queue, bool contextHolds)
 {
     KeptDraw& k = kept[i];
     const uint64_t* versions = Node::GetDrawVersions();
     if (contextHolds && k.state != KeptDraw::Unknown && versions[k.slot] == k.version &&
         versions[k.parentSlot] == k.parentVersion) {
-        if (k.state == KeptDraw::Nothing)
-            return true;
-        if (queue->AddKeptQuad(k.place, drawList[i].node))
-            return true;
+        if (k.state == KeptDraw::Nothing || queue->AddKeptQuad(k.place, drawList[i].node))
+            return;
     }
     Node* node = drawList[i].node;
     const size_t blended = queue->GetBlendedQuadCount(), overlay = queue->GetOverlayQuadCount();
@@ -174,7 +172,6 @@ bool SceneGraph::DrawSprite(size_t i, RenderQueue* queue, bool contextHolds)
     k.version = versions[k.slot];
     k.parentVersion = versions[k.parentSlot];
     k.place = uint32_t(blended);
-    return false;
 }
 
 void SceneGraph::BuildDrawList()

@@ -108,8 +108,8 @@ private:
     };
     std::vector<KeptDraw> kept;
     KeptContext keptContext;
-    // Submits the sprite of entry i again, or repeats its kept submission; true when kept.
-    bool DrawSprite(size_t i, RenderQueue* queue, bool contextHolds);
+    // Submits the sprite of entry i again, or repeats its kept submission.
+    void DrawSprite(size_t i, RenderQueue* queue, bool contextHolds);
     Renderer::IRenderer* renderer;
     Core::RefPtr<Renderer::Effect> effect;
     RenderQueue queue;
