@@ -1,6 +1,8 @@
 // The programs on an X server that stops under them, as when the virtual screen of the play
 // command is stopped by Ctrl+C before the game has ended: the program says so once and ends
 // with code 1 within seconds, never hanging in its exit handlers.
+#include "TestSupport_XServer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -24,57 +25,6 @@ std::string ReadLog(const std::string& path)
 {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// An X server of the test's own, on the display number it picks itself (-displayfd).
-struct Server {
-    pid_t pid = -1;
-    std::string display;
-};
-
-Server StartServer()
-{
-    Server server;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return server;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    server.pid = pid;
-    std::string number;
-    pollfd wait {fds[0], POLLIN, 0};
-    const Clock::time_point until = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < until && poll(&wait, 1, 200) >= 0) {
-        char c = 0;
-        if ((wait.revents & (POLLIN | POLLHUP)) == 0)
-            continue;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
-        number += c;
-    }
-    close(fds[0]);
-    if (!number.empty())
-        server.display = ":" + number;
-    return server;
-}
-
-// Ends a child process (when still running) and reaps it.
-void Stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
 }
 
 // Waits for a child to end; its exit code, -2 when it was killed by a signal, or -1 when it
@@ -111,7 +61,7 @@ TEST(DisplayLost, TheProgramSaysSoOnceAndEndsWhenItsXServerStops)
     };
     for (const LostCase& c : cases) {
         SCOPED_TRACE(c.program);
-        Server server = StartServer();
+        TestSupport::XServer server = TestSupport::StartXServer("800x600x24");
         ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
         const std::string errPath = testing::TempDir() + "velmora_display_lost_" + std::to_string(getpid());
         const pid_t program = fork();
@@ -140,8 +90,8 @@ TEST(DisplayLost, TheProgramSaysSoOnceAndEndsWhenItsXServerStops)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         if (!shown) {
-            Stop(program);
-            Stop(server.pid);
+            TestSupport::StopProcess(program);
+            TestSupport::StopProcess(server.pid);
             FAIL() << "no window: " << ReadLog(errPath);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -150,7 +100,7 @@ TEST(DisplayLost, TheProgramSaysSoOnceAndEndsWhenItsXServerStops)
         waitpid(server.pid, nullptr, 0);
         const int code = WaitFor(program, std::chrono::seconds(20));
         if (code == -1)
-            Stop(program);
+            TestSupport::StopProcess(program);
         const std::string err = ReadLog(errPath);
         std::remove(errPath.c_str());
         EXPECT_EQ(code, 1) << "-1: still running 20 s after the server stopped; stderr: " << err;
