@@ -6,9 +6,10 @@
 //     --minimal-gl-frame: a 1024 x 768 window, a context, one clear, one swap);
 //   - the fair reference (--fair-gl-frame): the window work of the game's first frame done
 //     the game's way (made hidden, shown, switched to full screen; SDL's showing of the
-//     window again after the switch waits about 100 ms, on a bare display and under a
-//     window manager alike) and one textured quad drawn (the driver's first program), see
-//     FairGLFrame;
+//     window again after the switch waits up to 100 ms for the window to be moved and
+//     sized: the whole time on a bare display, and under a window manager too when the
+//     window already stands where full screen puts it, on a screen the window's size) and
+//     one textured quad drawn (the driver's first program), see FairGLFrame;
 //   - velmora, the game (its first frame is the first splash screen);
 //   - velmora_sim on the menu ("--level MenuScreen --draw"), the menu's first frame.
 //   Every child runs with App_FirstSwapShim preloaded, which ends it at the first swap of a
@@ -24,8 +25,11 @@
 //
 // BM_FirstFrameUnderWindowManager: the same with a window manager running on the display
 //   (VELMORA_WINDOW_MANAGER, openbox unless set; skipped where it is not installed), which
-//   answers the window's changes as a player's desktop does. The wait of the show after the
-//   switch to full screen stays: it is SDL's, not the missing window manager's.
+//   answers the window's changes as a player's desktop does. On the usual 1024 x 768 screen
+//   the wait of the show after the switch to full screen stays (nothing moves: the window is
+//   already the screen); on a larger screen, as most desktops are, the window manager's
+//   moves end it early:
+//     xvfb-run -a -s "-screen 0 1920x1080x24" ./bench_app_menu --benchmark_filter=FirstFrame
 //
 // BM_MenuIdleProcessorTime: the game left alone until it shows the menu (25 s: the splash
 // screens take nine seconds after a start-up of several on a loaded machine), then its
@@ -456,11 +460,13 @@ int FairGLFrame()
     SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_SetWindowPosition(window, 0, 0);
     SDL_SetWindowSize(window, width, height);
+    // The display's mode closest to the window's size, as the game takes it (a larger screen
+    // without a 1024 x 768 mode runs full screen at its own size).
+    SDL_DisplayMode wanted {};
+    wanted.w = width;
+    wanted.h = height;
     SDL_DisplayMode mode {};
-    bool listed = false;
-    for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n && !listed; ++i)
-        listed = SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height;
-    if (listed && SDL_SetWindowDisplayMode(window, &mode) == 0)
+    if (SDL_GetClosestDisplayMode(0, &wanted, &mode) != nullptr && SDL_SetWindowDisplayMode(window, &mode) == 0)
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
     SDL_ShowWindow(window);
     SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);

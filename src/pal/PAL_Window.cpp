@@ -6,6 +6,7 @@
 #include "pal/PAL_MessagePump.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cerrno>
@@ -46,6 +47,37 @@ void SetGLAttributes(const GLRequest& gl, int samples)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, gl.doubleBuffer ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+}
+
+// How long a hide waits at most for the window manager to give the window back.
+constexpr Uint64 kWithdrawalWaitMs = 500;
+
+// A window manager that framed the window keeps it in its frame for a moment after the window
+// is hidden, until it has handled the withdrawal and put the window back under the root. The
+// X conventions ask a client to wait for that before it changes the window again: a move asked
+// for meanwhile goes to a frame that is going away, and SDL, which waits up to 100 ms for a
+// move to show, watches the wrong parent and waits the whole time. Without a window manager,
+// or with one that does not frame windows, the parent is already the root and nothing waits.
+void WaitUntilWithdrawn(SDL_Window* handle)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(handle, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* display = info.info.x11.display;
+    const ::Window window = info.info.x11.window;
+    const Uint64 until = SDL_GetTicks64() + kWithdrawalWaitMs;
+    for (;;) {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        const Status known = XQueryTree(display, window, &root, &parent, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        if (known == 0 || parent == root || SDL_GetTicks64() >= until)
+            return;
+        SDL_Delay(1);
+    }
 }
 } // namespace
 
@@ -189,10 +221,14 @@ void Window::SetVisible(bool on)
     m_visible = on;
     if (m_handle == nullptr)
         return;
-    if (on)
+    if (on) {
         SDL_ShowWindow(m_handle);
-    else
+    } else {
+        const bool wasShown = (SDL_GetWindowFlags(m_handle) & SDL_WINDOW_SHOWN) != 0;
         SDL_HideWindow(m_handle);
+        if (wasShown)
+            WaitUntilWithdrawn(m_handle);
+    }
 }
 
 void Window::SetClientSize(int width, int height)
@@ -217,6 +253,13 @@ void Window::SetPosition(int x, int y)
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(m_handle, &top, &left, &bottom, &right) != 0)
         top = left = 0;
+    // A move to where the window already is changes nothing on screen, but SDL would still
+    // wait up to 100 ms for the window to move before it gave up (the switch to full screen on
+    // a screen the window's size asks for just that).
+    int atX = 0, atY = 0;
+    SDL_GetWindowPosition(m_handle, &atX, &atY);
+    if (atX == x + left && atY == y + top)
+        return;
     SDL_SetWindowPosition(m_handle, x + left, y + top);
 }
 
