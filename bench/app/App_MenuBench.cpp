@@ -25,10 +25,10 @@
 //
 // BM_FirstFrameUnderWindowManager: the same with a window manager running on the display
 //   (VELMORA_WINDOW_MANAGER, openbox unless set; skipped where it is not installed), which
-//   answers the window's changes as a player's desktop does. On the usual 1024 x 768 screen
-//   the wait of the show after the switch to full screen stays (nothing moves: the window is
-//   already the screen); on a larger screen, as most desktops are, the window manager's
-//   moves end it early:
+//   answers the window's changes as a player's desktop does. The wait of the show after the
+//   switch to full screen stays (nothing moves: the window is already the screen). On a
+//   larger screen without a 1024 x 768 mode the game and the fair reference stay windowed,
+//   as they do on a desktop with no mode of the game's size:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" ./bench_app_menu --benchmark_filter=FirstFrame
 //
 // BM_MenuIdleProcessorTime: the game left alone until it shows the menu (25 s: the splash
@@ -454,22 +454,23 @@ int FairGLFrame()
     SDL_GL_SetSwapInterval(0);
     SDL_GL_SetSwapInterval(1);
 
-    // The switch to full screen.
-    glFinish();
-    SDL_HideWindow(window);
-    SDL_SetWindowBordered(window, SDL_FALSE);
-    SDL_SetWindowPosition(window, 0, 0);
-    SDL_SetWindowSize(window, width, height);
-    // The display's mode closest to the window's size, as the game takes it (a larger screen
-    // without a 1024 x 768 mode runs full screen at its own size).
-    SDL_DisplayMode wanted {};
-    wanted.w = width;
-    wanted.h = height;
+    // The switch to full screen, as the game makes it: only into a mode of the window's own
+    // size; a display without one leaves the window as it is.
     SDL_DisplayMode mode {};
-    if (SDL_GetClosestDisplayMode(0, &wanted, &mode) != nullptr && SDL_SetWindowDisplayMode(window, &mode) == 0)
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
-    SDL_ShowWindow(window);
-    SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
+    bool listed = false;
+    for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n && !listed; ++i)
+        listed = SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height;
+    if (listed) {
+        glFinish();
+        SDL_HideWindow(window);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, 0, 0);
+        SDL_SetWindowSize(window, width, height);
+        if (SDL_SetWindowDisplayMode(window, &mode) == 0)
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+        SDL_ShowWindow(window);
+        SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
+    }
     SDL_GL_SetSwapInterval(1);
 
     // One picture, uploaded as the game uploads its own (RGBA, one level), drawn once.

@@ -70,11 +70,22 @@ int32_t Adapter::ChoosePixelFormat(const PixelFormat& request)
     return 1;
 }
 
+namespace {
+// Full screen takes the whole display at the mode's size while the game draws its own size
+// from the corner of it: in a larger mode the picture would sit in one corner of an otherwise
+// black screen. A mode of another size is therefore no mode for the request; the closest
+// depth and refresh rate are (a display rarely runs the rate asked for).
+bool SameSize(const DisplayMode& a, const DisplayMode& b)
+{
+    return a.width == b.width && a.height == b.height;
+}
+} // namespace
+
 bool Adapter::CanSetDisplayMode() const
 {
     const DisplayMode closest = displayModes.GetClosestMode(requestedMode);
     const std::vector<DisplayMode>& modes = displayModes.GetModes();
-    return std::find(modes.begin(), modes.end(), closest) != modes.end();
+    return SameSize(closest, requestedMode) && std::find(modes.begin(), modes.end(), closest) != modes.end();
 }
 
 bool Adapter::SetDisplayMode(const DisplayMode& mode)
@@ -82,6 +93,8 @@ bool Adapter::SetDisplayMode(const DisplayMode& mode)
     if (!window || !window->GetHandle())
         return false;
     const DisplayMode closest = displayModes.GetClosestMode(mode);
+    if (!SameSize(closest, mode))
+        return false;
     SDL_DisplayMode chosen {};
     bool listed = false;
     const int count = SDL_GetNumDisplayModes(0);

@@ -64,10 +64,12 @@ public:
     const std::vector<PixelFormat>& GetPixelFormats() const { return pixelFormats; }
 
     void SetDisplayModeRequest(const DisplayMode& mode) { requestedMode = mode; }
-    // Whether the display lists the closest mode to the request.
+    // Whether the display lists the closest mode to the request, and that mode has the
+    // request's size (its depth and refresh rate may differ).
     bool CanSetDisplayMode() const;
     // Switches the window's display to the closest mode to the given one; false when it
-    // cannot be listed or the switch fails (the window then stays windowed).
+    // cannot be listed, is of another size, or the switch fails (the window then stays
+    // windowed).
     bool SetDisplayMode(const DisplayMode& mode);
     // On: switches to the requested mode unless already full screen. Off: back to the
     // desktop mode. Returns whether the display is now in the asked state.

@@ -15,6 +15,7 @@ class CountingApplication : public Engine::RenderingApplication {
 public:
     static int framesToRun;
     static bool lockRate;
+    static int width, height; // the window's client size
     static int begun, framed, ended, idled, shutdowns;
     static double longestRate;
     static double shortestFrameMs;
@@ -42,8 +43,8 @@ public:
     static Engine::ApplicationSettings Settings()
     {
         Engine::ApplicationSettings s;
-        s.width = 320;
-        s.height = 240;
+        s.width = width;
+        s.height = height;
         return s;
     }
 
@@ -78,6 +79,8 @@ public:
 };
 
 int CountingApplication::framesToRun = 0;
+int CountingApplication::width = 320;
+int CountingApplication::height = 240;
 bool CountingApplication::lockRate = true;
 int CountingApplication::begun = 0;
 int CountingApplication::framed = 0;
@@ -168,14 +171,24 @@ TEST_F(ApplicationFixture, FullScreenToggleOnlyWhenItDiffers)
 {
     EXPECT_TRUE(app->ToggleFullScreen(false)); // already windowed: nothing happens
     EXPECT_FALSE(app->IsFullScreen());
-    const bool entered = app->ToggleFullScreen(true);
-    EXPECT_EQ(entered, app->IsFullScreen());
-    if (entered) {
-        EXPECT_TRUE(app->ToggleFullScreen(true)); // no second switch
-        EXPECT_TRUE(app->IsFullScreen());
-        EXPECT_TRUE(app->AutoToggleFullScreen()); // always switches
-        EXPECT_FALSE(app->IsFullScreen());
-    }
+    // The display has no mode of the window's size: it stays windowed and says so.
+    EXPECT_FALSE(app->ToggleFullScreen(true));
+    EXPECT_FALSE(app->IsFullScreen());
+
+    // Made again at the display's own size, full screen can be taken.
+    const Renderer::DisplayMode desktop = Renderer::Adapter::GetCurrent()->GetCurrentDisplayMode();
+    app.Release();
+    CountingApplication::width = desktop.width;
+    CountingApplication::height = desktop.height;
+    app = Core::RefPtr<CountingApplication>(new CountingApplication());
+    CountingApplication::width = 320;
+    CountingApplication::height = 240;
+    EXPECT_TRUE(app->ToggleFullScreen(true));
+    EXPECT_TRUE(app->IsFullScreen());
+    EXPECT_TRUE(app->ToggleFullScreen(true)); // no second switch
+    EXPECT_TRUE(app->IsFullScreen());
+    EXPECT_TRUE(app->AutoToggleFullScreen()); // always switches
+    EXPECT_FALSE(app->IsFullScreen());
 }
 
 } // namespace

@@ -346,21 +346,25 @@ TEST_F(RendererGL, ExtensionListsAndTheirNameTest)
 
 TEST_F(RendererGL, FullScreenToggleAndBack)
 {
-    int x0, y0;
-    window->GetPosition(x0, y0);
-    const bool entered = renderer->ToggleFullScreen();
-    RecordProperty("entered", entered ? "yes" : "no");
     RecordProperty("multitexture units", device->GetTextureUnitCount());
     RecordProperty("swap control", device->IsSwapControlSupported() ? "yes" : "no");
-    EXPECT_EQ(entered, renderer->GetSettings().fullScreen);
-    if (entered) {
-        EXPECT_TRUE(renderer->ToggleFullScreen());
-        EXPECT_FALSE(renderer->GetSettings().fullScreen);
-    }
+    // The display has no mode of the window's size: the toggle leaves the renderer windowed.
+    EXPECT_FALSE(renderer->ToggleFullScreen());
+    EXPECT_FALSE(renderer->GetSettings().fullScreen);
+    EXPECT_FALSE(adapter->IsFullScreen());
+
+    // At the display's own size it goes to full screen and back.
+    OpenAtTheDisplaysSize(false);
+    const int width = renderer->GetSettings().width;
+    const int height = renderer->GetSettings().height;
+    EXPECT_TRUE(renderer->ToggleFullScreen());
+    EXPECT_TRUE(renderer->GetSettings().fullScreen);
+    EXPECT_TRUE(renderer->ToggleFullScreen());
+    EXPECT_FALSE(renderer->GetSettings().fullScreen);
     int w, h;
     window->GetClientSize(w, h);
-    EXPECT_EQ(kWidth, w);
-    EXPECT_EQ(kHeight, h);
+    EXPECT_EQ(width, w);
+    EXPECT_EQ(height, h);
     EXPECT_TRUE(window->IsVisible());
 }
 
@@ -370,13 +374,13 @@ TEST_F(RendererGL, LeavingFullScreenGivesTheWindowBackEvenWhenTheDisplayModeCann
         const char* name;
         bool modeRestores;
     } cases[] = {{"the desktop mode comes back", true}, {"the desktop mode cannot be put back", false}};
+    OpenAtTheDisplaysSize(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window->SetPosition(40, 30);
         int x0 = 0, y0 = 0;
         window->GetPosition(x0, y0);
-        if (!renderer->ToggleFullScreen())
-            GTEST_SKIP() << "the display lists no mode to switch to";
+        ASSERT_TRUE(renderer->ToggleFullScreen());
         if (!c.modeRestores) {
             // The window is out of full screen (as a window manager may take it) but the
             // adapter, cut off from it, cannot put the desktop's mode back.
@@ -389,8 +393,8 @@ TEST_F(RendererGL, LeavingFullScreenGivesTheWindowBackEvenWhenTheDisplayModeCann
         int w = 0, h = 0, x = 0, y = 0;
         window->GetClientSize(w, h);
         window->GetPosition(x, y);
-        EXPECT_EQ(kWidth, w);
-        EXPECT_EQ(kHeight, h);
+        EXPECT_EQ(renderer->GetSettings().width, w);
+        EXPECT_EQ(renderer->GetSettings().height, h);
         EXPECT_EQ(x0, x);
         EXPECT_EQ(y0, y);
         EXPECT_TRUE(window->IsVisible());
@@ -400,12 +404,19 @@ TEST_F(RendererGL, LeavingFullScreenGivesTheWindowBackEvenWhenTheDisplayModeCann
     }
 }
 
-TEST_F(RendererGL, StartsFullScreenWhenTheDisplayListsAMode)
+TEST_F(RendererGL, StartsFullScreenOnlyInAModeOfItsOwnSize)
 {
+    // Xvfb lists one mode, the screen's. A smaller request's closest mode is that larger one:
+    // the renderer starts windowed rather than draw in a corner of the screen.
     Close();
     Open(true);
-    // The display's closest mode to the request is listed (Xvfb lists its one mode), so the
-    // renderer starts full screen; leaving it restores the desktop mode.
+    EXPECT_FALSE(adapter->CanSetDisplayMode());
+    EXPECT_FALSE(renderer->GetSettings().fullScreen);
+    EXPECT_FALSE(adapter->IsFullScreen());
+    EXPECT_FALSE(adapter->SetDisplayMode(adapter->GetRequestedDisplayMode()));
+
+    // At the screen's size it starts full screen; leaving restores the desktop mode.
+    OpenAtTheDisplaysSize(true);
     EXPECT_TRUE(adapter->CanSetDisplayMode());
     EXPECT_TRUE(renderer->GetSettings().fullScreen);
     EXPECT_TRUE(adapter->IsFullScreen());

@@ -18,17 +18,25 @@ protected:
     void SetUp() override { Open(false); }
     void TearDown() override { Close(); }
 
-    void Open(bool fullScreen)
+    void Open(bool fullScreen, int width = kWidth, int height = kHeight)
     {
         adapter = Renderer::Adapter::GetInstance();
-        window = std::make_unique<PAL::Window>(kWidth, kHeight);
+        window = std::make_unique<PAL::Window>(width, height);
         window->SetVisible(true);
-        Renderer::RendererSettings settings(kWidth, kHeight);
+        Renderer::RendererSettings settings(width, height);
         settings.window = window.get();
         settings.fullScreen = fullScreen;
         settings.verticalSync = true;
         renderer = Renderer::CreateRenderer(settings);
         device = static_cast<Renderer::OGLRenderer*>(renderer.Get());
+    }
+
+    // Opens again at the display's own size, the one size full screen can take.
+    void OpenAtTheDisplaysSize(bool fullScreen)
+    {
+        const Renderer::DisplayMode desktop = adapter->GetCurrentDisplayMode();
+        Close();
+        Open(fullScreen, desktop.width, desktop.height);
     }
 
     void Close()
