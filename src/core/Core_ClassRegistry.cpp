@@ -26,7 +26,12 @@ void ClassRegistry::Register(const char* className, ClassFactory factory)
     if (className == nullptr) {
         return;
     }
-    m_factories[className] = factory != nullptr ? factory : &CreateNothing;
+    const ClassFactory stored = factory != nullptr ? factory : &CreateNothing;
+    auto it = m_factories.find(className);
+    if (it != m_factories.end())
+        it->second = stored;
+    else
+        m_factories.emplace(Name(className), stored);
 }
 
 ClassFactory ClassRegistry::Find(const char* className) const
@@ -51,6 +56,15 @@ bool ClassRegistry::IsRegistered(const char* className) const
 std::size_t ClassRegistry::GetCount() const
 {
     return m_factories.size();
+}
+
+std::vector<std::string> ClassRegistry::GetClassNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_factories.size());
+    for (const auto& entry : m_factories)
+        names.emplace_back(entry.first.c_str(), entry.first.size());
+    return names;
 }
 
 ClassRegistrar::ClassRegistrar(const char* className, ClassFactory factory) : m_className(className), m_factory(factory)

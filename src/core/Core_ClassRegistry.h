@@ -9,8 +9,12 @@
 #define VELMORA_CORE_CLASSREGISTRY_H
 
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace Core {
 
@@ -33,11 +37,41 @@ public:
 
     bool IsRegistered(const char* className) const;
     std::size_t GetCount() const;
+    // Every registered name, in the registry's order.
+    std::vector<std::string> GetClassNames() const;
 
 private:
     ClassRegistry() = default;
-    // Names are ordered byte by byte as unsigned characters (as strcmp).
-    std::map<std::string, ClassFactory> m_factories;
+
+    // The registry lives from the first registration before main to the last exit handler,
+    // and its names and nodes are taken from and given back to the C heap directly: the
+    // replaced global operators can be inlined on one side of a pair and not the other,
+    // which memory checkers report as a mismatched free or delete at exit.
+    template <class T> struct HeapAllocator {
+        using value_type = T;
+        HeapAllocator() = default;
+        template <class U> HeapAllocator(const HeapAllocator<U>&) noexcept { }
+        T* allocate(std::size_t n)
+        {
+            void* block = std::malloc(n * sizeof(T));
+            if (block == nullptr)
+                throw std::bad_alloc();
+            return static_cast<T*>(block);
+        }
+        void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+        template <class U> bool operator==(const HeapAllocator<U>&) const noexcept { return true; }
+        template <class U> bool operator!=(const HeapAllocator<U>&) const noexcept { return false; }
+    };
+    using Name = std::basic_string<char, std::char_traits<char>, HeapAllocator<char>>;
+    // Names are ordered byte by byte as unsigned characters (as strcmp); a name is looked up
+    // without a copy of it being made.
+    struct NameOrder {
+        using is_transparent = void;
+        bool operator()(const Name& a, const Name& b) const { return std::strcmp(a.c_str(), b.c_str()) < 0; }
+        bool operator()(const Name& a, const char* b) const { return std::strcmp(a.c_str(), b) < 0; }
+        bool operator()(const char* a, const Name& b) const { return std::strcmp(a, b.c_str()) < 0; }
+    };
+    std::map<Name, ClassFactory, NameOrder, HeapAllocator<std::pair<const Name, ClassFactory>>> m_factories;
 };
 
 class ClassRegistrar {

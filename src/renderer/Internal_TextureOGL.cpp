@@ -106,9 +106,20 @@ void TextureOGL::Load(const char* file, bool mipmaps)
 {
     if (upload)
         FinishUpload();
+    mipmapsRequested = hasMipmaps = mipmaps;
+    if (!GetCurrentRenderer()) {
+        // No device, so no context to upload into (an object made by a tool that reads a
+        // stream): the texture learns the picture's size and has no name.
+        Core::RefPtr<Surface> surface(new ("Internal_TextureOGL", __LINE__) Surface(file));
+        format = surface->GetFormat();
+        width = surface->GetWidth();
+        height = surface->GetHeight();
+        NoteTextureSized();
+        name = 0;
+        return;
+    }
     const int32_t maximumSize = MaximumTextureSize();
     const bool allowed = NonPowerOfTwoAllowed();
-    mipmapsRequested = hasMipmaps = mipmaps;
     if (LoadDirect(file, mipmaps, allowed, maximumSize))
         return;
     Core::RefPtr<Surface> surface(new ("Internal_TextureOGL", __LINE__) Surface(file));
