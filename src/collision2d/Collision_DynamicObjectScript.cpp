@@ -3,7 +3,10 @@
 #include "collision2d/Collision_DynamicObject.h"
 
 #include "script/Lua_Binding.h"
+#include "script/Lua_ShapeScript.h"
 #include "script/Lua_Values.h"
+
+#include <algorithm>
 
 namespace Collision2D {
 
@@ -188,6 +191,37 @@ int GetHotSpots(DynamicObject& object, lua_State* state)
     return PushShapeTable(state, object.GetHotSpots());
 }
 
+// The world shapes at the current pose, as copies each owned by its userdata (the object
+// may let its shapes go while the script still holds them), as many as the current frame
+// has: the lists are sized for the actor's largest frame, and entries past the current
+// frame's count still hold an earlier frame's shapes. Nothing without a current frame.
+template <class Shape>
+int PushCurrentShapes(lua_State* state, const DynamicObject& object, const std::vector<Shape>& list, int32_t frameCount,
+                      int (*push)(lua_State*, const Shape&))
+{
+    if (!object.currentCollisionFrame)
+        return 0;
+    const size_t count = std::min(list.size(), static_cast<size_t>(std::max(0, frameCount)));
+    lua_createtable(state, static_cast<int>(count), 0);
+    const int table = lua_gettop(state);
+    for (size_t i = 0; i < count; ++i) {
+        push(state, list[i]);
+        lua_rawseti(state, table, static_cast<int>(i) + 1);
+    }
+    return 1;
+}
+
+int GetCurrentCircles(DynamicObject& object, lua_State* state)
+{
+    return PushCurrentShapes(state, object, object.GetCurrentCircles(), object.FrameCircleCount(), &LuaPushCircle2D);
+}
+
+int GetCurrentLineSegments(DynamicObject& object, lua_State* state)
+{
+    return PushCurrentShapes(state, object, object.GetCurrentLineSegments(), object.FrameLineSegmentCount(),
+                             &LuaPushLineSegment2D);
+}
+
 int GetCurrentHotSpots(DynamicObject& object, lua_State* state)
 {
     lua_newtable(state);
@@ -220,7 +254,9 @@ const ScriptFunction<DynamicObject> kDynamicObjectFunctions[] = {
     {"GetCanCollid", &GetCanCollid},
     {"GetCircles", &GetCircles},
     {"GetCurrentBoundingRectangle", &GetCurrentBoundingRectangle},
+    {"GetCurrentCircles", &GetCurrentCircles},
     {"GetCurrentHotSpots", &GetCurrentHotSpots},
+    {"GetCurrentLineSegments", &GetCurrentLineSegments},
     {"GetHotSpots", &GetHotSpots},
     {"GetLineSegments", &GetLineSegments},
     {nullptr, nullptr},

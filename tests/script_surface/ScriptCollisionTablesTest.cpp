@@ -2,6 +2,7 @@
 // destroyed, numbers and paths that name nothing, and a level's own script working through
 // the collision engine of a small level, every answer compared with the engine's own.
 #include "ScriptStateSupport.h"
+#include "ScriptTableLists.h"
 #include "ScriptTablesSupport.h"
 
 #include "collision2d/Collision_Actor.h"
@@ -40,6 +41,7 @@ using namespace Collision2D;
 using ScriptStateTest::Global;
 using ScriptTablesTest::Names;
 using ScriptTablesTest::State;
+namespace L = ScriptTableLists;
 
 const char kSmallMap[] = "C: 4\nR: 3\nDim: 32\nNumberTiles: 2\n"
                          "-"
@@ -70,60 +72,31 @@ TEST(ScriptCollisionTables, EveryTableHoldsItsNamesAndAnObjectReachesThem)
 {
     EngineSettings settings;
     const ClassNames tables[] = {
-        {"CollisionEngine",
-         EntryNames(CollisionEngineScriptTable()),
-         {},
-         "SetMaximumInterpolationValue GetMaximumInterpolationValue ObjectInCollision SetObjectZCollision "
-         "GetObjectZCollision SetDynamicObjectCanCollid GetDynamicObjectCanCollid SetDynamicObjectCollisionType "
-         "GetDynamicObjectCollisionType SetDynamicObjectUpdateOnIdle GetDynamicObjectUpdateOnIdle "
-         "SetDynamicObjectCollisionThickness GetDynamicObjectCollisionThickness "
-         "SetDynamicObjectBoundingRectangleCheckingTileMap GetDynamicObjectBoundingRectangleCheckingTileMap "
-         "GetStaticLineSegments GetStaticCircles GetStaticLineSegmentsNumber GetStaticCirclesNumber "
-         "GetDynamicObjectLineSegments GetDynamicObjectCircles GetDynamicObjectHotSpots "
-         "GetCurrentDynamicObjectLineSegments GetCurrentDynamicObjectCircles GetCurrentDynamicObjectHotSpots "
-         "SetObjectBoundingRectangle GetObjectBoundingRectangle GetCurrentObjectBoundingRectangle",
-         "",
+        {"CollisionEngine", EntryNames(CollisionEngineScriptTable()), {}, L::kCollisionEngine, "",
          [] { return std::make_unique<CollisionEngine>(); }},
-        {"CollisionLayer",
-         EntryNames(CollisionLayerScriptTable()),
-         {},
-         "GetLineSegments GetCircles GetLineSegmentsNumber GetCirclesNumber",
-         "",
+        {"CollisionLayer", EntryNames(CollisionLayerScriptTable()), {}, L::kCollisionLayer, "",
          [&settings] { return std::make_unique<CollisionLayer>(settings); }},
-        {"CollisionTileMap",
-         EntryNames(CollisionTileMapScriptTable()),
-         {},
-         "ReadInformation SetPosition SetZCollision Dimension Width Height NumberOfRows NumberOfColumns "
-         "SetBoundingRectangle GetBoundingRectangle GetCurrentBoundingRectangle GetCell GetCellUsed "
-         "GetCollidedCellId GetCollidedCellsIDWithBoundingRectangle GetCollidedCellsIDWithHotSpots",
-         "",
+        {"CollisionTileMap", EntryNames(CollisionTileMapScriptTable()), {}, L::kCollisionTileMap, "",
          [] { return std::make_unique<Collision2D::TileMap>(); }},
-        {"Cell", EntryNames(CellScriptTable()), EntryNames(CellScriptFields()), "Id MyImage",
-         "MyTile isUsed myTileIndex", [] { return std::make_unique<Cell>(); }},
-        {"Tile", EntryNames(TileScriptTable()), EntryNames(TileScriptFields()), "CurrentId CurrentImage", "isActivated",
+        {"Cell", EntryNames(CellScriptTable()), EntryNames(CellScriptFields()), L::kCell, "MyTile isUsed myTileIndex",
+         [] { return std::make_unique<Cell>(); }},
+        {"Tile", EntryNames(TileScriptTable()), EntryNames(TileScriptFields()), L::kTile, "isActivated",
          [] { return std::make_unique<Tile>(); }},
         {"DynamicCollisionCircle", EntryNames(DynamicCollisionCircleScriptTable()),
-         EntryNames(DynamicCollisionCircleScriptFields()), "SetUserId GetUserId",
+         EntryNames(DynamicCollisionCircleScriptFields()), L::kDynamicShape,
          "circleNoFlip circleHVFlip circleHFlip circleVFlip",
          [] { return std::make_unique<DynamicCollisionCircle>(); }},
         {"DynamicCollisionLineSegment", EntryNames(DynamicCollisionLineSegmentScriptTable()),
-         EntryNames(DynamicCollisionLineSegmentScriptFields()), "SetUserId GetUserId",
+         EntryNames(DynamicCollisionLineSegmentScriptFields()), L::kDynamicShape,
          "lineSegmentNoFlip lineSegmentHVFlip lineSegmentHFlip lineSegmentVFlip",
          [] { return std::make_unique<DynamicCollisionLineSegment>(); }},
-        {"DynamicCollisionHotSpot",
-         EntryNames(DynamicCollisionHotSpotScriptTable()),
-         {},
-         "GetHotSpotNoFlip GetHotSpotHVFlip GetHotSpotHFlip GetHotSpotVFlip SetHotSpotNoFlip SetHotSpotHVFlip "
-         "SetHotSpotHFlip SetHotSpotVFlip",
-         "",
+        {"DynamicCollisionHotSpot", EntryNames(DynamicCollisionHotSpotScriptTable()), {}, L::kDynamicHotSpot, "",
          [] { return std::make_unique<DynamicCollisionHotSpot>(); }},
         {"StaticCollisionCircle", EntryNames(StaticCollisionCircleScriptTable()),
-         EntryNames(StaticCollisionCircleScriptFields()),
-         "SetZCollision SetCircle GetCircle GetId SetUserId GetUserId GetZ_Collision", "circle",
+         EntryNames(StaticCollisionCircleScriptFields()), L::kStaticCircle, "circle",
          [] { return std::make_unique<StaticCollisionCircle>(); }},
         {"StaticCollisionLineSegment", EntryNames(StaticCollisionLineSegmentScriptTable()),
-         EntryNames(StaticCollisionLineSegmentScriptFields()),
-         "SetZCollision SetLineSegment GetLineSegment GetId SetUserId GetUserId GetZ_Collision", "lineSegment",
+         EntryNames(StaticCollisionLineSegmentScriptFields()), L::kStaticLineSegment, "lineSegment",
          [] { return std::make_unique<StaticCollisionLineSegment>(); }},
     };
     State state;

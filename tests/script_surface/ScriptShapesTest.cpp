@@ -3,6 +3,7 @@
 // and touch, angles, directions), keep the shared argument conventions, and hand out
 // copies that the script owns and the collector frees.
 #include "ScriptShapesSupport.h"
+#include "ScriptTableLists.h"
 
 #include "script/Lua_Values.h"
 
@@ -28,13 +29,10 @@ template <class T> std::vector<std::string> TableNames(const ScriptFunction<T>* 
 TEST(ScriptShapesTables, EachTableHoldsItsNamesInOrderAndEndsWithItsNullEntry)
 {
     using ScriptTablesTest::Names;
-    const auto segment = Names("GetPointA SetPointA GetPointB SetPointB ClassifyToLineSegment Perpendicular "
-                               "Parallel Alligned AngleBetween ClassifyToCircle Tangent ClassifyToRay ClassifyToLine");
-    const auto circle = Names("GetCenter SetCenter GetRadius SetRadius ClassifyToCircle ClassifyToLineSegment");
-    const auto ray = Names("GetOrigin SetOrigin GetDirection SetDirection ClassifyToRay Perpendicular Parallel "
-                           "AngleBetween ClassifyToCircle Tangent ClassifyToLineSegment ClassifyToLine");
-    const auto line = Names("GetPoint SetPoint GetDirection SetDirection ClassifyToLine Perpendicular Parallel "
-                            "AngleBetween ClassifyToCircle Tangent ClassifyToRay ClassifyToLineSegment");
+    const auto segment = Names(ScriptTableLists::kLineSegment2D);
+    const auto circle = Names(ScriptTableLists::kCircle2D);
+    const auto ray = Names(ScriptTableLists::kRay2D);
+    const auto line = Names(ScriptTableLists::kLine2D);
     EXPECT_EQ(segment.size(), 13u);
     EXPECT_EQ(circle.size(), 6u);
     EXPECT_EQ(ray.size(), 12u);

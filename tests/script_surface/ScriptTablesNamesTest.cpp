@@ -1,9 +1,11 @@
 // Every binding table holds exactly the names scripts are promised, ends with its null entry,
 // and is reachable from an object of its class: the names are written out here once more,
 // so a missing, extra or misspelt entry fails.
+#include "ScriptTableLists.h"
 #include "ScriptTablesSupport.h"
 
 #include "core/Core_ClassRegistry.h"
+#include "framework/Orvane_ScriptClasses.h"
 #include "framework/Orvane_ScriptTables.h"
 #include "gui/GUI_ControlScript.h"
 #include "physics2d/Physics_ScriptTables.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -317,7 +320,12 @@ std::set<std::string> RegisteredNames(lua_State* state, const char* scriptClass)
         return names;
     }
     lua_getfield(state, -1, "__index");
-    if (lua_iscfunction(state, -1) && lua_getupvalue(state, -1, 1) != nullptr) {
+    // An engine object's metatable finds its methods through a function whose first upvalue
+    // is the methods table; a class whose objects are no engine objects has that table as
+    // its __index.
+    if (lua_istable(state, -1))
+        lua_pushvalue(state, -1);
+    if (lua_istable(state, -1) || (lua_iscfunction(state, -1) && lua_getupvalue(state, -1, 1) != nullptr)) {
         lua_pushnil(state);
         while (lua_next(state, -2) != 0) {
             if (lua_type(state, -2) == LUA_TSTRING && lua_isfunction(state, -1))
@@ -360,6 +368,99 @@ TEST(ScriptTablesNames, RegisteringATableMakesEveryListedNameAMethodOfItsMetatab
         const std::set<std::string> registered = RegisteredNames(state.get(), c.scriptClass);
         const std::set<std::string> expected(c.names.begin(), c.names.end());
         EXPECT_EQ(registered, expected);
+    }
+}
+
+// The script classes a state registers: every registry entry under a name that is a
+// metatable (a table with __index).
+std::set<std::string> RegisteredClasses(lua_State* state)
+{
+    std::set<std::string> classes;
+    lua_pushnil(state);
+    while (lua_next(state, LUA_REGISTRYINDEX) != 0) {
+        if (lua_type(state, -2) == LUA_TSTRING && lua_istable(state, -1)) {
+            lua_getfield(state, -1, "__index");
+            if (!lua_isnil(state, -1))
+                classes.insert(lua_tostring(state, -3));
+            lua_pop(state, 1);
+        }
+        lua_pop(state, 1);
+    }
+    return classes;
+}
+
+// Every script class of every subsystem, in the state the engine's scripts run in: the
+// classes registered are exactly those listed here, and each answers exactly its listed
+// methods. The framework's, the GUI's and physics' lists are those of the cases above; the
+// others are written out in ScriptTableLists.h.
+TEST(ScriptTablesNames, AFullStateRegistersEveryListedClassWithExactlyItsListedMethods)
+{
+    namespace L = ScriptTableLists;
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const TableCase& c : Cases())
+        expected[c.scriptClass] = c.names;
+    const std::pair<const char*, const char*> others[] = {
+        // input
+        {"KeyboardImp", L::kKeyboardImp},
+        {"MouseImp", L::kMouseImp},
+        // the 2-D shapes
+        {"LineSegment2D", L::kLineSegment2D},
+        {"Circle2D", L::kCircle2D},
+        {"Ray2D", L::kRay2D},
+        {"Line2D", L::kLine2D},
+        // collision
+        {"OrvRect", ""}, // four number fields, no methods
+        {"CollisionFrame", L::kCollisionFrame},
+        {"CollisionAnimation", L::kCollisionAnimation},
+        {"CollisionActor", L::kCollisionActor},
+        {"DynamicObject", L::kDynamicObject},
+        {"CollisionEngine", L::kCollisionEngine},
+        {"CollisionLayer", L::kCollisionLayer},
+        {"CollisionTileMap", L::kCollisionTileMap},
+        {"Cell", L::kCell},
+        {"Tile", L::kTile},
+        {"DynamicCollisionCircle", L::kDynamicShape},
+        {"DynamicCollisionLineSegment", L::kDynamicShape},
+        {"DynamicCollisionHotSpot", L::kDynamicHotSpot},
+        {"StaticCollisionCircle", L::kStaticCircle},
+        {"StaticCollisionLineSegment", L::kStaticLineSegment},
+        // the network session's classes
+        {"OrvPlayer", L::kOrvPlayer},
+        {"OrvGroup", L::kOrvGroup},
+        {"OrvNet", L::kOrvNet},
+        {"OrvBroadcast", L::kOrvBroadcast},
+        // Ours, beyond the promised tables: the metatable of the tile-bank entries a script
+        // holds to hand them to TileBank's SetAnimation, which recognises them by it; no
+        // methods.
+        {"TileBankEntry", ""},
+    };
+    for (const auto& other : others) {
+        ASSERT_EQ(expected.count(other.first), 0u) << other.first << " listed twice";
+        expected[other.first] = Names(other.second);
+    }
+
+    ScriptTablesTest::State state;
+    ASSERT_NE(state.get(), nullptr);
+    Orvane::RegisterScriptClasses(state.get());
+    const std::set<std::string> classes = RegisteredClasses(state.get());
+    std::set<std::string> listed;
+    for (const auto& e : expected)
+        listed.insert(e.first);
+    std::vector<std::string> missing, extra;
+    std::set_difference(listed.begin(), listed.end(), classes.begin(), classes.end(), std::back_inserter(missing));
+    std::set_difference(classes.begin(), classes.end(), listed.begin(), listed.end(), std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty()) << "classes not registered: " << Joined(missing);
+    EXPECT_TRUE(extra.empty()) << "classes registered but not listed: " << Joined(extra);
+
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.first);
+        const std::set<std::string> names = RegisteredNames(state.get(), e.first.c_str());
+        const std::set<std::string> want(e.second.begin(), e.second.end());
+        std::vector<std::string> lacking, added;
+        std::set_difference(want.begin(), want.end(), names.begin(), names.end(), std::back_inserter(lacking));
+        std::set_difference(names.begin(), names.end(), want.begin(), want.end(), std::back_inserter(added));
+        EXPECT_TRUE(lacking.empty()) << "missing: " << Joined(lacking);
+        EXPECT_TRUE(added.empty()) << "not listed: " << Joined(added);
     }
 }
 
