@@ -44,12 +44,17 @@ TEST_F(GameLevelGridTest, FillsTheGridFromTheMapsWallTiles)
         b.map->SetTile(7, 2, Orvane::TileBankEntry(0, 15));   // tile 15: floor
         b.map->SetTile(9, 3, Orvane::TileBankEntry(2, 0));    // tile 32: floor
         b.map->SetTile(1, 3, Orvane::TileBankEntry(1, 0));    // tile 16: wall
+        // Only a shown tile counts: a hidden wall tile is floor, on a wall cell of the rows
+        // and on a floor cell given a wall tile.
+        b.map->SetVisibleTile(0, 2, false);
+        b.map->SetTile(3, 3, Orvane::TileBankEntry(1, 0));
+        b.map->SetVisibleTile(3, 3, false);
     });
     Start();
     const std::vector<std::string> want = {
         "##########..",
         "#....##..#..",
-        "#.##.#...#..",
+        "..##.#...#..",
         "##..........",
         "##########..",
         "............",
