@@ -187,10 +187,10 @@ bool JukeBox::PlayMusic(int32_t index)
     if (currentPlaylist->AllPlayed())
         currentPlaylist->ClearPlayed();
     const int32_t count = static_cast<int32_t>(currentPlaylist->GetTracksCount());
+    // An index that names a track plays it, shuffle or not; only one that names none is
+    // replaced, by a drawn unplayed track with shuffle on and by the first track without.
     if (index < 0 || index >= count)
-        index = 0;
-    if (shuffle)
-        index = DrawUnplayed();
+        index = shuffle ? DrawUnplayed() : 0;
     PlaylistTrack& track = currentPlaylist->GetTrack(static_cast<size_t>(index));
     track.played = false;
     SoundSource* previous = currentSource;

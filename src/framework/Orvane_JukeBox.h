@@ -47,8 +47,8 @@ public:
     Playlist* AddPlaylist(const Core::String& name);
     Playlist* FindPlaylist(const Core::String& name) const;
     bool SetCurrentPlaylist(const Core::String& name);
-    // Plays track `index` of the current playlist (0 when out of range; a random unplayed
-    // one with shuffle on), the previous track fading out.
+    // Plays track `index` of the current playlist, the previous track fading out; an index
+    // out of range becomes 0, or a random unplayed track with shuffle on.
     bool PlayMusic(int32_t index);
     void StopMusic();
     void SetMusicVolume(float volume, float fadeTime);

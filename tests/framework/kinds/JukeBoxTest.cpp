@@ -169,6 +169,28 @@ TEST_F(JukeBoxTest, ShufflePlaysEveryTrackOnceBeforeAnyTwice)
     }
 }
 
+// Shuffle chooses the next track and stands in for an index that names none; an index a
+// script or a saved game names is the track that plays.
+TEST_F(JukeBoxTest, WithShuffleAValidIndexPlaysItsTrackAndOnlyAnOutOfRangeOneIsDrawn)
+{
+    Core::Random::Seed(7);
+    jukebox->SetTracks(Tracks(4, 1.0));
+    jukebox->SetShuffle(true);
+    const int32_t valid[] = {2, 0, 3, 1, 2};
+    for (int32_t index : valid) {
+        ASSERT_TRUE(jukebox->PlayMusic(index)) << index;
+        EXPECT_EQ(index, jukebox->GetCurrentTrack());
+    }
+    std::set<int32_t> drawn;
+    for (int32_t index : {-1, 4, 99, -7, 4, 4, 4, 4}) {
+        ASSERT_TRUE(jukebox->PlayMusic(index)) << index;
+        const int32_t track = jukebox->GetCurrentTrack();
+        EXPECT_TRUE(track >= 0 && track < 4) << index << " gave " << track;
+        drawn.insert(track);
+    }
+    EXPECT_GT(drawn.size(), 1u) << "an out-of-range index is drawn, not always made 0";
+}
+
 TEST_F(JukeBoxTest, ARepeatedTrackPlaysItsRepeatsBeforeTheNext)
 {
     std::vector<Core::String> paths = Tracks(2, 0.2);
