@@ -14,8 +14,8 @@ enum class SearchState { Searching = 0, Found = 1, Failed = 2 };
 // search: SetStartAndGoal, SearchStep until it returns something other than Searching,
 // BuildPath on Found.
 //
-// The routes are exactly those of the game's original planner, which differs from the
-// textbook search in three ways that decide which of several equal routes is taken:
+// Where several routes cost the same, three rules of this search decide which is taken,
+// so that every run finds the same route:
 // - the open set pops the lowest f, and among equal f the node put in first;
 // - the neighbours of a node are handled from direction 7 down to 0;
 // - a cell already open keeps its first cost and parent (no re-parenting), and the goal
