@@ -48,10 +48,11 @@ TEST_F(ShellTest, AnIndexPastTheTableGivesNoLevelButStillRemakesTheActors)
         EXPECT_EQ(actors[static_cast<size_t>(k)], Factory().GetCollisionActor(k)) << k;
 }
 
-// The collision actors are made once, with the factory's first build, and listed with the
-// game again at every level start: the same actors, left whole by every teardown, saying what
-// freshly made ones say.
-TEST_F(ShellTest, TheCollisionActorsAreMadeOnceAndStayWholeAcrossLevels)
+// The collision actors are made afresh for every build and listed with the game, which lets
+// them go with the level: each level starts from actors saying what freshly made ones say,
+// whatever was done to the previous level's (a script's DynamicObject:SetBoundingRectangle
+// writes the rectangle of the object's current frame, a frame of its actor).
+TEST_F(ShellTest, TheCollisionActorsAreMadeAfreshForEveryLevelBuild)
 {
     const auto stream = [](const std::vector<Collision2D::CollisionActor*>& actors) {
         Core::MemoryFile file;
@@ -64,29 +65,25 @@ TEST_F(ShellTest, TheCollisionActorsAreMadeOnceAndStayWholeAcrossLevels)
     CreateCollisionActors(table, [&](Collision2D::CollisionActor* actor) { fresh.push_back(actor); });
 
     StartAt("MenuScreen");
-    std::vector<Collision2D::CollisionActor*> first;
-    Game().GetCollisionAssets(first);
-    ASSERT_EQ(first.size(), 86u);
-    EXPECT_EQ(stream(first), stream(fresh));
     // The menu's flow would ask for its own screen again.
     Game().ForceFlowState(MyGame::kInGame);
-    for (const char* level : {"LevelScreen", "Tutorial01", "MenuScreen"}) {
+    for (const char* level : {"LevelScreen", "Tutorial01", "Tutorial01", "MenuScreen"}) {
         SCOPED_TRACE(level);
         Game().GoToLevel(Core::String(level));
         RunFrames(2);
         ASSERT_EQ(Level().GetName(), Core::String(level));
         std::vector<Collision2D::CollisionActor*> now;
         Game().GetCollisionAssets(now);
-        EXPECT_EQ(now, first);
+        ASSERT_EQ(now.size(), 86u);
+        for (int k = 0; k < kCollisionActorCount; ++k)
+            EXPECT_EQ(now[static_cast<size_t>(k)], Factory().GetCollisionActor(k)) << k;
         EXPECT_EQ(stream(now), stream(fresh));
+        // A change to this level's actors, which the next build must not see.
+        Collision2D::CollisionFrame* frame = now[0]->animations.at(0)->frames.at(0);
+        frame->SetBoundingRectangle(Collision2D::OrvRect(900.0f, -900.0f, 900.0f, -900.0f), false);
+        now[1]->AddCollisionAnimation(new Collision2D::CollisionAnimation());
+        EXPECT_NE(stream(now), stream(fresh));
     }
-    // What a teardown does to the game's list leaves the factory's actors whole.
-    Game().ClearCollisionActors();
-    std::vector<Collision2D::CollisionActor*> kept;
-    for (int k = 0; k < kCollisionActorCount; ++k)
-        kept.push_back(Factory().GetCollisionActor(k));
-    EXPECT_EQ(kept, first);
-    EXPECT_EQ(stream(kept), stream(fresh));
     for (Collision2D::CollisionActor* actor : fresh) {
         actor->DeleteContents();
         delete actor;

@@ -179,13 +179,19 @@ MyLevelFactory::MyLevelFactory()
 
 MyLevelFactory::~MyLevelFactory()
 {
+    LetGoOfActors();
+}
+
+void MyLevelFactory::LetGoOfActors()
+{
     for (Collision2D::CollisionActor*& actor : actors) {
-        if (actor == nullptr)
-            continue;
-        actor->DeleteContents();
-        delete actor;
+        if (actor != nullptr && ownsActors) {
+            actor->DeleteContents();
+            delete actor;
+        }
         actor = nullptr;
     }
+    ownsActors = false;
 }
 
 bool MyLevelFactory::GetLevelIndex(const Core::String& name, uint32_t& index)
@@ -201,13 +207,18 @@ bool MyLevelFactory::GetLevelIndex(const Core::String& name, uint32_t& index)
 
 void MyLevelFactory::CreateCollisionActors()
 {
-    // Every level collides with the same actors and nothing changes them: they are made once
-    // and listed with the game again at every build.
-    if (actors[0] == nullptr)
-        ::CreateCollisionActors(actors, [](Collision2D::CollisionActor*) {});
-    if (Orvane::Game* game = Orvane::GetGame())
-        for (Collision2D::CollisionActor* actor : actors)
-            game->AddSharedCollisionAssets(actor);
+    // Made afresh for every build: each level starts from the actors as the data makes them,
+    // and what a script changed in an actor (a frame's rectangle or shapes, an added
+    // animation) goes with the level it was changed in, out of the next build and out of a
+    // game saved after it. The running game owns them and lets them go when it tears the
+    // level down; without a game the factory keeps them until the next build.
+    LetGoOfActors();
+    Orvane::Game* game = Orvane::GetGame();
+    ::CreateCollisionActors(actors, [game](Collision2D::CollisionActor* actor) {
+        if (game != nullptr)
+            game->AddCollisionAssets(actor);
+    });
+    ownsActors = game == nullptr;
 }
 
 std::vector<std::pair<std::string, bool>> MyLevelFactory::GetPictureFiles(uint32_t index)

@@ -1,7 +1,7 @@
 #pragma once
-// MyLevelFactory: the game's seventeen levels. Before every build it lists its 86 collision
-// actors with the game (the game lets go of its actors whenever it tears a level down; these
-// are made once, with the factory's first build, and are the factory's); then it builds
+// MyLevelFactory: the game's seventeen levels. Before every build it makes its 86 collision
+// actors afresh and lists them with the game, which owns them and lets them go when it tears
+// the level down (without a running game the factory keeps them); then it builds
 // the level's skeleton (the level object, its layers with their collision grids, cameras and
 // viewports), fills the layers from the level's content rows, makes the level's mounts and
 // hands the level to the game, which starts it.
@@ -58,7 +58,12 @@ private:
     void BuildLayer(uint32_t levelIndex, int32_t layerNumber, const std::vector<ObjectRow>& rows);
     void MountObjects(const std::vector<MountRow>& mounts);
 
+    // Deletes the actors when they are the factory's own; forgets them either way.
+    void LetGoOfActors();
+
+    // The current build's actors; the factory's own only when no game took them.
     CollisionActorTable actors {};
+    bool ownsActors = false;
     // Working pointers of the build under way; they hold no reference.
     Orvane::Level* buildLevel = nullptr;
     Orvane::Layer* buildLayers[4] = {};
