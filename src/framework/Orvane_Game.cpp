@@ -680,14 +680,6 @@ void Game::AddCollisionAssets(Collision2D::CollisionActor* actor)
         m_collisionActors.push_back(actor);
 }
 
-void Game::AddSharedCollisionAssets(Collision2D::CollisionActor* actor)
-{
-    if (actor == nullptr)
-        return;
-    m_collisionActors.push_back(actor);
-    m_sharedCollisionActors.insert(actor);
-}
-
 void Game::GetCollisionAssets(std::vector<Collision2D::CollisionActor*>& actors) const
 {
     actors = m_collisionActors;
@@ -701,13 +693,10 @@ Collision2D::CollisionActor* Game::GetCollisionAsset(uint32_t index) const
 void Game::ClearCollisionActors()
 {
     for (Collision2D::CollisionActor* actor : m_collisionActors) {
-        if (m_sharedCollisionActors.count(actor) != 0)
-            continue;
         actor->DeleteContents();
         delete actor;
     }
     m_collisionActors.clear();
-    m_sharedCollisionActors.clear();
 }
 
 void Game::AddManagedObject(Core::Object* object, const Core::String& name)

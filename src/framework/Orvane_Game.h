@@ -28,7 +28,6 @@
 // exactly the clock's step.
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "core/Core_Object.h"
@@ -164,10 +163,6 @@ public:
 
     // ---- collision actors and managed objects (the game owns them) ---------------------------
     void AddCollisionAssets(Collision2D::CollisionActor* actor);
-    // Lists an actor the game does not own: a level factory's, made once for the run and
-    // listed again at every level start. The game lets go of it with the level as of its own
-    // actors, but leaves it whole.
-    void AddSharedCollisionAssets(Collision2D::CollisionActor* actor);
     void GetCollisionAssets(std::vector<Collision2D::CollisionActor*>& actors) const;
     Collision2D::CollisionActor* GetCollisionAsset(uint32_t index) const;
     void ClearCollisionActors();
@@ -298,7 +293,6 @@ private:
     Core::String m_savePath;
     Core::String m_loadPath;
     std::vector<Collision2D::CollisionActor*> m_collisionActors;
-    std::unordered_set<const Collision2D::CollisionActor*> m_sharedCollisionActors;
     bool m_recording = false;
     bool m_playing = false;
     Replay m_replay;
