@@ -8,6 +8,8 @@
 //
 // Each iteration is one frame; the benchmark's own time is the mean, and the counters give the
 // median and the 99th percentile in milliseconds over the measured frames.
+// BM_Level07UndrawnFrame plays the same frames without drawing (as the headless runner does
+// when it takes no picture): the update's own cost, collision included.
 //
 // BM_Level07DrawAgainstFloor puts the level's draw beside its floor, frame by frame: every
 // fifth frame is recorded at the OpenGL entry points (not measured), then four frames are
@@ -62,15 +64,16 @@ std::vector<InputEvent> CircleScript(int64_t frames)
     return events;
 }
 
-// A level started on the runner, drawn every frame as a player's is, and walked through its
-// warm-up on the circling script (which runs for `scriptFrames` in all). The runner writes
-// its lines into the sink kept beside it. Null, with the benchmark skipped, when it cannot start.
+// A level started on the runner, drawn every frame as a player's is (unless `draw` is false),
+// and walked through its warm-up on the circling script (which runs for `scriptFrames` in
+// all). The runner writes its lines into the sink kept beside it. Null, with the benchmark
+// skipped, when it cannot start.
 struct WarmLevel {
     std::ostringstream sink;
     std::unique_ptr<SimRunner> runner;
 };
 
-std::unique_ptr<WarmLevel> StartWarm(benchmark::State& state, const char* level, int64_t scriptFrames)
+std::unique_ptr<WarmLevel> StartWarm(benchmark::State& state, const char* level, int64_t scriptFrames, bool draw = true)
 {
     EnsureSimRuntime();
     std::unique_ptr<WarmLevel> warm(new WarmLevel);
@@ -79,7 +82,7 @@ std::unique_ptr<WarmLevel> StartWarm(benchmark::State& state, const char* level,
     options.level = level;
     options.frames = 1 << 30;
     options.events = CircleScript(scriptFrames);
-    options.draw = true;
+    options.draw = draw;
     std::string error;
     if (!warm->runner->Start(options, error)) {
         state.SkipWithError(error.c_str());
@@ -90,9 +93,9 @@ std::unique_ptr<WarmLevel> StartWarm(benchmark::State& state, const char* level,
     return warm;
 }
 
-void RunFrames(benchmark::State& state, const char* level, bool paused)
+void RunFrames(benchmark::State& state, const char* level, bool paused, bool draw = true)
 {
-    const std::unique_ptr<WarmLevel> warm = StartWarm(state, level, kWarmUp + 4000);
+    const std::unique_ptr<WarmLevel> warm = StartWarm(state, level, kWarmUp + 4000, draw);
     if (!warm)
         return;
     SimRunner* const runner = warm->runner.get();
@@ -256,11 +259,17 @@ void BM_ReferenceLevel07PausedFrame(benchmark::State& state)
     RunFrames(state, "Level07", true);
 }
 
+void BM_Level07UndrawnFrame(benchmark::State& state)
+{
+    RunFrames(state, "Level07", false, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_Level07DrawBreakdown)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level07DrawAgainstFloor)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level07Frame)->Iterations(1800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceLevel07PausedFrame)->Iterations(1800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level07UndrawnFrame)->Iterations(1800)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "collision2d/Collision_Engine.h"
 #include "collision2d/Collision_RecordStream.h"
@@ -23,6 +25,26 @@ Math::Matrix3 PoseMatrix(const Math::Vector2D& p, float degrees, const Math::Vec
 {
     return Math::Matrix3::TranslationFromVector(p + offset) * Math::Matrix3::Rotation(degrees) *
         Math::Matrix3::TranslationFromVector(-offset);
+}
+
+// Equal bit for bit: -0 and +0 differ, a NaN equals its own copy.
+bool SameBits(float a, float b)
+{
+    uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+bool SameBits(const Math::Vector2D& a, const Math::Vector2D& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+}
+
+bool SameBits(const OrvRect& a, const OrvRect& b)
+{
+    return SameBits(a.top, b.top) && SameBits(a.left, b.left) && SameBits(a.right, b.right) &&
+        SameBits(a.bottom, b.bottom);
 }
 
 // Integer part of a non-negative float, clamped into [1, maximum] before the conversion
@@ -311,6 +333,34 @@ void DynamicObject::AddCandidate(int32_t slot)
     }
 }
 
+void DynamicObject::WorldRectangle(const OrvRect& local, OrvRect& out, float x, float y, float degrees)
+{
+    KeptRectangle& k = keptRectangle;
+    if (!k.valid || !SameBits(k.local, local) || !SameBits(k.x, x) || !SameBits(k.y, y) ||
+        !SameBits(k.degrees, degrees)) {
+        RotateRectangle(local, k.world, x, y, degrees);
+        k.local = local;
+        k.x = x;
+        k.y = y;
+        k.degrees = degrees;
+        k.valid = true;
+    }
+    out = k.world;
+}
+
+Math::Matrix3 DynamicObject::PoseMatrixAt(const Math::Vector2D& p, float degrees)
+{
+    KeptPose& k = keptPose;
+    if (!k.valid || !SameBits(k.position, p) || !SameBits(k.degrees, degrees) || !SameBits(k.offset, offset)) {
+        k.matrix = PoseMatrix(p, degrees, offset);
+        k.position = p;
+        k.degrees = degrees;
+        k.offset = offset;
+        k.valid = true;
+    }
+    return k.matrix;
+}
+
 bool DynamicObject::UpdateGeometry(const EngineSettings& settings)
 {
     currentCollisionFrame = collisionActor ? collisionActor->FindFrame(animationIndex, frameIndex) : nullptr;
@@ -346,12 +396,14 @@ bool DynamicObject::UpdateGeometry(const EngineSettings& settings)
         frameHotSpots[k] = frame.hotSpots[k] ? frame.hotSpots[k]->variants[variant] : nullptr;
     boundingRectangle = frame.rectangles[variant];
 
-    RotateRectangle(boundingRectangle, oldBoundingRectangle, oldPosition.x, oldPosition.y, oldOrientation);
-    RotateRectangle(boundingRectangle, currentBoundingRectangle, position.x, position.y, orientation);
+    // Old pose first: it is usually the pose the current rectangle and matrix were last
+    // worked out for.
+    WorldRectangle(boundingRectangle, oldBoundingRectangle, oldPosition.x, oldPosition.y, oldOrientation);
+    WorldRectangle(boundingRectangle, currentBoundingRectangle, position.x, position.y, orientation);
     UniteRectangles(oldBoundingRectangle, currentBoundingRectangle, sweptBoundingRectangle);
 
-    const Math::Matrix3 oldPose = PoseMatrix(oldPosition, oldOrientation, offset);
-    const Math::Matrix3 currentPose = PoseMatrix(position, orientation, offset);
+    const Math::Matrix3 oldPose = PoseMatrixAt(oldPosition, oldOrientation);
+    const Math::Matrix3 currentPose = PoseMatrixAt(position, orientation);
     const size_t segments = std::min(frameLineSegments.size(), oldLineSegments.size());
     for (size_t k = 0; k < segments; ++k) {
         const Math::LineSegment2D* s = frameLineSegments[k];
@@ -372,8 +424,10 @@ bool DynamicObject::UpdateGeometry(const EngineSettings& settings)
         currentCircles[k].center = currentPose.TransformPoint(c->center);
         currentCircles[k].radius = c->radius;
     }
-    const Math::Matrix3 hotSpotPose = PoseMatrix(oldPosition + motionDelta, oldOrientation + orientationDelta, offset);
     const size_t hotSpots = std::min(frameHotSpots.size(), oldHotSpots.size());
+    const Math::Matrix3 hotSpotPose = hotSpots != 0
+        ? PoseMatrix(oldPosition + motionDelta, oldOrientation + orientationDelta, offset)
+        : Math::Matrix3();
     for (size_t k = 0; k < hotSpots; ++k) {
         const Math::Vector2D* h = frameHotSpots[k];
         if (!h)

@@ -33,6 +33,7 @@
 #include "core/Core_Object.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
+#include "math/Math_Matrix3.h"
 #include "math/Math_Vector2D.h"
 
 namespace Core {
@@ -192,6 +193,29 @@ public:
 private:
     DynamicObject(const DynamicObject& source); // through Clone
     void ReleaseWorldShapes();
+
+    // A world rectangle or a pose matrix kept with the values it was worked out from.
+    // This frame's old pose is last frame's current pose, and a still object's two poses
+    // are one, so most of them are found here instead of rotated again. The keys compare
+    // bit for bit, so a kept result is exactly what working it out again would give.
+    struct KeptRectangle {
+        bool valid = false;
+        OrvRect local;
+        float x = 0.0f, y = 0.0f, degrees = 0.0f;
+        OrvRect world;
+    };
+    struct KeptPose {
+        bool valid = false;
+        Math::Vector2D position, offset;
+        float degrees = 0.0f;
+        Math::Matrix3 matrix;
+    };
+    // RotateRectangle(local, out, x, y, degrees), through the kept one.
+    void WorldRectangle(const OrvRect& local, OrvRect& out, float x, float y, float degrees);
+    // T(p + offset) R(degrees) T(-offset), through the kept one.
+    Math::Matrix3 PoseMatrixAt(const Math::Vector2D& p, float degrees);
+    KeptRectangle keptRectangle;
+    KeptPose keptPose;
 };
 
 constexpr int32_t kMaxCandidateCapacity = 1 << 16;

@@ -2,6 +2,8 @@
 
 #include "collision2d/Collision_RecordStream.h"
 
+#include <algorithm>
+
 namespace Collision2D {
 
 namespace {
@@ -47,6 +49,14 @@ bool LoadArray(Core::File& file, std::vector<Record>& records, int32_t& capacity
     return true;
 }
 
+// How many entries a reset clears: those below the count and the one at it, the working
+// entry a test may have written without committing; never past the array.
+int32_t ThroughCount(int32_t count, int32_t capacity, size_t held)
+{
+    const int64_t through = std::min<int64_t>(int64_t(count) + 1, std::min<int64_t>(capacity, int64_t(held)));
+    return static_cast<int32_t>(std::max<int64_t>(through, 0));
+}
+
 } // namespace
 
 CollisionResults::CollisionResults()
@@ -54,10 +64,15 @@ CollisionResults::CollisionResults()
 {
 }
 
+// Through the count, not the capacity: between two resets the tests write only the entry
+// at the count (committed or not) and the entries below it, and the count only grows, so
+// the entries above it are still as the last reset or their construction left them. The
+// container after the reset is the one a clear of every entry would give.
 void CollisionResults::Reset()
 {
     rectangleCount = 0;
-    for (int32_t g = 0; g < geometryCapacity; ++g) {
+    const int32_t geometries = ThroughCount(geometryCount, geometryCapacity, geometryResults.size());
+    for (int32_t g = 0; g < geometries; ++g) {
         DGEO_C& d = geometryResults[static_cast<size_t>(g)];
         for (int32_t i = 0; i < d.buffer_Circles; ++i) {
             d.circles[static_cast<size_t>(i)].myCircleUserId[0] = NoUserId;
@@ -71,13 +86,17 @@ void CollisionResults::Reset()
         d.currentLineSegmentsNumber = 0;
     }
     geometryCount = 0;
-    for (int32_t i = 0; i < circleCapacity; ++i)
+    const int32_t circles = ThroughCount(circleCount, circleCapacity, circleResults.size());
+    for (int32_t i = 0; i < circles; ++i)
         circleResults[static_cast<size_t>(i)].ClearUserIds();
     circleCount = 0;
-    for (int32_t i = 0; i < lineSegmentCapacity; ++i)
+    const int32_t segments = ThroughCount(lineSegmentCount, lineSegmentCapacity, lineSegmentResults.size());
+    for (int32_t i = 0; i < segments; ++i)
         lineSegmentResults[static_cast<size_t>(i)].ClearUserIds();
     lineSegmentCount = 0;
-    for (TMAP_C& t : tileMapResults) {
+    const int32_t tileMaps = ThroughCount(tileMapCount, tileMapCapacity, tileMapResults.size());
+    for (int32_t i = 0; i < tileMaps; ++i) {
+        TMAP_C& t = tileMapResults[static_cast<size_t>(i)];
         t.currentNewIdsNumber = 0;
         t.currentStaticIdsNumber = 0;
     }

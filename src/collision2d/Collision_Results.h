@@ -8,7 +8,8 @@
 // at the count (Pending*) and then calls the matching Commit*, which may grow the array
 // by growthStep records (so take Pending* again after a commit). After the collision
 // step the game reads entries 0 .. count-1. Storage never shrinks: a steady state
-// allocates nothing.
+// allocates nothing. A test writes no entry above the count, which never falls between
+// two resets; Reset relies on it to clear only through the count (see Reset).
 #include <cstddef>
 #include <cstdint>
 #include <vector>

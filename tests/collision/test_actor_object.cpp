@@ -2,6 +2,7 @@
 // candidates, clones and the stream form.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -278,6 +279,106 @@ TEST_F(DynamicObjectTest, FlipFlagsSelectTheVariantAndListsOnlyGrow)
     object.SetCurrentCollisionFrame(0, 9, false, false);
     EXPECT_FALSE(object.UpdateGeometry(settings));
     EXPECT_EQ(object.GetCurrentCollisionFrame(), nullptr);
+}
+
+uint32_t Bits(float f)
+{
+    uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+void ExpectSameBits(const OrvRect& a, const OrvRect& b, const char* what)
+{
+    EXPECT_EQ(Bits(a.top), Bits(b.top)) << what;
+    EXPECT_EQ(Bits(a.left), Bits(b.left)) << what;
+    EXPECT_EQ(Bits(a.right), Bits(b.right)) << what;
+    EXPECT_EQ(Bits(a.bottom), Bits(b.bottom)) << what;
+}
+
+void ExpectSameBits(const Vector2D& a, const Vector2D& b, const char* what)
+{
+    EXPECT_EQ(Bits(a.x), Bits(b.x)) << what;
+    EXPECT_EQ(Bits(a.y), Bits(b.y)) << what;
+}
+
+// Over a run of frames, an object's world geometry is, bit for bit, what a new object in the
+// same state works out from nothing: whatever the update keeps from the frame before (the
+// rectangle and matrix of the last pose) never stands in for something that changed.
+TEST_F(DynamicObjectTest, GeometryOverFramesIsWhatANewObjectWorksOut)
+{
+    // A lopsided frame, so that a flip changes the rectangle and every shape.
+    CollisionFrame* lopsided = actor.AddFrame(1);
+    lopsided->SetBoundingRectangle(OrvRect(7, -3, 12, -2), true);
+    lopsided->AddLineSegment(Vector2D(1, 2), Vector2D(9, -1), 4, true);
+    lopsided->AddCircle(Vector2D(3, 5), 2.5f, 5, true);
+    lopsided->AddHotSpot(Vector2D(-2, 6), true);
+    object.SetCollisionActor(&actor.actor, 1, 0);  // world lists sized for the new frame too
+    object.SetCurrentCollisionFrame(1, 0, false, false);
+    object.oldPosition = object.position = Vector2D(40, 25);
+    object.oldOrientation = object.orientation = 15;
+
+    struct Step {
+        const char* what;
+        void (*change)(DynamicObject&);
+    } steps[] = {
+        {"still", [](DynamicObject&) {}},
+        {"moves", [](DynamicObject& o) { o.position = o.position + Vector2D(3.25f, -2); }},
+        {"slides along x only", [](DynamicObject& o) { o.position.x += 6; }},
+        {"turns", [](DynamicObject& o) { o.orientation += 33; }},
+        {"still again", [](DynamicObject&) {}},
+        {"still a second frame", [](DynamicObject&) {}},
+        {"the old pose put elsewhere", [](DynamicObject& o) { o.oldPosition = Vector2D(500, 7); }},
+        {"the old pose put elsewhere along y only", [](DynamicObject& o) { o.oldPosition.y -= 11; }},
+        {"the old angle put elsewhere", [](DynamicObject& o) { o.oldOrientation = -70; }},
+        {"the pivot moved, the pose kept", [](DynamicObject& o) { o.offset = Vector2D(4, -1); }},
+        {"flipped", [](DynamicObject& o) { o.SetCurrentCollisionFrame(1, 0, true, false); }},
+        {"flipped both ways and moved", [](DynamicObject& o) {
+             o.SetCurrentCollisionFrame(1, 0, true, true);
+             o.position = o.position + Vector2D(-8, 1);
+         }},
+        {"another frame", [](DynamicObject& o) { o.SetCurrentCollisionFrame(0, 3, false, false); }},
+        {"minus zero degrees", [](DynamicObject& o) { o.oldOrientation = 0.0f; o.orientation = -0.0f; }},
+        {"plus zero degrees", [](DynamicObject& o) { o.orientation = 0.0f; }},
+        {"a whole turn", [](DynamicObject& o) { o.orientation = 360; }},
+        {"back to the lopsided frame", [](DynamicObject& o) { o.SetCurrentCollisionFrame(1, 0, false, true); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(object);
+        ASSERT_TRUE(object.UpdateGeometry(settings));
+
+        DynamicObject fresh;
+        fresh.SetCollisionActor(&actor.actor, 0, 0);
+        fresh.SetCurrentCollisionFrame(object.animationIndex, object.frameIndex, object.horizontalFlip != 0,
+                                       object.verticalFlip != 0);
+        fresh.offset = object.offset;
+        fresh.oldPosition = object.oldPosition;
+        fresh.position = object.position;
+        fresh.oldOrientation = object.oldOrientation;
+        fresh.orientation = object.orientation;
+        ASSERT_TRUE(fresh.UpdateGeometry(settings));
+
+        ExpectSameBits(object.boundingRectangle, fresh.boundingRectangle, "local rectangle");
+        ExpectSameBits(object.oldBoundingRectangle, fresh.oldBoundingRectangle, "old rectangle");
+        ExpectSameBits(object.currentBoundingRectangle, fresh.currentBoundingRectangle, "current rectangle");
+        ExpectSameBits(object.sweptBoundingRectangle, fresh.sweptBoundingRectangle, "swept rectangle");
+        for (int32_t k = 0; k < object.FrameLineSegmentCount(); ++k) {
+            ExpectSameBits(object.oldLineSegments[k].pointA, fresh.oldLineSegments[k].pointA, "old segment A");
+            ExpectSameBits(object.oldLineSegments[k].pointB, fresh.oldLineSegments[k].pointB, "old segment B");
+            ExpectSameBits(object.currentLineSegments[k].pointA, fresh.currentLineSegments[k].pointA, "segment A");
+            ExpectSameBits(object.currentLineSegments[k].pointB, fresh.currentLineSegments[k].pointB, "segment B");
+        }
+        for (int32_t k = 0; k < object.FrameCircleCount(); ++k) {
+            ExpectSameBits(object.oldCircles[k].center, fresh.oldCircles[k].center, "old circle");
+            ExpectSameBits(object.currentCircles[k].center, fresh.currentCircles[k].center, "circle");
+        }
+        for (int32_t k = 0; k < object.FrameHotSpotCount(); ++k) {
+            ExpectSameBits(object.oldHotSpots[k], fresh.oldHotSpots[k], "old hot spot");
+            ExpectSameBits(object.currentHotSpots[k], fresh.currentHotSpots[k], "hot spot");
+        }
+        object.CommitPose();
+    }
 }
 
 TEST_F(DynamicObjectTest, PoseSettersKeepThePivot)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "collision2d/Collision_ResultRecords.h"
@@ -131,6 +133,127 @@ TEST(CollisionResultsTest, ResetClearsCountsAndUserIdsOnly)
     EXPECT_EQ(r.circleResults[0].numberOfIntersectedPoints, 0);
     EXPECT_EQ(r.tileMapResults[0].currentStaticIdsNumber, 0);
     EXPECT_EQ(r.tileMapCount, 0);
+}
+
+// The reset rule applied to every entry the arrays hold, whatever the counts.
+void ClearEveryEntry(CollisionResults& r)
+{
+    for (DGEO_C& d : r.geometryResults) {
+        for (CIR_C& c : d.circles) c.myCircleUserId[0] = c.myLineSegmentUserId[0] = NoUserId;
+        for (LNS_C& l : d.lineSegments) l.myCircleUserId[0] = l.myLineSegmentUserId[0] = NoUserId;
+        d.currentCirclesNumber = d.currentLineSegmentsNumber = 0;
+    }
+    for (CIR_C& c : r.circleResults) c.ClearUserIds();
+    for (LNS_C& l : r.lineSegmentResults) l.ClearUserIds();
+    for (TMAP_C& t : r.tileMapResults) t.currentNewIdsNumber = t.currentStaticIdsNumber = 0;
+    r.rectangleCount = r.geometryCount = r.circleCount = r.lineSegmentCount = r.tileMapCount = 0;
+}
+
+void ExpectSameShape(const SHAPE_C& a, const SHAPE_C& b, const std::string& where)
+{
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(a.myCircleUserId[i], b.myCircleUserId[i]) << where << " circle id " << i;
+        EXPECT_EQ(a.myLineSegmentUserId[i], b.myLineSegmentUserId[i]) << where << " segment id " << i;
+    }
+    EXPECT_EQ(a.numberOfIntersectedPoints, b.numberOfIntersectedPoints) << where;
+}
+
+// Every entry held, not only those below the counts.
+void ExpectSameEntries(const CollisionResults& a, const CollisionResults& b, int frame)
+{
+    const std::string at = "frame " + std::to_string(frame);
+    ASSERT_EQ(a.geometryResults.size(), b.geometryResults.size()) << at;
+    ASSERT_EQ(a.circleResults.size(), b.circleResults.size()) << at;
+    ASSERT_EQ(a.lineSegmentResults.size(), b.lineSegmentResults.size()) << at;
+    ASSERT_EQ(a.tileMapResults.size(), b.tileMapResults.size()) << at;
+    EXPECT_EQ(a.rectangleCount + a.geometryCount + a.circleCount + a.lineSegmentCount + a.tileMapCount, 0) << at;
+    for (size_t g = 0; g < a.geometryResults.size(); ++g) {
+        const DGEO_C& x = a.geometryResults[g];
+        const DGEO_C& y = b.geometryResults[g];
+        const std::string where = at + " geometry " + std::to_string(g);
+        EXPECT_EQ(x.currentLineSegmentsNumber, y.currentLineSegmentsNumber) << where;
+        EXPECT_EQ(x.currentCirclesNumber, y.currentCirclesNumber) << where;
+        ASSERT_EQ(x.lineSegments.size(), y.lineSegments.size()) << where;
+        ASSERT_EQ(x.circles.size(), y.circles.size()) << where;
+        for (size_t i = 0; i < x.lineSegments.size(); ++i)
+            ExpectSameShape(x.lineSegments[i], y.lineSegments[i], where + " segment " + std::to_string(i));
+        for (size_t i = 0; i < x.circles.size(); ++i)
+            ExpectSameShape(x.circles[i], y.circles[i], where + " circle " + std::to_string(i));
+    }
+    for (size_t i = 0; i < a.circleResults.size(); ++i)
+        ExpectSameShape(a.circleResults[i], b.circleResults[i], at + " static circle " + std::to_string(i));
+    for (size_t i = 0; i < a.lineSegmentResults.size(); ++i)
+        ExpectSameShape(a.lineSegmentResults[i], b.lineSegmentResults[i], at + " static segment " + std::to_string(i));
+    for (size_t i = 0; i < a.tileMapResults.size(); ++i) {
+        EXPECT_EQ(a.tileMapResults[i].currentNewIdsNumber, b.tileMapResults[i].currentNewIdsNumber) << at << " tile map " << i;
+        EXPECT_EQ(a.tileMapResults[i].currentStaticIdsNumber, b.tileMapResults[i].currentStaticIdsNumber) << at << " tile map " << i;
+    }
+}
+
+// Frames of contacts as the tests write them: counts that rise and fall from frame to frame
+// (past the first capacities too), a working entry written and then left uncommitted, and
+// geometric results whose own contact count starts again lower within the frame. After each
+// reset the container holds exactly what clearing every entry would leave.
+TEST(CollisionResultsTest, ResetLeavesWhatAClearOfEveryEntryLeaves)
+{
+    std::mt19937 random(20571);
+    auto upTo = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n + 1)); };
+    auto mark = [&random](SHAPE_C& c) {
+        c.myCircleUserId[random() % 4] = static_cast<int32_t>(random() % 1000);
+        c.myLineSegmentUserId[random() % 4] = static_cast<int32_t>(random() % 1000);
+        c.numberOfIntersectedPoints = 1 + static_cast<int32_t>(random() % 4);
+    };
+    auto markSub = [&random](SHAPE_C& c) {
+        c.myCircleUserId[0] = static_cast<int32_t>(random() % 1000);
+        c.myLineSegmentUserId[0] = static_cast<int32_t>(random() % 1000);
+    };
+    CollisionResults r;
+    for (int frame = 0; frame < 300; ++frame) {
+        for (int n = upTo(12); n > 0; --n) {
+            mark(r.PendingCircleResult());
+            r.CommitCircleResult();
+        }
+        for (int n = upTo(12); n > 0; --n) {
+            mark(r.PendingLineSegmentResult());
+            r.CommitLineSegmentResult();
+        }
+        if (upTo(1)) mark(r.PendingCircleResult());  // written, not committed
+        if (upTo(1)) mark(r.PendingLineSegmentResult());
+        for (int n = upTo(8); n >= 0; --n) {
+            DGEO_C& g = r.PendingGeometryResult();
+            for (int k = upTo(7); k > 0; --k) {
+                markSub(g.WorkingLineSegment());
+                g.CommitLineSegmentResult();
+            }
+            for (int k = upTo(7); k > 0; --k) {
+                markSub(g.WorkingCircle());
+                g.CommitCircleResult();
+            }
+            if (upTo(2) == 0) {  // an earlier contact found: its own count starts again
+                g.currentLineSegmentsNumber = 0;
+                g.currentCirclesNumber = 0;
+                markSub(g.WorkingCircle());
+            }
+            if (n > 0) r.CommitGeometryResult();  // the last one stays the working entry
+        }
+        for (int n = upTo(25); n >= 0; --n) {
+            TMAP_C& t = r.PendingTileMapResult();
+            for (int k = upTo(3); k > 0; --k) t.AddStaticEntry(1, k, k, 1, 0);
+            for (int k = upTo(3); k > 0; --k) t.AddNewEntry(TMAP_DATA());
+            if (n > 0) r.CommitTileMapResult();
+        }
+        for (int n = upTo(7); n > 0; --n) r.CommitRectangleResult();
+
+        CollisionResults expected = r;
+        ClearEveryEntry(expected);
+        r.Reset();
+        ExpectSameEntries(r, expected, frame);
+        if (HasFatalFailure() || HasFailure()) return;
+    }
+    // The frames reached past the first capacities.
+    EXPECT_GT(r.circleCapacity, 5);
+    EXPECT_GT(r.geometryCapacity, 5);
+    EXPECT_GT(r.tileMapCapacity, 20);
 }
 
 TEST(CollisionResultsTest, SaveLoadKeepsCountsRecordsAndDropsOwners)
