@@ -267,6 +267,10 @@ const char* EndCapture(MatchState* ms, const char* s, const char* p)
 const char* MatchCapture(MatchState* ms, const char* s, int l)
 {
     l = CheckCapture(ms, l);
+    // A position capture holds no text: a back-reference to it matches nothing (its
+    // marker is not a length to compare or to charge).
+    if (ms->capture[l].length == kCapturePosition)
+        return nullptr;
     const std::size_t length = static_cast<std::size_t>(ms->capture[l].length);
     Step(ms, static_cast<long>(length / kBytesPerStep));
     if (static_cast<std::size_t>(ms->sourceEnd - s) >= length && std::memcmp(ms->capture[l].init, s, length) == 0)

@@ -1,6 +1,10 @@
 // The sandbox's own string.find, match, gmatch, gsub, rep and table.concat: the same answers
-// and errors as the interpreter's for every ordinary use, and a script error instead of a
-// hang or a C stack overflow past their bounds.
+// and errors as the interpreter's for every ordinary use, also inside a script's call under
+// its budget, and a script error instead of a hang or a C stack overflow past their bounds.
+#include "ScriptStateSupport.h"
+
+#include "framework/Orvane_Game.h"
+#include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_StringLibrary.h"
 
@@ -11,18 +15,22 @@
 
 namespace {
 
-// Runs `return <expression>` protected and answers the outcome as one line: ok or not, then
-// each value's type and text.
+// The chunk that runs `return <expression>` protected and answers the outcome as one line:
+// ok or not, then each value's type and text.
+std::string OutcomeChunk(const std::string& expression)
+{
+    return "local function line(ok, ...)\n"
+           "  local t = {tostring(ok)}\n"
+           "  for i = 1, select('#', ...) do local v = select(i, ...) t[#t + 1] = type(v) .. ':' .. tostring(v) end\n"
+           "  return table.concat(t, ' ')\n"
+           "end\n"
+           "return line(pcall(function() return " +
+        expression + " end))";
+}
+
 std::string Outcome(lua_State* state, const std::string& expression)
 {
-    const std::string chunk =
-        "local function line(ok, ...)\n"
-        "  local t = {tostring(ok)}\n"
-        "  for i = 1, select('#', ...) do local v = select(i, ...) t[#t + 1] = type(v) .. ':' .. tostring(v) end\n"
-        "  return table.concat(t, ' ')\n"
-        "end\n"
-        "return line(pcall(function() return " +
-        expression + " end))";
+    const std::string chunk = OutcomeChunk(expression);
     if (luaL_loadstring(state, chunk.c_str()) != 0 || lua_pcall(state, 0, 1, 0) != 0) {
         std::string message = lua_tostring(state, -1);
         lua_pop(state, 1);
@@ -64,6 +72,11 @@ const char* const kSameAsTheInterpreter[] = {
     "('aaa'):match('a-b')",
     "('aaab'):match('a-b')",
     "('hello'):match('(l)%1')",
+    // a back-reference to a position capture matches nothing
+    "('abc'):find('()%1')",
+    "('abc'):match('()%1')",
+    "('abc'):gsub('()%1', 'x')",
+    "(function() local n = 0 for p in ('abc'):gmatch('()%1') do n = n + 1 end return n end)()",
     "('hello'):match('.-(l+)(.*)')",
     "('[]'):find('[]]')",
     "('a]b'):find('[]]')",
@@ -150,14 +163,45 @@ const char* const kSameAsTheInterpreter[] = {
     "('abc'):match('((((((((((((((((((((((((((((((((((a)))))))))))))))))))))))))))))))))')",
 };
 
+// The same outcome line, from inside a call of a game's script: under its budget, with
+// every charge the sandbox makes for the work it does.
+std::string ScriptOutcome(LuaScript* script, const std::string& expression)
+{
+    const std::string chunk = OutcomeChunk(expression);
+    lua_pushlstring(script->GetThread(), chunk.data(), chunk.size());
+    std::string line = "the call failed";
+    const auto read = [](lua_State* thread, void* data) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(thread, 1, &length);
+        if (text != nullptr)
+            static_cast<std::string*>(data)->assign(text, length);
+    };
+    script->CallAndRead("Outcome", 1, 1, read, &line);
+    return line;
+}
+
 TEST(ScriptStrings, TheBoundedFunctionsAnswerAsTheInterpretersOwn)
 {
     lua_State* plain = luaL_newstate();
     luaL_openlibs(plain);
     lua_State* sandbox = ScriptEngine::CreateMainState();
     ASSERT_NE(nullptr, sandbox);
-    for (const char* expression : kSameAsTheInterpreter)
-        EXPECT_EQ(Outcome(plain, expression), Outcome(sandbox, expression)) << expression;
+    ScriptStateTest::WriteScript("test_outcome.lua",
+                                 "function Outcome(chunk)\n"
+                                 "  local run, message = loadstring(chunk)\n"
+                                 "  if not run then return 'chunk failed: ' .. message end\n"
+                                 "  return run()\n"
+                                 "end\n");
+    LuaScript* script = ScriptEngine::CreateScript();
+    ASSERT_EQ(0, script->LoadFile((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/test_outcome.lua")
+                                      .c_str()));
+    for (const char* expression : kSameAsTheInterpreter) {
+        const std::string expected = Outcome(plain, expression);
+        EXPECT_EQ(expected, Outcome(sandbox, expression)) << expression;
+        EXPECT_EQ(expected, ScriptOutcome(script, expression)) << expression;
+    }
+    EXPECT_FALSE(script->HasFailed());
+    ScriptEngine::DestroyScript(script);
     lua_close(sandbox);
     lua_close(plain);
 }
