@@ -669,11 +669,16 @@ int Rep(lua_State* state)
                           static_cast<int>(kLuaMaxBuiltString));
     const std::size_t total = length * static_cast<std::size_t>(n);
     LuaChargeWorkOrRaise(state, static_cast<long>(total / kBytesPerStep) + 1);
-    luaL_Buffer buffer;
-    luaL_buffinit(state, &buffer);
-    for (lua_Integer i = 0; i < n; i++)
-        luaL_addlstring(&buffer, s, length);
-    luaL_pushresult(&buffer);
+    // Built by doubling in a scratch block the collector frees, a few copies in all: one
+    // call per piece would make a string of a million single bytes cost a million calls.
+    auto* scratch = static_cast<char*>(lua_newuserdata(state, total));
+    std::memcpy(scratch, s, length);
+    for (std::size_t built = length; built < total;) {
+        const std::size_t part = built < total - built ? built : total - built;
+        std::memcpy(scratch + built, scratch, part);
+        built += part;
+    }
+    lua_pushlstring(state, scratch, total);
     return 1;
 }
 

@@ -46,7 +46,7 @@ struct Hostile {
 const Hostile kHostile[] = {
     {"endless loop", "while true do end", "instruction budget"},
     {"endless loop under pcall", "while true do pcall(function() while true do end end) end", "instruction budget"},
-    {"unbounded allocation", "local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end", "memory"},
+    {"unbounded allocation", "local t, s = {}, string.rep('x', 65536) while true do t[#t + 1] = #t .. s end", "memory"},
     {"os.execute", "os.execute('touch /tmp/velmora-hostile')", "os"},
     {"io.open", "io.open('/etc/passwd')", "io"},
     {"require", "require('socket')", "require"},
@@ -201,6 +201,61 @@ const Escape kEscapes[] = {
     {"table.concat building a result past the size limit", "",
      "function Update() local t = {} for i = 1, 64 do t[i] = ('x'):rep(2^16) end table.concat(t, ('-'):rep(2^16)) end",
      "", Stopped::Walker, "too large"},
+    // Work the library or the interpreter does in C in proportion to its input, repeated
+    // by a loop of a few instructions (each once ran for minutes or for ever).
+    {"a queue of a million numbers made with table.insert and table.remove", "",
+     "t = {} for i = 1, 1e6 do t[i] = i end\n"
+     "function Update() while true do table.insert(t, 1, 0) table.remove(t, 1) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"table.insert at a position far below the table", "",
+     "function Update() local t = {} while true do table.insert(t, -2^31 + 2, 0) end end", "", Stopped::Walker,
+     "instruction budget"},
+    {"table.sort of a million numbers", "",
+     "t = {} for i = 1, 1e6 do t[i] = -i end\nfunction Update() while true do table.sort(t) end end", "",
+     Stopped::Walker, "instruction budget"},
+    {"table.sort with a library function as the order", "",
+     "t = {} for i = 1, 1e5 do t[i] = i % 7 end\nfunction Update() while true do table.sort(t, rawequal) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"table.maxn and table.foreach over a million keys", "",
+     "t = {} for i = 1, 1e6 do t[i] = i end\n"
+     "function Update() while true do table.maxn(t) table.foreach(t, math.randomseed) table.foreachi(t, math.randomseed) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"math.randomseed in a loop", "", "function Update() while true do math.randomseed(1) end end", "",
+     Stopped::Walker, "instruction budget"},
+    {"unpack, select, string.char and math.max of thousands of values", "",
+     "t = {} for i = 1, 7000 do t[i] = 65 end\n"
+     "function Update() while true do select('#', unpack(t)) string.char(unpack(t)) math.max(unpack(t)) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"comparing two 4 MB strings that differ in the last byte", "",
+     "a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y'\nfunction Update() while true do local c = a < b end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"comparing 8 MB strings built by ..", "",
+     "a = ('x'):rep(2^22) c = a .. a d = a .. ('x'):rep(2^22 - 1) .. 'y'\n"
+     "function Update() while true do local e = c <= d end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"comparing long strings inside a coroutine", "",
+     "a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y'\n"
+     "function Update() coroutine.wrap(function() while true do local c = a < b end end)() end",
+     "", Stopped::Walker, "instruction budget"},
+    {"joining 4 MB strings whose 8 MB result exists", "",
+     "a = ('x'):rep(2^22) c = a .. a\nfunction Update() while true do local d = a .. a end end", "",
+     Stopped::Walker, "instruction budget"},
+    {"the whole of a 4 MB string by string.sub", "",
+     "a = ('x'):rep(2^22)\nfunction Update() while true do local s = a:sub(1, -1) end end", "", Stopped::Walker,
+     "instruction budget"},
+    {"upper, lower, reverse, format and byte of a 4 MB string", "",
+     "a = ('x'):rep(2^22) A = a:upper() R = a:reverse()\n"
+     "function Update() while true do a:upper() A:lower() a:reverse() ('%s'):format(a) a:byte(1, 7000) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"arithmetic on a string of a number and 4 MB of spaces", "",
+     "s = '1' .. (' '):rep(2^22 - 1)\nfunction Update() while true do local n = s + 0 end end", "", Stopped::Walker,
+     "instruction budget"},
+    {"tonumber of a 4 MB number", "",
+     "s = ('1'):rep(2^22)\nfunction Update() while true do local n = tonumber(s) end end", "", Stopped::Walker,
+     "instruction budget"},
+    {"compiling a 4 MB chunk", "",
+     "s = '--' .. ('x'):rep(2^22 - 2)\nfunction Update() while true do loadstring(s) end end", "", Stopped::Walker,
+     "instruction budget"},
 };
 
 TEST(ScriptHostile, EveryEscapeEndsWithOneErrorLineAndTheLevelRunsOn)
