@@ -41,6 +41,8 @@ const Case kCases[] = {
     {"unpack 7000", "t = {} for i = 1, 7000 do t[i] = i end\nfunction Update() while true do unpack(t) end end"},
     {"a < b, 4 MB, last byte differs",
      "a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y'\nfunction Update() while true do local c = a < b end end"},
+    {"a == b, 4 MB, last byte differs",
+     "a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y'\nfunction Update() while true do local c = a == b end end"},
     {"c <= d, 8 MB built by ..",
      "a = ('x'):rep(2^22) c = a .. a d = a .. ('x'):rep(2^22 - 1) .. 'y'\n"
      "function Update() while true do local e = c <= d end end"},

@@ -329,6 +329,43 @@ TEST(ScriptHostile, EveryEscapeEndsWithOneErrorLineAndTheLevelRunsOn)
     }
 }
 
+// Work charged inside one instruction (here a comparison of two 4 MB strings) that spends
+// the budget stops the running thread before its next instruction, in the script's own
+// thread and in a coroutine it resumed: the budget pays for about 38 such comparisons, and a
+// stop left to the count hook would let some 90 more loops run (each moving the walker).
+TEST(ScriptHostile, WorkThatSpendsTheBudgetStopsTheScriptAtItsNextInstruction)
+{
+    const struct {
+        const char* name;
+        const char* update;
+    } cases[] = {
+        {"the script's thread", "spin()"},
+        {"a coroutine", "coroutine.wrap(spin)()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deadline deadline(std::string("work spending the budget in ") + c.name, std::chrono::seconds(20));
+        WriteScript("test_spin.lua", std::string("a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y' n = 0\n"
+                                                 "function spin()\n"
+                                                 "  while true do local c = a < b n = n + 1 self:SetPositionX(n) end\n"
+                                                 "end\n"
+                                                 "function Update() ") +
+                                         c.update + " end\n");
+        WriteScript("test_level_ticks.lua", "frames = 0\nfunction Update() frames = frames + 1 end\n");
+        World world({"test_level_ticks.lua", "test_spin.lua"});
+        world.Frames(1);
+        testing::internal::CaptureStderr();
+        world.Frames(2);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        Orvane::GameObject* walker = world.Named("walker");
+        ASSERT_NE(nullptr, walker);
+        EXPECT_TRUE(walker->GetScriptEngine()->HasFailed());
+        EXPECT_EQ(1, Count(errors, "instruction budget")) << errors;
+        EXPECT_GE(walker->GetPositionX(), 30.0f);
+        EXPECT_LE(walker->GetPositionX(), 40.0f);
+    }
+}
+
 // A hook the script does not define is looked up in its own globals first: code run by
 // that look-up (here a metatable the engine puts on them, as scripts cannot reach their
 // own globals table) is inside the call, protected and charged.
