@@ -220,8 +220,6 @@ const Escape kEscapes[] = {
      "t = {} for i = 1, 1e6 do t[i] = i end\n"
      "function Update() while true do table.maxn(t) table.foreach(t, math.randomseed) table.foreachi(t, math.randomseed) end end",
      "", Stopped::Walker, "instruction budget"},
-    {"math.randomseed in a loop", "", "function Update() while true do math.randomseed(1) end end", "",
-     Stopped::Walker, "instruction budget"},
     {"unpack, select, string.char and math.max of thousands of values", "",
      "t = {} for i = 1, 7000 do t[i] = 65 end\n"
      "function Update() while true do select('#', unpack(t)) string.char(unpack(t)) math.max(unpack(t)) end end",
@@ -363,6 +361,46 @@ TEST(ScriptHostile, WorkThatSpendsTheBudgetStopsTheScriptAtItsNextInstruction)
         EXPECT_EQ(1, Count(errors, "instruction budget")) << errors;
         EXPECT_GE(walker->GetPositionX(), 30.0f);
         EXPECT_LE(walker->GetPositionX(), 40.0f);
+    }
+}
+
+// A library call runs no instruction of the script's, whatever it does in C: its work is
+// paid for by itself, and the budget pays for a bounded number of such calls (the walker
+// shows how many were made before the stop). Unpaid, each would cost
+// about as much as one instruction, and the loop would run hundreds of times longer.
+TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
+{
+    const struct {
+        const char* call;
+        int most;
+    } cases[] = {
+        {"math.randomseed(1)", 50000},     // about 200 instructions' time each
+        {"unpack(u)", 2500},               // a thousand values pushed
+        {"s:byte(1, -1)", 2500},           // a thousand values pushed
+        {"table.maxn(u)", 2500},           // a thousand keys visited
+        {"table.sort(u, rawequal)", 100},  // a thousand elements sorted, each comparison a call
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        Deadline deadline(c.call, std::chrono::seconds(20));
+        WriteScript("test_calls.lua",
+                    std::string("u = {} for i = 1, 1000 do u[i] = i end s = ('x'):rep(1000) n = 0\n"
+                                "function Update()\n"
+                                "  while true do ") +
+                        c.call + " n = n + 1 self:SetPositionX(n) end\nend\n");
+        WriteScript("test_level_ticks.lua", "frames = 0\nfunction Update() frames = frames + 1 end\n");
+        World world({"test_level_ticks.lua", "test_calls.lua"});
+        world.Frames(1);
+        testing::internal::CaptureStderr();
+        world.Frames(2);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        Orvane::GameObject* walker = world.Named("walker");
+        ASSERT_NE(nullptr, walker);
+        EXPECT_TRUE(walker->GetScriptEngine()->HasFailed());
+        EXPECT_EQ(1, Count(errors, "instruction budget")) << errors;
+        EXPECT_GT(walker->GetPositionX(), 0.0f);
+        EXPECT_LE(walker->GetPositionX(), static_cast<float>(c.most));
+        EXPECT_EQ(2.0, Global(world.game->GetCurrentLevel()->GetScriptEngine(), "frames"));
     }
 }
 
