@@ -17,8 +17,8 @@ void LuaChargeWorkOrRaise(lua_State* state, long units);
 // (comparing or joining long strings) goes on unpaid.
 lua_State* LuaSwitchRunningThread(lua_State* thread);
 // While on, the C library work the interpreter does on this thread (comparing strings,
-// looking up strings it makes) is charged to the running call; on only while a script
-// call runs.
+// looking up the strings it makes, reading numbers out of strings) is charged to the
+// running call; on only while a script call runs.
 void LuaSetChargingThread(bool on);
 // Replaces the library functions whose work grows with their input (table.insert, remove,
 // sort, maxn, foreach, foreachi, unpack, select, string.sub, upper, lower, reverse, byte,
