@@ -11,6 +11,20 @@ void LuaChargeWork(long units);
 // The same, and raises the budget error on state at once when the budget is spent (or
 // the memory cap refused an allocation), so that a long loop in C ends where it is.
 void LuaChargeWorkOrRaise(lua_State* state, long units);
+// Makes thread the one a script runs on now (a coroutine it resumes, or back to the one
+// that resumed it) and answers the previous one. A charge that spends the budget stops the
+// running thread at its next instruction, so that no further work of a single instruction
+// (comparing or joining long strings) goes on unpaid.
+lua_State* LuaSwitchRunningThread(lua_State* thread);
+// While on, the C library work the interpreter does on this thread (comparing strings,
+// looking up the strings it makes, reading numbers out of strings) is charged to the
+// running call; on only while a script call runs.
+void LuaSetChargingThread(bool on);
+// Replaces the library functions whose work grows with their input (table.insert, remove,
+// sort, maxn, foreach, foreachi, unpack, select, string.sub, upper, lower, reverse, byte,
+// char, format, tonumber, print, math.max, math.min, math.randomseed, coroutine.resume,
+// coroutine.wrap) with ones that charge that work, with the same results and errors.
+void LuaInstallChargedLibrary(lua_State* state);
 // Keeps the C functions every entry into a script pushes in the state's registry, made
 // while nothing limits the state, so that an entry never has to allocate to start.
 void LuaKeepEntryFunctions(lua_State* state);

@@ -44,6 +44,8 @@ RunState g_run;
 // Entries into the interpreter under way, and hook calls among them (for kMaxDepth).
 int g_depth = 0;
 int g_callDepth = 0;
+// The thread the running script call executes on now (null outside calls).
+lua_State* g_running = nullptr;
 char g_lastWhere[256] = "?";
 
 // The entries under way, outermost first, with the budget left when each began.
@@ -99,6 +101,17 @@ int RaiseStop(lua_State* state)
     return lua_error(state);
 }
 
+void CountHook(lua_State* state, lua_Debug*);
+
+// The running thread raises the stop at its next instruction: work charged inside one
+// instruction (a comparison or a join of long strings, an allocation) must not be done a
+// thousand times more before the count hook comes round.
+void StopAtNextInstruction()
+{
+    if (g_running != nullptr && ScriptEngine::GetBudgetAccounting())
+        lua_sethook(g_running, &CountHook, LUA_MASKCOUNT, 1);
+}
+
 void Charge(long units)
 {
     if (g_depth == 0 || g_run.stopping || !ScriptEngine::GetBudgetAccounting())
@@ -107,6 +120,7 @@ void Charge(long units)
     if (g_run.remaining <= 0) {
         g_run.stopping = true;
         Blame(false);
+        StopAtNextInstruction();
     }
 }
 
@@ -115,6 +129,7 @@ void StopForMemory()
     if (!g_run.stopping) {
         g_run.stopping = true;
         Blame(true);
+        StopAtNextInstruction();
     }
 }
 
@@ -181,7 +196,7 @@ int AddPosition(lua_State* state)
 // in step with the budget, so that a spent budget stops it at its next instruction.
 class Entry {
 public:
-    Entry(lua_State* thread, const LuaScript* script) : m_outer(s_thread)
+    Entry(lua_State* thread, const LuaScript* script) : m_outer(s_thread), m_running(g_running)
     {
         if (g_depth == 0) {
             g_run.remaining = ScriptEngine::GetInstructionBudget();
@@ -195,6 +210,8 @@ public:
         if (g_depth > 1)
             Charge(kEntryCost);
         s_thread = thread;
+        g_running = thread;
+        LuaSetChargingThread(true);
         ScriptEngine::EnforceMemoryCap(true);
         Arm(thread);
     }
@@ -202,9 +219,13 @@ public:
     {
         --g_depth;
         s_thread = m_outer;
+        g_running = m_running;
+        LuaSetChargingThread(g_depth > 0);
         ScriptEngine::EnforceMemoryCap(g_depth > 0);
         if (m_outer != nullptr && g_depth > 0)
             Arm(m_outer);
+        if (m_running != nullptr && m_running != m_outer && g_depth > 0)
+            Arm(m_running); // a coroutine of the caller's, which goes on
         // The cap's mark and the budget's state stay for Fail to read; the next outermost
         // entry clears them.
     }
@@ -213,6 +234,7 @@ public:
 
 private:
     lua_State* m_outer;
+    lua_State* m_running;
     static lua_State* s_thread;
 };
 lua_State* Entry::s_thread = nullptr;
@@ -837,6 +859,17 @@ void LuaChargeWorkOrRaise(lua_State* state, long units)
         RecordWhere(state);
         RaiseStop(state);
     }
+}
+
+lua_State* LuaSwitchRunningThread(lua_State* thread)
+{
+    lua_State* previous = g_running;
+    if (g_depth == 0)
+        return previous;
+    g_running = thread;
+    if (thread != nullptr)
+        Arm(thread);
+    return previous;
 }
 
 void LuaKeepEntryFunctions(lua_State* state)

@@ -112,10 +112,14 @@ int RefusePrecompiled(lua_State* state)
     return 2;
 }
 
+// Compiling source reads it byte by byte in C: about one instruction's time per byte.
+constexpr size_t kSourceBytesPerInstruction = 1;
+
 int LoadBufferChecked(lua_State* state, const char* text, size_t length, const char* chunkName)
 {
     if (length > 0 && text[0] == LUA_SIGNATURE[0])
         return RefusePrecompiled(state);
+    LuaChargeWorkOrRaise(state, 1 + static_cast<long>(length / kSourceBytesPerInstruction));
     if (luaL_loadbuffer(state, text, length, chunkName) == 0)
         return 1;
     lua_pushnil(state);
@@ -243,6 +247,7 @@ lua_State* ScriptEngine::CreateMainState()
     lua_pushcfunction(state, &CheckedLoad);
     lua_setglobal(state, "load");
     LuaInstallBoundedStrings(state);
+    LuaInstallChargedLibrary(state);
     LuaKeepEntryFunctions(state);
     return state;
 }

@@ -267,6 +267,10 @@ const char* EndCapture(MatchState* ms, const char* s, const char* p)
 const char* MatchCapture(MatchState* ms, const char* s, int l)
 {
     l = CheckCapture(ms, l);
+    // A position capture holds no text: a back-reference to it matches nothing (its
+    // marker is not a length to compare or to charge).
+    if (ms->capture[l].length == kCapturePosition)
+        return nullptr;
     const std::size_t length = static_cast<std::size_t>(ms->capture[l].length);
     Step(ms, static_cast<long>(length / kBytesPerStep));
     if (static_cast<std::size_t>(ms->sourceEnd - s) >= length && std::memcmp(ms->capture[l].init, s, length) == 0)
@@ -665,11 +669,16 @@ int Rep(lua_State* state)
                           static_cast<int>(kLuaMaxBuiltString));
     const std::size_t total = length * static_cast<std::size_t>(n);
     LuaChargeWorkOrRaise(state, static_cast<long>(total / kBytesPerStep) + 1);
-    luaL_Buffer buffer;
-    luaL_buffinit(state, &buffer);
-    for (lua_Integer i = 0; i < n; i++)
-        luaL_addlstring(&buffer, s, length);
-    luaL_pushresult(&buffer);
+    // Built by doubling in a scratch block the collector frees, a few copies in all: one
+    // call per piece would make a string of a million single bytes cost a million calls.
+    auto* scratch = static_cast<char*>(lua_newuserdata(state, total));
+    std::memcpy(scratch, s, length);
+    for (std::size_t built = length; built < total;) {
+        const std::size_t part = built < total - built ? built : total - built;
+        std::memcpy(scratch + built, scratch, part);
+        built += part;
+    }
+    lua_pushlstring(state, scratch, total);
     return 1;
 }
 

@@ -46,7 +46,7 @@ struct Hostile {
 const Hostile kHostile[] = {
     {"endless loop", "while true do end", "instruction budget"},
     {"endless loop under pcall", "while true do pcall(function() while true do end end) end", "instruction budget"},
-    {"unbounded allocation", "local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end", "memory"},
+    {"unbounded allocation", "local t, s = {}, string.rep('x', 65536) while true do t[#t + 1] = #t .. s end", "memory"},
     {"os.execute", "os.execute('touch /tmp/velmora-hostile')", "os"},
     {"io.open", "io.open('/etc/passwd')", "io"},
     {"require", "require('socket')", "require"},
@@ -201,6 +201,59 @@ const Escape kEscapes[] = {
     {"table.concat building a result past the size limit", "",
      "function Update() local t = {} for i = 1, 64 do t[i] = ('x'):rep(2^16) end table.concat(t, ('-'):rep(2^16)) end",
      "", Stopped::Walker, "too large"},
+    // Work the library or the interpreter does in C in proportion to its input, repeated
+    // by a loop of a few instructions (each once ran for minutes or for ever).
+    {"a queue of a million numbers made with table.insert and table.remove", "",
+     "t = {} for i = 1, 1e6 do t[i] = i end\n"
+     "function Update() while true do table.insert(t, 1, 0) table.remove(t, 1) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"table.insert at a position far below the table", "",
+     "function Update() local t = {} while true do table.insert(t, -2^31 + 2, 0) end end", "", Stopped::Walker,
+     "instruction budget"},
+    {"table.sort of a million numbers", "",
+     "t = {} for i = 1, 1e6 do t[i] = -i end\nfunction Update() while true do table.sort(t) end end", "",
+     Stopped::Walker, "instruction budget"},
+    {"table.sort with a library function as the order", "",
+     "t = {} for i = 1, 1e5 do t[i] = i % 7 end\nfunction Update() while true do table.sort(t, rawequal) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"table.maxn and table.foreach over a million keys", "",
+     "t = {} for i = 1, 1e6 do t[i] = i end\n"
+     "function Update() while true do table.maxn(t) table.foreach(t, math.randomseed) table.foreachi(t, math.randomseed) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"unpack, select, string.char and math.max of thousands of values", "",
+     "t = {} for i = 1, 7000 do t[i] = 65 end\n"
+     "function Update() while true do select('#', unpack(t)) string.char(unpack(t)) math.max(unpack(t)) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"comparing two 4 MB strings that differ in the last byte", "",
+     "a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y'\nfunction Update() while true do local c = a < b end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"comparing 8 MB strings built by ..", "",
+     "a = ('x'):rep(2^22) c = a .. a d = a .. ('x'):rep(2^22 - 1) .. 'y'\n"
+     "function Update() while true do local e = c <= d end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"comparing long strings inside a coroutine", "",
+     "a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y'\n"
+     "function Update() coroutine.wrap(function() while true do local c = a < b end end)() end",
+     "", Stopped::Walker, "instruction budget"},
+    {"joining 4 MB strings whose 8 MB result exists", "",
+     "a = ('x'):rep(2^22) c = a .. a\nfunction Update() while true do local d = a .. a end end", "",
+     Stopped::Walker, "instruction budget"},
+    {"the whole of a 4 MB string by string.sub", "",
+     "a = ('x'):rep(2^22)\nfunction Update() while true do local s = a:sub(1, -1) end end", "", Stopped::Walker,
+     "instruction budget"},
+    {"upper, lower, reverse, format and byte of a 4 MB string", "",
+     "a = ('x'):rep(2^22) A = a:upper() R = a:reverse()\n"
+     "function Update() while true do a:upper() A:lower() a:reverse() ('%s'):format(a) a:byte(1, 7000) end end",
+     "", Stopped::Walker, "instruction budget"},
+    {"arithmetic on a string of a number and 4 MB of spaces", "",
+     "s = '1' .. (' '):rep(2^22 - 1)\nfunction Update() while true do local n = s + 0 end end", "", Stopped::Walker,
+     "instruction budget"},
+    {"tonumber of a 4 MB number", "",
+     "s = ('1'):rep(2^22)\nfunction Update() while true do local n = tonumber(s) end end", "", Stopped::Walker,
+     "instruction budget"},
+    {"compiling a 4 MB chunk", "",
+     "s = '--' .. ('x'):rep(2^22 - 2)\nfunction Update() while true do loadstring(s) end end", "", Stopped::Walker,
+     "instruction budget"},
 };
 
 TEST(ScriptHostile, EveryEscapeEndsWithOneErrorLineAndTheLevelRunsOn)
@@ -271,6 +324,83 @@ TEST(ScriptHostile, EveryEscapeEndsWithOneErrorLineAndTheLevelRunsOn)
             EXPECT_LT(ScriptEngine::GetMemoryInUse(), ScriptEngine::GetMemoryCap() / 2);
             emitter = nullptr;
         }
+    }
+}
+
+// Work charged inside one instruction (here a comparison of two 4 MB strings) that spends
+// the budget stops the running thread before its next instruction, in the script's own
+// thread and in a coroutine it resumed: the budget pays for about 38 such comparisons, and a
+// stop left to the count hook would let some 90 more loops run (each moving the walker).
+TEST(ScriptHostile, WorkThatSpendsTheBudgetStopsTheScriptAtItsNextInstruction)
+{
+    const struct {
+        const char* name;
+        const char* update;
+    } cases[] = {
+        {"the script's thread", "spin()"},
+        {"a coroutine", "coroutine.wrap(spin)()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deadline deadline(std::string("work spending the budget in ") + c.name, std::chrono::seconds(20));
+        WriteScript("test_spin.lua", std::string("a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y' n = 0\n"
+                                                 "function spin()\n"
+                                                 "  while true do local c = a < b n = n + 1 self:SetPositionX(n) end\n"
+                                                 "end\n"
+                                                 "function Update() ") +
+                                         c.update + " end\n");
+        WriteScript("test_level_ticks.lua", "frames = 0\nfunction Update() frames = frames + 1 end\n");
+        World world({"test_level_ticks.lua", "test_spin.lua"});
+        world.Frames(1);
+        testing::internal::CaptureStderr();
+        world.Frames(2);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        Orvane::GameObject* walker = world.Named("walker");
+        ASSERT_NE(nullptr, walker);
+        EXPECT_TRUE(walker->GetScriptEngine()->HasFailed());
+        EXPECT_EQ(1, Count(errors, "instruction budget")) << errors;
+        EXPECT_GE(walker->GetPositionX(), 30.0f);
+        EXPECT_LE(walker->GetPositionX(), 40.0f);
+    }
+}
+
+// A library call runs no instruction of the script's, whatever it does in C: its work is
+// paid for by itself, and the budget pays for a bounded number of such calls (the walker
+// shows how many were made before the stop). Unpaid, each would cost
+// about as much as one instruction, and the loop would run hundreds of times longer.
+TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
+{
+    const struct {
+        const char* call;
+        int most;
+    } cases[] = {
+        {"math.randomseed(1)", 50000},     // about 200 instructions' time each
+        {"unpack(u)", 2500},               // a thousand values pushed
+        {"s:byte(1, -1)", 2500},           // a thousand values pushed
+        {"table.maxn(u)", 2500},           // a thousand keys visited
+        {"table.sort(u, rawequal)", 100},  // a thousand elements sorted, each comparison a call
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        Deadline deadline(c.call, std::chrono::seconds(20));
+        WriteScript("test_calls.lua",
+                    std::string("u = {} for i = 1, 1000 do u[i] = i end s = ('x'):rep(1000) n = 0\n"
+                                "function Update()\n"
+                                "  while true do ") +
+                        c.call + " n = n + 1 self:SetPositionX(n) end\nend\n");
+        WriteScript("test_level_ticks.lua", "frames = 0\nfunction Update() frames = frames + 1 end\n");
+        World world({"test_level_ticks.lua", "test_calls.lua"});
+        world.Frames(1);
+        testing::internal::CaptureStderr();
+        world.Frames(2);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        Orvane::GameObject* walker = world.Named("walker");
+        ASSERT_NE(nullptr, walker);
+        EXPECT_TRUE(walker->GetScriptEngine()->HasFailed());
+        EXPECT_EQ(1, Count(errors, "instruction budget")) << errors;
+        EXPECT_GT(walker->GetPositionX(), 0.0f);
+        EXPECT_LE(walker->GetPositionX(), static_cast<float>(c.most));
+        EXPECT_EQ(2.0, Global(world.game->GetCurrentLevel()->GetScriptEngine(), "frames"));
     }
 }
 

@@ -1,6 +1,11 @@
-// The sandbox's own string.find, match, gmatch, gsub, rep and table.concat: the same answers
-// and errors as the interpreter's for every ordinary use, and a script error instead of a
-// hang or a C stack overflow past their bounds.
+// The sandbox's own string.find, match, gmatch, gsub, rep and table.concat, and the library
+// functions whose work it charges: the same answers and errors as the interpreter's for
+// every ordinary use, also inside a script's call under its budget, and a script error
+// instead of a hang or a C stack overflow past their bounds.
+#include "ScriptStateSupport.h"
+
+#include "framework/Orvane_Game.h"
+#include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
 #include "script/Lua_StringLibrary.h"
 
@@ -11,18 +16,22 @@
 
 namespace {
 
-// Runs `return <expression>` protected and answers the outcome as one line: ok or not, then
-// each value's type and text.
+// The chunk that runs `return <expression>` protected and answers the outcome as one line:
+// ok or not, then each value's type and text.
+std::string OutcomeChunk(const std::string& expression)
+{
+    return "local function line(ok, ...)\n"
+           "  local t = {tostring(ok)}\n"
+           "  for i = 1, select('#', ...) do local v = select(i, ...) t[#t + 1] = type(v) .. ':' .. tostring(v) end\n"
+           "  return table.concat(t, ' ')\n"
+           "end\n"
+           "return line(pcall(function() return " +
+        expression + " end))";
+}
+
 std::string Outcome(lua_State* state, const std::string& expression)
 {
-    const std::string chunk =
-        "local function line(ok, ...)\n"
-        "  local t = {tostring(ok)}\n"
-        "  for i = 1, select('#', ...) do local v = select(i, ...) t[#t + 1] = type(v) .. ':' .. tostring(v) end\n"
-        "  return table.concat(t, ' ')\n"
-        "end\n"
-        "return line(pcall(function() return " +
-        expression + " end))";
+    const std::string chunk = OutcomeChunk(expression);
     if (luaL_loadstring(state, chunk.c_str()) != 0 || lua_pcall(state, 0, 1, 0) != 0) {
         std::string message = lua_tostring(state, -1);
         lua_pop(state, 1);
@@ -64,6 +73,11 @@ const char* const kSameAsTheInterpreter[] = {
     "('aaa'):match('a-b')",
     "('aaab'):match('a-b')",
     "('hello'):match('(l)%1')",
+    // a back-reference to a position capture matches nothing
+    "('abc'):find('()%1')",
+    "('abc'):match('()%1')",
+    "('abc'):gsub('()%1', 'x')",
+    "(function() local n = 0 for p in ('abc'):gmatch('()%1') do n = n + 1 end return n end)()",
     "('hello'):match('.-(l+)(.*)')",
     "('[]'):find('[]]')",
     "('a]b'):find('[]]')",
@@ -129,6 +143,98 @@ const char* const kSameAsTheInterpreter[] = {
     "('abc'):find('b', -1)",
     "('abc'):gsub('', '')",
     "('one;two;;three'):gsub(';;', ';', 1.9)",
+    // the functions whose work is charged by size: table functions
+    "(function() local t = {1, 2, 3} table.insert(t, 4) table.insert(t, 1, 0) table.insert(t, 9, 'x') "
+    "return table.concat(t, ',', 1, 5), t[9], #t end)()",
+    "(function() local t = {} table.insert(t, -1, 'a') table.insert(t, 0, 'b') return t[-1], t[0], #t end)()",
+    "(function() local t = {1, 2, 3} return table.remove(t, 1), table.remove(t), table.remove(t, 5), #t, t[1] end)()",
+    "(function() local t = {} return table.remove(t), table.remove(t, 0), #t end)()",
+    "table.insert({}, 1, 2, 3)",
+    "table.insert({})",
+    "table.insert(nil, 1)",
+    "table.insert({}, 'x', 1)",
+    "table.remove({1}, 'x')",
+    "(function() local t = {5, 2, 8, 1, 9, 3, 7, 3, 0, 6, 4} table.sort(t) return table.concat(t, ' ') end)()",
+    "(function() local t = {'pear', 'fig', 'apple', 'kiwi'} table.sort(t, function(a, b) return a > b end) "
+    "return table.concat(t, ' ') end)()",
+    "(function() local t = {} for i = 1, 100 do t[i] = (i * 37) % 101 end table.sort(t) "
+    "return t[1], t[50], t[100] end)()",
+    "(function() local t = {3, 1, 2} table.sort(t, nil) return table.concat(t) end)()",
+    "table.sort({3, 1, 'x'})",
+    "table.sort({3, 1, 2}, 5)",
+    "table.sort({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, function(a, b) return true end)",
+    "table.sort({1, 2, 3}, function(a, b) error('in order') end)",
+    "(function() local t = {4, 3, 2, 1} table.sort(t, math.max) return table.concat(t) end)()",
+    "table.maxn({1, 2, [7.5] = 1, x = 3, [-4] = 1})",
+    "table.maxn({})",
+    "table.foreach({10, 20, x = 30}, function(k, v) if v == 20 then return k end end)",
+    "table.foreachi({10, 20, 30}, function(i, v) if v == 30 then return i * 2 end end)",
+    "table.foreachi({10, 20}, function() end)",
+    "table.foreach({}, 1)",
+    "unpack({1, 2, 3})",
+    "unpack({1, 2, 3}, 2)",
+    "unpack({1, 2, 3}, 2, 5)",
+    "unpack({1, 2, 3}, 3, 1)",
+    "unpack({}, 1, 1e8)",
+    "unpack(nil)",
+    "select('#', 1, nil, 3)",
+    "select(2, 'a', 'b', 'c')",
+    "select(-1, 'a', 'b', 'c')",
+    "select(0, 'a')",
+    "select('x', 'a')",
+    "math.max(3, 9, 2)",
+    "math.min(3, 9, 2)",
+    "math.max()",
+    // string functions
+    "('hello'):sub(2, -2)",
+    "('hello'):sub(-3)",
+    "('hello'):sub(0)",
+    "('hello'):sub(4, 2)",
+    "('hello'):sub(2, 100)",
+    "('hello'):sub(-100, 2)",
+    "('hello'):sub('x')",
+    "('Hello'):upper()",
+    "('Hello'):lower()",
+    "('Hello'):reverse()",
+    "string.upper()",
+    "('hello'):byte()",
+    "('hello'):byte(2, 4)",
+    "('hello'):byte(-2, 10)",
+    "('hello'):byte(4, 2)",
+    "('hello'):byte(0)",
+    "string.char(104, 105)",
+    "string.char()",
+    "string.char(256)",
+    "string.format('%d %5.2f %s %q %x', 42, 3.14159, 'str', 'a\\nb\\0c\"', 255)",
+    "string.format('%s', 1.5)",
+    "string.format('%d', 'x')",
+    "string.format('%y', 1)",
+    "string.format()",
+    "tonumber('0x1F')",
+    "tonumber('  12.5  ')",
+    "tonumber('z', 36)",
+    "tonumber('12a')",
+    "tonumber('ff', 16)",
+    "tonumber('1', 99)",
+    "tonumber()",
+    "select('#', loadstring('return 1'))",
+    "loadstring('return +')",
+    // coroutines
+    "coroutine.resume(coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2 end), 1, 2)",
+    "(function() local co = coroutine.create(function(a) local b = coroutine.yield(a) return b end) "
+    "local r = {coroutine.resume(co, 1)} local s = {coroutine.resume(co, 5)} local u = {coroutine.resume(co)} "
+    "return r[2], s[2], u[1], u[2], coroutine.status(co) end)()",
+    "coroutine.resume(coroutine.create(function() error('inside') end))",
+    "(function() local ok, e = coroutine.resume(coroutine.create(function() error({}) end)) return ok, type(e) end)()",
+    "coroutine.resume(1)",
+    "coroutine.resume()",
+    "(function() local f = coroutine.wrap(function(a) local b = coroutine.yield(a * 2) return b + 1 end) "
+    "return f(4), f(10) end)()",
+    "(function() local f = coroutine.wrap(function() end) f() return f() end)()",
+    "coroutine.wrap(function() error('inside wrap') end)()",
+    "(function() local ok, e = pcall(coroutine.wrap(function() error({}) end)) return ok, type(e) end)()",
+    "coroutine.wrap(print)",
+    "coroutine.wrap()",
     // errors: the same messages
     "('hello'):find('[a-')",
     "('hello'):find('%')",
@@ -150,14 +256,45 @@ const char* const kSameAsTheInterpreter[] = {
     "('abc'):match('((((((((((((((((((((((((((((((((((a)))))))))))))))))))))))))))))))))')",
 };
 
+// The same outcome line, from inside a call of a game's script: under its budget, with
+// every charge the sandbox makes for the work it does.
+std::string ScriptOutcome(LuaScript* script, const std::string& expression)
+{
+    const std::string chunk = OutcomeChunk(expression);
+    lua_pushlstring(script->GetThread(), chunk.data(), chunk.size());
+    std::string line = "the call failed";
+    const auto read = [](lua_State* thread, void* data) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(thread, 1, &length);
+        if (text != nullptr)
+            static_cast<std::string*>(data)->assign(text, length);
+    };
+    script->CallAndRead("Outcome", 1, 1, read, &line);
+    return line;
+}
+
 TEST(ScriptStrings, TheBoundedFunctionsAnswerAsTheInterpretersOwn)
 {
     lua_State* plain = luaL_newstate();
     luaL_openlibs(plain);
     lua_State* sandbox = ScriptEngine::CreateMainState();
     ASSERT_NE(nullptr, sandbox);
-    for (const char* expression : kSameAsTheInterpreter)
-        EXPECT_EQ(Outcome(plain, expression), Outcome(sandbox, expression)) << expression;
+    ScriptStateTest::WriteScript("test_outcome.lua",
+                                 "function Outcome(chunk)\n"
+                                 "  local run, message = loadstring(chunk)\n"
+                                 "  if not run then return 'chunk failed: ' .. message end\n"
+                                 "  return run()\n"
+                                 "end\n");
+    LuaScript* script = ScriptEngine::CreateScript();
+    ASSERT_EQ(0, script->LoadFile((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/test_outcome.lua")
+                                      .c_str()));
+    for (const char* expression : kSameAsTheInterpreter) {
+        const std::string expected = Outcome(plain, expression);
+        EXPECT_EQ(expected, Outcome(sandbox, expression)) << expression;
+        EXPECT_EQ(expected, ScriptOutcome(script, expression)) << expression;
+    }
+    EXPECT_FALSE(script->HasFailed());
+    ScriptEngine::DestroyScript(script);
     lua_close(sandbox);
     lua_close(plain);
 }
@@ -186,6 +323,8 @@ TEST(ScriptStrings, PastTheirBoundsTheyAreScriptErrors)
         {"('a'):rep(150):find(('a?'):rep(150))", true, "number:1 number:150"},
         {"('a'):rep(5e5):find(('a?'):rep(5e5))", false, "pattern too complex"},
         {"('a'):rep(300):match(('(a)'):rep(33))", false, "too many captures"},
+        // A range whose length overflows an int (the interpreter's own unpack crashes).
+        {"unpack({}, -2^31, 2^31 - 1)", false, "too many results to unpack"},
     };
     for (const Case& c : cases) {
         const std::string outcome = Outcome(sandbox, c.expression);

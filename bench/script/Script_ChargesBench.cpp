@@ -1,0 +1,147 @@
+// What one script call may cost before it is stopped: a script's Update that repeats, in a
+// loop of a few instructions, a library call or an interpreter operation whose work grows
+// with its input (long strings, large tables), until the budget stops it. The reference is
+// the plain endless loop `while true do end`, which the instruction count alone stops: the
+// ratio of a case's time to the reference's is how far that work is from being charged at
+// the rate of instructions. Each iteration builds the input (not timed) and times the one
+// Update call that ends with the stop.
+#include "framework/Orvane_Game.h"
+#include "script/Lua_Script.h"
+#include "script/Lua_ScriptEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* script; // builds its input, then defines Update
+};
+
+const Case kCases[] = {
+    {"reference: while true do end", "function Update() while true do end end"},
+    {"insert+remove at 1 on 1e6 numbers",
+     "t = {} for i = 1, 1e6 do t[i] = i end\n"
+     "function Update() while true do table.insert(t, 1, 0) table.remove(t, 1) end end"},
+    {"sort 1e6 numbers",
+     "t = {} for i = 1, 1e6 do t[i] = -i end\nfunction Update() while true do table.sort(t) end end"},
+    {"sort 1e5 with rawequal",
+     "t = {} for i = 1, 1e5 do t[i] = i % 7 end\nfunction Update() while true do table.sort(t, rawequal) end end"},
+    {"foreach 1e6 with an empty function",
+     "t = {} for i = 1, 1e6 do t[i] = i end\nlocal function f() end\n"
+     "function Update() while true do table.foreach(t, f) end end"},
+    {"math.randomseed", "function Update() while true do math.randomseed(1) end end"},
+    {"unpack 7000", "t = {} for i = 1, 7000 do t[i] = i end\nfunction Update() while true do unpack(t) end end"},
+    {"a < b, 4 MB, last byte differs",
+     "a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y'\nfunction Update() while true do local c = a < b end end"},
+    {"a == b, 4 MB, last byte differs",
+     "a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y'\nfunction Update() while true do local c = a == b end end"},
+    {"c <= d, 8 MB built by ..",
+     "a = ('x'):rep(2^22) c = a .. a d = a .. ('x'):rep(2^22 - 1) .. 'y'\n"
+     "function Update() while true do local e = c <= d end end"},
+    {"a < b, 4 MB, in a coroutine",
+     "a = ('x'):rep(2^22) b = ('x'):rep(2^22 - 1) .. 'y'\n"
+     "function Update() coroutine.wrap(function() while true do local c = a < b end end)() end"},
+    {"a .. a, 8 MB result exists",
+     "a = ('x'):rep(2^22) c = a .. a\nfunction Update() while true do local d = a .. a end end"},
+    {"a:sub(1, -1), 4 MB", "a = ('x'):rep(2^22)\nfunction Update() while true do local s = a:sub(1, -1) end end"},
+    {"a:upper(), 4 MB", "a = ('x'):rep(2^22)\nfunction Update() while true do local s = a:upper() end end"},
+    {"a:reverse(), 4 MB", "a = ('x'):rep(2^22)\nfunction Update() while true do local s = a:reverse() end end"},
+    {"format %q, 4 MB", "a = ('x'):rep(2^22)\nfunction Update() while true do local s = ('%q'):format(a) end end"},
+    {"tonumber, 4 MB of digits", "s = ('1'):rep(2^22)\nfunction Update() while true do local n = tonumber(s) end end"},
+    {"loadstring, 4 MB comment",
+     "s = '--' .. ('x'):rep(2^22 - 2)\nfunction Update() while true do loadstring(s) end end"},
+    {"string.rep, 4 MB", "function Update() while true do local s = ('x'):rep(2^22) end end"},
+    {"s + 0, s = '1' and 4 MB of spaces",
+     "s = '1' .. (' '):rep(2^22 - 1)\nfunction Update() while true do local n = s + 0 end end"},
+    {"s + 0, s = 4 MB of digits", "s = ('1'):rep(2^22)\nfunction Update() while true do local n = s + 0 end end"},
+};
+
+// Operations of the interpreter's own that no count reaches: 100 of them in one Update,
+// which runs to its end; the figure is the time of the 100.
+const Case kUncharged[] = {
+    {"100 x an empty loop step (reference)", "function Update() local x = 0 for i = 1, 100 do x = x + 1 end end"},
+    {"100 x g(...) with 7000 values",
+     "t = {} for i = 1, 7000 do t[i] = i end\n"
+     "local function g() end\nlocal function f(...) for i = 1, 100 do g(...) end end\n"
+     "function Update() f(unpack(t)) end"},
+    {"100 x next(t), t a million emptied array slots",
+     "t = {} for i = 1, 2^20 do t[i] = true end for i = 1, 2^20 do t[i] = nil end\n"
+     "function Update() for i = 1, 100 do next(t) end end"},
+};
+
+void Write(const std::string& name, const char* text)
+{
+    const std::string resources = std::string(Orvane::GetDirectory().c_str()) + "/Resources";
+    mkdir(resources.c_str(), 0755);
+    mkdir((resources + "/Scripts").c_str(), 0755);
+    std::ofstream(resources + "/Scripts/" + name, std::ios::binary) << text;
+}
+
+void TimeUpdates(benchmark::State& state, const Case& c, bool stops)
+{
+    state.SetLabel(c.name);
+    Write("bench_charges.lua", c.script);
+    const std::string path = std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/bench_charges.lua";
+    // Each stop writes one line to the standard error: kept out of the figures' way.
+    std::fflush(stderr);
+    const int kept = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    const char* failure = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LuaScript* script = ScriptEngine::CreateScript();
+        script->LoadFile(path.c_str());
+        const bool started = !script->IsNotLoaded();
+        state.ResumeTiming();
+        if (started)
+            script->Call("Update", 0, 0);
+        state.PauseTiming();
+        if (!started)
+            failure = "the script did not start";
+        else if (script->HasFailed() != stops)
+            failure = stops ? "Update was not stopped" : "Update was stopped";
+        ScriptEngine::DestroyScript(script);
+        ScriptEngine::CloseMainState();
+        state.ResumeTiming();
+        if (failure != nullptr)
+            break;
+    }
+    if (failure != nullptr)
+        state.SkipWithError(failure);
+    std::fflush(stderr);
+    dup2(kept, 2);
+    close(kept);
+    close(null);
+}
+
+void StoppedUpdate(benchmark::State& state)
+{
+    TimeUpdates(state, kCases[state.range(0)], true);
+}
+
+void UnchargedOperations(benchmark::State& state)
+{
+    TimeUpdates(state, kUncharged[state.range(0)], false);
+}
+
+BENCHMARK(StoppedUpdate)
+    ->DenseRange(0, sizeof kCases / sizeof kCases[0] - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(UnchargedOperations)
+    ->DenseRange(0, sizeof kUncharged / sizeof kUncharged[0] - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
