@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-File::File() : m_room(nullptr), m_roomEnd(nullptr), m_lastId(0), m_readDepth(0), m_failed(false) { }
+File::File() : m_room(nullptr), m_roomEnd(nullptr), m_lastId(0), m_readDepth(0), m_writeDepth(0), m_failed(false) { }
 
 File::~File()
 {
@@ -78,10 +78,19 @@ void File::WriteObject(Object* object)
         WriteInt32(known->second);
         return;
     }
+    // A graph nested deeper than a reader follows is never written: the stream fails
+    // instead, so a save neither runs the stack out nor makes a file its own reader refuses.
+    if (m_writeDepth >= kMaxObjectNesting) {
+        MarkFailed();
+        WriteString(*this, className);
+        WriteInt32(0);
+        return;
+    }
     ++m_lastId;
     m_writtenIds.emplace(object, m_lastId);
     WriteString(*this, className);
     WriteInt32(m_lastId);
+    NestingGuard nesting(m_writeDepth);
     object->SaveToFile(*this);
 }
 

@@ -106,7 +106,8 @@ public:
     bool ReadBool(); // any non-zero byte is true
     std::uint8_t ReadByte();
 
-    // Deepest nesting of object records that ReadObject follows before failing the stream.
+    // Deepest nesting of object records that ReadObject follows before failing the stream;
+    // WriteObject fails the stream rather than nest deeper.
     static constexpr int kMaxObjectNesting = 1024;
 
     // For readers of formats built on a File: the input is malformed.
@@ -138,6 +139,7 @@ private:
     std::unordered_map<std::int32_t, ReadEntry> m_readObjects;
     std::int32_t m_lastId;
     int m_readDepth;
+    int m_writeDepth;
     bool m_failed;
 };
 

@@ -1,8 +1,11 @@
 #include "framework/Orvane_GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "collision2d/Collision_DynamicObject.h"
 #include "collision2d/Collision_Engine.h"
@@ -49,6 +52,9 @@ bool FitsEngineId(uint32_t id)
 {
     return id != 0 && id <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
 }
+
+// Counts the walks over mounts; each marks the objects it reaches with its own number.
+std::atomic<uint64_t> s_walkCounter {0};
 
 Core::RefPtr<Engine::TransformationGroup> NewSceneNode()
 {
@@ -100,6 +106,8 @@ GameObject::GameObject(const GameObject& source)
 GameObject::~GameObject()
 {
     Cleanup();
+    // An object read as cleaned up already skips Cleanup, but must not stay in any list.
+    UnlinkMounts();
     m_sceneNode.Release();
     m_networkComponents.Release();
     m_networkIdentity.Release();
@@ -233,20 +241,7 @@ void GameObject::Cleanup()
     m_layer = nullptr;
     m_removed = true;
 
-    // An object listed by several parents names only one of them as its mount: the others
-    // leave that link alone, so the object still leaves its mount's list when it goes.
-    for (GameObject* mounted : m_mounted) {
-        if (mounted != nullptr && mounted->m_mount == this)
-            mounted->m_mount = nullptr;
-    }
-    m_mounted.clear();
-    if (m_mount != nullptr && m_mount != this) {
-        std::vector<GameObject*>& list = m_mount->m_mounted;
-        auto it = std::find(list.begin(), list.end(), this);
-        if (it != list.end())
-            list.erase(it);
-    }
-    m_mount = nullptr;
+    UnlinkMounts();
 
     if (GetGame() != nullptr) {
         if (!m_collisionRemoved)
@@ -332,8 +327,7 @@ void GameObject::SetPosition(const Math::Vector2D& position)
     const Math::Vector2D change = position - m_position;
     m_position = position;
     PushPositionToLinks(false);
-    for (GameObject* mounted : m_mounted)
-        mounted->MoveMounted(m_position, change, 0.0f);
+    MoveMountedObjects(m_position, change, 0.0f);
     UpdateTransform();
 }
 
@@ -342,8 +336,7 @@ void GameObject::SetOldPosition(const Math::Vector2D& position)
     const Math::Vector2D change = position - m_position;
     m_position = position;
     PushPositionToLinks(true);
-    for (GameObject* mounted : m_mounted)
-        mounted->MoveMounted(m_position, change, 0.0f);
+    MoveMountedObjects(m_position, change, 0.0f);
     UpdateTransform();
 }
 
@@ -352,8 +345,7 @@ void GameObject::SetRotationAngle(float degrees)
     const float change = degrees - m_rotation;
     m_rotation = degrees;
     PushAngleToLinks(false);
-    for (GameObject* mounted : m_mounted)
-        mounted->MoveMounted(m_position, Math::Vector2D(0.0f, 0.0f), change);
+    MoveMountedObjects(m_position, Math::Vector2D(0.0f, 0.0f), change);
     UpdateTransform();
 }
 
@@ -362,8 +354,7 @@ void GameObject::SetOldRotationAngle(float degrees)
     const float change = degrees - m_rotation;
     m_rotation = degrees;
     PushAngleToLinks(true);
-    for (GameObject* mounted : m_mounted)
-        mounted->MoveMounted(m_position, Math::Vector2D(0.0f, 0.0f), change);
+    MoveMountedObjects(m_position, Math::Vector2D(0.0f, 0.0f), change);
     UpdateTransform();
 }
 
@@ -447,12 +438,54 @@ bool GameObject::GetVisible() const
 // ---------------------------------------------------------------------------------------
 // Mounts
 
-void GameObject::Mount(GameObject* other)
+bool GameObject::MountFits(GameObject* other)
+{
+    // The group this object is in and the one the other is in, counted together: a walk
+    // both ways along the links, stopped once the count is past the limit.
+    const uint64_t mark = s_walkCounter.fetch_add(1) + 1;
+    std::vector<GameObject*> queue {this};
+    m_walkMark = mark;
+    if (other->m_walkMark != mark) {
+        other->m_walkMark = mark;
+        queue.push_back(other);
+    }
+    for (std::size_t at = 0; at < queue.size() && queue.size() <= kMaxMountGroup; ++at) {
+        for (const std::vector<GameObject*>* links : {&queue[at]->m_mounted, &queue[at]->m_parents}) {
+            for (GameObject* linked : *links) {
+                if (linked != nullptr && linked->m_walkMark != mark) {
+                    linked->m_walkMark = mark;
+                    queue.push_back(linked);
+                }
+            }
+        }
+    }
+    if (queue.size() > kMaxMountGroup) {
+        std::fprintf(stderr, "Velmora: \"%s\" was not mounted on \"%s\": a group of mounted objects holds at most %u\n",
+                     other->m_name.c_str(), m_name.c_str(), static_cast<unsigned>(kMaxMountGroup));
+        return false;
+    }
+    std::vector<GameObject*> below;
+    other->CollectMounted(below, false);
+    if (std::find(below.begin(), below.end(), this) != below.end()) {
+        std::fprintf(stderr, "Velmora: \"%s\" was not mounted on \"%s\": it carries that object already\n",
+                     other->m_name.c_str(), m_name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool GameObject::Mount(GameObject* other)
 {
     if (other == nullptr || other == this)
-        return;
-    m_mounted.push_back(other);
+        return false;
+    if (std::find(m_mounted.begin(), m_mounted.end(), other) == m_mounted.end()) {
+        if (!MountFits(other))
+            return false;
+        m_mounted.push_back(other);
+        other->m_parents.push_back(this);
+    }
     other->m_mount = this;
+    return true;
 }
 
 void GameObject::UnMount(GameObject* other)
@@ -462,10 +495,32 @@ void GameObject::UnMount(GameObject* other)
     auto it = std::find(m_mounted.begin(), m_mounted.end(), other);
     if (it == m_mounted.end())
         return;
-    // Another parent the object is mounted on keeps its link (see Cleanup).
-    if (other->m_mount == this)
-        other->m_mount = nullptr;
     m_mounted.erase(it);
+    std::vector<GameObject*>& parents = other->m_parents;
+    parents.erase(std::remove(parents.begin(), parents.end(), this), parents.end());
+    // Another parent the object is mounted on becomes its support.
+    if (other->m_mount == this)
+        other->m_mount = parents.empty() ? nullptr : parents.back();
+}
+
+void GameObject::UnlinkMounts()
+{
+    for (GameObject* mounted : m_mounted) {
+        if (mounted == nullptr)
+            continue;
+        std::vector<GameObject*>& parents = mounted->m_parents;
+        parents.erase(std::remove(parents.begin(), parents.end(), this), parents.end());
+        if (mounted->m_mount == this)
+            mounted->m_mount = parents.empty() ? nullptr : parents.back();
+    }
+    m_mounted.clear();
+    for (GameObject* parent : m_parents) {
+        std::vector<GameObject*>& list = parent->m_mounted;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    m_parents.clear();
+    // A support read from a saved game that does not list the object holds no link back.
+    m_mount = nullptr;
 }
 
 GameObject* GameObject::GetMount(uint32_t index) const
@@ -473,7 +528,50 @@ GameObject* GameObject::GetMount(uint32_t index) const
     return index < m_mounted.size() ? m_mounted[index] : nullptr;
 }
 
+void GameObject::CollectMounted(std::vector<GameObject*>& objects, bool withThis)
+{
+    // No object's hooks run during the walk, so one mark per walk tells what it has met.
+    const uint64_t mark = s_walkCounter.fetch_add(1) + 1;
+    objects.clear();
+    m_walkMark = mark;
+    if (withThis)
+        objects.push_back(this);
+    std::vector<std::pair<GameObject*, std::size_t>> path {{this, 0}};
+    while (!path.empty()) {
+        GameObject* at = path.back().first;
+        const std::size_t next = path.back().second++;
+        if (next >= at->m_mounted.size()) {
+            path.pop_back();
+            continue;
+        }
+        GameObject* child = at->m_mounted[next];
+        if (child == nullptr || child->m_walkMark == mark)
+            continue;
+        child->m_walkMark = mark;
+        objects.push_back(child);
+        path.emplace_back(child, 0);
+    }
+}
+
+void GameObject::MoveMountedObjects(const Math::Vector2D& pivot, const Math::Vector2D& translation, float angleChange)
+{
+    if (m_mounted.empty())
+        return;
+    std::vector<GameObject*> objects;
+    CollectMounted(objects, false);
+    for (GameObject* object : objects)
+        object->MoveAsMounted(pivot, translation, angleChange);
+}
+
 void GameObject::MoveMounted(const Math::Vector2D& pivot, const Math::Vector2D& translation, float angleChange)
+{
+    std::vector<GameObject*> objects;
+    CollectMounted(objects, true);
+    for (GameObject* object : objects)
+        object->MoveAsMounted(pivot, translation, angleChange);
+}
+
+void GameObject::MoveAsMounted(const Math::Vector2D& pivot, const Math::Vector2D& translation, float angleChange)
 {
     if (angleChange != 0.0f) {
         const Math::Matrix4 turn = Math::Matrix4::Translation(pivot.x, pivot.y, 0.0f) *
@@ -485,8 +583,6 @@ void GameObject::MoveMounted(const Math::Vector2D& pivot, const Math::Vector2D& 
     }
     m_position += translation;
     PushPositionToLinks(false);
-    for (GameObject* mounted : m_mounted)
-        mounted->MoveMounted(pivot, translation, angleChange);
     UpdateTransform();
 }
 

@@ -180,15 +180,25 @@ public:
 
     // ---- mounts ------------------------------------------------------------------------
     // Mounted objects keep their offset from this object and turn with it about its
-    // position. Mount/UnMount of the object itself do nothing.
-    void Mount(GameObject* other);
+    // position. Mount/UnMount of the object itself do nothing. An object may be mounted on
+    // several parents (each lists it; its mount support is the one it was mounted on last):
+    // a move reaches it once whichever ways lead to it.
+    //
+    // The objects linked by mounts, either way, make a group. A saved game writes a group
+    // as records nested in each other, so Mount refuses, with one line on stderr, to make a
+    // group larger than kMaxMountGroup or a loop (an object mounted, through others, on
+    // itself). Mounting an object a second time on the same parent only makes that parent
+    // its support again. Answers whether the object is mounted here now.
+    static constexpr uint32_t kMaxMountGroup = 256;
+    bool Mount(GameObject* other);
     void UnMount(GameObject* other);
     // Null for an index outside the list.
     GameObject* GetMount(uint32_t index) const;
     uint32_t GetMountsCount() const { return static_cast<uint32_t>(m_mounted.size()); }
     bool IsMounted() const { return m_mount != nullptr; }
     GameObject* GetMountSupport() const { return m_mount; }
-    // Called on each mounted object by its mount's pose setters.
+    // Moves this object and everything mounted on it, each once, by the translation and
+    // the turn about the pivot.
     void MoveMounted(const Math::Vector2D& pivot, const Math::Vector2D& translation, float angleChange);
 
     // ---- life time ---------------------------------------------------------------------
@@ -350,6 +360,19 @@ protected:
     static void ReadNetSyncFields(Core::File& file, NetSyncFields& fields);
     void ApplyNetSyncFields(const NetSyncFields& fields);
 
+    // Everything mounted on this object, through any number of mounts, each once, in the
+    // order a depth-first walk of the lists meets them (this object first when asked).
+    void CollectMounted(std::vector<GameObject*>& objects, bool withThis);
+    // Moves what CollectMounted gives (without this object) by the translation and the
+    // turn about the pivot.
+    void MoveMountedObjects(const Math::Vector2D& pivot, const Math::Vector2D& translation, float angleChange);
+    // This object's own part of a mounted move: pose, proxy, body, matrix.
+    void MoveAsMounted(const Math::Vector2D& pivot, const Math::Vector2D& translation, float angleChange);
+    // Takes the object out of every list it is in and empties its own list.
+    void UnlinkMounts();
+    // Whether a Mount of `other` keeps the group within kMaxMountGroup and makes no loop.
+    bool MountFits(GameObject* other);
+
     // Tells the proxy and the body the current position/angle (no mounts, no matrix).
     void PushPositionToLinks(bool old);
     void PushAngleToLinks(bool old);
@@ -383,6 +406,11 @@ protected:
     Core::RefPtr<Core::Object> m_networkIdentity; // set by the network layer
     std::vector<GameObject*> m_mounted;           // not counted
     GameObject* m_mount = nullptr;                // not counted
+    // Every object whose list holds this one, once each (not counted), so that an object
+    // leaving takes itself out of all of them.
+    std::vector<GameObject*> m_parents;
+    // The last walk over mounts that reached this object.
+    uint64_t m_walkMark = 0;
     Layer* m_layer = nullptr;                     // not counted
     Core::String m_name;
     float m_scaleX = 1.0f;

@@ -7,6 +7,8 @@
 // destroyed, transform enabled, cleaned up, script enabled (bytes); script file name
 // (string); script cloned, script loaded (bytes). While a loaded script runs, the
 // managed objects' own records follow (no header, no count), then the script's "Save".
+#include <algorithm>
+
 #include "collision2d/Collision_Results.h"
 #include "framework/Orvane_Camera.h"
 #include "framework/Orvane_Circle.h"
@@ -158,12 +160,20 @@ void GameObject::LoadFromFile(Core::File& file)
         file.MarkFailed();
         return;
     }
+    // The list read replaces the one the object has; each object listed knows its parents.
+    for (GameObject* old : m_mounted) {
+        std::vector<GameObject*>& parents = old->m_parents;
+        parents.erase(std::remove(parents.begin(), parents.end(), this), parents.end());
+    }
     m_mounted.clear();
     for (uint32_t i = 0; i < mountedCount && !file.Failed(); ++i) {
         GameObject* mounted = nullptr;
         Core::ReadObjectPointer(file, mounted);
-        if (mounted && mounted != this)
+        if (mounted && mounted != this) {
             m_mounted.push_back(mounted);
+            if (std::find(mounted->m_parents.begin(), mounted->m_parents.end(), this) == mounted->m_parents.end())
+                mounted->m_parents.push_back(this);
+        }
     }
     GameObject* mount = nullptr;
     Core::ReadObjectPointer(file, mount);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -40,6 +41,8 @@
 #include "pal/PAL_FileSystem.h"
 #include "physics2d/Physics_PhysicsEngine.h"
 #include "renderer/Renderer_Texture.h"
+#include "script/Lua_Script.h"
+#include "script/Lua_ScriptEngine.h"
 #include "sound/Sound_Engine.h"
 
 namespace Orvane {
@@ -160,6 +163,39 @@ bool MountsAreSound(const std::vector<GameObject*>& objects)
     return true;
 }
 
+// The compiled chunks of the scripts the running game runs, each lent by a listed script of
+// its own that never starts, for as long as a load runs: reading the running game back
+// after a refused file starts its objects' scripts again, and must not depend on their
+// files still being there.
+class KeptScripts {
+public:
+    KeptScripts()
+    {
+        // A program without scripts never reaches into the script layer.
+        if (ScriptEngine::GetMainState() == nullptr)
+            return;
+        const std::vector<LuaScript*> scripts = ScriptEngine::GetScripts();
+        std::unordered_set<std::string> paths;
+        for (LuaScript* script : scripts) {
+            if (script->GetChunk().empty() || !paths.insert(script->GetPath().c_str()).second)
+                continue;
+            LuaScript* keeper = ScriptEngine::CreateScript();
+            keeper->KeepChunkOf(*script);
+            m_keepers.push_back(keeper);
+        }
+    }
+    ~KeptScripts()
+    {
+        for (LuaScript* keeper : m_keepers)
+            ScriptEngine::DestroyScript(keeper);
+    }
+    KeptScripts(const KeptScripts&) = delete;
+    KeptScripts& operator=(const KeptScripts&) = delete;
+
+private:
+    std::vector<LuaScript*> m_keepers;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -264,11 +300,18 @@ void Game::ServeRequests()
         }
     }
     if (m_pendingRequest == Request::kSave) {
-        Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
-        if (out.IsOpen()) {
-            SaveToFileAtOnce(out);
-            if (out.Failed())
-                std::fprintf(stderr, "Velmora: the saved game %s could not be written\n", m_savePath.c_str());
+        // Made in memory first: a game that cannot be written leaves the file as it was.
+        Core::MemoryFile stream;
+        SaveToFile(stream);
+        if (stream.Failed()) {
+            std::fprintf(stderr, "Velmora: the saved game %s could not be written\n", m_savePath.c_str());
+        } else {
+            Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
+            if (out.IsOpen()) {
+                out.Write(stream.GetData(), static_cast<std::size_t>(stream.GetSize()));
+                if (out.Failed())
+                    std::fprintf(stderr, "Velmora: the saved game %s could not be written\n", m_savePath.c_str());
+            }
         }
         m_savePath.clear();
     } else if (m_pendingRequest == Request::kLoad) {
@@ -321,6 +364,13 @@ bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
     const std::vector<Core::RefPtr<Renderer::ITexture>> shown = Renderer::HoldLiveTextures();
     Core::MemoryFile running;
     SaveToFile(running);
+    // A running game that cannot be written cannot be read back either: nothing is cleared.
+    if (running.Failed()) {
+        std::fprintf(stderr, "Velmora: %s was not loaded: the running game could not be set aside; it goes on as it was\n",
+                     source.c_str());
+        return false;
+    }
+    const KeptScripts kept;
 
     ClearForLoad();
     LoadFromFile(file);
@@ -416,6 +466,10 @@ void Game::SaveToFileAtOnce(Core::File& file)
 {
     Core::MemoryFile stream;
     SaveToFile(stream);
+    if (stream.Failed()) {
+        file.MarkFailed();
+        return;
+    }
     file.Write(stream.GetData(), static_cast<std::size_t>(stream.GetSize()));
 }
 

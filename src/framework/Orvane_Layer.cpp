@@ -449,6 +449,19 @@ void Layer::SetLayerPartitionColor(const float colour[4])
 // ---------------------------------------------------------------------------------------
 // Stream form
 
+void Layer::TakeSaveLists()
+{
+    // Copied into flat lists in their order: a few allocations, not one a node.
+    m_saveLists.reset(new SaveLists());
+    m_saveLists->byName.reserve(m_byName.size());
+    for (const auto& entry : m_byName)
+        m_saveLists->byName.emplace_back(
+            entry.first, std::vector<Core::RefPtr<GameObject>>(entry.second.begin(), entry.second.end()));
+    m_saveLists->objects.assign(m_objects.begin(), m_objects.end());
+    m_saveLists->additions = m_pendingAdditions;
+    m_saveLists->removals = m_pendingRemovals;
+}
+
 void Layer::SaveToFile(Core::File& file)
 {
     Core::WriteString(file, m_name);
@@ -463,15 +476,13 @@ void Layer::SaveToFile(Core::File& file)
     // Writing an object runs its script's "Save", which may rename, destroy or copy objects
     // of this layer: the lists are walked as they were when the save began, each object
     // held meanwhile, so the walk neither reads freed entries nor grows without end.
-    // (Copied into flat lists in their order: a few allocations, not one a node.)
-    std::vector<std::pair<Core::String, std::vector<Core::RefPtr<GameObject>>>> byName;
-    byName.reserve(m_byName.size());
-    for (const auto& entry : m_byName)
-        byName.emplace_back(entry.first,
-                            std::vector<Core::RefPtr<GameObject>>(entry.second.begin(), entry.second.end()));
-    const std::vector<std::pair<uint32_t, Core::RefPtr<GameObject>>> objects(m_objects.begin(), m_objects.end());
-    const std::vector<Core::RefPtr<GameObject>> additions = m_pendingAdditions;
-    const std::vector<Core::RefPtr<GameObject>> removals = m_pendingRemovals;
+    if (!m_saveLists)
+        TakeSaveLists();
+    const std::unique_ptr<SaveLists> lists = std::move(m_saveLists);
+    const auto& byName = lists->byName;
+    const auto& objects = lists->objects;
+    const auto& additions = lists->additions;
+    const auto& removals = lists->removals;
     file.WriteUInt32(static_cast<uint32_t>(byName.size()));
     for (const auto& entry : byName) {
         Core::WriteString(file, entry.first);

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <utility>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +48,21 @@ public:
 
     int PushToScript(lua_State* state) override; // metatable "Layer"
     void SaveToFile(Core::File& file) override;
+    // The lists a save writes. Writing an object runs its script's "Save", which may add,
+    // rename or destroy objects: a level takes the lists of all its layers before it writes
+    // any, so every layer writes, and the level's own sections after the layers count, the
+    // objects there were when the save began. A layer written without them takes its own
+    // when its write begins.
+    struct SaveLists {
+        std::vector<std::pair<Core::String, std::vector<Core::RefPtr<GameObject>>>> byName;
+        std::vector<std::pair<uint32_t, Core::RefPtr<GameObject>>> objects;
+        std::vector<Core::RefPtr<GameObject>> additions;
+        std::vector<Core::RefPtr<GameObject>> removals;
+    };
+    void TakeSaveLists();
+    // The lists taken (null when none are); the layer's write lets go of them.
+    const SaveLists* GetSaveLists() const { return m_saveLists.get(); }
+    void DropSaveLists() { m_saveLists.reset(); }
     void LoadFromFile(Core::File& file) override;
 
     // The layer's own per-frame hook, inside UpdatePass after the queues were served.
@@ -136,6 +153,7 @@ private:
     template <class Pass> void ForEachObject(Pass pass);
 
     Core::RefPtr<Engine::TransformationGroup> m_sceneGroup;
+    std::unique_ptr<SaveLists> m_saveLists;
     std::vector<Core::RefPtr<GameObject>> m_pendingAdditions;
     std::vector<Core::RefPtr<GameObject>> m_pendingRemovals;
     // The queue being served, kept between frames so serving allocates nothing.

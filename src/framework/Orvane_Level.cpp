@@ -322,9 +322,36 @@ void Level::RenderPass(float dt)
 
 void Level::SaveToFile(Core::File& file)
 {
+    // The objects as they are before any "Save" hook runs: the layers write these, and the
+    // sections below follow them (see Layer::SaveLists).
+    std::vector<Core::RefPtr<GameObject>> objects;
+    std::vector<std::pair<Core::RefPtr<GameObject>, Collision2D::CollisionId>> proxies;
+    Collision2D::CollisionEngine* collision = CollisionOfLevelGame();
+    for (const Core::RefPtr<Layer>& layer : m_layers) {
+        layer->TakeSaveLists();
+        const Layer::SaveLists& lists = *layer->GetSaveLists();
+        for (const auto& entry : lists.objects)
+            objects.push_back(entry.second);
+        if (collision == nullptr)
+            continue;
+        std::vector<GameObject*> withQueued;
+        for (const auto& entry : lists.objects)
+            withQueued.push_back(entry.second.Get());
+        for (const Core::RefPtr<GameObject>& queued : lists.additions)
+            withQueued.push_back(queued.Get());
+        for (GameObject* object : withQueued) {
+            Math::Vector2D pivot;
+            const Collision2D::CollisionId id = object->GetLinkedCollisionId();
+            if (id != 0 && collision->GetObjectOffset(id, pivot))
+                proxies.emplace_back(Core::RefPtr<GameObject>(object), id);
+        }
+    }
     file.WriteUInt32(static_cast<uint32_t>(m_layers.size()));
     for (const Core::RefPtr<Layer>& layer : m_layers)
         file.WriteObject(layer.Get());
+    // A layer the stream held already wrote itself earlier without these.
+    for (const Core::RefPtr<Layer>& layer : m_layers)
+        layer->DropSaveLists();
     file.WriteUInt32(static_cast<uint32_t>(m_viewports.size()));
     for (const Core::RefPtr<Viewport>& viewport : m_viewports)
         file.WriteObject(viewport.Get());
@@ -335,17 +362,15 @@ void Level::SaveToFile(Core::File& file)
     file.WriteBool(m_cleaned);
     file.WriteBool(m_clearBackBuffer);
     Core::WriteString(file, m_script != nullptr ? m_scriptName : Core::String());
-    std::vector<GameObject*> objects;
-    GetGameObjects(objects);
-    for (GameObject* object : objects) {
-        if (dynamic_cast<Sprite*>(object) != nullptr)
+    for (const Core::RefPtr<GameObject>& object : objects) {
+        if (dynamic_cast<Sprite*>(object.Get()) != nullptr)
             object->SaveObjectReferenceLists(file);
     }
     // The pivot of every collision proxy: the collision engine's record of a proxy keeps its
     // position less the pivot but not the pivot, and a proxy read back without it would stand
     // a pivot away from its object from the object's next move on.
-    if (Collision2D::CollisionEngine* collision = CollisionOfLevelGame()) {
-        for (const auto& entry : ObjectsWithProxies(*this)) {
+    if (collision != nullptr) {
+        for (const auto& entry : proxies) {
             Math::Vector2D pivot;
             collision->GetObjectOffset(entry.second, pivot);
             file.WriteFloat(pivot.x);

@@ -72,9 +72,13 @@ void GameLevel::OnStart()
 
 void GameLevel::SaveToFile(Core::File& file)
 {
+    // The objects as they are before any object's "Save" hook runs: the layers write these,
+    // and the clocks below are theirs.
+    std::vector<Orvane::GameObject*> objects;
+    GetObjectsAndAdditions(objects);
+    const std::vector<Core::RefPtr<Orvane::GameObject>> kept(objects.begin(), objects.end());
     {
-        std::vector<Orvane::GameObject*> held;
-        GetObjectsAndAdditions(held);
+        const std::vector<Orvane::GameObject*>& held = objects;
         savedObjects.clear();
         savedObjects.insert(held.begin(), held.end());
         savedGroupOwners.clear();
@@ -96,15 +100,14 @@ void GameLevel::SaveToFile(Core::File& file)
     file.WriteBool(cameraPanning);
     file.WriteUInt32(grid.GetRevision());
     // Every sprite's animation clock (the time in its frame, whether it ended): the sprite's
-    // own record keeps the frame but not how far into it the animation is.
-    std::vector<Orvane::GameObject*> objects;
-    GetObjectsAndAdditions(objects);
+    // own record keeps the frame but not how far into it the animation is. A sprite read back
+    // always has a picture, so one made without any gives a clock at its start.
     std::vector<std::pair<float, bool>> clocks;
     for (Orvane::GameObject* object : objects)
         if (Orvane::Sprite* sprite = dynamic_cast<Orvane::Sprite*>(object)) {
-            std::pair<float, bool> clock;
-            if (sprite->GetAnimationClock(clock.first, clock.second))
-                clocks.push_back(clock);
+            std::pair<float, bool> clock(0.0f, false);
+            sprite->GetAnimationClock(clock.first, clock.second);
+            clocks.push_back(clock);
         }
     file.WriteUInt32(static_cast<uint32_t>(clocks.size()));
     for (const std::pair<float, bool>& clock : clocks) {

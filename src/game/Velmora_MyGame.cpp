@@ -274,10 +274,17 @@ void MyGame::LoadFromFile(Core::File& file)
     goToCredits = file.ReadBool();
     splashDone = file.ReadBool();
     goBack = file.ReadBool();
-    splashTimer = file.ReadFloat();
-    splashIndex = file.ReadInt32();
-    if (file.Failed())
+    const float timer = file.ReadFloat();
+    const int32_t index = file.ReadInt32();
+    // The timer runs from 0 to a little past a screen's time (one frame, at most the longest
+    // frame a saved game carries, past it) and the index counts the screens shown; anything
+    // else would keep a splash screen up for good or step the index past its type.
+    if (file.Failed() || !(timer >= 0.0f && timer <= kMaxSplashTimer) || index < 0 || index > kSplashScreens) {
+        file.MarkFailed();
         return;
+    }
+    splashTimer = timer;
+    splashIndex = index;
     if (GameLevel* level = dynamic_cast<GameLevel*>(GetCurrentLevel()))
         level->RebuildAfterLoad();
     else if (ScreenReadBack* screen = dynamic_cast<ScreenReadBack*>(GetCurrentLevel()))

@@ -109,6 +109,10 @@ public:
     bool goBack = false;
     float splashTimer = 0.0f;
     int32_t splashIndex = 0;
+    // What a saved game may give them: a screen shows for 3 s, and one frame (60 s at most)
+    // may take the timer past that; the index goes up to the screens' count.
+    static constexpr float kMaxSplashTimer = 63.0f;
+    static constexpr int32_t kSplashScreens = 3;
 
     // The flow machine's callbacks and conditions (the machine's table names them).
     void OnEnterCredit(float dt);

@@ -66,6 +66,13 @@ public:
     lua_State* GetThread() const { return m_thread; }
     const Core::String& GetPath() const { return m_path; }
     const std::vector<std::uint8_t>& GetChunk() const { return m_chunk; }
+    // Takes the other script's path and compiled chunk without starting anything: a script
+    // that only lends the chunk (LoadFromScript) once the other and its file may be gone.
+    void KeepChunkOf(const LuaScript& other)
+    {
+        m_chunk = other.m_chunk;
+        m_path = other.m_path;
+    }
     bool IsRemoved() const { return m_removed; }
     void SetRemoved() { m_removed = true; }
 

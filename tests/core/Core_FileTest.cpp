@@ -403,6 +403,46 @@ TEST_F(FileTest, NestingDeeperThanTheLimitFailsInsteadOfOverflowingTheStack)
     EXPECT_EQ(ok.GetBytesLeft(), 0u);
 }
 
+// Writing nests as reading does: a chain the reader follows is written and read back whole;
+// one deeper fails the write instead of running the stack out (100,000 links), so no stream
+// a reader would refuse is ever written as sound.
+TEST_F(FileTest, AWriteNestsNoDeeperThanAReadFollows)
+{
+    struct Case {
+        int links;
+        bool written;
+    };
+    for (const Case& c : {Case {Core::File::kMaxObjectNesting, true}, Case {Core::File::kMaxObjectNesting + 1, false},
+                          Case {100000, false}}) {
+        SCOPED_TRACE(c.links);
+        Core::RefPtr<Node> head(new Node());
+        Node* last = head.Get();
+        for (int i = 1; i < c.links; ++i) {
+            last->next = new Node();
+            last = last->next.Get();
+            last->value = i;
+        }
+        Core::MemoryFile out;
+        out.WriteObject(head.Get());
+        EXPECT_EQ(!c.written, out.Failed());
+        if (c.written) {
+            Core::MemoryFile in(out.GetData(), static_cast<std::size_t>(out.GetSize()));
+            Core::RefPtr<Node> read(dynamic_cast<Node*>(in.ReadObject()));
+            EXPECT_FALSE(in.Failed());
+            int length = 0;
+            for (Node* node = read.Get(); node != nullptr; node = node->next.Get())
+                EXPECT_EQ(length++, node->value);
+            EXPECT_EQ(c.links, length);
+        }
+        // A long chain goes without a deep recursion of its own either.
+        while (head && head->next) {
+            Core::RefPtr<Node> next = head->next;
+            head->next.Release();
+            head = next;
+        }
+    }
+}
+
 TEST_F(FileTest, MemoryFileReadsPastTheEndCopyWhatRemainsAndZeroTheRest)
 {
     const std::uint8_t bytes[] = {1, 2, 3};

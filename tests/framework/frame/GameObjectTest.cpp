@@ -391,3 +391,178 @@ TEST(GameObject, QueriesReadTheFramesResults)
     EXPECT_FALSE(a->GetTileMapEntries(true, all, 1, 0, none));  // no such result
     EXPECT_FALSE(a->GetTileMapEntries(false, all, 0, 0, none)); // no static entries
 }
+
+namespace {
+
+// Objects mounted in a shape, all at the origin unturned: the root first.
+struct Shape {
+    const char* what;
+    std::vector<Orvane::GameObject*> objects;
+    std::vector<Core::RefPtr<Orvane::GameObject>> held;
+    Orvane::GameObject* Add()
+    {
+        held.emplace_back(new ("GameObjectTest", __LINE__) Orvane::GameObject());
+        objects.push_back(held.back().Get());
+        return objects.back();
+    }
+};
+
+// A top, two sides each on the top, and a bottom on both sides; the bottom is the next
+// diamond's top. One diamond is the plain case; 24 stacked reach the last bottom by 2^24
+// ways.
+void StackDiamonds(Shape& shape, int diamonds)
+{
+    Orvane::GameObject* top = shape.Add();
+    for (int i = 0; i < diamonds; ++i) {
+        Orvane::GameObject* left = shape.Add();
+        Orvane::GameObject* right = shape.Add();
+        Orvane::GameObject* bottom = shape.Add();
+        top->Mount(left);
+        top->Mount(right);
+        left->Mount(bottom);
+        right->Mount(bottom);
+        top = bottom;
+    }
+}
+
+} // namespace
+
+// Every move of the root reaches each object once, whatever number of ways lead to it: the
+// translation and the turn each object takes are the root's (a move that reached an object
+// twice would show twice the change; the stacked diamonds' bottom would show 2^24 times).
+TEST(GameObject, EveryMountedObjectMovesOnceWhateverWaysLeadToIt)
+{
+    World world(1000.0 / 60.0, nullptr);
+    struct Build {
+        const char* what;
+        int diamonds;
+    };
+    for (const Build& build : {Build {"one diamond", 1}, Build {"24 stacked diamonds", 24}}) {
+        SCOPED_TRACE(build.what);
+        Shape shape;
+        StackDiamonds(shape, build.diamonds);
+        ASSERT_EQ(std::size_t(1 + 3 * build.diamonds), shape.objects.size());
+        Orvane::GameObject* root = shape.objects[0];
+
+        root->SetPosition(3.0f, -2.0f);
+        for (std::size_t i = 1; i < shape.objects.size(); ++i)
+            ASSERT_TRUE(Near(shape.objects[i]->GetPosition(), 3.0f, -2.0f)) << "object " << i;
+        root->SetRotationAngle(30.0f);
+        for (std::size_t i = 1; i < shape.objects.size(); ++i)
+            ASSERT_FLOAT_EQ(30.0f, shape.objects[i]->GetRotationAngle()) << "object " << i;
+        // Everything stands on the root's position, so the turn moved nothing.
+        EXPECT_TRUE(Near(shape.objects.back()->GetPosition(), 3.0f, -2.0f));
+        // A move started below the root reaches what is below it once, and nothing above.
+        shape.objects[1]->MoveMounted(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(1.0f, 0.0f), 0.0f);
+        EXPECT_TRUE(Near(shape.objects[1]->GetPosition(), 4.0f, -2.0f));
+        EXPECT_TRUE(Near(shape.objects[2]->GetPosition(), 3.0f, -2.0f));
+        EXPECT_TRUE(Near(shape.objects.back()->GetPosition(), 4.0f, -2.0f));
+        EXPECT_TRUE(Near(root->GetPosition(), 3.0f, -2.0f));
+    }
+}
+
+// Mount makes no loop and no group a saved game could not hold (one line on stderr for each
+// refusal, nothing changed); mounting an object again on the same parent lists it once and
+// makes that parent its support again.
+TEST(GameObject, MountRefusesLoopsAndGroupsPastTheLimit)
+{
+    World world(1000.0 / 60.0, nullptr);
+    const uint32_t limit = Orvane::GameObject::kMaxMountGroup;
+    struct Case {
+        const char* what;
+        std::function<void(Shape&)> build;
+        int from, to; // the mount tried last: objects[from]->Mount(objects[to])
+        bool taken;
+    };
+    const auto chain = [](Shape& s, uint32_t length) {
+        s.Add();
+        for (uint32_t i = 1; i < length; ++i)
+            s.objects[i - 1]->Mount(s.Add());
+    };
+    const Case cases[] = {
+        {"a loop of two", [&](Shape& s) { chain(s, 2); }, 1, 0, false},
+        {"a loop of five", [&](Shape& s) { chain(s, 5); }, 4, 0, false},
+        {"a loop through a diamond", [&](Shape& s) { StackDiamonds(s, 2); }, 6, 1, false},
+        {"the same parent again", [&](Shape& s) { chain(s, 3); }, 0, 1, true},
+        {"a chain reaching the limit", [&](Shape& s) { chain(s, limit - 1); s.Add(); }, int(limit - 2), int(limit - 1),
+         true},
+        {"a chain one past the limit", [&](Shape& s) { chain(s, limit); s.Add(); }, int(limit - 1), int(limit), false},
+        {"two groups that together pass the limit",
+         [&](Shape& s) {
+             chain(s, limit / 2);
+             Orvane::GameObject* first = s.Add();
+             for (uint32_t i = 1; i < limit / 2 + 1; ++i)
+                 s.objects[s.objects.size() - 1]->Mount(s.Add());
+             (void)first;
+         },
+         0, int(limit / 2), false},
+        // The chain's objects mounted on a second parent each: a tree of the limit's size.
+        {"a second parent inside the group", [&](Shape& s) { chain(s, limit); }, 0, int(limit - 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shape shape;
+        c.build(shape);
+        Orvane::GameObject* parent = shape.objects[static_cast<std::size_t>(c.from)];
+        Orvane::GameObject* child = shape.objects[static_cast<std::size_t>(c.to)];
+        const uint32_t listed = parent->GetMountsCount();
+        const bool listedAlready = listed > 0 && parent->GetMount(listed - 1) == child;
+        const Orvane::GameObject* support = child->GetMountSupport();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.taken, parent->Mount(child));
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.taken) {
+            EXPECT_EQ("", said);
+            EXPECT_EQ(parent, child->GetMountSupport());
+            EXPECT_EQ(listedAlready ? listed : listed + 1, parent->GetMountsCount());
+            // Whatever way it was mounted, a move reaches the child once.
+            shape.objects[0]->SetPosition(1.0f, 0.0f);
+            EXPECT_TRUE(Near(child->GetPosition(), 1.0f, 0.0f));
+        } else {
+            EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+            EXPECT_EQ(listed, parent->GetMountsCount());
+            EXPECT_EQ(support, child->GetMountSupport());
+        }
+    }
+}
+
+// An object on two parents: off one, the other stays its support; when it goes, it leaves
+// every list; when a parent goes, the other parent becomes its support.
+TEST(GameObject, AnObjectOnTwoParentsLeavesEveryListItIsIn)
+{
+    World world(1000.0 / 60.0, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void(Orvane::GameObject& a, Orvane::GameObject& b, Orvane::GameObject& child)> act;
+        uint32_t aLists, bLists;
+        int support; // 0 none, 1 a, 2 b
+    };
+    const Case cases[] = {
+        {"off its support", [](auto&, auto& b, auto& child) { b.UnMount(&child); }, 1, 0, 1},
+        {"off the other parent", [](auto& a, auto&, auto& child) { a.UnMount(&child); }, 0, 1, 2},
+        {"the child cleaned up", [](auto&, auto&, auto& child) { child.Cleanup(); }, 0, 0, 0},
+        {"its support cleaned up", [](auto&, auto& b, auto&) { b.Cleanup(); }, 1, 0, 1},
+        {"the other parent cleaned up", [](auto& a, auto&, auto&) { a.Cleanup(); }, 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shape shape;
+        Orvane::GameObject* a = shape.Add();
+        Orvane::GameObject* b = shape.Add();
+        Orvane::GameObject* child = shape.Add();
+        a->Mount(child);
+        b->Mount(child);
+        ASSERT_EQ(b, child->GetMountSupport());
+        c.act(*a, *b, *child);
+        EXPECT_EQ(c.aLists, a->GetMountsCount());
+        EXPECT_EQ(c.bLists, b->GetMountsCount());
+        Orvane::GameObject* const supports[] = {nullptr, a, b};
+        EXPECT_EQ(supports[c.support], child->GetMountSupport());
+        // The child freed first: no list keeps it (a parent moved afterwards reads nothing freed).
+        shape.held.back().Release();
+        a->SetPosition(5.0f, 5.0f);
+        b->SetPosition(6.0f, 6.0f);
+        EXPECT_EQ(0u, a->GetMountsCount());
+        EXPECT_EQ(0u, b->GetMountsCount());
+    }
+}

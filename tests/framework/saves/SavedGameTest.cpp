@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -291,6 +292,27 @@ Bytes ReplaceText(Bytes bytes, const std::string& from, const std::string& to, i
     return bytes;
 }
 
+// Mount refuses the links below; this sprite makes them as a damaged or forged saved game
+// would give them, each end kept so the objects still let go of each other when they go.
+// It saves as the sprite it is.
+class LooseSprite : public Orvane::Sprite {
+public:
+    static LooseSprite* Add(Orvane::Game& game)
+    {
+        auto* sprite = new LooseSprite();
+        game.GetCurrentLevel()->GetLayer(0)->AddGameObject(sprite);
+        return sprite;
+    }
+    void Link(LooseSprite* child, bool named)
+    {
+        m_mounted.push_back(child);
+        if (std::find(child->m_parents.begin(), child->m_parents.end(), this) == child->m_parents.end())
+            child->m_parents.push_back(this);
+        if (named)
+            child->m_mount = this;
+    }
+};
+
 // Each hostile saved game fails to load, and the game is the one it was before (the same
 // bytes saved) and runs on with its level.
 TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
@@ -357,21 +379,20 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
     const Damage damages[] = {
         {"a mount loop",
          [](Orvane::Game& g) {
-             Named(g, "bee3")->Mount(Named(g, "bee4"));
-             Named(g, "bee4")->Mount(Named(g, "bee3"));
+             LooseSprite* a = LooseSprite::Add(g);
+             LooseSprite* b = LooseSprite::Add(g);
+             a->Link(b, true);
+             b->Link(a, true);
          }},
-        // bee5 on two parents, then off one of them: the other still lists an object that
-        // is mounted nowhere.
+        // A list holds an object that names no mount.
         {"a mount one side knows of",
-         [](Orvane::Game& g) {
-             Named(g, "bee1")->Mount(Named(g, "bee5"));
-             Named(g, "bee2")->Mount(Named(g, "bee5"));
-             Named(g, "bee2")->UnMount(Named(g, "bee5"));
-         }},
+         [](Orvane::Game& g) { LooseSprite::Add(g)->Link(LooseSprite::Add(g), false); }},
         {"one object mounted twice",
          [](Orvane::Game& g) {
-             Named(g, "bee2")->Mount(Named(g, "bee5"));
-             Named(g, "bee2")->Mount(Named(g, "bee5"));
+             LooseSprite* a = LooseSprite::Add(g);
+             LooseSprite* b = LooseSprite::Add(g);
+             a->Link(b, true);
+             a->Link(b, true);
          }},
         {"a listener outside the level",
          [](Orvane::Game&) {
@@ -474,6 +495,151 @@ TEST(SavedGame, ASavedScriptThatIsNotThereIsRefused)
     EXPECT_TRUE(good == now) << FirstDifference(good, now);
     world.Frames(3);
     EXPECT_NE(nullptr, world->GetCurrentLevel());
+}
+
+// A chain of mounted sprites in layer 0, "link0" the root, each on the one before.
+std::vector<Orvane::GameObject*> AddChain(Orvane::Game& game, uint32_t length)
+{
+    std::vector<Orvane::GameObject*> chain;
+    for (uint32_t i = 0; i < length; ++i) {
+        auto* link = new Orvane::Sprite();
+        link->SetName(("link" + std::to_string(i)).c_str());
+        link->SetPosition(Math::Vector2D(static_cast<float>(i), 100.0f));
+        game.GetCurrentLevel()->GetLayer(0)->AddGameObject(link);
+        if (!chain.empty()) {
+            EXPECT_TRUE(chain.back()->Mount(link));
+        }
+        chain.push_back(link);
+    }
+    return chain;
+}
+
+// The longest chain Mount makes is saved and read back whole, and the game saves the bytes
+// it read; one link more is refused with one line and the game saves and loads as before.
+TEST(SavedGame, TheLongestMountChainSavesAndReadsBack)
+{
+    World world;
+    world.Frames(5);
+    std::vector<Orvane::GameObject*> chain = AddChain(*world.game, Orvane::GameObject::kMaxMountGroup);
+    world.Frames(2);
+    const Bytes saved = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, saved));
+    uint32_t length = 1;
+    for (Orvane::GameObject* link = Named(*world.game, "link0"); link->GetMountsCount() == 1; link = link->GetMount(0))
+        ++length;
+    EXPECT_EQ(Orvane::GameObject::kMaxMountGroup, length);
+    EXPECT_EQ(saved, SaveBytes(*world.game));
+    // A move of the root still carries the whole chain, each link once.
+    Orvane::GameObject* root = Named(*world.game, "link0");
+    Orvane::GameObject* last = Named(*world.game, ("link" + std::to_string(length - 1)).c_str());
+    const Math::Vector2D lastAt = last->GetPosition();
+    root->SetPosition(root->GetPosition() + Math::Vector2D(2.0f, 0.0f));
+    EXPECT_FLOAT_EQ(lastAt.x + 2.0f, last->GetPosition().x);
+
+    auto* extra = new Orvane::Sprite();
+    world->GetCurrentLevel()->GetLayer(0)->AddGameObject(extra);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(last->Mount(extra));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_FALSE(extra->IsMounted());
+    const Bytes again = SaveBytes(*world.game);
+    EXPECT_TRUE(LoadBytes(*world.game, again));
+    EXPECT_EQ(again, SaveBytes(*world.game));
+}
+
+// Every object the level's layers hold, live and queued, one line each: layer, identifier,
+// name, pose, mounts, proxy and body.
+std::vector<std::string> DescribeLevel(Orvane::Game& game)
+{
+    std::vector<std::string> lines;
+    Orvane::Level* level = game.GetCurrentLevel();
+    for (uint32_t i = 0; i < level->GetLayersCount(); ++i) {
+        Orvane::Layer* layer = level->GetLayer(i);
+        std::vector<Orvane::GameObject*> objects;
+        layer->GetGameObjects(objects);
+        for (const auto& queued : layer->GetPendingAdditions())
+            objects.push_back(queued.Get());
+        for (Orvane::GameObject* o : objects) {
+            char line[256];
+            std::snprintf(line, sizeof(line), "%u %u %s %a %a %a %u %u %u", i, o->GetID(), o->GetName().c_str(),
+                          static_cast<double>(o->GetPosition().x), static_cast<double>(o->GetPosition().y),
+                          static_cast<double>(o->GetRotationAngle()), o->GetMountsCount(), o->GetCollisionId(),
+                          o->GetPhysicsId());
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Running games a refused file must leave as they were, though reading them back from their
+// own copy once failed: an object whose script file has gone since it started (reading it
+// back starts the script again), the longest mount chain, and a bee whose "Save" hook adds a
+// copy of itself to the layer while the copy of the running game is written. After the
+// refusal the game is the one it was, never the start level again: it saves the same bytes
+// (the hook's game adds another copy at every save, so it is held to its objects: the same,
+// each where it was).
+TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
+{
+    const std::string goneName = UniqueName("gone_script") + ".lua";
+    const std::string gonePath = std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + goneName;
+    struct Case {
+        const char* what;
+        std::function<void(World&)> make; // before the frames that start what it adds
+        std::function<void()> afterSave;  // after the game's first save
+        bool hookCopies;
+    };
+    const Case cases[] = {
+        {"a script whose file has gone",
+         [&](World& world) {
+             std::ofstream(gonePath) << "function Constructor() end\nfunction Update(dt) end\n";
+             AddScripted(*world.game, "scripted", goneName.c_str());
+         },
+         [&] { ASSERT_EQ(0, std::remove(gonePath.c_str())); }, false},
+        {"the longest mount chain",
+         [](World& world) { AddChain(*world.game, Orvane::GameObject::kMaxMountGroup); }, [] {}, false},
+        {"a save hook that copies its bee",
+         [](World& world) {
+             Orvane::GameObject* bee = Named(*world.game, "bee2");
+             bee->SetScript("save_copies.lua");
+             bee->SetScriptEnabled(true);
+             bee->RunScript(false);
+         },
+         [] {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        world.Frames(5);
+        c.make(world);
+        world.Frames(2);
+        const Bytes before = SaveBytes(*world.game);
+        const std::size_t levelEnd = SectionStarts(*world.game, before)[3];
+        c.afterSave();
+        if (c.hookCopies) {
+            // The game's own save, copies and all, is taken.
+            const Bytes own = SaveBytes(*world.game);
+            ASSERT_TRUE(LoadBytes(*world.game, own));
+        }
+        for (const std::size_t cut : {before.size() / 2, levelEnd}) {
+            SCOPED_TRACE("cut at " + std::to_string(cut));
+            const std::vector<std::string> objects = DescribeLevel(*world.game);
+            const Bytes running = c.hookCopies ? Bytes() : SaveBytes(*world.game);
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(LoadBytes(*world.game, Bytes(before.begin(), before.begin() + static_cast<long>(cut))));
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+            EXPECT_EQ(0, world->restoresFailed);
+            EXPECT_EQ(objects, DescribeLevel(*world.game));
+            if (!c.hookCopies) {
+                const Bytes now = SaveBytes(*world.game);
+                EXPECT_TRUE(running == now) << FirstDifference(running, now);
+            }
+        }
+        world.Frames(3);
+        EXPECT_EQ(0, world->restoresFailed);
+        ASSERT_NE(nullptr, Named(*world.game, "bee2"));
+    }
 }
 
 bool Exists(const std::string& path)

@@ -51,6 +51,8 @@ public:
     }
     void Update(float dt) override;
     std::function<void(SavesGame&)> onUpdate;
+    void OnRestoreFailed() override { ++restoresFailed; }
+    int restoresFailed = 0;
 };
 
 // Fake input, the factory and the game: built in this order, gone in the reverse one.
