@@ -24,6 +24,9 @@ constexpr int kDatagramsPerPass = 64;
 // twice as long after each further shortage, up to the longest rest.
 constexpr int kFirstAcceptRestMs = 10;
 constexpr int kLongestAcceptRestMs = 1000;
+// A stranger past its idle time whose data still waits for the owner is looked at again
+// this soon.
+constexpr int kStrangerRecheckMs = 250;
 
 } // namespace
 
@@ -152,6 +155,7 @@ bool NetworkThread::PlanPass()
     }
     const double now = Core::GetTime();
     ExpireConnections(now);
+    ExpireStrangers(now);
     CarryOutCloses();
     StartConnects();
     PlanSends();
@@ -197,6 +201,67 @@ void NetworkThread::ExpireConnections(double now)
             NoteDeadline(since + timeout);
         }
     }
+}
+
+void NetworkThread::ExpireStrangers(double now)
+{
+    // A connection its owner has not trusted yet may not hold its place by staying quiet.
+    const int idle = m_session.m_untrustedIdleMs.load();
+    if (idle <= 0) {
+        return;
+    }
+    for (NetSocket* record : m_session.m_connections) {
+        if (!record->IsOpen() || record->trusted.load()) {
+            continue;
+        }
+        const double due = record->lastActive.load() + idle;
+        if (now < due) {
+            NoteDeadline(due);
+        } else if (m_session.m_dispatcher.HoldsData(record->serial)) {
+            // What it sent has not been looked at yet (the owner may be busy): it is idle
+            // only once it has had its answer.
+            NoteDeadline(now + std::min(idle, kStrangerRecheckMs));
+        } else {
+            CloseStranger(record, now);
+        }
+    }
+}
+
+void NetworkThread::CloseStranger(NetSocket* record, double now)
+{
+    // Nothing it was sent is worth keeping a descriptor for.
+    SocketApi::Shutdown(record->handle);
+    record->lingerUntil = now;
+    m_session.PushCloseLocked(record, true, nullptr);
+}
+
+NetSocket* NetworkThread::StrangerToClose(const NetAddress* from)
+{
+    m_strangers.clear();
+    m_strangerCounts.clear();
+    for (NetSocket* record : m_session.m_connections) {
+        if (record->IsOpen() && !record->trusted.load() &&
+            (from == nullptr || record->peerAddress.GetAddress() == from->GetAddress())) {
+            m_strangerCounts[record->peerAddress.GetAddress()] += 1;
+            m_strangers.push_back(record);
+        }
+    }
+    // The address holding the most strangers gives way first, and of its strangers the one
+    // active least recently; one whose data still waits for the owner is kept.
+    std::sort(m_strangers.begin(), m_strangers.end(), [this](NetSocket* a, NetSocket* b) {
+        const int countA = m_strangerCounts[a->peerAddress.GetAddress()];
+        const int countB = m_strangerCounts[b->peerAddress.GetAddress()];
+        if (countA != countB) {
+            return countA > countB;
+        }
+        return a->lastActive.load() < b->lastActive.load();
+    });
+    for (NetSocket* record : m_strangers) {
+        if (!m_session.m_dispatcher.HoldsData(record->serial)) {
+            return record;
+        }
+    }
+    return nullptr;
 }
 
 void NetworkThread::CarryOutCloses()
@@ -408,11 +473,30 @@ void NetworkThread::Accept(Watch& watch)
     record->accepted = true;
     record->connected.store(true);
     record->peerAddress = peer;
-    record->waitingSince.store(Core::GetTime());
+    const double now = Core::GetTime();
+    record->waitingSince.store(now);
+    record->lastActive.store(now);
     ListGuard lock(m_session.m_socketListLock, ListGuard::Access::Write);
-    const bool full =
-        lock.IsHeld() && static_cast<int>(m_session.m_connections.size()) >= m_session.m_maxConnections.load();
-    if (!lock.IsHeld() || full) {
+    bool refused = !lock.IsHeld();
+    if (!refused) {
+        // The newcomer is a stranger too: past its address's share it takes the place of
+        // one of that address's strangers, and in a full table that of the address holding
+        // the most, so that strangers cannot keep a player from reaching the owner.
+        const int perAddress = m_session.m_maxUntrustedPerAddress.load();
+        const bool full = static_cast<int>(m_session.m_connections.size()) >= m_session.m_maxConnections.load();
+        NetSocket* giveWay = nullptr;
+        if (perAddress > 0 && CountStrangersFrom(peer) >= perAddress) {
+            giveWay = StrangerToClose(&peer);
+            refused = giveWay == nullptr;
+        } else if (full) {
+            giveWay = m_session.m_untrustedGiveWay.load() ? StrangerToClose(nullptr) : nullptr;
+            refused = giveWay == nullptr;
+        }
+        if (giveWay != nullptr) {
+            CloseStranger(giveWay, now);
+        }
+    }
+    if (refused) {
         lock.Release();
         m_session.FreeRecord(record);
         Raise(NetEvent::kConnectionAccepted, listener->id, nullptr, peer, nullptr, true);
@@ -425,6 +509,17 @@ void NetworkThread::Accept(Watch& watch)
         m_session.m_dispatcher.SetLaneCap(record->serial, untrusted);
     }
     Raise(NetEvent::kConnectionAccepted, listener->id, record, peer, nullptr, false);
+}
+
+int NetworkThread::CountStrangersFrom(const NetAddress& peer) const
+{
+    int count = 0;
+    for (const NetSocket* record : m_session.m_connections) {
+        if (record->IsOpen() && !record->trusted.load() && record->peerAddress.GetAddress() == peer.GetAddress()) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 void NetworkThread::ReadStream(Watch& watch)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <list>
 #include <poll.h>
+#include <unordered_map>
 #include <vector>
 
 namespace PAL {
@@ -59,6 +60,15 @@ private:
     bool PlanPass();
     int PollTimeout(double now) const;
     void ExpireConnections(double now);
+    // Closes the strangers (connections the owner has not trusted) idle past the
+    // session's bound. Socket-list write lock held, as for the three below.
+    void ExpireStrangers(double now);
+    void CloseStranger(NetSocket* record, double now);
+    // The stranger to close so that a newcomer fits: of the address `from` when given,
+    // else of the address holding the most strangers; the least recently active whose
+    // data does not wait for the owner; null when there is none.
+    NetSocket* StrangerToClose(const NetAddress* from);
+    int CountStrangersFrom(const NetAddress& peer) const;
     void CarryOutCloses();
     void StartConnects();
     void PlanSends();
@@ -85,6 +95,9 @@ private:
     std::vector<pollfd> m_entries;
     std::vector<NetEvent> m_raised;
     std::vector<StreamSend> m_streamSends;
+    // Scratch of StrangerToClose.
+    std::vector<NetSocket*> m_strangers;
+    std::unordered_map<std::uint32_t, int> m_strangerCounts;
     // When the next time-out of this pass's plan falls due (ms, Core::GetTime); negative
     // when none does.
     double m_deadline = -1.0;

@@ -119,6 +119,20 @@ bool NetEventDispatcher::IsLaneBlocked(std::uint64_t lane)
     return found != m_lanes.end() && found->second.blocked;
 }
 
+bool NetEventDispatcher::HoldsData(std::uint64_t lane)
+{
+    const MutexGuard guard(m_queueLock);
+    if (!guard.IsHeld()) {
+        return false;
+    }
+    const auto found = m_lanes.find(lane);
+    if (found == m_lanes.end()) {
+        return false;
+    }
+    return std::any_of(found->second.events.begin(), found->second.events.end(),
+                       [](const Entry& entry) { return entry.event.kind == NetEvent::kDataReceived; });
+}
+
 void NetEventDispatcher::DiscardData(std::uint64_t lane)
 {
     const MutexGuard guard(m_queueLock);

@@ -67,6 +67,8 @@ public:
     // cleared; clearing it lets a lane it blocked go on at once (the room handler runs).
     void SetLaneCap(std::uint64_t lane, std::size_t maxEvents);
     void ClearLaneCap(std::uint64_t lane);
+    // Whether a data event waits in the lane.
+    bool HoldsData(std::uint64_t lane);
     // Frees the data events waiting in a lane (the others stay): what a connection the
     // owner dropped sent before it was dropped.
     void DiscardData(std::uint64_t lane);

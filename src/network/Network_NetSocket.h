@@ -124,6 +124,11 @@ public:
     // a negative value when it owes none.
     std::atomic<double> waitingSince {-1.0};
 
+    // An accepted connection: when it was last active (accepted, sent a whole frame or
+    // was sent one; ms, Core::GetTime), and whether its owner trusts it (TrustConnection).
+    std::atomic<double> lastActive {0.0};
+    std::atomic<bool> trusted {false};
+
     // A listener whose accept ran out of descriptors or memory rests until then (network
     // thread only).
     double acceptResumeAt = 0.0;

@@ -80,6 +80,9 @@ void Orv_Session::SetPeerLimits(const PeerLimits& limits)
     m_maxQueuedEvents.store(limits.maxQueuedEvents);
     m_maxQueuedEventBytes.store(limits.maxQueuedEventBytes);
     m_maxQueuedEventsUntrusted.store(limits.maxQueuedEventsUntrusted);
+    m_untrustedIdleMs.store(limits.untrustedIdleMs);
+    m_maxUntrustedPerAddress.store(limits.maxUntrustedPerAddress);
+    m_untrustedGiveWay.store(limits.untrustedGiveWay);
     m_dispatcher.SetLaneLimits(limits.maxQueuedEvents, limits.maxQueuedEventBytes);
     Wake();
 }
@@ -95,6 +98,9 @@ Orv_Session::PeerLimits Orv_Session::GetPeerLimits() const
     limits.maxQueuedEvents = m_maxQueuedEvents.load();
     limits.maxQueuedEventBytes = m_maxQueuedEventBytes.load();
     limits.maxQueuedEventsUntrusted = m_maxQueuedEventsUntrusted.load();
+    limits.untrustedIdleMs = m_untrustedIdleMs.load();
+    limits.maxUntrustedPerAddress = m_maxUntrustedPerAddress.load();
+    limits.untrustedGiveWay = m_untrustedGiveWay.load();
     return limits;
 }
 
@@ -468,6 +474,7 @@ bool Orv_Session::TrustConnection(int listenerId, const NetAddress& peer)
             return false;
         }
         lane = record->serial;
+        record->trusted.store(true);
     }
     m_dispatcher.ClearLaneCap(lane);
     return true;
@@ -694,6 +701,9 @@ bool Orv_Session::SendOrQueue(NetSocket* record, const unsigned char* frame, std
     if (!record->HasHandle()) {
         return false;
     }
+    if (record->accepted) {
+        record->lastActive.store(Core::GetTime());
+    }
     std::size_t sent = 0;
     // Frames keep their order: while older bytes wait, a new frame waits behind them.
     if (record->outPending.load() == 0) {
@@ -821,7 +831,9 @@ void Orv_Session::CountHeld(NetSocket* record, bool tookFrame)
     // An accepted connection owes a frame from its accept on, and again from the first
     // byte of each frame it begins; between frames it may stay silent.
     if (tookFrame) {
-        record->waitingSince.store(held > 0 ? Core::GetTime() : -1.0);
+        const double now = Core::GetTime();
+        record->lastActive.store(now);
+        record->waitingSince.store(held > 0 ? now : -1.0);
     } else if (held > 0 && record->waitingSince.load() < 0.0) {
         record->waitingSince.store(Core::GetTime());
         // The network thread keeps the time-out; it may be waiting without one.

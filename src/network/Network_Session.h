@@ -84,6 +84,20 @@ public:
         // owner trusts it (TrustConnection), so a peer that never joins costs the owner a
         // few events whatever it sends.
         std::size_t maxQueuedEventsUntrusted = 0;
+        // What connections the owner has not trusted yet may hold of the table. Without
+        // these, strangers that stay connected and quiet keep it full for as long as they
+        // like. A stranger is "active" when it is accepted, sends a whole frame or is sent
+        // one; one whose data still waits for the owner is never closed by these rules.
+        // Above 0: a stranger is closed this long after it was last active.
+        int untrustedIdleMs = 0;
+        // Above 0: strangers from one IPv4 address at once; a newcomer past it takes the
+        // place of that address's least recently active stranger (it is closed itself when
+        // every one of them still has data waiting for the owner).
+        int maxUntrustedPerAddress = 0;
+        // When the table is full (maxConnections), a newcomer takes the place of the least
+        // recently active stranger of the address holding the most strangers, instead of
+        // being closed (it is closed when there is no such stranger).
+        bool untrustedGiveWay = false;
     };
 
     Orv_Session();
@@ -116,7 +130,8 @@ public:
     // Closes an accepted connection (not waiting) and throws away the data it sent that
     // still waits for the callback: for a peer the caller will not hear any more.
     bool DropConnection(int listenerId, const NetAddress& peer);
-    // Lifts PeerLimits::maxQueuedEventsUntrusted from an accepted connection.
+    // Lifts PeerLimits::maxQueuedEventsUntrusted and the stranger rules of PeerLimits
+    // from an accepted connection.
     bool TrustConnection(int listenerId, const NetAddress& peer);
     bool Connect(int id, const NetAddress& address);
     bool Listen(int id, int backlog);
@@ -236,6 +251,9 @@ private:
     std::atomic<std::size_t> m_maxQueuedEvents {0};
     std::atomic<std::size_t> m_maxQueuedEventBytes {0};
     std::atomic<std::size_t> m_maxQueuedEventsUntrusted {0};
+    std::atomic<int> m_untrustedIdleMs {0};
+    std::atomic<int> m_maxUntrustedPerAddress {0};
+    std::atomic<bool> m_untrustedGiveWay {false};
     // Partial-frame bytes held by all stream sockets of the session.
     std::atomic<std::size_t> m_heldBytes {0};
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
@@ -419,4 +420,161 @@ TEST_F(PeerLimitsTest, CloseOfAPeerThatNeverReadsGivesUpAfterTheLinger)
     EXPECT_TRUE(PumpUntil({host}, [&] { return Recorder::Count(host, NetEvent::kConnectionClosed) == 1; }, 10000))
         << "the close waited for a reader that never comes";
     EXPECT_TRUE(NetTest::RawSeesClose(slow, 10000));
+}
+
+namespace {
+
+// A blocking TCP connection from `source` (a loopback alias: all of 127/8 is local) to
+// 127.0.0.1:port; -1 on failure.
+int ConnectFrom(const char* source, int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_in local {};
+    local.sin_family = AF_INET;
+    sockaddr_in target {};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<std::uint16_t>(port));
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (inet_pton(AF_INET, source, &local.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+// Connections the owner has not trusted yet (strangers) against the owner's table: each rule
+// of PeerLimits on a host with a small table, connections from a few loopback aliases.
+TEST_F(PeerLimitsTest, StrangersGiveWayByAddressShareAndIdleTimeButTrustedConnectionsStay)
+{
+    struct Peer {
+        const char* source;
+        bool sends;   // sends a frame once accepted (its data waits: the host is not pumped)
+        bool trusted; // the owner trusts it once accepted
+    };
+    struct Case {
+        const char* what;
+        int maxConnections;
+        int perAddress;
+        bool giveWay;
+        std::vector<Peer> first; // connected in order, each accepted before the next
+        Peer newcomer;
+        int closed;   // index into `first` of the one that gives way, -1 none
+        bool refused; // the newcomer is closed itself
+    };
+    const Peer a {"127.0.0.2", false, false};
+    const Peer aSends {"127.0.0.2", true, false};
+    const Peer aTrusted {"127.0.0.2", false, true};
+    const Peer b {"127.0.0.3", false, false};
+    const Peer other {"127.0.0.4", false, false};
+    const std::vector<Case> cases = {
+        {"past its address's share: that address's stalest gives way", 16, 2, false, {a, b, a}, a, 0, false},
+        {"past the share, all with data waiting: the newcomer is closed", 16, 2, false, {aSends, aSends}, a, -1, true},
+        {"trusted connections are not counted in a share", 16, 1, false, {aTrusted, aTrusted}, a, -1, false},
+        {"full table: the stalest of the address holding most gives way",
+         4,
+         0,
+         true,
+         {b, a, a, other},
+         other,
+         1,
+         false},
+        {"full table of trusted connections: the newcomer is closed", 2, 0, true, {aTrusted, aTrusted}, b, -1, true},
+        {"full table without giving way: the newcomer is closed", 3, 0, false, {a, a, b}, other, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder::Reset();
+        Orv_Session::PeerLimits limits;
+        limits.maxConnections = c.maxConnections;
+        limits.maxUntrustedPerAddress = c.perAddress;
+        limits.untrustedGiveWay = c.giveWay;
+        int port = 0;
+        Orv_Session* host = Host(limits, port);
+        ASSERT_NE(nullptr, host);
+        std::vector<int> fds;
+        int accepted = 0;
+        // Each is accepted (and trusted when it should be) before the next arrives, and the
+        // host is pumped only before anything is sent, so the senders' frames stay waiting.
+        for (const Peer& peer : c.first) {
+            const int fd = ConnectFrom(peer.source, port);
+            ASSERT_GE(fd, 0) << peer.source;
+            m_raw.push_back(fd);
+            fds.push_back(fd);
+            ++accepted;
+            ASSERT_TRUE(PumpUntil(
+                {host}, [&] { return Recorder::Count(host, NetEvent::kConnectionAccepted) == accepted; }, 5000));
+            if (peer.trusted) {
+                NetAddress local;
+                sockaddr_in name {};
+                socklen_t length = sizeof(name);
+                ASSERT_EQ(0, getsockname(fd, reinterpret_cast<sockaddr*>(&name), &length));
+                local.address = name;
+                ASSERT_TRUE(host->TrustConnection(Orv_Session::kHostSocket, local));
+            }
+            usleep(5000);
+        }
+        for (std::size_t i = 0; i < c.first.size(); ++i) {
+            if (c.first[i].sends) {
+                const std::vector<unsigned char> frame = MakeFrame(7, Bytes({7}));
+                ASSERT_TRUE(NetTest::RawWriteAll(fds[i], frame.data(), frame.size()));
+            }
+        }
+        // The frames reach their lanes without being pumped out.
+        const std::size_t senders = static_cast<std::size_t>(
+            std::count_if(c.first.begin(), c.first.end(), [](const Peer& p) { return p.sends; }));
+        for (int waited = 0; waited < 500 && host->GetDispatcher().GetQueuedCount() < senders; ++waited) {
+            usleep(10000);
+        }
+        ASSERT_EQ(senders, host->GetDispatcher().GetQueuedCount());
+        const int newcomer = ConnectFrom(c.newcomer.source, port);
+        ASSERT_GE(newcomer, 0);
+        m_raw.push_back(newcomer);
+        EXPECT_EQ(c.refused, NetTest::RawSeesClose(newcomer, c.refused ? 5000 : 300));
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            const bool gone = static_cast<int>(i) == c.closed;
+            // A connection still open after 300 ms was kept (the rules act at the accept).
+            EXPECT_EQ(gone, NetTest::RawSeesClose(fds[i], gone ? 5000 : 300)) << "connection " << i;
+        }
+        m_manager.RemoveAllSessions();
+    }
+}
+
+TEST_F(PeerLimitsTest, AStrangerIsClosedOnceIdlePastTheBoundButNotWhileItsDataWaits)
+{
+    Orv_Session::PeerLimits limits;
+    limits.untrustedIdleMs = 400;
+    int port = 0;
+    Orv_Session* host = Host(limits, port);
+    ASSERT_NE(nullptr, host);
+    const int quiet = Connect(port);
+    const int talker = Connect(port);
+    const int trusted = Connect(port);
+    ASSERT_GE(quiet, 0);
+    ASSERT_GE(talker, 0);
+    ASSERT_GE(trusted, 0);
+    ASSERT_TRUE(PumpUntil(
+        {host}, [&] { return Recorder::Count(host, NetEvent::kConnectionAccepted) == 3; }, 5000));
+    sockaddr_in name {};
+    socklen_t length = sizeof(name);
+    ASSERT_EQ(0, getsockname(trusted, reinterpret_cast<sockaddr*>(&name), &length));
+    NetAddress trustedPeer;
+    trustedPeer.address = name;
+    ASSERT_TRUE(host->TrustConnection(Orv_Session::kHostSocket, trustedPeer));
+    // The talker's frame waits, unread by the owner, past the idle bound.
+    const std::vector<unsigned char> frame = MakeFrame(3, Bytes({3}));
+    ASSERT_TRUE(NetTest::RawWriteAll(talker, frame.data(), frame.size()));
+    EXPECT_TRUE(NetTest::RawSeesClose(quiet, 5000)) << "an idle stranger was kept";
+    EXPECT_FALSE(NetTest::RawSeesClose(talker, 800)) << "a stranger was closed while its data waited";
+    // Once the owner has taken the frame (and sent no answer), the stranger is idle again.
+    ASSERT_TRUE(PumpUntil(
+        {host}, [&] { return Recorder::Count(host, NetEvent::kDataReceived) == 1; }, 5000));
+    EXPECT_TRUE(NetTest::RawSeesClose(talker, 5000)) << "a stranger whose data was taken stayed";
+    EXPECT_FALSE(NetTest::RawSeesClose(trusted, 800)) << "a trusted connection was closed";
 }

@@ -239,11 +239,14 @@ bool OrvNet::HostSession(const Core::String& playerName, int32_t maxPlayers, int
         return false;
     const Network::NetAddress listen(m_session->GetLocalAddressText().c_str(), m_hostPort);
     // Until it joins, a connection gets no more of the game's time than its join requests
-    // need, whatever it sends.
+    // need, whatever it sends, and keeps its place only while it is asking.
     Network::Orv_Session::PeerLimits limits = m_session->GetPeerLimits();
     limits.maxQueuedEventsUntrusted = static_cast<std::size_t>(kJoinRequestsPerConnection);
+    limits.untrustedIdleMs = kStrangerIdleMs;
+    limits.maxUntrustedPerAddress = kStrangersPerAddress;
+    limits.untrustedGiveWay = true;
     m_session->SetPeerLimits(limits);
-    if (!m_session->StartHosting(listen, maxPlayers))
+    if (!m_session->StartHosting(listen, std::max(maxPlayers, kListenBacklog)))
         return false;
     m_maxPlayers = maxPlayers;
     m_session->GetLocalAddress(kListenerSocket, m_hostAddress);

@@ -20,7 +20,8 @@
 // payload is decoded by a bounded reader before use; one that does not decode is dropped.
 //
 // What a peer can make the host hold is bounded: a connection that has not joined may send
-// join requests only, a few and small (anything else closes it); the transport queues a
+// join requests only, a few and small (anything else closes it), and holds its place only
+// for a while and within its address's share (kStrangerIdleMs); the transport queues a
 // bounded number of each connection's events and stops reading a player who sends faster
 // than the game reads (said once on stderr); a player owns a bounded number of groups with
 // short names, and they go when he leaves. A client takes a bounded number of objects from
@@ -79,6 +80,16 @@ public:
     // most (a refused request may be tried again), of this many bytes together.
     static constexpr int kJoinRequestsPerConnection = 8;
     static constexpr std::uint64_t kBytesBeforeJoining = 16 * 1024;
+    // A host's connections that have not joined (strangers) cannot keep a player out: one
+    // is closed this long after its last request or answer, one address keeps this many
+    // at once (a newcomer past it replaces that address's stalest), and a newcomer to a
+    // full table replaces the stalest stranger of the address holding the most.
+    static constexpr int kStrangerIdleMs = 5000;
+    static constexpr int kStrangersPerAddress = 16;
+    // Connections the host's system holds for it before it takes them: far more than the
+    // players, so that strangers reconnecting as fast as they are closed leave room for a
+    // player's connection.
+    static constexpr int kListenBacklog = 256;
 
     OrvNet();
     virtual ~OrvNet();

@@ -160,3 +160,67 @@ TEST(NetWireDiscovery, RealHostIsListedAmongMadeUpSessionsAndTheListStaysBounded
                 "sessions listed\n",
                 announced.c_str(), listedAfter, missing, asked, most);
 }
+
+TEST(NetWireDiscovery, RealHostIsListedWithinFiveSecondsWhileSixtyFourAddressesMakeUpSessions)
+{
+    std::string why;
+    const Namespace where = NetTest::RunInOwnNetworkNamespace(
+        "ip link add vm0 type veth peer name vm1 && ip addr add 10.77.0.1/24 dev vm0 && ip link set vm0 up && "
+        "ip link set vm1 up",
+        why);
+    if (where == Namespace::Unavailable) {
+        GTEST_SKIP() << why;
+    }
+    if (where != Namespace::Inside) {
+        ASSERT_EQ(Namespace::Passed, where) << "namespace re-run:\n" << why;
+        const std::size_t figures = why.find("discovery flood from 64:");
+        if (figures != std::string::npos)
+            std::printf("%s\n", why.substr(figures, why.find('\n', figures) - figures).c_str());
+        return;
+    }
+    NetTest::Watchdog watchdog(70, "discovery flood from many addresses test");
+
+    PeerProcess client("client");
+    ASSERT_EQ("searching", client.Ask("search " + std::to_string(kDiscoveryPort), "search"));
+    // 64 loopback aliases send made-up sessions to the discovery port as fast as they can,
+    // in turn, for twelve seconds.
+    PeerProcess faker("faker");
+    faker.Send("fakeannouncefrom 127.0.1.1 64 127.0.0.1 " + std::to_string(kDiscoveryPort) + " 12000");
+    // The flood is in force once made-up sessions fill the list by half.
+    const std::string flooded = client.AskUntil("sessions", "sessions", [](const std::string& line) {
+        return std::count(line.begin(), line.end(), ' ') >= 16;
+    });
+    ASSERT_GE(std::count(flooded.begin(), flooded.end(), ' '), 16) << flooded;
+
+    PeerProcess host("host");
+    ASSERT_EQ("localaddress 10.77.0.1", host.Ask("localaddress 10.77.0.1", "localaddress"));
+    ASSERT_EQ("netid velmora", host.Ask("netid velmora", "netid"));
+    const std::string hosted = host.Ask("host Hive Ann secret 4 " + std::to_string(kDiscoveryPort), "host");
+    ASSERT_EQ(0u, hosted.rfind("hosted 10.77.0.1 ", 0)) << hosted << "\n" << host.Log();
+    const std::string entry = "Hive:velmora:10.77.0.1:" + hosted.substr(std::string("hosted 10.77.0.1 ").size());
+    std::string last;
+    const long long listedAfter = WaitForList(client, true, entry, 5000, last);
+    ASSERT_GE(listedAfter, 0) << "not listed within five seconds among the fakes; last: " << last;
+
+    // While the flood goes on, the list stays within its bound and the host in it.
+    std::size_t most = 0;
+    int missing = 0;
+    int asked = 0;
+    const Clock::time_point start = Clock::now();
+    while (ElapsedMs(start) < 3000) {
+        last = client.Ask("sessions", "sessions", 2000);
+        const std::size_t listed = static_cast<std::size_t>(std::count(last.begin(), last.end(), ' '));
+        most = std::max(most, listed);
+        missing += last.find(entry) == std::string::npos ? 1 : 0;
+        ++asked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LE(most, Orvane::AnnouncedSessions::kMaxSessions);
+    const std::string announced = faker.Expect("announced", 20000);
+    ASSERT_FALSE(announced.empty()) << faker.Log();
+    // Whether the host shows on every look depends on the kernel dropping none of its
+    // announcements on the flooded socket: a figure, not a check.
+    std::printf("discovery flood from 64: %s; host listed %lld ms after hosting, missing on %d of %d looks, at most "
+                "%zu sessions listed\n",
+                announced.c_str(), listedAfter, missing, asked, most);
+}

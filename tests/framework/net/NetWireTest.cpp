@@ -908,16 +908,176 @@ TEST(AnnouncedSessions, MadeUpSessionsFromOneMachineLeaveARealHostListedAndTheLi
     }
     ASSERT_EQ(Orvane::AnnouncedSessions::kMaxSessions, sessions.GetSessions().size());
     sessions.Age(0.1f);
-    const Bytes firstAgain = Announcement("10.2.0.1", 4000, "Again", 2);
-    EXPECT_TRUE(sessions.Hear(firstAgain.data(), firstAgain.size(), Network::NetAddress("10.2.0.1", 3000)));
+    const std::size_t lastPlace = sessions.GetSessions().size() - 1;
+    ASSERT_EQ(std::string("10.2.0.60"), sessions.GetSessions()[lastPlace].GetAddress().GetText().c_str());
+    const Bytes lastAgain = Announcement("10.2.0.60", 4000, "Again", 2);
+    EXPECT_TRUE(sessions.Hear(lastAgain.data(), lastAgain.size(), Network::NetAddress("10.2.0.60", 3000)));
     ASSERT_EQ(Orvane::AnnouncedSessions::kMaxSessions, sessions.GetSessions().size());
-    EXPECT_EQ("Again", sessions.GetSessions()[0].GetName());
-    EXPECT_EQ(0.0f, sessions.GetSessions()[0].GetAge());
-    EXPECT_EQ(0.1f, sessions.GetSessions()[1].GetAge());
+    EXPECT_EQ("Again", sessions.GetSessions()[lastPlace].GetName());
+    EXPECT_EQ(0.0f, sessions.GetSessions()[lastPlace].GetAge());
+    EXPECT_EQ(0.1f, sessions.GetSessions()[0].GetAge());
     // Those not heard again age out; the list then takes new sessions again.
     sessions.Age(0.45f);
     ASSERT_EQ(1u, sessions.GetSessions().size());
     const Bytes late = Announcement("10.2.0.99", 4000, "Late", 1);
     EXPECT_TRUE(sessions.Hear(late.data(), late.size(), Network::NetAddress("10.2.0.99", 3000)));
     EXPECT_EQ(2u, sessions.GetSessions().size());
+}
+
+TEST(AnnouncedSessions, MachinesShareThePlacesAndNoneCanPushOutAnothersSession)
+{
+    struct Heard {
+        const char* source;   // the datagram's sending machine
+        const char* listener; // the announced host address
+        int port;
+        const char* name;
+        bool taken;
+    };
+    struct Case {
+        const char* what;
+        int fillers;  // machines 10.3.0.1.. each announcing one session of its own first
+        bool doubled; // and a second one each
+        std::vector<Heard> heard;
+        std::vector<std::string> listed; // names expected among the sessions afterwards
+        std::vector<std::string> gone;   // names no longer listed
+    };
+    const std::vector<Case> cases = {
+        {"a machine past its share replaces only its own sessions, stalest first",
+         0, false,
+         {{"10.0.0.5", "10.0.0.5", 4000, "Host", true},
+          {"10.0.0.66", "10.9.0.1", 5000, "Fake1", true},
+          {"10.0.0.66", "10.9.0.2", 5000, "Fake2", true}},
+         {"Host", "Fake1", "Fake2"}, {}},
+        {"another machine cannot take over a listed session",
+         0, false,
+         {{"10.0.0.5", "10.0.0.5", 4000, "Host", true}, {"10.0.0.66", "10.0.0.5", 4000, "Forged", false}},
+         {"Host"}, {"Forged"}},
+        {"the host a session names speaks for it even when another machine brought it",
+         0, false,
+         {{"10.0.0.66", "10.0.0.5", 4000, "Squatted", true}, {"10.0.0.5", "10.0.0.5", 4000, "Host", true}},
+         {"Host"}, {"Squatted"}},
+        {"a full list: a newcomer takes the stalest place of a machine holding more",
+         16, true,
+         {{"10.0.0.5", "10.0.0.5", 4000, "Host", true}},
+         {"Host", "Filler1b", "Filler2a"}, {"Filler1a"}},
+        {"a full list of single sessions: a newcomer takes the stalest, a machine holding one is refused a second",
+         32, false,
+         {{"10.0.0.5", "10.0.0.5", 4000, "Host", true}, {"10.0.0.5", "10.0.0.5", 4001, "Host2", false}},
+         {"Host", "Filler2a"}, {"Filler1a", "Host2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orvane::AnnouncedSessions sessions;
+        for (int round = 0; round < (c.doubled ? 2 : 1); ++round) {
+            for (int machine = 1; machine <= c.fillers; ++machine) {
+                const std::string source = "10.3.0." + std::to_string(machine);
+                const std::string name = "Filler" + std::to_string(machine) + (round == 0 ? "a" : "b");
+                const Bytes bytes = Announcement(source.c_str(), 4000 + round, name.c_str(), 1);
+                ASSERT_TRUE(sessions.Hear(bytes.data(), bytes.size(), Network::NetAddress(source.c_str(), 3000)));
+                // Each heard a little after the one before, so the first is the stalest.
+                sessions.Age(0.001f);
+            }
+        }
+        ASSERT_EQ(static_cast<std::size_t>(c.fillers * (c.doubled ? 2 : 1)), sessions.GetSessions().size());
+        for (const Heard& h : c.heard) {
+            const Bytes bytes = Announcement(h.listener, h.port, h.name, 1);
+            EXPECT_EQ(h.taken, sessions.Hear(bytes.data(), bytes.size(), Network::NetAddress(h.source, 3000)))
+                << h.name;
+            sessions.Age(0.001f);
+        }
+        EXPECT_LE(sessions.GetSessions().size(), Orvane::AnnouncedSessions::kMaxSessions);
+        const auto listed = [&](const std::string& name) {
+            for (const Orvane::OrvBroadcast& s : sessions.GetSessions()) {
+                if (name == s.GetName().c_str())
+                    return true;
+            }
+            return false;
+        };
+        for (const std::string& name : c.listed)
+            EXPECT_TRUE(listed(name)) << name << " is missing";
+        for (const std::string& name : c.gone)
+            EXPECT_FALSE(listed(name)) << name << " is listed";
+    }
+
+    // One machine's made-up sessions, however many, leave at most its share listed beside a
+    // host heard every 0.25 s.
+    Orvane::AnnouncedSessions sessions;
+    const Bytes host = Announcement("10.0.0.5", 4000, "Host", 1);
+    std::size_t most = 0;
+    int missing = 0;
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 250 == 0) {
+            ASSERT_TRUE(sessions.Hear(host.data(), host.size(), Network::NetAddress("10.0.0.5", 3000)));
+        }
+        const std::string ip = "10.9." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+        const Bytes fake = Announcement(ip.c_str(), 5000, "Fake", 1);
+        sessions.Hear(fake.data(), fake.size(), Network::NetAddress("10.0.0.66", 3000));
+        most = std::max(most, sessions.GetSessions().size());
+        missing += sessions.GetSessions().empty() || !(sessions.GetSessions()[0].GetName() == "Host") ? 1 : 0;
+        if (i % 10 == 9)
+            sessions.Age(0.001f);
+    }
+    EXPECT_EQ(1 + std::size_t{2}, most);
+    EXPECT_EQ(0, missing);
+
+    // A machine that keeps its two sessions alive and brings a third replaces its own
+    // stalest one.
+    sessions.Clear();
+    const Network::NetAddress faker("10.0.0.66", 3000);
+    const Bytes fake1 = Announcement("10.9.0.1", 5000, "Fake1", 1);
+    const Bytes fake2 = Announcement("10.9.0.2", 5000, "Fake2", 1);
+    const Bytes fake3 = Announcement("10.9.0.3", 5000, "Fake3", 1);
+    for (int round = 0; round < 9; ++round) {
+        ASSERT_TRUE(sessions.Hear(host.data(), host.size(), Network::NetAddress("10.0.0.5", 3000)));
+        if (round < 8) {
+            ASSERT_TRUE(sessions.Hear(fake1.data(), fake1.size(), faker));
+        }
+        ASSERT_TRUE(sessions.Hear(fake2.data(), fake2.size(), faker));
+        sessions.Age(0.25f);
+    }
+    // Two seconds on, the machine may bring a new session again.
+    ASSERT_TRUE(sessions.Hear(fake3.data(), fake3.size(), faker));
+    std::vector<std::string> names;
+    for (const Orvane::OrvBroadcast& s : sessions.GetSessions())
+        names.push_back(s.GetName().c_str());
+    EXPECT_EQ(std::vector<std::string>({"Host", "Fake2", "Fake3"}), names);
+}
+
+TEST(AnnouncedSessions, ARealHostIsListedAtOnceAndStaysWhileSixtyFourMachinesMakeUpSessions)
+{
+    // Four seconds of 60 frames a second. 64 machines each send made-up sessions (a new
+    // listener address in each) at more than their whole rate; a real host starts after
+    // one second and announces every 0.25 s like a hosting session does.
+    Orvane::AnnouncedSessions sessions;
+    const Network::NetAddress realHost("10.0.0.5", 3000);
+    const Bytes real = Announcement("10.0.0.5", 4000, "Hive", 1);
+    const auto listsRealHost = [&sessions]() {
+        for (const Orvane::OrvBroadcast& s : sessions.GetSessions()) {
+            if (s.GetName() == "Hive")
+                return true;
+        }
+        return false;
+    };
+    int fake = 0;
+    int framesMissing = 0;
+    std::size_t mostListed = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        for (int machine = 1; machine <= 64; ++machine) {
+            const std::string source = "10.4.0." + std::to_string(machine);
+            for (int i = 0; i < 2; ++i, ++fake) {
+                const std::string ip = "10.1." + std::to_string((fake >> 8) & 255) + "." + std::to_string(fake & 255);
+                const Bytes bytes = Announcement(ip.c_str(), 5000 + (fake % 1000), "Fake", 1);
+                sessions.Hear(bytes.data(), bytes.size(), Network::NetAddress(source.c_str(), 3000));
+            }
+        }
+        if (frame >= 60 && frame % 15 == 0)
+            sessions.Hear(real.data(), real.size(), realHost);
+        mostListed = std::max(mostListed, sessions.GetSessions().size());
+        if (frame >= 60)
+            framesMissing += listsRealHost() ? 0 : 1;
+        sessions.Age(1.0f / 60);
+    }
+    EXPECT_EQ(0, framesMissing) << "the real host was missing from the list on some frames";
+    EXPECT_GE(mostListed, 16u) << "the made-up sessions did not reach the list";
+    EXPECT_LE(mostListed, Orvane::AnnouncedSessions::kMaxSessions);
 }
