@@ -121,10 +121,15 @@ TEST(NetWireDiscovery, RealHostIsListedAmongMadeUpSessionsAndTheListStaysBounded
 
     PeerProcess client("client");
     ASSERT_EQ("searching", client.Ask("search " + std::to_string(kDiscoveryPort), "search"));
-    // One machine floods the discovery port with made-up sessions for three seconds.
+    // One machine floods the discovery port with made-up sessions for six seconds. The flood
+    // is in force once one of them is listed: a machine brings a new session only now and
+    // then, and one heard once soon goes, so the list is asked until it shows one.
     PeerProcess faker("faker");
-    faker.Send("fakeannounce 127.0.0.1 " + std::to_string(kDiscoveryPort) + " 3000");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    faker.Send("fakeannounce 127.0.0.1 " + std::to_string(kDiscoveryPort) + " 6000");
+    const std::string flooded = client.AskUntil("sessions", "sessions", [](const std::string& line) {
+        return std::count(line.begin(), line.end(), ' ') >= 1;
+    });
+    ASSERT_GE(std::count(flooded.begin(), flooded.end(), ' '), 1) << "no made-up session was listed: " << flooded;
 
     PeerProcess host("host");
     ASSERT_EQ("localaddress 10.77.0.1", host.Ask("localaddress 10.77.0.1", "localaddress"));
@@ -149,12 +154,11 @@ TEST(NetWireDiscovery, RealHostIsListedAmongMadeUpSessionsAndTheListStaysBounded
         ++asked;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // The fakes reached the list, and no further than its bound. (Whether the host shows
-    // on every look depends on the kernel dropping none of its announcements from the
-    // flooded socket: a figure, not a check.)
-    EXPECT_GE(most, 2u) << "no made-up session was listed: the flood did not arrive";
+    // The list stays within its bound. (Whether the host shows on every look depends on the
+    // kernel dropping none of its announcements from the flooded socket: a figure, not a
+    // check.)
     EXPECT_LE(most, Orvane::AnnouncedSessions::kMaxSessions);
-    const std::string announced = faker.Expect("announced", 10000);
+    const std::string announced = faker.Expect("announced", 15000);
     ASSERT_FALSE(announced.empty()) << faker.Log();
     std::printf("discovery flood: %s; host listed %lld ms after hosting, missing on %d of %d looks, at most %zu "
                 "sessions listed\n",
