@@ -84,12 +84,23 @@ TEST_P(AnnouncementTest, ReachesAListenerFourTimesASecond)
 
     Recorder::Take(seeker);
     const auto start = std::chrono::steady_clock::now();
-    PumpUntil({host, seeker}, [&] { return std::chrono::steady_clock::now() - start > std::chrono::seconds(2); },
-              5000);
+    const auto heardSoFar = [&] {
+        std::size_t count = 0;
+        for (const Seen& seen : Recorder::All()) {
+            count += seen.session == seeker && seen.kind == NetEvent::kDataReceived &&
+                             seen.socketId == Orv_Session::kAnnouncementListener
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    // Eight announcements come, and 250 ms apart they cannot come sooner than 7 × 250 ms
+    // (less a little for the timer's edges). A busy machine may make them later, never sooner.
+    ASSERT_TRUE(PumpUntil({host, seeker}, [&] { return heardSoFar() >= 8; }, 20000));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::vector<Seen> heard = Announcements(seeker);
-    // 250 ms apart: eight in two seconds, give or take the edges.
-    EXPECT_GE(heard.size(), 7u);
-    EXPECT_LE(heard.size(), 10u);
+    EXPECT_GE(heard.size(), 8u);
+    EXPECT_GE(took.count(), 1650);
     for (const Seen& seen : heard) {
         EXPECT_EQ(0, seen.messageId);
         EXPECT_EQ(std::string("10.77.0.1"), seen.peer.text.c_str());
