@@ -76,6 +76,9 @@ TEST_P(AnnouncementTest, ReachesAListenerFourTimesASecond)
     ASSERT_TRUE(seeker->OpenBroadcastListener(kPort));
 
     const std::string payload = "session-one";
+    // Timed from before the first announcement: those sent before the seeker is first pumped
+    // wait in its socket and count too.
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(host->StartBroadcast(kPort, c.kind, 250, 0, payload.data(), static_cast<int>(payload.size()), 0));
     EXPECT_FALSE(host->StartBroadcast(kPort, c.kind, 250, 0, "x", 1, 0));
     NetAddress target;
@@ -83,7 +86,6 @@ TEST_P(AnnouncementTest, ReachesAListenerFourTimesASecond)
     EXPECT_EQ(std::string(c.target), target.text.c_str());
 
     Recorder::Take(seeker);
-    const auto start = std::chrono::steady_clock::now();
     const auto heardSoFar = [&] {
         std::size_t count = 0;
         for (const Seen& seen : Recorder::All()) {
