@@ -79,6 +79,28 @@ void WaitUntilWithdrawn(SDL_Window* handle)
         SDL_Delay(1);
     }
 }
+
+// How long a hide waits at most for SDL to learn that the window lost the keyboard focus.
+constexpr Uint64 kFocusLossWaitMs = 1000;
+
+// A hidden window has no keyboard focus: the X server takes it away at the hide. SDL learns of
+// that only when it next reads the window's events, and after a display-mode change holds it
+// back a further 200 ms in case the focus comes straight back. Learnt only after the window has
+// been made full screen and shown again, and before the window manager has given the focus
+// back (a window manager on a loaded desktop can be later than that), the loss looks to SDL
+// like the player leaving a full-screen program, and SDL minimizes the window. The hide reads
+// the events at once, until SDL no longer counts the window as focused, so that the loss is
+// settled while the window is still what it was; the events stay queued for the message pump.
+void LetGoOfTheFocus(SDL_Window* handle)
+{
+    const Uint64 until = SDL_GetTicks64() + kFocusLossWaitMs;
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_GetKeyboardFocus() != handle || SDL_GetTicks64() >= until)
+            return;
+        SDL_Delay(1);
+    }
+}
 } // namespace
 
 Window::Window(int clientWidth, int clientHeight, const GLRequest& gl) : m_glRequest(gl)
@@ -226,8 +248,10 @@ void Window::SetVisible(bool on)
     } else {
         const bool wasShown = (SDL_GetWindowFlags(m_handle) & SDL_WINDOW_SHOWN) != 0;
         SDL_HideWindow(m_handle);
-        if (wasShown)
+        if (wasShown) {
             WaitUntilWithdrawn(m_handle);
+            LetGoOfTheFocus(m_handle);
+        }
     }
 }
 
