@@ -165,8 +165,8 @@ bool MountsAreSound(const std::vector<GameObject*>& objects)
 
 // The compiled chunks of the scripts the running game runs, each lent by a listed script of
 // its own that never starts, for as long as a load runs: reading the running game back
-// after a refused file starts its objects' scripts again, and must not depend on their
-// files still being there.
+// after a refused file starts its level's and its objects' scripts again, and must not
+// depend on their files still being there.
 class KeptScripts {
 public:
     KeptScripts()

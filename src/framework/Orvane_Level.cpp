@@ -119,6 +119,12 @@ void Level::RunScript()
         m_script->Call("Constructor");
 }
 
+void Level::RunScriptOfRecord()
+{
+    if (LoadOwnScript(m_script, nullptr, this, m_scriptName, true))
+        m_script->Call("Constructor");
+}
+
 void Level::SetClearColor(float r, float g, float b, float a)
 {
     m_clearColour[0] = r;
@@ -448,7 +454,7 @@ void Level::LoadFromFile(Core::File& file)
     // The script starts again (its "Constructor" adds the same managed objects in the same
     // order), the managed objects read their records, then its "Load".
     if (!m_scriptName.empty() && !file.Failed()) {
-        RunScript();
+        RunScriptOfRecord();
         if (m_script != nullptr && !m_script->IsNotLoaded()) {
             for (const Core::RefPtr<Core::Object>& managed : m_managed)
                 if (managed && !file.Failed())

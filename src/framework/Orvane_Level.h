@@ -103,6 +103,11 @@ public:
     void RenderPass(float dt);
 
 private:
+    // RunScript, except that a script already read (a running object's, or one a load keeps
+    // for as long as it runs) lends its compiled chunk instead of the file: a saved level
+    // whose script file has gone since the script was read still starts it.
+    void RunScriptOfRecord();
+
     LuaScript* m_script = nullptr;
     std::vector<Core::RefPtr<Core::Object>> m_managed;
     std::vector<Core::String> m_managedNames;

@@ -7,6 +7,7 @@
 #include "collision2d/Collision_Results.h"
 #include "core/Core_File.h"
 #include "framework/Orvane_Camera.h"
+#include "framework/Orvane_GameContext.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
@@ -573,9 +574,11 @@ std::vector<std::string> DescribeLevel(Orvane::Game& game)
 }
 
 // Running games a refused file must leave as they were, though reading them back from their
-// own copy once failed: an object whose script file has gone since it started (reading it
-// back starts the script again), the longest mount chain, and a bee whose "Save" hook adds a
-// copy of itself to the layer while the copy of the running game is written. After the
+// own copy once failed: an object, or the level itself, whose script file has gone since it
+// started (reading it back starts the script again; the level's keeps its state in a managed
+// object whose record follows the script's start), the longest mount chain, and a bee whose
+// "Save" hook adds a copy of itself to the layer while the copy of the running game is
+// written. After the
 // refusal the game is the one it was, never the start level again: it saves the same bytes
 // (the hook's game adds another copy at every save, so it is held to its objects: the same,
 // each where it was).
@@ -583,6 +586,21 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
 {
     const std::string goneName = UniqueName("gone_script") + ".lua";
     const std::string gonePath = std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + goneName;
+    const std::string levelGoneName = UniqueName("gone_level_script") + ".lua";
+    const std::string levelGonePath =
+        std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + levelGoneName;
+    // The level's script keeps a copy of the rider as its managed "store" and walks it a unit
+    // every frame: the store's record is in the level's, read only once the script started.
+    const char* const levelScript = "function Constructor()\n"
+                                    "  store = self:GetGameObjectsByName('rider')[1]:Clone()\n"
+                                    "  store:SetName('levelstore')\n"
+                                    "  self:AddManagedObject(store, 'store')\n"
+                                    "end\n"
+                                    "function Update(dt)\n"
+                                    "  local p = store:GetPosition()\n"
+                                    "  p.X = p.X + 1\n"
+                                    "  store:SetPosition(p)\n"
+                                    "end\n";
     struct Case {
         const char* what;
         std::function<void(World&)> make; // before the frames that start what it adds
@@ -596,6 +614,16 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
              AddScripted(*world.game, "scripted", goneName.c_str());
          },
          [&] { ASSERT_EQ(0, std::remove(gonePath.c_str())); }, false},
+        {"a level script whose file has gone",
+         [&](World& world) {
+             std::ofstream(levelGonePath) << levelScript;
+             Orvane::GameScope scope(world.game.Get());
+             Orvane::Level* level = world->GetCurrentLevel();
+             level->SetScript(levelGoneName.c_str());
+             level->RunScript();
+             ASSERT_EQ(1u, level->GetManagedObjectsCount());
+         },
+         [&] { ASSERT_EQ(0, std::remove(levelGonePath.c_str())); }, false},
         {"the longest mount chain",
          [](World& world) { AddChain(*world.game, Orvane::GameObject::kMaxMountGroup); }, [] {}, false},
         {"a save hook that copies its bee",
