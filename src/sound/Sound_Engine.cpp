@@ -945,17 +945,20 @@ void SoundEngine::UpdateStream(SoundSource& source)
 
     if (!QueueHasRunDry(name))
         return; // playing (it reaches what was queued) or paused
-    if (SourceInt(name, AL_SOURCE_STATE) == AL_PLAYING) {
+    ALint state = SourceInt(name, AL_SOURCE_STATE);
+    if (state == AL_PLAYING) {
         // Played out but not yet reported stopped: stopped here, it plays on below.
         SoundALCheck::Begin();
         alSourceStop(name);
         if (!SoundALCheck::Succeeded())
             return;
+        state = AL_STOPPED;
     }
 
     ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
-    // The buffers ahead of the unheard ones were heard: they are refilled behind them.
-    for (ALint heard = queued - unheard; heard > 0; --heard) {
+    // The buffers ahead of the unheard ones were heard: they are refilled behind them. (A
+    // source rewound to its start has heard nothing of its queue.)
+    for (ALint heard = state == AL_STOPPED ? queued - unheard : 0; heard > 0; --heard) {
         ALuint buffer = 0;
         SoundALCheck::Begin();
         alSourceUnqueueBuffers(name, 1, &buffer);
