@@ -75,6 +75,37 @@ void SleepMilliseconds(unsigned int milliseconds)
     }
 }
 
+// A thread sleeping on its own record (Sleep with a thread) waits on this condition
+// rather than waking every millisecond to look at its stop request: whatever ends a
+// thread's run (a stop request, the loss of its manager) changes the record first and
+// then wakes every sleeper, which looks again. The lock is only held around those looks
+// and the wake-up, never while another lock is taken. Constant-initialised, never
+// destroyed: sleepers may outlive every manager.
+pthread_mutex_t g_sleepLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t g_sleepWake = PTHREAD_COND_INITIALIZER;
+
+void WakeSleepers()
+{
+    pthread_mutex_lock(&g_sleepLock);
+    pthread_cond_broadcast(&g_sleepWake);
+    pthread_mutex_unlock(&g_sleepLock);
+}
+
+// Waits on the sleepers' condition (its lock held) for at most `milliseconds`.
+void WaitForWake(double milliseconds)
+{
+    timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const long long nanoseconds = static_cast<long long>(milliseconds * 1000000.0) + 1;
+    deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000LL);
+    deadline.tv_nsec += static_cast<long>(nanoseconds % 1000000000LL);
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_nsec -= 1000000000L;
+        ++deadline.tv_sec;
+    }
+    pthread_cond_clockwait(&g_sleepWake, &g_sleepLock, CLOCK_MONOTONIC, &deadline);
+}
+
 void SetMinimumPriority(Thread* thread)
 {
     sched_param parameter {};
@@ -264,6 +295,7 @@ void ThreadManager::StopThread(Thread* thread, bool lowerPriority)
         }
     }
     UnlockMutex(m_managerMutex);
+    WakeSleepers();
 }
 
 void ThreadManager::StopAllThreads(bool lowerPriority)
@@ -277,6 +309,7 @@ void ThreadManager::StopAllThreads(bool lowerPriority)
         }
         UnlockMutex(m_managerMutex);
     }
+    WakeSleepers();
     if (!m_shuttingDown.load()) {
         return;
     }
@@ -314,6 +347,8 @@ void ThreadManager::AdoptRemaining()
         UnlockMutex(m_managerMutex);
     }
     pthread_mutex_unlock(&g_handOverLock);
+    // A thread left without a manager is told to stop: a sleeping one looks again.
+    WakeSleepers();
 }
 
 void ThreadManager::RemoveThread(Thread* thread)
@@ -422,15 +457,25 @@ bool ThreadManager::Sleep(unsigned int milliseconds, Thread* thread)
         }
         return true;
     }
+    // The stop request is looked at before every wait, and every stop request wakes the
+    // wait: a stop is seen at once, without waking every millisecond to look for it.
     Core::Stopwatch stopwatch;
     stopwatch.Start();
-    while (stopwatch.GetElapsed() < static_cast<double>(milliseconds)) {
-        if (!IsThreadRunning(thread)) {
-            return false;
+    bool running = true;
+    pthread_mutex_lock(&g_sleepLock);
+    for (;;) {
+        const double left = static_cast<double>(milliseconds) - stopwatch.GetElapsed();
+        if (left <= 0.0) {
+            break;
         }
-        SleepMilliseconds(1);
+        if (!IsThreadRunning(thread)) {
+            running = false;
+            break;
+        }
+        WaitForWake(left);
     }
-    return true;
+    pthread_mutex_unlock(&g_sleepLock);
+    return running;
 }
 
 Mutex* ThreadManager::CreateMutex(int kind)

@@ -65,7 +65,8 @@ public:
     // its exit code to -1 and answers false.
     static bool IsThreadRunning(Thread* thread);
     // Without a thread or for 0 ms: one system sleep (0 yields), true. With a thread:
-    // 1 ms steps until `milliseconds` have passed (true), false as soon as it is stopped.
+    // true once `milliseconds` have passed; false as soon as it is told to stop or loses
+    // its manager (the stop wakes the sleep; it does not wake to look for it).
     static bool Sleep(unsigned int milliseconds, Thread* thread);
 
     Mutex* CreateMutex(int kind); // pthread mutex type, 0 normal

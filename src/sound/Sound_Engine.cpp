@@ -872,11 +872,60 @@ void SoundEngine::UpdateIntroLoop(SoundSource& source)
     }
 }
 
+// Reads the stream's next chunk into its PCM buffer (from the start again when a looping
+// stream has reached its end); 0 bytes once the stream has nothing more to give.
+uint32_t SoundEngine::ReadNextChunk(SoundSource& source)
+{
+    SoundData& data = *source.m_data;
+    uint32_t bytes = 0;
+    data.ReadChunk(bytes);
+    if (bytes == 0 && source.m_looping.load()) {
+        data.Rewind();
+        data.ReadChunk(bytes);
+    }
+    return bytes;
+}
+
+void SoundEngine::QueueChunk(SoundSource& source, ALuint buffer, uint32_t bytes)
+{
+    const SoundData& data = *source.m_data;
+    alBufferData(buffer, data.m_alFormat, data.m_pcm, static_cast<ALsizei>(bytes),
+                 static_cast<ALsizei>(data.m_format.samplesPerSec));
+    alSourceQueueBuffers(source.m_alName, 1, &buffer);
+}
+
+namespace {
+
+// Whether the source has stopped playing its queue. OpenAL mixes on a thread of its own:
+// a source whose queue runs dry counts every buffer as played at once, but it reports
+// itself stopped only a moment later. Either way a buffer queued now is not reached.
+bool QueueHasRunDry(ALuint name)
+{
+    const ALint state = SourceInt(name, AL_SOURCE_STATE);
+    if (state == AL_PAUSED)
+        return false;
+    if (state != AL_PLAYING)
+        return true;
+    const ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
+    return queued == 0 || SourceInt(name, AL_BUFFERS_PROCESSED) == queued;
+}
+
+} // namespace
+
+// A pass refills what has played; a pass that comes after the queue has run dry plays the
+// stream on from the refilled buffers. OpenAL's mixer runs beside the pass, so the queue
+// may run dry while the pass refills it: a buffer queued after that is not heard, and
+// everything queued before it was. The pass tells them apart as it queues, and plays on
+// from the first buffer not heard, so that a busy machine is heard as a pause in the
+// stream, never as a stretch of it skipped or played twice.
 void SoundEngine::UpdateStream(SoundSource& source)
 {
     const ALuint name = source.m_alName;
     SoundData& data = *source.m_data;
 
+    // Buffers at the end of the queue, queued after the queue had run dry.
+    ALint unheard = 0;
+    bool dry = false;
     const ALint processed = SourceInt(name, AL_BUFFERS_PROCESSED);
     for (ALint i = 0; i < processed; ++i) {
         ALuint buffer = 0;
@@ -884,25 +933,44 @@ void SoundEngine::UpdateStream(SoundSource& source)
         alSourceUnqueueBuffers(name, 1, &buffer);
         if (!SoundALCheck::Succeeded())
             break;
-        uint32_t bytes = 0;
-        data.ReadChunk(bytes);
-        if (bytes == 0 && source.m_looping.load()) {
-            data.Rewind();
-            data.ReadChunk(bytes);
-        }
+        const uint32_t bytes = ReadNextChunk(source);
         if (bytes == 0)
             continue; // the stream has ended: the buffer stays out of the queue
-        alBufferData(buffer, data.m_alFormat, data.m_pcm, static_cast<ALsizei>(bytes),
-                     static_cast<ALsizei>(data.m_format.samplesPerSec));
-        alSourceQueueBuffers(name, 1, &buffer);
+        // Looked at after the read, the pass's slow part, just before the buffer is queued.
+        dry = dry || QueueHasRunDry(name);
+        QueueChunk(source, buffer, bytes);
+        if (dry)
+            ++unheard;
     }
 
-    if (PlayingOrPaused(SourceInt(name, AL_SOURCE_STATE)))
-        return;
+    if (!QueueHasRunDry(name))
+        return; // playing (it reaches what was queued) or paused
+    ALint state = SourceInt(name, AL_SOURCE_STATE);
+    if (state == AL_PLAYING) {
+        // Played out but not yet reported stopped: stopped here, it plays on below.
+        SoundALCheck::Begin();
+        alSourceStop(name);
+        if (!SoundALCheck::Succeeded())
+            return;
+        state = AL_STOPPED;
+    }
 
-    const ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
+    ALint queued = SourceInt(name, AL_BUFFERS_QUEUED);
+    // The buffers ahead of the unheard ones were heard: they are refilled behind them. (A
+    // source rewound to its start has heard nothing of its queue.)
+    for (ALint heard = state == AL_STOPPED ? queued - unheard : 0; heard > 0; --heard) {
+        ALuint buffer = 0;
+        SoundALCheck::Begin();
+        alSourceUnqueueBuffers(name, 1, &buffer);
+        if (!SoundALCheck::Succeeded())
+            break;
+        const uint32_t bytes = ReadNextChunk(source);
+        if (bytes > 0)
+            QueueChunk(source, buffer, bytes);
+    }
+    queued = SourceInt(name, AL_BUFFERS_QUEUED);
     if (queued > 0 || source.m_looping.load()) {
-        // A late pass let the queue run dry, or a looping stream starts over.
+        // The queue ran dry before or during this pass, or a looping stream starts over.
         if (queued == 0)
             source.QueueStreamFromStart();
         SoundALCheck::Begin();

@@ -117,6 +117,9 @@ private:
     // Queues copies of the loop buffer behind a looping source's intro (see the .cpp).
     void QueueLoopCopies(SoundSource& source);
     void UpdateStream(SoundSource& source);
+    // A stream's next chunk (0 bytes at its end), and its queueing in one of its buffers.
+    static uint32_t ReadNextChunk(SoundSource& source);
+    static void QueueChunk(SoundSource& source, unsigned int buffer, uint32_t bytes);
 
     bool CreateLocks();
     void DestroyLocks();

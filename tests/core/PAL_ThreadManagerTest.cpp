@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sched.h>
@@ -61,28 +62,44 @@ TEST(ThreadManagerTest, ThreadThatReturnsAtOnceRemovesItselfAndShutdownDoesNotWa
     EXPECT_EQ(manager.CreateThread([](PAL::Thread*) {}, nullptr, nullptr, 0, true), nullptr);
 }
 
-TEST(ThreadManagerTest, StopThreadEndsASleepingThread)
+TEST(ThreadManagerTest, EveryStopRequestEndsALongSleepAtOnce)
 {
-    Flags flags;
-    ThreadManager manager;
-    PAL::Thread* thread = manager.CreateThread(
-        [](PAL::Thread* t) {
-            bool result = true;
-            while (result) {
-                result = ThreadManager::Sleep(60000, t);
-            }
-            FlagsOf(t).sleepResult = result;
-            FlagsOf(t).exitCode = t->exitCode.load();
-        },
-        nullptr, &flags, 0, true);
-    ASSERT_NE(thread, nullptr);
-    EXPECT_EQ(manager.GetThreadCount(), 1);
-    manager.StopThread(thread, true);
-    EXPECT_TRUE(WaitFor([&] { return manager.GetThreadCount() == 0; }));
-    EXPECT_FALSE(flags.sleepResult);
-    EXPECT_EQ(flags.exitCode, -1);
-    manager.StopThread(thread, false);   // its record is gone: ignored
-    manager.StopThread(nullptr, false);
+    // A minute's sleep: only the stop request, not the sleep running out, can end it
+    // within the wait below.
+    struct Case {
+        const char* name;
+        void (*stop)(ThreadManager&, PAL::Thread*);
+    };
+    const Case cases[] = {
+        {"StopThread", [](ThreadManager& m, PAL::Thread* t) { m.StopThread(t, true); }},
+        {"StopAllThreads", [](ThreadManager& m, PAL::Thread*) { m.StopAllThreads(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Flags flags;
+        ThreadManager manager;
+        PAL::Thread* thread = manager.CreateThread(
+            [](PAL::Thread* t) {
+                FlagsOf(t).mainRan = true;
+                bool result = true;
+                while (result) {
+                    result = ThreadManager::Sleep(60000, t);
+                }
+                FlagsOf(t).sleepResult = result;
+                FlagsOf(t).exitCode = t->exitCode.load();
+            },
+            nullptr, &flags, 0, true);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(manager.GetThreadCount(), 1);
+        // Asleep, or about to be: a stop asked before the sleep starts is seen by it too.
+        ASSERT_TRUE(WaitFor([&] { return flags.mainRan.load(); }));
+        c.stop(manager, thread);
+        EXPECT_TRUE(WaitFor([&] { return manager.GetThreadCount() == 0; }));
+        EXPECT_FALSE(flags.sleepResult);
+        EXPECT_EQ(flags.exitCode, -1);
+        manager.StopThread(thread, false);   // its record is gone: ignored
+        manager.StopThread(nullptr, false);
+    }
 }
 
 TEST(ThreadManagerTest, SleepAndIsThreadRunningCases)
@@ -95,7 +112,10 @@ TEST(ThreadManagerTest, SleepAndIsThreadRunningCases)
     PAL::Thread running{};
     running.manager = &manager;
     EXPECT_TRUE(ThreadManager::IsThreadRunning(&running));
-    EXPECT_TRUE(ThreadManager::Sleep(3, &running));
+    // Nothing stops it: the sleep lasts its whole length.
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ThreadManager::Sleep(30, &running));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
     EXPECT_EQ(running.exitCode, 0);
 
     PAL::Thread stopped{};

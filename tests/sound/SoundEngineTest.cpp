@@ -6,6 +6,8 @@
 #include "sound/Sound_Engine.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -46,6 +48,22 @@ bool WaitFor(const std::function<bool()>& condition, double seconds)
 void Pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The sound the device has mixed since it opened, in seconds. OpenAL's mixer keeps the
+// device's pace only on average: on a busy machine it falls behind and then mixes what is
+// due in one burst, so a stream may be played out in less time on the wall clock than its
+// length. Measured in mixed sound, a stream lasts at least its length.
+double MixedSeconds()
+{
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    const auto getInteger64 =
+        reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    ALCint64SOFT clock = -1;
+    if (getInteger64 != nullptr && alcIsExtensionPresent(device, "ALC_SOFT_device_clock") == ALC_TRUE)
+        getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
+    EXPECT_GE(clock, 0) << "the device does not tell its clock";
+    return static_cast<double>(clock) / 1e9;
 }
 
 ALint SourceInt(const SoundSource* source, ALenum parameter)
@@ -553,24 +571,24 @@ TEST_F(SoundEngineTest, NonLoopingIntroAndLoopEndsLikeAStaticSound)
     SoundData* data = engine.LoadSound(ToneWav("introonce.wav", 0.3).c_str(), 0.5f);
     SoundSource* source = engine.CreateSource(data, true, false);
     ASSERT_NE(nullptr, source);
-    const auto start = Clock::now();
+    const double start = MixedSeconds();
     ASSERT_TRUE(engine.Play(source));
     ASSERT_TRUE(WaitFor([&] { return !engine.IsSourceActive(source); }, 10.0));
     // Both buffers played: 0.3 s in all.
-    EXPECT_GE(SecondsSince(start), 0.25);
+    EXPECT_GE(MixedSeconds() - start, 0.25);
     EXPECT_EQ(AL_STOPPED, SourceInt(source, AL_SOURCE_STATE));
     EXPECT_TRUE(engine.DeleteSource(source));
 }
 
 namespace
 {
-// Plays a stream to its end; returns the seconds it stayed active.
+// Plays a stream to its end; returns the sound mixed while it stayed active, in seconds.
 double PlayStreamToItsEnd(SoundEngine& engine, SoundSource* source)
 {
-    const auto start = Clock::now();
+    const double start = MixedSeconds();
     EXPECT_TRUE(engine.Play(source));
     EXPECT_TRUE(WaitFor([&] { return !engine.IsSourceActive(source); }, 10.0));
-    return SecondsSince(start);
+    return MixedSeconds() - start;
 }
 } // namespace
 
@@ -605,11 +623,11 @@ TEST_F(SoundEngineTest, StreamLongerThanItsQueuePlaysToItsEndAndAgainFromTheStar
         // Rewound while playing, it plays on from the beginning.
         ASSERT_TRUE(engine.Play(source));
         Pause(500);
-        const auto rewound = Clock::now();
+        const double rewound = MixedSeconds();
         ASSERT_TRUE(engine.RewindSource(source));
         EXPECT_TRUE(engine.IsSourcePlaying(source));
         EXPECT_TRUE(WaitFor([&] { return !engine.IsSourceActive(source); }, 10.0));
-        EXPECT_GE(SecondsSince(rewound), 1.1);
+        EXPECT_GE(MixedSeconds() - rewound, 1.1);
         EXPECT_TRUE(engine.DeleteSource(source));
     }
 }
