@@ -50,6 +50,15 @@ ALint SourceInt(ALuint source, ALenum parameter, bool* ok = nullptr)
     return succeeded ? value : 0;
 }
 
+// The oldest buffer of a source's queue, taken out of it; 0 (no buffer) when OpenAL refused.
+ALuint UnqueueOldest(ALuint source)
+{
+    ALuint buffer = 0;
+    SoundALCheck::Begin();
+    alSourceUnqueueBuffers(source, 1, &buffer);
+    return SoundALCheck::Succeeded() ? buffer : 0;
+}
+
 bool PlayingOrPaused(ALint state)
 {
     return state == AL_PLAYING || state == AL_PAUSED;
@@ -851,10 +860,7 @@ void SoundEngine::UpdateIntroLoop(SoundSource& source)
     // The intro (or, after looping was switched off and on, some of the loop's copies)
     // has played: drop what has played and let OpenAL repeat what is left.
     for (ALint i = 0; i < processed; ++i) {
-        ALuint played = 0;
-        SoundALCheck::Begin();
-        alSourceUnqueueBuffers(name, 1, &played);
-        if (!SoundALCheck::Succeeded())
+        if (UnqueueOldest(name) == 0)
             return;
     }
     source.m_introQueued = false;
@@ -928,10 +934,8 @@ void SoundEngine::UpdateStream(SoundSource& source)
     bool dry = false;
     const ALint processed = SourceInt(name, AL_BUFFERS_PROCESSED);
     for (ALint i = 0; i < processed; ++i) {
-        ALuint buffer = 0;
-        SoundALCheck::Begin();
-        alSourceUnqueueBuffers(name, 1, &buffer);
-        if (!SoundALCheck::Succeeded())
+        const ALuint buffer = UnqueueOldest(name);
+        if (buffer == 0)
             break;
         const uint32_t bytes = ReadNextChunk(source);
         if (bytes == 0)
@@ -959,10 +963,8 @@ void SoundEngine::UpdateStream(SoundSource& source)
     // The buffers ahead of the unheard ones were heard: they are refilled behind them. (A
     // source rewound to its start has heard nothing of its queue.)
     for (ALint heard = state == AL_STOPPED ? queued - unheard : 0; heard > 0; --heard) {
-        ALuint buffer = 0;
-        SoundALCheck::Begin();
-        alSourceUnqueueBuffers(name, 1, &buffer);
-        if (!SoundALCheck::Succeeded())
+        const ALuint buffer = UnqueueOldest(name);
+        if (buffer == 0)
             break;
         const uint32_t bytes = ReadNextChunk(source);
         if (bytes > 0)
