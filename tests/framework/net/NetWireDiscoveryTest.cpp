@@ -45,6 +45,44 @@ long long WaitForList(PeerProcess& client, bool listed, const std::string& entry
     return -1;
 }
 
+// What a searching client saw of a real host started during a flood of made-up sessions.
+struct FloodWatch {
+    long long listedAfter = -1; // ms from hosting to the host's first listing; -1: not within the limit
+    std::size_t most = 0;       // the most sessions listed at one look
+    int missing = 0;            // looks that did not list the host
+    int asked = 0;
+    std::string last;
+};
+
+// Hosts a session on 10.77.0.1, waits up to listLimitMs for the client to list it, then
+// looks at the client's list every 20 ms for watchMs while the flood goes on.
+FloodWatch HostAndWatch(PeerProcess& client, long long listLimitMs, long long watchMs)
+{
+    FloodWatch seen;
+    PeerProcess host("host");
+    EXPECT_EQ("localaddress 10.77.0.1", host.Ask("localaddress 10.77.0.1", "localaddress"));
+    EXPECT_EQ("netid velmora", host.Ask("netid velmora", "netid"));
+    const std::string hosted = host.Ask("host Hive Ann secret 4 " + std::to_string(kDiscoveryPort), "host");
+    if (hosted.rfind("hosted 10.77.0.1 ", 0) != 0) {
+        ADD_FAILURE() << hosted << "\n" << host.Log();
+        return seen;
+    }
+    const std::string entry = "Hive:velmora:10.77.0.1:" + hosted.substr(std::string("hosted 10.77.0.1 ").size());
+    seen.listedAfter = WaitForList(client, true, entry, listLimitMs, seen.last);
+    if (seen.listedAfter < 0)
+        return seen;
+    const Clock::time_point start = Clock::now();
+    while (ElapsedMs(start) < watchMs) {
+        seen.last = client.Ask("sessions", "sessions", 2000);
+        const std::size_t listed = static_cast<std::size_t>(std::count(seen.last.begin(), seen.last.end(), ' '));
+        seen.most = std::max(seen.most, listed);
+        seen.missing += seen.last.find(entry) == std::string::npos ? 1 : 0;
+        ++seen.asked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return seen;
+}
+
 } // namespace
 
 TEST(NetWireDiscovery, ClientListsAnAnnouncedSessionWithinASecondAndDropsItAfterTheHostStops)
@@ -131,38 +169,17 @@ TEST(NetWireDiscovery, RealHostIsListedAmongMadeUpSessionsAndTheListStaysBounded
     });
     ASSERT_GE(std::count(flooded.begin(), flooded.end(), ' '), 1) << "no made-up session was listed: " << flooded;
 
-    PeerProcess host("host");
-    ASSERT_EQ("localaddress 10.77.0.1", host.Ask("localaddress 10.77.0.1", "localaddress"));
-    ASSERT_EQ("netid velmora", host.Ask("netid velmora", "netid"));
-    const std::string hosted = host.Ask("host Hive Ann secret 4 " + std::to_string(kDiscoveryPort), "host");
-    ASSERT_EQ(0u, hosted.rfind("hosted 10.77.0.1 ", 0)) << hosted << "\n" << host.Log();
-    const std::string entry = "Hive:velmora:10.77.0.1:" + hosted.substr(std::string("hosted 10.77.0.1 ").size());
-    std::string last;
-    const long long listedAfter = WaitForList(client, true, entry, 1000, last);
-    ASSERT_GE(listedAfter, 0) << "not listed within a second among the fakes; last: " << last;
-
-    // While the flood goes on, the host stays listed and the list within its bound.
-    std::size_t most = 0;
-    int missing = 0;
-    int asked = 0;
-    const Clock::time_point start = Clock::now();
-    while (ElapsedMs(start) < 1500) {
-        last = client.Ask("sessions", "sessions", 2000);
-        const std::size_t listed = static_cast<std::size_t>(std::count(last.begin(), last.end(), ' '));
-        most = std::max(most, listed);
-        missing += last.find(entry) == std::string::npos ? 1 : 0;
-        ++asked;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const FloodWatch seen = HostAndWatch(client, 1000, 1500);
+    ASSERT_GE(seen.listedAfter, 0) << "not listed within a second among the fakes; last: " << seen.last;
     // The list stays within its bound. (Whether the host shows on every look depends on the
     // kernel dropping none of its announcements from the flooded socket: a figure, not a
     // check.)
-    EXPECT_LE(most, Orvane::AnnouncedSessions::kMaxSessions);
+    EXPECT_LE(seen.most, Orvane::AnnouncedSessions::kMaxSessions);
     const std::string announced = faker.Expect("announced", 15000);
     ASSERT_FALSE(announced.empty()) << faker.Log();
     std::printf("discovery flood: %s; host listed %lld ms after hosting, missing on %d of %d looks, at most %zu "
                 "sessions listed\n",
-                announced.c_str(), listedAfter, missing, asked, most);
+                announced.c_str(), seen.listedAfter, seen.missing, seen.asked, seen.most);
 }
 
 TEST(NetWireDiscovery, RealHostIsListedWithinFiveSecondsWhileSixtyFourAddressesMakeUpSessions)
@@ -196,35 +213,15 @@ TEST(NetWireDiscovery, RealHostIsListedWithinFiveSecondsWhileSixtyFourAddressesM
     });
     ASSERT_GE(std::count(flooded.begin(), flooded.end(), ' '), 16) << flooded;
 
-    PeerProcess host("host");
-    ASSERT_EQ("localaddress 10.77.0.1", host.Ask("localaddress 10.77.0.1", "localaddress"));
-    ASSERT_EQ("netid velmora", host.Ask("netid velmora", "netid"));
-    const std::string hosted = host.Ask("host Hive Ann secret 4 " + std::to_string(kDiscoveryPort), "host");
-    ASSERT_EQ(0u, hosted.rfind("hosted 10.77.0.1 ", 0)) << hosted << "\n" << host.Log();
-    const std::string entry = "Hive:velmora:10.77.0.1:" + hosted.substr(std::string("hosted 10.77.0.1 ").size());
-    std::string last;
-    const long long listedAfter = WaitForList(client, true, entry, 5000, last);
-    ASSERT_GE(listedAfter, 0) << "not listed within five seconds among the fakes; last: " << last;
-
-    // While the flood goes on, the list stays within its bound and the host in it.
-    std::size_t most = 0;
-    int missing = 0;
-    int asked = 0;
-    const Clock::time_point start = Clock::now();
-    while (ElapsedMs(start) < 3000) {
-        last = client.Ask("sessions", "sessions", 2000);
-        const std::size_t listed = static_cast<std::size_t>(std::count(last.begin(), last.end(), ' '));
-        most = std::max(most, listed);
-        missing += last.find(entry) == std::string::npos ? 1 : 0;
-        ++asked;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_LE(most, Orvane::AnnouncedSessions::kMaxSessions);
+    const FloodWatch seen = HostAndWatch(client, 5000, 3000);
+    ASSERT_GE(seen.listedAfter, 0) << "not listed within five seconds among the fakes; last: " << seen.last;
+    // While the flood goes on, the list stays within its bound.
+    EXPECT_LE(seen.most, Orvane::AnnouncedSessions::kMaxSessions);
     const std::string announced = faker.Expect("announced", 20000);
     ASSERT_FALSE(announced.empty()) << faker.Log();
     // Whether the host shows on every look depends on the kernel dropping none of its
     // announcements on the flooded socket: a figure, not a check.
     std::printf("discovery flood from 64: %s; host listed %lld ms after hosting, missing on %d of %d looks, at most "
                 "%zu sessions listed\n",
-                announced.c_str(), listedAfter, missing, asked, most);
+                announced.c_str(), seen.listedAfter, seen.missing, seen.asked, seen.most);
 }
