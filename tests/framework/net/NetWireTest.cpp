@@ -802,6 +802,15 @@ Bytes Announcement(const char* ip, int port, const char* name, int players)
     return out;
 }
 
+bool Lists(const Orvane::AnnouncedSessions& sessions, const char* name)
+{
+    for (const Orvane::OrvBroadcast& s : sessions.GetSessions()) {
+        if (s.GetName() == name)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(AnnouncedSessions, ASessionHeardAgainReplacesItsRecordAndIsYoungAgain)
@@ -867,13 +876,6 @@ TEST(AnnouncedSessions, MadeUpSessionsFromOneMachineLeaveARealHostListedAndTheLi
     const Network::NetAddress faker("10.0.0.66", 3000);
     const Network::NetAddress realHost("10.0.0.5", 3000);
     const Bytes real = Announcement("10.0.0.5", 4000, "Hive", 1);
-    const auto listsRealHost = [&sessions]() {
-        for (const Orvane::OrvBroadcast& s : sessions.GetSessions()) {
-            if (s.GetName() == "Hive")
-                return true;
-        }
-        return false;
-    };
     int fake = 0;
     int framesListed = 0;
     std::size_t mostListed = 0;
@@ -887,7 +889,7 @@ TEST(AnnouncedSessions, MadeUpSessionsFromOneMachineLeaveARealHostListedAndTheLi
             EXPECT_TRUE(sessions.Hear(real.data(), real.size(), realHost)) << "frame " << frame;
         }
         mostListed = std::max(mostListed, sessions.GetSessions().size());
-        framesListed += listsRealHost() ? 1 : 0;
+        framesListed += Lists(sessions, "Hive") ? 1 : 0;
         sessions.Age(1.0f / 60);
     }
     EXPECT_EQ(120, framesListed) << "the real host was missing from the list on some frames";
@@ -1051,13 +1053,6 @@ TEST(AnnouncedSessions, ARealHostIsListedAtOnceAndStaysWhileSixtyFourMachinesMak
     Orvane::AnnouncedSessions sessions;
     const Network::NetAddress realHost("10.0.0.5", 3000);
     const Bytes real = Announcement("10.0.0.5", 4000, "Hive", 1);
-    const auto listsRealHost = [&sessions]() {
-        for (const Orvane::OrvBroadcast& s : sessions.GetSessions()) {
-            if (s.GetName() == "Hive")
-                return true;
-        }
-        return false;
-    };
     int fake = 0;
     int framesMissing = 0;
     std::size_t mostListed = 0;
@@ -1074,7 +1069,7 @@ TEST(AnnouncedSessions, ARealHostIsListedAtOnceAndStaysWhileSixtyFourMachinesMak
             sessions.Hear(real.data(), real.size(), realHost);
         mostListed = std::max(mostListed, sessions.GetSessions().size());
         if (frame >= 60)
-            framesMissing += listsRealHost() ? 0 : 1;
+            framesMissing += Lists(sessions, "Hive") ? 0 : 1;
         sessions.Age(1.0f / 60);
     }
     EXPECT_EQ(0, framesMissing) << "the real host was missing from the list on some frames";
