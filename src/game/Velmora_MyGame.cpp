@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_LevelFactory.h"
 #include "framework/Orvane_PicturesAhead.h"
 #include "framework/Orvane_Sprite.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_LevelRelink.h"
 #include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_RuledLevel.h"
 #include "game/Velmora_SavedState.h"
 #include "game/Velmora_ScreenInput.h"
 #include "game/Velmora_SelectLevel.h"
@@ -31,11 +34,53 @@ void RequestScreen(MyGame& game, const char* name)
 }
 } // namespace
 
-std::vector<std::pair<std::string, bool>> MyGame::PictureFilesToPrepare()
+std::vector<std::string> MyGame::ScreensAfter(const Core::String& level)
 {
-    // The levels a player reaches first have their tile banks made first.
-    return Orvane::PictureFilesUnderResources(
-        std::vector<std::string>(std::begin(SelectLevel::kLevelNames), std::end(SelectLevel::kLevelNames)));
+    static const char* const kSplashOrder[] = {"SplashScreenTH", "SplashScreenOV", "SplashScreenQuorvik"};
+    const std::vector<std::string> levels(std::begin(SelectLevel::kLevelNames), std::end(SelectLevel::kLevelNames));
+    const std::string name = level.c_str();
+    std::vector<std::string> after;
+    const auto splash = std::find(std::begin(kSplashOrder), std::end(kSplashOrder), name);
+    if (splash != std::end(kSplashOrder)) {
+        after.assign(splash + 1, std::end(kSplashOrder));
+        after.emplace_back("MenuScreen");
+    } else if (name == "MenuScreen") {
+        after = {"LevelScreen", "OptionScreen", "CreditScreen"};
+        after.insert(after.end(), levels.begin(), levels.end());
+    } else if (name == "LevelScreen") {
+        after = levels;
+        after.emplace_back("MenuScreen");
+    } else if (name == "OptionScreen" || name == "CreditScreen") {
+        after = {"MenuScreen"};
+    } else {
+        const RuledLevel* ruled = nullptr;
+        if (MyGame* game = GetInstance())
+            if (game->GetCurrentLevel() != nullptr && game->GetCurrentLevel()->GetName() == level)
+                ruled = dynamic_cast<const RuledLevel*>(game->GetCurrentLevel());
+        if (ruled != nullptr && ruled->GetRules().nextLevel != nullptr)
+            after.emplace_back(ruled->GetRules().nextLevel);
+        after.emplace_back("LevelScreen");
+    }
+    return after;
+}
+
+std::vector<std::pair<std::string, bool>> MyGame::PictureFilesAhead()
+{
+    std::vector<std::pair<std::string, bool>> files;
+    Orvane::LevelFactory* factory = GetLevelFactory();
+    const Orvane::Level* level = GetCurrentLevel();
+    if (factory == nullptr || level == nullptr)
+        return files;
+    std::set<std::string> listed;
+    for (const std::string& screen : ScreensAfter(level->GetName())) {
+        uint32_t index = 0;
+        if (!factory->GetLevelIndex(Core::String(screen.c_str()), index))
+            continue;
+        for (auto& file : factory->GetPictureFiles(index))
+            if (listed.insert(file.first).second)
+                files.push_back(std::move(file));
+    }
+    return files;
 }
 
 const char* MyGame::FlowStateName(int32_t state)
@@ -83,14 +128,21 @@ void MyGame::OnStart()
 
 void MyGame::Update(float dt)
 {
-    // A game on screen has its pictures decoded and scaled in the background once its first
-    // frame is shown (a frame not drawn does not count), so that a screen's or level's start
-    // only uploads them; the first frame itself does not wait for any of it.
+    // Once a screen has been drawn twice in a row (a frame not drawn does not count), the
+    // pictures of the screens it may lead to are decoded and scaled in the background, so
+    // that their start only uploads them; its first frames do not wait for any of it. What
+    // no screen near needs any more is let go then.
+    const int64_t levelIndex = GetCurrentLevel() != nullptr ? int64_t(GetCurrentLevelIndex()) : -1;
+    if (levelIndex != picturesLevel) {
+        picturesLevel = levelIndex;
+        picturesAsked = texturesAhead = false;
+        drawnFramesInARow = 0;
+    }
     if (!picturesAsked) {
-        drawnFramesInARow = IsDrawing() ? drawnFramesInARow + 1 : 0;
+        drawnFramesInARow = IsDrawing() && levelIndex >= 0 ? drawnFramesInARow + 1 : 0;
         if (drawnFramesInARow >= 2) {
             picturesAsked = true;
-            Orvane::PreparePicturesAhead(PictureFilesToPrepare());
+            Orvane::WantPicturesAhead(PictureFilesAhead());
         }
     } else if (!texturesAhead && IsDrawing()) {
         // The prepared pictures become textures a few milliseconds a frame, inside the

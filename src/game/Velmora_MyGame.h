@@ -58,13 +58,18 @@ public:
     // One step of gameSM, the Escape pause toggle in a playable level, the pointer-moved test.
     void Update(float dt) override;
 
-    // Every picture file of the game's data folder with the mipmap flag its textures ask
-    // for (tile banks without, the rest with): the screens' and sprites' shared pictures
-    // first, then each level's tile banks in the level select's order.
-    static std::vector<std::pair<std::string, bool>> PictureFilesToPrepare();
-    // True once this game has handed its pictures to the renderer to prepare.
+    // The screens and levels a player may go to from the one named, the likeliest first: the
+    // splash screens after it and the menu; from the menu its three screens and the level
+    // select's levels; from the level select its levels and the menu; from the options and
+    // credits the menu; from a playable level its next level (if any) and the level select.
+    static std::vector<std::string> ScreensAfter(const Core::String& level);
+    // The picture files (with the mipmap flag their textures ask for) of the screens that may
+    // follow the current one, in ScreensAfter's order, each file once.
+    std::vector<std::pair<std::string, bool>> PictureFilesAhead();
+    // True once this game has handed the current screen's pictures ahead to the renderer.
     bool HasAskedForPictures() const { return picturesAsked; }
-    // True once every prepared picture has had its texture made ahead.
+    // True once every picture asked for ahead of the current screen is prepared and has had
+    // its texture made ahead (or did not fit the texture cache's budget).
     bool HasMadeTexturesAhead() const { return texturesAhead; }
     // The frame time given to making textures ahead.
     static constexpr double kTextureAheadMilliseconds = 4.0;
@@ -136,6 +141,8 @@ public:
 private:
     Core::RefPtr<Orvane::StateMachine<MyGame>> gameSM;
     int32_t drawnFramesInARow = 0;
+    // The level whose pictures ahead were asked for (or are to be); -1 before the first.
+    int64_t picturesLevel = -1;
     bool picturesAsked = false;
     bool texturesAhead = false;
 };

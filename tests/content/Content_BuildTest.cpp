@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_TileMap.h"
 #include "game/Velmora_MyGame.h"
+#include "game/Velmora_SelectLevel.h"
 #include "game/levels/Velmora_LevelContent.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
 #include "pal/PAL_FileSystem.h"
@@ -273,3 +275,81 @@ TEST_F(ContentBuild, AfterTheStartTheSwarmAndTheGuardsStand)
 }
 
 } // namespace
+
+// The screens a player may go to next, as the pictures ahead are chosen from them: a table of
+// the flow's ways on from each kind of screen.
+TEST_F(ContentBuild, TheScreensAfterEachScreenAreTheFlowsWaysOn)
+{
+    const std::vector<std::string> levels(std::begin(SelectLevel::kLevelNames), std::end(SelectLevel::kLevelNames));
+    std::vector<std::string> menu = {"LevelScreen", "OptionScreen", "CreditScreen"};
+    menu.insert(menu.end(), levels.begin(), levels.end());
+    std::vector<std::string> levelSelect = levels;
+    levelSelect.emplace_back("MenuScreen");
+    const struct {
+        const char* level;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"SplashScreenTH", {"SplashScreenOV", "SplashScreenQuorvik", "MenuScreen"}},
+        {"SplashScreenQuorvik", {"MenuScreen"}},
+        {"MenuScreen", menu},
+        {"LevelScreen", levelSelect},
+        {"OptionScreen", {"MenuScreen"}},
+        {"CreditScreen", {"MenuScreen"}},
+        {"Tutorial01", {"Tutorial02", "LevelScreen"}},
+        {"Level05", {"Level06", "LevelScreen"}},
+        {"Level07", {"LevelScreen"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        StartAt(c.level, 1);
+        EXPECT_EQ(c.after, MyGame::ScreensAfter(Level().GetName()));
+        runner.reset();
+    }
+}
+
+// A screen on show, drawn as a player's is, keeps beside its own live textures only the
+// pictures of the screens it may lead to, within the texture cache's budget: the largest level
+// and the screens whose ways on lead to every level.
+TEST_F(ContentBuild, AScreenKeepsOnlyThePicturesOfTheScreensItMayLeadTo)
+{
+    for (const char* level : {"Level07", "LevelScreen", "MenuScreen"}) {
+        SCOPED_TRACE(level);
+        SimOptions options;
+        options.level = level;
+        options.frames = 1000000;
+        options.draw = true;
+        runner.reset(new SimRunner(output));
+        std::string error;
+        ASSERT_TRUE(runner->Start(options, error)) << error;
+        MyGame* game = runner->GetGame();
+        Renderer::TextureCache* cache = Renderer::TextureCache::GetInstance();
+        ASSERT_NE(nullptr, cache);
+        // However long the workers take: the frames wait for them.
+        for (int frame = 0; frame < 100000 && !game->HasMadeTexturesAhead(); ++frame) {
+            ASSERT_TRUE(runner->Step());
+            if (game->HasAskedForPictures())
+                cache->WaitForPreparedPictures();
+        }
+        ASSERT_TRUE(game->HasMadeTexturesAhead());
+        EXPECT_LE(cache->GetKeptBytes(), Renderer::TextureCache::kKeptPictureBudget);
+        std::set<std::string> allowed;
+        for (const Renderer::TextureOGL* texture : cache->GetLiveTextures())
+            allowed.insert(PAL::FileKey(Core::String(texture->GetFileName())));
+        size_t ahead = 0;
+        for (const std::string& next : MyGame::ScreensAfter(Level().GetName())) {
+            uint32_t index = 0;
+            ASSERT_TRUE(Factory().GetLevelIndex(Core::String(next.c_str()), index)) << next;
+            for (const auto& file : Factory().GetPictureFiles(index))
+                ahead += allowed.insert(PAL::FileKey(Core::String(file.first.c_str()))).second ? 1 : 0;
+        }
+        EXPECT_GT(ahead, 0u);
+        size_t kept = 0;
+        for (const Core::String& key : cache->GetKeptPictureKeys()) {
+            const std::string file = std::string(key.c_str()).substr(0, std::string(key.c_str()).find('|'));
+            EXPECT_EQ(1u, allowed.count(file)) << file;
+            ++kept;
+        }
+        EXPECT_GT(kept, 0u);
+        runner.reset();
+    }
+}
