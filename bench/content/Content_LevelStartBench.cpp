@@ -1,12 +1,13 @@
 // A level's start as the player feels it: from the click that asks for the level to its first
 // drawn frame, through the headless runner with every frame drawn. One game runs the nine
-// playable levels in the level select's order, from the menu, twice:
-//   BM_LevelStartFirstVisit  each level's first start in the run. The game has its pictures
-//                            prepared in the background once its first frame is shown; a
-//                            player spends longer on the splash, menu and level select than
-//                            that takes, so the clicks come once it is done (prepare_ms: from
-//                            the menu's second frame until every picture is decoded and has
-//                            its texture made ahead)
+// playable levels in the level select's order, from the level select, twice:
+//   BM_LevelStartFirstVisit  each level's first start in the run. A screen on show has the
+//                            pictures of the screens it may lead to prepared in the
+//                            background once its first frames are drawn, as far as the
+//                            texture cache's budget holds them; a player spends longer on the
+//                            level select than that takes, so the clicks come once it is done
+//                            (prepare_ms: from the level select's second frame until every
+//                            picture asked for is decoded and has its texture made ahead)
 //   BM_LevelStartAgain       every later start
 // and next to them, in the same program, the references:
 //   BM_ReferenceDecodeLevelPictures  decoding the very pictures the level shows (the files of
@@ -61,6 +62,7 @@
 #include "../app/App_LaunchSupport.h"
 #include "Sim_Runner.h"
 #include "framework/Orvane_Game.h"
+#include "framework/Orvane_Level.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_SelectLevel.h"
 #include "pal/PAL_FileSystem.h"
@@ -76,7 +78,7 @@ namespace {
 std::ostringstream g_sink;
 std::unique_ptr<SimRunner> g_runner;
 
-// The one game of the run, on the menu.
+// The one game of the run, on the level select.
 SimRunner& Runner()
 {
     std::unique_ptr<SimRunner>& runner = g_runner;
@@ -85,7 +87,7 @@ SimRunner& Runner()
     EnsureSimRuntime();
     runner.reset(new SimRunner(g_sink));
     SimOptions options;
-    options.level = "MenuScreen";
+    options.level = "LevelScreen";
     options.frames = 1 << 30;
     options.draw = true;
     std::string error;
@@ -96,21 +98,28 @@ SimRunner& Runner()
 
 double g_prepareMs = -1.0;
 
-// Steps the menu until the game has asked for its pictures and waits for them.
+// Steps the level select until the game has asked for the pictures ahead and waits for them.
 void WaitForPreparedPictures()
 {
     SimRunner& runner = Runner();
     const auto begin = std::chrono::steady_clock::now();
-    while (!runner.GetGame()->HasAskedForPictures())
+    const auto onLevelSelect = [&runner] {
+        const Orvane::Level* level = runner.GetGame()->GetCurrentLevel();
+        return level != nullptr && level->GetName() == Core::String("LevelScreen") &&
+            !runner.GetGame()->IsLevelChangePending();
+    };
+    while (!onLevelSelect() || !runner.GetGame()->HasAskedForPictures())
         if (!runner.Step())
             std::abort();
     if (Renderer::TextureCache* cache = Renderer::TextureCache::GetInstance())
         cache->WaitForPreparedPictures();
-    // Then the menu's frames make their textures ahead.
+    // Then the level select's frames make their textures ahead.
     while (!runner.GetGame()->HasMadeTexturesAhead())
         if (!runner.Step())
             std::abort();
-    g_prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    // The first time: the level select's own start.
+    if (g_prepareMs < 0.0)
+        g_prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
 // The picture files of the textures alive now (the current level's).
@@ -150,10 +159,10 @@ double StartLevel(int index)
         std::abort();
     g_drawMs[static_cast<size_t>(index)] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawBegin).count();
-    // Back on the menu, so every start leaves the same level behind.
-    game->GoToLevel(Core::String("MenuScreen"));
-    if (!runner.Step() || !runner.Step())
-        std::abort();
+    // Back on the level select, so every start leaves the same level behind, and with the same
+    // pictures ahead as the first start had.
+    game->GoToLevel(Core::String("LevelScreen"));
+    WaitForPreparedPictures();
     return std::chrono::duration<double, std::milli>(end - begin).count();
 }
 
