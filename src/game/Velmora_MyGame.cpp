@@ -34,7 +34,7 @@ void RequestScreen(MyGame& game, const char* name)
 }
 } // namespace
 
-std::vector<std::string> MyGame::ScreensAfter(const Core::String& level)
+std::vector<std::string> MyGame::ScreensAfter(const Core::String& level, int32_t focus)
 {
     static const char* const kSplashOrder[] = {"SplashScreenTH", "SplashScreenOV", "SplashScreenQuorvik"};
     const std::vector<std::string> levels(std::begin(SelectLevel::kLevelNames), std::end(SelectLevel::kLevelNames));
@@ -48,7 +48,18 @@ std::vector<std::string> MyGame::ScreensAfter(const Core::String& level)
         after = {"LevelScreen", "OptionScreen", "CreditScreen"};
         after.insert(after.end(), levels.begin(), levels.end());
     } else if (name == "LevelScreen") {
-        after = levels;
+        // The level looked at first, then the nearer on either side before the farther (a
+        // click mostly lands where the strip rests, or a step or two away).
+        if (focus >= 0 && size_t(focus) < levels.size()) {
+            const int32_t count = static_cast<int32_t>(levels.size());
+            after.push_back(levels[size_t(focus)]);
+            for (int32_t step = 1; step < count; ++step)
+                for (const int32_t index : {focus + step, focus - step})
+                    if (index >= 0 && index < count)
+                        after.push_back(levels[size_t(index)]);
+        } else {
+            after = levels;
+        }
         after.emplace_back("MenuScreen");
     } else if (name == "OptionScreen" || name == "CreditScreen") {
         after = {"MenuScreen"};
@@ -64,6 +75,12 @@ std::vector<std::string> MyGame::ScreensAfter(const Core::String& level)
     return after;
 }
 
+int32_t MyGame::LevelInFocus() const
+{
+    const SelectLevel* select = dynamic_cast<const SelectLevel*>(GetCurrentLevel());
+    return select != nullptr ? select->GetFocus() : -1;
+}
+
 std::vector<std::pair<std::string, bool>> MyGame::PictureFilesAhead()
 {
     std::vector<std::pair<std::string, bool>> files;
@@ -72,7 +89,7 @@ std::vector<std::pair<std::string, bool>> MyGame::PictureFilesAhead()
     if (factory == nullptr || level == nullptr)
         return files;
     std::set<std::string> listed;
-    for (const std::string& screen : ScreensAfter(level->GetName())) {
+    for (const std::string& screen : ScreensAfter(level->GetName(), LevelInFocus())) {
         uint32_t index = 0;
         if (!factory->GetLevelIndex(Core::String(screen.c_str()), index))
             continue;
@@ -132,11 +149,19 @@ void MyGame::Update(float dt)
     // pictures of the screens it may lead to are decoded and scaled in the background, so
     // that their start only uploads them; its first frames do not wait for any of it. What
     // no screen near needs any more is let go then.
+    // On the level select they are asked for again whenever the level looked at changes, that
+    // level's first.
     const int64_t levelIndex = GetCurrentLevel() != nullptr ? int64_t(GetCurrentLevelIndex()) : -1;
+    const int32_t focus = LevelInFocus();
     if (levelIndex != picturesLevel) {
         picturesLevel = levelIndex;
+        picturesFocus = focus;
         picturesAsked = texturesAhead = false;
         drawnFramesInARow = 0;
+    } else if (picturesAsked && focus != picturesFocus) {
+        picturesFocus = focus;
+        texturesAhead = false;
+        Orvane::WantPicturesAhead(PictureFilesAhead());
     }
     if (!picturesAsked) {
         drawnFramesInARow = IsDrawing() && levelIndex >= 0 ? drawnFramesInARow + 1 : 0;

@@ -62,7 +62,12 @@ public:
     // splash screens after it and the menu; from the menu its three screens and the level
     // select's levels; from the level select its levels and the menu; from the options and
     // credits the menu; from a playable level its next level (if any) and the level select.
-    static std::vector<std::string> ScreensAfter(const Core::String& level);
+    // On the level select with `focus` (an index into its levels) that level comes first,
+    // then the others nearest it first, the following one before the preceding one.
+    static std::vector<std::string> ScreensAfter(const Core::String& level, int32_t focus = -1);
+    // The level select's entry the player is looking at (SelectLevel::GetFocus); -1 on any
+    // other screen.
+    int32_t LevelInFocus() const;
     // The picture files (with the mipmap flag their textures ask for) of the screens that may
     // follow the current one, in ScreensAfter's order, each file once.
     std::vector<std::pair<std::string, bool>> PictureFilesAhead();
@@ -143,6 +148,8 @@ private:
     int32_t drawnFramesInARow = 0;
     // The level whose pictures ahead were asked for (or are to be); -1 before the first.
     int64_t picturesLevel = -1;
+    // The level select's entry in focus when they were asked for.
+    int32_t picturesFocus = -1;
     bool picturesAsked = false;
     bool texturesAhead = false;
 };

@@ -480,8 +480,15 @@ void TextureCache::WantPictures(const std::vector<PictureRequest>& files, bool n
         it = next;
     }
     DeleteLetGoTexturesLocked();
+    // Files still listed are listed again in the new order (the screen's most wanted, such as
+    // a level just selected, may have been last before).
+    std::set<Core::String> relisted;
+    for (const PictureRequest& file : files)
+        relisted.insert(PictureKey(file.fileName.c_str(), nonPowerOfTwoAllowed, maximumSize));
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
-                                 [&](const Preparation& entry) { return wanted.count(entry.key) == 0; }),
+                                 [&](const Preparation& entry) {
+                                     return wanted.count(entry.key) == 0 || relisted.count(entry.key) != 0;
+                                 }),
                   waiting.end());
     ListLocked(files, nonPowerOfTwoAllowed, maximumSize, uses);
     StartWorkersLocked(workerCount);
