@@ -1,7 +1,8 @@
 // A level's start as the player feels it: from the click that asks for the level to its first
 // drawn frame, through the headless runner with every frame drawn. One game runs the nine
 // playable levels in the level select's order, from the level select, twice:
-//   BM_LevelStartFirstVisit  each level's first start in the run. A screen on show has the
+//   BM_LevelStartFirstVisit  each level's first start in the run, selected on the level
+//                            select with the arrow keys before the click. A screen on show has the
 //                            pictures of the screens it may lead to prepared in the
 //                            background once its first frames are drawn, as far as the
 //                            texture cache's budget holds them; a player spends longer on the
@@ -24,7 +25,8 @@
 // to the level select with the keyboard (Down, Enter on the menu) and, once the level select
 // is shown and the game has stopped making textures ahead (60 drawn frames in a row without
 // an upload), a level is started with a real mouse click (XTest, as xdotool sends it) on its
-// button in the middle of the screen; Level07 is first brought there with the Left arrow.
+// button in the middle of the screen; Level07 is first brought there with the Left arrow (and
+// the same quiet frames waited for again).
 // Measured: from the click to the return of the swap of the level's first drawn frame, split
 // into the click reaching the program (press_ms), then the program's own frames until the
 // level's build starts (to_build_ms) and the build with the first frame (build_to_frame_ms).
@@ -140,12 +142,34 @@ std::vector<std::string> LivePictureFiles()
 std::vector<std::vector<std::string>> g_levelPictures(SelectLevel::kLevelCount);
 std::vector<double> g_drawMs(SelectLevel::kLevelCount, 0.0);
 
-// Asks for the level (as the level select's click does) and steps until its first frame is
-// drawn; the milliseconds from the request to the end of that frame.
+// Steps the level select's selection (the first entry at its start) to the level with the
+// Right arrow, as a player brings a level to the middle before choosing it, and rests there
+// while the game makes what it wants ahead.
+void SelectOnLevelSelect(int index)
+{
+    SimRunner& runner = Runner();
+    for (int i = 0; i < index; ++i) {
+        runner.GetInput().Press("Right");
+        if (!runner.Step())
+            std::abort();
+        runner.GetInput().Release("Right");
+        if (!runner.Step())
+            std::abort();
+    }
+    const SelectLevel* select = dynamic_cast<const SelectLevel*>(runner.GetGame()->GetCurrentLevel());
+    if (select == nullptr || select->GetSelection() != index)
+        std::abort();
+    WaitForPreparedPictures();
+}
+
+// Selects the level on the level select, then asks for it (as the level select's click does)
+// and steps until its first frame is drawn; the milliseconds from the request to the end of
+// that frame.
 double StartLevel(int index)
 {
     SimRunner& runner = Runner();
     MyGame* game = runner.GetGame();
+    SelectOnLevelSelect(index);
     const auto begin = std::chrono::steady_clock::now();
     game->GoToLevel(Core::String(SelectLevel::kLevelNames[index]));
     // The request is served at the start of the next frame, which builds and draws the level.
@@ -508,8 +532,15 @@ ProgramStart StartInProgram(XInput& input, int selectIndex, int round)
         out.failure = "the game went on uploading textures";
         return out;
     }
-    if (selectIndex == SelectLevel::kLevelCount - 1)
+    // Level07 is brought to the middle with the Left arrow and the player looks at it a
+    // moment, as long as the game goes on making what it wants ahead, before the click.
+    if (selectIndex == SelectLevel::kLevelCount - 1) {
         Press(game, input, kKeyLeft);
+        if (!game.QuietFrames(60, 60.0)) {
+            out.failure = "the game went on uploading textures";
+            return out;
+        }
+    }
     const double click = NowMs();
     input.Button(true);
     double pressed = 0.0, built = 0.0, shown = 0.0;
