@@ -403,7 +403,8 @@ TEST_F(ContentBuild, TheLevelSelectKeepsThePicturesOfTheLevelSelected)
     const struct {
         const char* key;
         int32_t selected;
-    } steps[] = {{"Left", 8}, {"Left", 7}, {"Left", 6}, {"Right", 7}, {"Right", 8}, {"Right", 0}};
+    } steps[] = {{"Left", 8},  {"Left", 7},  {"Left", 6},  {"Right", 7}, {"Right", 8},
+                 {"Right", 0}, {"Right", 1}, {"Right", 2}, {"Right", 3}, {"Right", 4}};
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string(s.key) + " to " + SelectLevel::kLevelNames[s.selected]);
         step(s.key);
