@@ -17,6 +17,15 @@
 // per run of draws that share their state (the tile maps, the sprites of one picture, ...),
 // vertices already moved, and presented the same way. A frame's draw is timed from its first
 // clear, viewport or draw call to the end of its present.
+//
+// BM_LevelPeakMemory: the peak resident memory of every level the factory builds, each in a
+// velmora_sim of its own (beside this program) with every frame drawn, as a player's is: the
+// playable levels on their scripted playthrough for the frames its test gives them (the win
+// and the next level's start included), the screens for 600 frames without input (the splash
+// screens run on into the menu). The reference is the same run undrawn, which prepares
+// nothing ahead: the counters give each level's drawn peak (<level>_MB), its undrawn peak
+// (<level>_undrawn_MB), the worst drawn peak and the worst ratio of drawn to undrawn.
+// VELMORA_PEAK_MEMORY_LEVELS (names separated by commas) takes those levels alone.
 #include "Content_DrawRecorder.h"
 
 #include <benchmark/benchmark.h>
@@ -24,13 +33,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+#include "../app/App_LaunchSupport.h"
 
 #include "Sim_Runner.h"
 #include "game/Velmora_MyGame.h"
+#include "game/levels/Velmora_MyLevelFactory.h"
 #include "renderer/Renderer_IRenderer.h"
 
 namespace {
@@ -264,8 +281,85 @@ void BM_Level07UndrawnFrame(benchmark::State& state)
     RunFrames(state, "Level07", false, false);
 }
 
+// The frames each playable level's scripted playthrough is given (as its test gives them).
+struct PlaythroughFrames {
+    const char* level;
+    int frames;
+};
+const PlaythroughFrames kPlaythroughFrames[] = {
+    {"Tutorial01", 1900}, {"Tutorial02", 4400}, {"Level01", 3000}, {"Level02", 4200}, {"Level03", 3000},
+    {"Level04", 4000},    {"Level05", 3200},    {"Level06", 4700}, {"Level07", 4700},
+};
+
+// velmora_sim run on the level to its end; its peak resident memory in megabytes (< 0 when it
+// did not run to its end).
+double PeakMegabytesOfRun(const std::string& level, bool draw)
+{
+    std::vector<std::string> args = {LaunchSupport::Beside("velmora_sim"), "--level", level};
+    std::string frames = "600";
+    for (const PlaythroughFrames& p : kPlaythroughFrames)
+        if (level == p.level) {
+            frames = std::to_string(p.frames);
+            args.push_back("--input");
+            args.push_back(std::string(VELMORA_SOURCE_DIR) + "/tests/game/playthrough/" + level + ".input");
+        }
+    args.push_back("--frames");
+    args.push_back(frames);
+    if (draw)
+        args.push_back("--draw");
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1.0;
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void BM_LevelPeakMemory(benchmark::State& state)
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("VELMORA_HEADLESS_MESSAGE_BOXES", "1", 1);
+    const char* only = std::getenv("VELMORA_PEAK_MEMORY_LEVELS");
+    const std::string chosen = only != nullptr ? "," + std::string(only) + "," : std::string();
+    double worst = 0.0, worstRatio = 0.0;
+    for (auto _ : state)
+        for (uint32_t i = 0; i < MyLevelFactory::kLevelCount; ++i) {
+            const std::string level = MyLevelFactory::GetLevelName(i);
+            if (!chosen.empty() && chosen.find("," + level + ",") == std::string::npos)
+                continue;
+            const double drawn = PeakMegabytesOfRun(level, true);
+            const double undrawn = PeakMegabytesOfRun(level, false);
+            if (drawn < 0.0 || undrawn <= 0.0) {
+                state.SkipWithError((level + ": velmora_sim did not run to its end").c_str());
+                return;
+            }
+            state.counters[level + "_MB"] = drawn;
+            state.counters[level + "_undrawn_MB"] = undrawn;
+            worst = std::max(worst, drawn);
+            worstRatio = std::max(worstRatio, drawn / undrawn);
+        }
+    state.counters["worst_MB"] = worst;
+    state.counters["worst_drawn_to_undrawn"] = worstRatio;
+}
+
 } // namespace
 
+BENCHMARK(BM_LevelPeakMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_Level07DrawBreakdown)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level07DrawAgainstFloor)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level07Frame)->Iterations(1800)->Unit(benchmark::kMillisecond);

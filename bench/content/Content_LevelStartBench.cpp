@@ -1,12 +1,14 @@
 // A level's start as the player feels it: from the click that asks for the level to its first
 // drawn frame, through the headless runner with every frame drawn. One game runs the nine
-// playable levels in the level select's order, from the menu, twice:
-//   BM_LevelStartFirstVisit  each level's first start in the run. The game has its pictures
-//                            prepared in the background once its first frame is shown; a
-//                            player spends longer on the splash, menu and level select than
-//                            that takes, so the clicks come once it is done (prepare_ms: from
-//                            the menu's second frame until every picture is decoded and has
-//                            its texture made ahead)
+// playable levels in the level select's order, from the level select, twice:
+//   BM_LevelStartFirstVisit  each level's first start in the run, selected on the level
+//                            select with the arrow keys before the click. A screen on show has the
+//                            pictures of the screens it may lead to prepared in the
+//                            background once its first frames are drawn, as far as the
+//                            texture cache's budget holds them; a player spends longer on the
+//                            level select than that takes, so the clicks come once it is done
+//                            (prepare_ms: from the level select's second frame until every
+//                            picture asked for is decoded and has its texture made ahead)
 //   BM_LevelStartAgain       every later start
 // and next to them, in the same program, the references:
 //   BM_ReferenceDecodeLevelPictures  decoding the very pictures the level shows (the files of
@@ -23,7 +25,8 @@
 // to the level select with the keyboard (Down, Enter on the menu) and, once the level select
 // is shown and the game has stopped making textures ahead (60 drawn frames in a row without
 // an upload), a level is started with a real mouse click (XTest, as xdotool sends it) on its
-// button in the middle of the screen; Level07 is first brought there with the Left arrow.
+// button in the middle of the screen; Level07 is first brought there with the Left arrow (and
+// the same quiet frames waited for again).
 // Measured: from the click to the return of the swap of the level's first drawn frame, split
 // into the click reaching the program (press_ms), then the program's own frames until the
 // level's build starts (to_build_ms) and the build with the first frame (build_to_frame_ms).
@@ -61,6 +64,7 @@
 #include "../app/App_LaunchSupport.h"
 #include "Sim_Runner.h"
 #include "framework/Orvane_Game.h"
+#include "framework/Orvane_Level.h"
 #include "game/Velmora_MyGame.h"
 #include "game/Velmora_SelectLevel.h"
 #include "pal/PAL_FileSystem.h"
@@ -76,7 +80,7 @@ namespace {
 std::ostringstream g_sink;
 std::unique_ptr<SimRunner> g_runner;
 
-// The one game of the run, on the menu.
+// The one game of the run, on the level select.
 SimRunner& Runner()
 {
     std::unique_ptr<SimRunner>& runner = g_runner;
@@ -85,7 +89,7 @@ SimRunner& Runner()
     EnsureSimRuntime();
     runner.reset(new SimRunner(g_sink));
     SimOptions options;
-    options.level = "MenuScreen";
+    options.level = "LevelScreen";
     options.frames = 1 << 30;
     options.draw = true;
     std::string error;
@@ -96,21 +100,28 @@ SimRunner& Runner()
 
 double g_prepareMs = -1.0;
 
-// Steps the menu until the game has asked for its pictures and waits for them.
+// Steps the level select until the game has asked for the pictures ahead and waits for them.
 void WaitForPreparedPictures()
 {
     SimRunner& runner = Runner();
     const auto begin = std::chrono::steady_clock::now();
-    while (!runner.GetGame()->HasAskedForPictures())
+    const auto onLevelSelect = [&runner] {
+        const Orvane::Level* level = runner.GetGame()->GetCurrentLevel();
+        return level != nullptr && level->GetName() == Core::String("LevelScreen") &&
+            !runner.GetGame()->IsLevelChangePending();
+    };
+    while (!onLevelSelect() || !runner.GetGame()->HasAskedForPictures())
         if (!runner.Step())
             std::abort();
     if (Renderer::TextureCache* cache = Renderer::TextureCache::GetInstance())
         cache->WaitForPreparedPictures();
-    // Then the menu's frames make their textures ahead.
+    // Then the level select's frames make their textures ahead.
     while (!runner.GetGame()->HasMadeTexturesAhead())
         if (!runner.Step())
             std::abort();
-    g_prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    // The first time: the level select's own start.
+    if (g_prepareMs < 0.0)
+        g_prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
 // The picture files of the textures alive now (the current level's).
@@ -131,12 +142,34 @@ std::vector<std::string> LivePictureFiles()
 std::vector<std::vector<std::string>> g_levelPictures(SelectLevel::kLevelCount);
 std::vector<double> g_drawMs(SelectLevel::kLevelCount, 0.0);
 
-// Asks for the level (as the level select's click does) and steps until its first frame is
-// drawn; the milliseconds from the request to the end of that frame.
+// Steps the level select's selection (the first entry at its start) to the level with the
+// Right arrow, as a player brings a level to the middle before choosing it, and rests there
+// while the game makes what it wants ahead.
+void SelectOnLevelSelect(int index)
+{
+    SimRunner& runner = Runner();
+    for (int i = 0; i < index; ++i) {
+        runner.GetInput().Press("Right");
+        if (!runner.Step())
+            std::abort();
+        runner.GetInput().Release("Right");
+        if (!runner.Step())
+            std::abort();
+    }
+    const SelectLevel* select = dynamic_cast<const SelectLevel*>(runner.GetGame()->GetCurrentLevel());
+    if (select == nullptr || select->GetSelection() != index)
+        std::abort();
+    WaitForPreparedPictures();
+}
+
+// Selects the level on the level select, then asks for it (as the level select's click does)
+// and steps until its first frame is drawn; the milliseconds from the request to the end of
+// that frame.
 double StartLevel(int index)
 {
     SimRunner& runner = Runner();
     MyGame* game = runner.GetGame();
+    SelectOnLevelSelect(index);
     const auto begin = std::chrono::steady_clock::now();
     game->GoToLevel(Core::String(SelectLevel::kLevelNames[index]));
     // The request is served at the start of the next frame, which builds and draws the level.
@@ -150,10 +183,10 @@ double StartLevel(int index)
         std::abort();
     g_drawMs[static_cast<size_t>(index)] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawBegin).count();
-    // Back on the menu, so every start leaves the same level behind.
-    game->GoToLevel(Core::String("MenuScreen"));
-    if (!runner.Step() || !runner.Step())
-        std::abort();
+    // Back on the level select, so every start leaves the same level behind, and with the same
+    // pictures ahead as the first start had.
+    game->GoToLevel(Core::String("LevelScreen"));
+    WaitForPreparedPictures();
     return std::chrono::duration<double, std::milli>(end - begin).count();
 }
 
@@ -499,8 +532,15 @@ ProgramStart StartInProgram(XInput& input, int selectIndex, int round)
         out.failure = "the game went on uploading textures";
         return out;
     }
-    if (selectIndex == SelectLevel::kLevelCount - 1)
+    // Level07 is brought to the middle with the Left arrow and the player looks at it a
+    // moment, as long as the game goes on making what it wants ahead, before the click.
+    if (selectIndex == SelectLevel::kLevelCount - 1) {
         Press(game, input, kKeyLeft);
+        if (!game.QuietFrames(60, 60.0)) {
+            out.failure = "the game went on uploading textures";
+            return out;
+        }
+    }
     const double click = NowMs();
     input.Button(true);
     double pressed = 0.0, built = 0.0, shown = 0.0;

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace Core {
 
@@ -37,12 +40,25 @@ void ReleaseAtExit()
 
 } // namespace
 
+void Runtime::ReturnLargeBlocksToTheSystem()
+{
+#if defined(__GLIBC__)
+    // A picture's texels, its decode buffers and a level's sound samples are megabytes each
+    // and go once the device has them or the level ends. glibc maps such blocks of their own
+    // and unmaps them when freed, but after the first such free it raises its threshold to
+    // that block's size and carves the later ones out of its heaps, from which freed memory
+    // seldom goes back: a fixed threshold keeps every large block mapped apart.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes));
+#endif
+}
+
 void Runtime::Initialize()
 {
     if (g_startCount.fetch_add(1) != 0) {
         m_highResolution = g_highResolution.load();
         return;
     }
+    ReturnLargeBlocksToTheSystem();
     if (const ThreadHooks* hooks = MemoryLock::GetThreadHooks()) {
         MemoryLock::Install(hooks->createMutex());
     }

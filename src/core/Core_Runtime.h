@@ -1,4 +1,5 @@
-// Core::Runtime brings Core up and down: the memory mutex and the time source.
+// Core::Runtime brings Core up and down: the memory mutex, the time source and the C heap's
+// handling of large blocks.
 //   int main() { Core::Runtime runtime; runtime.Initialize(); ...; runtime.Shutdown(); }
 // Start-ups are counted: only the outermost Initialize/Shutdown pair acts. Before the
 // first Initialize and after the last Shutdown allocation still works (on an internal
@@ -8,6 +9,8 @@
 // PAL's thread manager installs before main: on its static manager for Core.
 #ifndef VELMORA_CORE_RUNTIME_H
 #define VELMORA_CORE_RUNTIME_H
+
+#include <cstddef>
 
 namespace Core {
 
@@ -19,6 +22,11 @@ public:
 
     void Initialize();
     void Shutdown();
+
+    // Blocks of at least this many bytes are mapped apart from the C heap and given back to
+    // the system as soon as they are freed (glibc); the outermost Initialize sets it.
+    static constexpr size_t kLargeBlockBytes = size_t(256) << 10;
+    static void ReturnLargeBlocksToTheSystem();
 
     // True when the high-resolution clock was chosen by the outermost Initialize.
     bool IsHighResolution() const { return m_highResolution; }

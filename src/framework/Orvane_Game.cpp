@@ -622,6 +622,11 @@ bool Game::RequestLevel(uint32_t index)
 {
     if (index >= GetLevelsCount())
         return false;
+    // The pictures the build will load and that are not kept ahead start decoding on the
+    // renderer's workers now, side by side, while the current level finishes its frame and is
+    // taken down.
+    if (m_factory && (!m_levelChangePending || m_pendingLevelIndex != index))
+        PreparePicturesLargestFirst(m_factory->GetPictureFiles(index));
     m_pendingLevelIndex = index;
     m_levelChangePending = true;
     return true;

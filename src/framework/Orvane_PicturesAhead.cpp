@@ -12,54 +12,10 @@
 #include "renderer/Renderer_TextureCache.h"
 
 namespace Orvane {
-namespace {
 
-// The picture files below a folder, each folder's entries in name order.
-void FindPictureFiles(const std::string& folder, bool mipmaps, std::vector<std::pair<std::string, bool>>& files)
+void WantPicturesAhead(const std::vector<std::pair<std::string, bool>>& files)
 {
-    std::vector<Core::String> names;
-    PAL::ListDirectory(folder.c_str(), names);
-    std::sort(names.begin(), names.end());
-    for (const Core::String& name : names) {
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = folder + "/" + name.c_str();
-        if (PAL::IsDirectory(path.c_str()))
-            FindPictureFiles(path, mipmaps, files);
-        else if (Renderer::Surface::HasImageSuffix(path.c_str()))
-            files.emplace_back(path, mipmaps);
-    }
-}
-
-} // namespace
-
-std::vector<std::pair<std::string, bool>> PictureFilesUnderResources(const std::vector<std::string>& tileMapFirst)
-{
-    const std::string resources = std::string(PAL::GetExecutableDirectory()) + "/Resources";
-    const std::string tileMaps = "TileMaps";
-    std::vector<std::pair<std::string, bool>> files;
-    std::vector<Core::String> folders;
-    PAL::ListDirectory(resources.c_str(), folders);
-    std::sort(folders.begin(), folders.end());
-    for (const Core::String& folder : folders)
-        if (folder != "." && folder != ".." && folder.c_str() != tileMaps)
-            FindPictureFiles(resources + "/" + folder.c_str(), true, files);
-    std::vector<Core::String> levels;
-    PAL::ListDirectory((resources + "/" + tileMaps).c_str(), levels);
-    std::sort(levels.begin(), levels.end());
-    std::vector<std::string> ordered = tileMapFirst;
-    for (const Core::String& level : levels)
-        if (level != "." && level != ".." &&
-            std::find(ordered.begin(), ordered.end(), std::string(level.c_str())) == ordered.end())
-            ordered.emplace_back(level.c_str());
-    for (const std::string& level : ordered)
-        FindPictureFiles(resources + "/" + tileMaps + "/" + level, false, files);
-    return files;
-}
-
-void PreparePicturesAhead(const std::vector<std::pair<std::string, bool>>& files)
-{
-    Renderer::PreparePictures(files);
+    Renderer::WantPictures(files);
 }
 
 static std::vector<std::pair<std::string, bool>> PicturesLargestFirst(std::vector<std::pair<std::string, bool>> files)

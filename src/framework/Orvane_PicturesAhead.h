@@ -8,13 +8,10 @@
 
 namespace Orvane {
 
-// Every picture file under the data folder, each with whether it is drawn with mipmaps:
-// shared pictures first (with mipmaps), then the tile banks of the tile map folders named in
-// `tileMapFirst` in that order, then any other tile map folder (tile banks draw without).
-std::vector<std::pair<std::string, bool>> PictureFilesUnderResources(const std::vector<std::string>& tileMapFirst);
-
-// Hands the files to the renderer's workers; returns at once.
-void PreparePicturesAhead(const std::vector<std::pair<std::string, bool>>& files);
+// The files the screens that may follow the current one show, most needed first, in place
+// of those wanted before: prepared by the renderer's workers as far as the texture cache's
+// budget holds them; what neither they nor the live textures show is let go. Returns at once.
+void WantPicturesAhead(const std::vector<std::pair<std::string, bool>>& files);
 
 // Hands the files to the renderer's workers, the largest first (the longest decodes start
 // first, so a build that waits for them all waits about as long as for the largest);

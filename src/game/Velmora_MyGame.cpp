@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_LevelFactory.h"
 #include "framework/Orvane_PicturesAhead.h"
 #include "framework/Orvane_Sprite.h"
 #include "game/Velmora_GameLevel.h"
 #include "game/Velmora_LevelRelink.h"
 #include "game/Velmora_ObjectLookup.h"
+#include "game/Velmora_RuledLevel.h"
 #include "game/Velmora_SavedState.h"
 #include "game/Velmora_ScreenInput.h"
 #include "game/Velmora_SelectLevel.h"
@@ -31,11 +34,70 @@ void RequestScreen(MyGame& game, const char* name)
 }
 } // namespace
 
-std::vector<std::pair<std::string, bool>> MyGame::PictureFilesToPrepare()
+std::vector<std::string> MyGame::ScreensAfter(const Core::String& level, int32_t focus)
 {
-    // The levels a player reaches first have their tile banks made first.
-    return Orvane::PictureFilesUnderResources(
-        std::vector<std::string>(std::begin(SelectLevel::kLevelNames), std::end(SelectLevel::kLevelNames)));
+    static const char* const kSplashOrder[] = {"SplashScreenTH", "SplashScreenOV", "SplashScreenQuorvik"};
+    const std::vector<std::string> levels(std::begin(SelectLevel::kLevelNames), std::end(SelectLevel::kLevelNames));
+    const std::string name = level.c_str();
+    std::vector<std::string> after;
+    const auto splash = std::find(std::begin(kSplashOrder), std::end(kSplashOrder), name);
+    if (splash != std::end(kSplashOrder)) {
+        after.assign(splash + 1, std::end(kSplashOrder));
+        after.emplace_back("MenuScreen");
+    } else if (name == "MenuScreen") {
+        after = {"LevelScreen", "OptionScreen", "CreditScreen"};
+        after.insert(after.end(), levels.begin(), levels.end());
+    } else if (name == "LevelScreen") {
+        // The level looked at first, then the nearer on either side before the farther (a
+        // click mostly lands where the strip rests, or a step or two away).
+        if (focus >= 0 && size_t(focus) < levels.size()) {
+            const int32_t count = static_cast<int32_t>(levels.size());
+            after.push_back(levels[size_t(focus)]);
+            for (int32_t step = 1; step < count; ++step)
+                for (const int32_t index : {focus + step, focus - step})
+                    if (index >= 0 && index < count)
+                        after.push_back(levels[size_t(index)]);
+        } else {
+            after = levels;
+        }
+        after.emplace_back("MenuScreen");
+    } else if (name == "OptionScreen" || name == "CreditScreen") {
+        after = {"MenuScreen"};
+    } else {
+        const RuledLevel* ruled = nullptr;
+        if (MyGame* game = GetInstance())
+            if (game->GetCurrentLevel() != nullptr && game->GetCurrentLevel()->GetName() == level)
+                ruled = dynamic_cast<const RuledLevel*>(game->GetCurrentLevel());
+        if (ruled != nullptr && ruled->GetRules().nextLevel != nullptr)
+            after.emplace_back(ruled->GetRules().nextLevel);
+        after.emplace_back("LevelScreen");
+    }
+    return after;
+}
+
+int32_t MyGame::LevelInFocus() const
+{
+    const SelectLevel* select = dynamic_cast<const SelectLevel*>(GetCurrentLevel());
+    return select != nullptr ? select->GetFocus() : -1;
+}
+
+std::vector<std::pair<std::string, bool>> MyGame::PictureFilesAhead()
+{
+    std::vector<std::pair<std::string, bool>> files;
+    Orvane::LevelFactory* factory = GetLevelFactory();
+    const Orvane::Level* level = GetCurrentLevel();
+    if (factory == nullptr || level == nullptr)
+        return files;
+    std::set<std::string> listed;
+    for (const std::string& screen : ScreensAfter(level->GetName(), LevelInFocus())) {
+        uint32_t index = 0;
+        if (!factory->GetLevelIndex(Core::String(screen.c_str()), index))
+            continue;
+        for (auto& file : factory->GetPictureFiles(index))
+            if (listed.insert(file.first).second)
+                files.push_back(std::move(file));
+    }
+    return files;
 }
 
 const char* MyGame::FlowStateName(int32_t state)
@@ -83,14 +145,29 @@ void MyGame::OnStart()
 
 void MyGame::Update(float dt)
 {
-    // A game on screen has its pictures decoded and scaled in the background once its first
-    // frame is shown (a frame not drawn does not count), so that a screen's or level's start
-    // only uploads them; the first frame itself does not wait for any of it.
+    // Once a screen has been drawn twice in a row (a frame not drawn does not count), the
+    // pictures of the screens it may lead to are decoded and scaled in the background, so
+    // that their start only uploads them; its first frames do not wait for any of it. What
+    // no screen near needs any more is let go then.
+    // On the level select they are asked for again whenever the level looked at changes, that
+    // level's first.
+    const int64_t levelIndex = GetCurrentLevel() != nullptr ? int64_t(GetCurrentLevelIndex()) : -1;
+    const int32_t focus = LevelInFocus();
+    if (levelIndex != picturesLevel) {
+        picturesLevel = levelIndex;
+        picturesFocus = focus;
+        picturesAsked = texturesAhead = false;
+        drawnFramesInARow = 0;
+    } else if (picturesAsked && focus != picturesFocus) {
+        picturesFocus = focus;
+        texturesAhead = false;
+        Orvane::WantPicturesAhead(PictureFilesAhead());
+    }
     if (!picturesAsked) {
-        drawnFramesInARow = IsDrawing() ? drawnFramesInARow + 1 : 0;
+        drawnFramesInARow = IsDrawing() && levelIndex >= 0 ? drawnFramesInARow + 1 : 0;
         if (drawnFramesInARow >= 2) {
             picturesAsked = true;
-            Orvane::PreparePicturesAhead(PictureFilesToPrepare());
+            Orvane::WantPicturesAhead(PictureFilesAhead());
         }
     } else if (!texturesAhead && IsDrawing()) {
         // The prepared pictures become textures a few milliseconds a frame, inside the

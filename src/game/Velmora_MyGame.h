@@ -58,13 +58,23 @@ public:
     // One step of gameSM, the Escape pause toggle in a playable level, the pointer-moved test.
     void Update(float dt) override;
 
-    // Every picture file of the game's data folder with the mipmap flag its textures ask
-    // for (tile banks without, the rest with): the screens' and sprites' shared pictures
-    // first, then each level's tile banks in the level select's order.
-    static std::vector<std::pair<std::string, bool>> PictureFilesToPrepare();
-    // True once this game has handed its pictures to the renderer to prepare.
+    // The screens and levels a player may go to from the one named, the likeliest first: the
+    // splash screens after it and the menu; from the menu its three screens and the level
+    // select's levels; from the level select its levels and the menu; from the options and
+    // credits the menu; from a playable level its next level (if any) and the level select.
+    // On the level select with `focus` (an index into its levels) that level comes first,
+    // then the others nearest it first, the following one before the preceding one.
+    static std::vector<std::string> ScreensAfter(const Core::String& level, int32_t focus = -1);
+    // The level select's entry the player is looking at (SelectLevel::GetFocus); -1 on any
+    // other screen.
+    int32_t LevelInFocus() const;
+    // The picture files (with the mipmap flag their textures ask for) of the screens that may
+    // follow the current one, in ScreensAfter's order, each file once.
+    std::vector<std::pair<std::string, bool>> PictureFilesAhead();
+    // True once this game has handed the current screen's pictures ahead to the renderer.
     bool HasAskedForPictures() const { return picturesAsked; }
-    // True once every prepared picture has had its texture made ahead.
+    // True once every picture asked for ahead of the current screen is prepared and has had
+    // its texture made ahead (or did not fit the texture cache's budget).
     bool HasMadeTexturesAhead() const { return texturesAhead; }
     // The frame time given to making textures ahead.
     static constexpr double kTextureAheadMilliseconds = 4.0;
@@ -140,6 +150,10 @@ public:
 private:
     Core::RefPtr<Orvane::StateMachine<MyGame>> gameSM;
     int32_t drawnFramesInARow = 0;
+    // The level whose pictures ahead were asked for (or are to be); -1 before the first.
+    int64_t picturesLevel = -1;
+    // The level select's entry in focus when they were asked for.
+    int32_t picturesFocus = -1;
     bool picturesAsked = false;
     bool texturesAhead = false;
 };

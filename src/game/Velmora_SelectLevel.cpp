@@ -53,6 +53,23 @@ void SelectLevel::OnStart()
     }
 }
 
+int32_t SelectLevel::GetFocus() const
+{
+    if (mode != 0)
+        return selection;
+    const MyGame* game = MyGame::GetInstance();
+    std::vector<Orvane::GameObject*> entries;
+    Entries(entries);
+    if (game == nullptr || entries.empty())
+        return selection;
+    const float x = game->GetPointerScreenPosition().x;
+    int32_t nearest = 0;
+    for (size_t i = 1; i < entries.size(); ++i)
+        if (std::fabs(entries[i]->GetPositionX() - x) < std::fabs(entries[size_t(nearest)]->GetPositionX() - x))
+            nearest = static_cast<int32_t>(i);
+    return nearest;
+}
+
 void SelectLevel::LayOutEntries(int32_t gap)
 {
     std::vector<Orvane::GameObject*> entries;

@@ -40,6 +40,9 @@ public:
 
     int32_t GetMode() const { return mode; }
     int32_t GetSelection() const { return selection; }
+    // The entry the player is looking at: the selection when the keyboard moves it, else the
+    // entry nearest the pointer across the strip (the one under it once the strip rests).
+    int32_t GetFocus() const;
     int32_t GetEntryCount() const { return entryCount; }
     const Math::Vector2D& GetScrollVelocity() const { return scrollVelocity; }
 

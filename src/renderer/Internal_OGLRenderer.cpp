@@ -1060,16 +1060,18 @@ bool OGLRenderer::ReadTextureAlpha(const ITexture& texture, std::vector<uint8_t>
     const GLuint name = texture.GetTextureName();
     if (name == 0 || texture.GetWidth() <= 0 || texture.GetHeight() <= 0)
         return false;
-    // A texture made from a kept picture holds exactly the picture's levels: its alpha is
-    // read from memory rather than back from the device, which costs a level start dearly.
+    // A texture made from a kept picture of its first level alone holds exactly the picture:
+    // its alpha, kept with the picture, is read from memory rather than back from the device,
+    // which costs a level start dearly.
     const auto* made = dynamic_cast<const TextureOGL*>(&texture);
-    if (const TextureCache::Picture* picture = made != nullptr ? made->GetPicture() : nullptr) {
+    const TextureCache::Picture* picture = made != nullptr ? made->GetPicture() : nullptr;
+    if (picture != nullptr && picture->firstLevelAlpha) {
         if (picture->chain.empty())
             return false;
         const TextureCache::PictureLevel& first = picture->chain.front();
         if (first.width != texture.GetWidth() || first.height != texture.GetHeight())
             return false;
-        alpha = picture->firstLevelAlpha.empty() ? TextureCache::AlphaOf(first) : picture->firstLevelAlpha;
+        alpha = *picture->firstLevelAlpha;
         return true;
     }
     GLint previous = 0;

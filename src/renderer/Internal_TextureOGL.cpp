@@ -82,7 +82,7 @@ TextureOGL::~TextureOGL()
         return;
     // The next level mostly shows the same pictures: a texture of a kept picture stays on the
     // device with it, for the next texture of the file to take over.
-    if (cache && !pictureKey.empty() && cache->KeepTexture(pictureKey, pictureLevels, name, keptPicture.get()))
+    if (cache && !pictureKey.empty() && cache->KeepTexture(pictureKey, pictureLevels, name, pictureGeneration))
         return;
     glDeleteTextures(1, &name);
 }
@@ -169,26 +169,38 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
     // The chain depends on the device's limits as much as on the file.
     const Core::String key = TextureCache::PictureKey(file, nonPowerOfTwoAllowed, maximumSize);
     TextureCache::PicturePtr picture;
+    uint64_t generation = 0;
     if (cache != nullptr)
-        picture = cache->FindPicture(key, bytes, mipmaps);
-    if (!picture) {
+        picture = cache->FindPicture(key, bytes, mipmaps, &generation);
+    // A whole chain kept for another texture serves one without mipmaps by its first level.
+    size_t levels = picture ? (mipmaps ? picture->chain.size() : 1) : 0;
+    const uint32_t madeAhead = picture ? cache->TakeTextureMadeAhead(key, levels) : 0;
+    // Whether the entry found is kept for textures of exactly these levels.
+    const bool sameLevels = picture && picture->chain.size() == levels;
+    if (madeAhead == 0 && (!picture || !picture->HasTexels())) {
+        // Not kept, or its texels went once the device had them: decoded again. Kept without
+        // its texels, which go to the device now, in place of an entry of the same levels
+        // (whose texture is gone); an entry of the whole chain stays for the textures of the
+        // chain, and this texture of its first level goes with its last holder.
+        const bool keep = cache != nullptr && (!picture || sameLevels);
         picture = TextureCache::MakePictureOfFile(file, bytes, mipmaps, nonPowerOfTwoAllowed, maximumSize);
         if (!picture)
             return false;
-        if (cache != nullptr)
-            cache->KeepPicture(key, std::move(bytes), picture);
+        levels = mipmaps ? picture->chain.size() : 1;
+        generation = keep ? cache->KeepPicture(key, std::move(bytes), TextureCache::WithoutTexels(picture)) : 0;
+    } else if (madeAhead == 0 && !sameLevels) {
+        // The first level of a chain whose texels stay for its texture made ahead.
+        generation = 0;
     }
     width = picture->width;
     height = picture->height;
     NoteTextureSized();
-    // A whole chain kept for another texture serves one without mipmaps by its first level.
-    const size_t levels = mipmaps ? picture->chain.size() : 1;
-    const uint32_t madeAhead = cache != nullptr ? cache->TakeTextureMadeAhead(key, levels) : 0;
     TextureUploader* uploader = cache != nullptr ? cache->GetUploader() : nullptr;
     if (madeAhead != 0) {
         name = madeAhead;
     } else if (uploader != nullptr) {
-        // Named here, filled on the worker; bound nowhere until the upload is done.
+        // Named here, filled on the worker; bound nowhere until the upload is done. The job
+        // holds the texels until then.
         GLuint made = 0;
         glGenTextures(1, &made);
         name = made;
@@ -196,11 +208,15 @@ bool TextureOGL::LoadDirect(const char* file, bool mipmaps, bool nonPowerOfTwoAl
     } else {
         UploadMipChain(picture->chain, levels);
     }
-    if (cache != nullptr) {
+    if (cache != nullptr && generation != 0) {
+        // The device has the picture's texels now.
+        if (madeAhead == 0)
+            cache->ReleaseTexels(key, generation);
         pictureKey = key;
+        pictureGeneration = generation;
         pictureLevels = levels;
     }
-    keptPicture = picture;
+    keptPicture = TextureCache::WithoutTexels(picture);
     return true;
 }
 
@@ -284,11 +300,9 @@ size_t MakeTexturesAhead(double budgetMilliseconds)
     return cache == nullptr ? 0 : cache->MakeTexturesAhead(budgetMilliseconds, &UploadAhead);
 }
 
-size_t PreparePictures(const std::vector<std::pair<std::string, bool>>& files)
+namespace {
+std::vector<TextureCache::PictureRequest> PictureRequests(const std::vector<std::pair<std::string, bool>>& files)
 {
-    TextureCache* cache = TextureCache::GetInstance();
-    if (cache == nullptr || files.empty())
-        return 0;
     std::vector<TextureCache::PictureRequest> requests;
     for (const auto& file : files) {
         TextureCache::PictureRequest request;
@@ -296,10 +310,33 @@ size_t PreparePictures(const std::vector<std::pair<std::string, bool>>& files)
         request.wholeChain = file.second;
         requests.push_back(std::move(request));
     }
-    // Two threads prepare a level's pictures well ahead of a player's click and leave the
-    // rest of the machine to the frame being drawn.
+    return requests;
+}
+
+// Two threads prepare a level's pictures well ahead of a player's click and leave the rest
+// of the machine to the frame being drawn.
+unsigned PictureWorkers()
+{
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    cache->PreparePictures(requests, NonPowerOfTwoAllowed(), MaximumTextureSize(), std::min(2u, cores));
+    return std::min(2u, cores);
+}
+} // namespace
+
+size_t PreparePictures(const std::vector<std::pair<std::string, bool>>& files)
+{
+    TextureCache* cache = TextureCache::GetInstance();
+    if (cache == nullptr || files.empty())
+        return 0;
+    cache->PreparePictures(PictureRequests(files), NonPowerOfTwoAllowed(), MaximumTextureSize(), PictureWorkers());
+    return cache->GetPicturesBeingPrepared();
+}
+
+size_t WantPictures(const std::vector<std::pair<std::string, bool>>& files)
+{
+    TextureCache* cache = TextureCache::GetInstance();
+    if (cache == nullptr)
+        return 0;
+    cache->WantPictures(PictureRequests(files), NonPowerOfTwoAllowed(), MaximumTextureSize(), PictureWorkers());
     return cache->GetPicturesBeingPrepared();
 }
 

@@ -57,8 +57,11 @@ public:
     // at least 1) per level, down to 1 × 1 with mipmaps, level 0 alone without.
     static std::vector<std::pair<int32_t, int32_t>> MipLevelSizes(int32_t width, int32_t height, bool mipmaps);
 
-    // The kept picture whose levels this texture holds; null for one made otherwise.
+    // The kept picture whose levels this texture holds, without their texels (its sizes and
+    // any first-level alpha); null for one made otherwise.
     const TextureCache::Picture* GetPicture() const { return keptPicture.get(); }
+    // The cache's name of that picture; empty for a texture made otherwise.
+    const Core::String& GetPictureKey() const { return pictureKey; }
 
 private:
     void FinishUpload() const;
@@ -71,6 +74,7 @@ private:
     // The kept picture this texture was made from and its level count (empty key: none);
     // its texture is handed back to the cache when it goes.
     Core::String pictureKey;
+    uint64_t pictureGeneration = 0;
     size_t pictureLevels = 0;
     TextureCache::PicturePtr keptPicture;
     // The upload of this texture's levels on the worker, until it is known done.

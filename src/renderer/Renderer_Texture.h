@@ -47,6 +47,12 @@ Core::RefPtr<ITexture> LoadTexture(const char* fileName, bool mipmaps);
 // The number of files still to prepare (0 without a renderer).
 size_t PreparePictures(const std::vector<std::pair<std::string, bool>>& files);
 
+// The picture files the screens that may come next show, most needed first, in place of
+// those wanted before: prepared as PreparePictures does, as far as the texture cache's budget
+// holds them; kept pictures and textures waiting on the device that are neither of these
+// files nor of a live texture are let go. The number of files still to prepare.
+size_t WantPictures(const std::vector<std::pair<std::string, bool>>& files);
+
 // Every live texture, held. While the list lives a LoadTexture of one of their files gets
 // that texture back, already on the device, even after every other holder let it go: a
 // game read back in place of itself shows mostly the pictures it showed before. Empty

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "framework/Orvane_Sprite.h"
 #include "framework/Orvane_TileMap.h"
 #include "game/Velmora_MyGame.h"
+#include "game/Velmora_SelectLevel.h"
 #include "game/levels/Velmora_LevelContent.h"
 #include "game/levels/Velmora_MyLevelFactory.h"
 #include "pal/PAL_FileSystem.h"
@@ -273,3 +275,154 @@ TEST_F(ContentBuild, AfterTheStartTheSwarmAndTheGuardsStand)
 }
 
 } // namespace
+
+// The screens a player may go to next, as the pictures ahead are chosen from them: a table of
+// the flow's ways on from each kind of screen.
+TEST_F(ContentBuild, TheScreensAfterEachScreenAreTheFlowsWaysOn)
+{
+    const std::vector<std::string> levels(std::begin(SelectLevel::kLevelNames), std::end(SelectLevel::kLevelNames));
+    std::vector<std::string> menu = {"LevelScreen", "OptionScreen", "CreditScreen"};
+    menu.insert(menu.end(), levels.begin(), levels.end());
+    std::vector<std::string> levelSelect = levels;
+    levelSelect.emplace_back("MenuScreen");
+    // Looking at Level03 (the fifth entry): it first, then outwards, the following before the
+    // preceding; at either end, the rest in order.
+    const std::vector<std::string> aroundLevel03 = {"Level03",    "Level04", "Level02",    "Level05",   "Level01",
+                                                    "Level06",    "Tutorial02", "Level07", "Tutorial01", "MenuScreen"};
+    std::vector<std::string> fromLast(levels.rbegin(), levels.rend());
+    fromLast.emplace_back("MenuScreen");
+    const struct {
+        const char* level;
+        std::vector<std::string> after;
+        int32_t focus;
+    } cases[] = {
+        {"SplashScreenTH", {"SplashScreenOV", "SplashScreenQuorvik", "MenuScreen"}, -1},
+        {"SplashScreenQuorvik", {"MenuScreen"}, -1},
+        {"MenuScreen", menu, -1},
+        {"LevelScreen", levelSelect, -1},
+        {"OptionScreen", {"MenuScreen"}, -1},
+        {"CreditScreen", {"MenuScreen"}, -1},
+        {"Tutorial01", {"Tutorial02", "LevelScreen"}, -1},
+        {"Level05", {"Level06", "LevelScreen"}, -1},
+        {"Level07", {"LevelScreen"}, -1},
+        {"LevelScreen", levelSelect, 0},
+        {"LevelScreen", aroundLevel03, 4},
+        {"LevelScreen", fromLast, 8},
+        {"LevelScreen", levelSelect, 9},
+        {"Level05", {"Level06", "LevelScreen"}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " looking at " + std::to_string(c.focus));
+        StartAt(c.level, 1);
+        EXPECT_EQ(c.after, MyGame::ScreensAfter(Level().GetName(), c.focus));
+        runner.reset();
+    }
+}
+
+// A screen on show, drawn as a player's is, keeps beside its own live textures only the
+// pictures of the screens it may lead to, within the texture cache's budget: the largest level
+// and the screens whose ways on lead to every level.
+TEST_F(ContentBuild, AScreenKeepsOnlyThePicturesOfTheScreensItMayLeadTo)
+{
+    for (const char* level : {"Level07", "LevelScreen", "MenuScreen"}) {
+        SCOPED_TRACE(level);
+        SimOptions options;
+        options.level = level;
+        options.frames = 1000000;
+        options.draw = true;
+        runner.reset(new SimRunner(output));
+        std::string error;
+        ASSERT_TRUE(runner->Start(options, error)) << error;
+        MyGame* game = runner->GetGame();
+        Renderer::TextureCache* cache = Renderer::TextureCache::GetInstance();
+        ASSERT_NE(nullptr, cache);
+        // However long the workers take: the frames wait for them.
+        for (int frame = 0; frame < 100000 && !game->HasMadeTexturesAhead(); ++frame) {
+            ASSERT_TRUE(runner->Step());
+            if (game->HasAskedForPictures())
+                cache->WaitForPreparedPictures();
+        }
+        ASSERT_TRUE(game->HasMadeTexturesAhead());
+        EXPECT_LE(cache->GetKeptBytes(), Renderer::TextureCache::kKeptPictureBudget);
+        std::set<std::string> allowed;
+        for (const Renderer::TextureOGL* texture : cache->GetLiveTextures())
+            allowed.insert(PAL::FileKey(Core::String(texture->GetFileName())));
+        size_t ahead = 0;
+        for (const std::string& next : MyGame::ScreensAfter(Level().GetName())) {
+            uint32_t index = 0;
+            ASSERT_TRUE(Factory().GetLevelIndex(Core::String(next.c_str()), index)) << next;
+            for (const auto& file : Factory().GetPictureFiles(index))
+                ahead += allowed.insert(PAL::FileKey(Core::String(file.first.c_str()))).second ? 1 : 0;
+        }
+        EXPECT_GT(ahead, 0u);
+        size_t kept = 0;
+        for (const Core::String& key : cache->GetKeptPictureKeys()) {
+            const std::string file = std::string(key.c_str()).substr(0, std::string(key.c_str()).find('|'));
+            EXPECT_EQ(1u, allowed.count(file)) << file;
+            ++kept;
+        }
+        EXPECT_GT(kept, 0u);
+        runner.reset();
+    }
+}
+
+// On the level select, the level the player steps to is the one whose pictures are kept ready:
+// after each step (the arrow keys move the selection; the frames wait for the workers), every
+// picture the selected level shows is kept or live, within the budget, the farthest levels'
+// tile banks first to go.
+TEST_F(ContentBuild, TheLevelSelectKeepsThePicturesOfTheLevelSelected)
+{
+    SimOptions options;
+    options.level = "LevelScreen";
+    options.frames = 1000000;
+    options.draw = true;
+    runner.reset(new SimRunner(output));
+    std::string error;
+    ASSERT_TRUE(runner->Start(options, error)) << error;
+    MyGame* game = runner->GetGame();
+    Renderer::TextureCache* cache = Renderer::TextureCache::GetInstance();
+    ASSERT_NE(nullptr, cache);
+    const auto settle = [&] {
+        for (int frame = 0; frame < 100000 && !game->HasMadeTexturesAhead(); ++frame) {
+            ASSERT_TRUE(runner->Step());
+            if (game->HasAskedForPictures())
+                cache->WaitForPreparedPictures();
+        }
+        ASSERT_TRUE(game->HasMadeTexturesAhead());
+    };
+    const auto step = [&](const char* key) {
+        ASSERT_TRUE(runner->GetInput().Press(key));
+        ASSERT_TRUE(runner->Step());
+        ASSERT_TRUE(runner->GetInput().Release(key));
+        ASSERT_TRUE(runner->Step());
+    };
+    settle();
+    const SelectLevel* select = dynamic_cast<const SelectLevel*>(&Level());
+    ASSERT_NE(nullptr, select);
+    // Left from the first entry wraps to the last; then Right back round to the first.
+    const struct {
+        const char* key;
+        int32_t selected;
+    } steps[] = {{"Left", 8},  {"Left", 7},  {"Left", 6},  {"Right", 7}, {"Right", 8},
+                 {"Right", 0}, {"Right", 1}, {"Right", 2}, {"Right", 3}, {"Right", 4}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.key) + " to " + SelectLevel::kLevelNames[s.selected]);
+        step(s.key);
+        settle();
+        ASSERT_EQ(s.selected, select->GetSelection());
+        EXPECT_EQ(s.selected, game->LevelInFocus());
+        EXPECT_LE(cache->GetKeptBytes(), Renderer::TextureCache::kKeptPictureBudget);
+        std::set<std::string> ready;
+        for (const Renderer::TextureOGL* texture : cache->GetLiveTextures())
+            ready.insert(PAL::FileKey(Core::String(texture->GetFileName())));
+        for (const Core::String& key : cache->GetKeptPictureKeys())
+            ready.insert(std::string(key.c_str()).substr(0, std::string(key.c_str()).find('|')));
+        uint32_t index = 0;
+        ASSERT_TRUE(Factory().GetLevelIndex(Core::String(SelectLevel::kLevelNames[s.selected]), index));
+        const auto files = Factory().GetPictureFiles(index);
+        ASSERT_FALSE(files.empty());
+        for (const auto& file : files)
+            EXPECT_EQ(1u, ready.count(PAL::FileKey(Core::String(file.first.c_str())))) << file.first;
+    }
+    runner.reset();
+}

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -86,6 +90,55 @@ TEST(RandomTest, OutputCoversTheWholeFifteenBitRange)
     }
     EXPECT_EQ(lowest, 0);
     EXPECT_EQ(highest, Core::Random::kMax);
+}
+
+// The process's resident memory in kilobytes.
+size_t ResidentKilobytes()
+{
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    unsigned long size = 0, resident = 0;
+    const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * size_t(sysconf(_SC_PAGESIZE)) / 1024 : 0;
+}
+
+// Megabyte blocks (a level's decoded pictures) freed while small blocks made between them live
+// on go back to the system at once. Left to glibc's own threshold, raised by the first large
+// block freed, they would be carved out of its heap between the small ones and stay resident.
+TEST(RuntimeTest, LargeBlocksFreedGoBackToTheSystemAtOnce)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C heap is not glibc's here";
+#else
+    Core::Runtime runtime;
+    runtime.Initialize();
+    const size_t blockBytes = size_t(2) << 20;
+    ASSERT_GE(blockBytes, Core::Runtime::kLargeBlockBytes);
+    void* first = std::malloc(size_t(8) << 20);
+    ASSERT_NE(nullptr, first);
+    std::memset(first, 1, size_t(8) << 20);
+    std::free(first);
+    const size_t before = ResidentKilobytes();
+    std::vector<void*> large, small;
+    for (int i = 0; i < 32; ++i) {
+        large.push_back(std::malloc(blockBytes));
+        ASSERT_NE(nullptr, large.back());
+        std::memset(large.back(), i + 1, blockBytes);
+        small.push_back(std::malloc(64));
+    }
+    const size_t full = ResidentKilobytes();
+    for (void* block : large)
+        std::free(block);
+    const size_t after = ResidentKilobytes();
+    for (void* block : small)
+        std::free(block);
+    runtime.Shutdown();
+    EXPECT_GE(full, before + 48 * 1024) << "the blocks were resident";
+    EXPECT_LT(after, before + 8 * 1024) << "before " << before << " kB, full " << full << " kB, after " << after
+                                         << " kB";
+#endif
 }
 
 } // namespace

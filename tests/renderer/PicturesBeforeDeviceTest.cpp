@@ -28,7 +28,10 @@ void ExpectSamePicture(const TextureCache::Picture& a, const TextureCache::Pictu
     EXPECT_EQ(a.width, b.width) << what;
     EXPECT_EQ(a.height, b.height) << what;
     EXPECT_EQ(a.wholeChain, b.wholeChain) << what;
-    EXPECT_EQ(a.firstLevelAlpha, b.firstLevelAlpha) << what;
+    ASSERT_EQ(a.firstLevelAlpha != nullptr, b.firstLevelAlpha != nullptr) << what;
+    if (a.firstLevelAlpha) {
+        EXPECT_TRUE(*a.firstLevelAlpha == *b.firstLevelAlpha) << what;
+    }
     ASSERT_EQ(a.chain.size(), b.chain.size()) << what;
     for (size_t level = 0; level < a.chain.size(); ++level) {
         EXPECT_EQ(a.chain[level].width, b.chain[level].width) << what << " level " << level;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <random>
+#include <set>
 #include <string>
 
 using namespace Renderer;
@@ -652,4 +653,124 @@ TEST_F(RendererGL, TexturesUploadedOnTheWorkerDrawTheSamePixelsAsOnesUploadedOnT
     }
     EXPECT_TRUE(drawEach(false) == drawEach(true));
     EXPECT_TRUE(drawEach(true) == onThread.pixels);
+}
+
+namespace {
+
+// The files (as PAL::FileKey spells them) whose pictures the cache keeps now.
+std::set<std::string> KeptFiles(const TextureCache& cache)
+{
+    std::set<std::string> files;
+    for (const Core::String& key : cache.GetKeptPictureKeys()) {
+        const std::string text = key.c_str();
+        files.insert(text.substr(0, text.find('|')));
+    }
+    return files;
+}
+
+std::string FileKeyOf(const std::string& path)
+{
+    return PAL::FileKey(Core::String(path.c_str()));
+}
+
+} // namespace
+
+// Once the device has a picture's texture, the cache keeps no copy of its texels: what it
+// holds for the file is the file's bytes (to tell a changed file), a first-level picture's
+// alpha (a tile bank's opaque tiles are read from it) and, while nobody holds the texture,
+// the texture on the device; made on the spot or made ahead and taken, with mipmaps or not.
+TEST_F(RendererGL, AKeptPictureLetsItsTexelsGoOnceTheDeviceHasIt)
+{
+    struct Case {
+        const char* name;
+        bool mipmaps;
+        bool madeAhead;
+    };
+    const Case cases[] = {
+        {"spot_chain.png", true, false},
+        {"spot_first.png", false, false},
+        {"ahead_chain.png", true, true},
+        {"ahead_first.png", false, true},
+    };
+    const int w = 256, h = 128;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Close();
+        Open(false);
+        TextureCache* cache = TextureCache::GetInstance();
+        ASSERT_NE(nullptr, cache);
+        const std::string path = RendererTest::WritePng(c.name, w, h, Gradient(w, h));
+        std::vector<uint8_t> fileBytes;
+        ASSERT_TRUE(PAL::ReadWholeFile(path.c_str(), fileBytes));
+        size_t deviceBytes = 0;
+        for (const auto& size : TextureOGL::MipLevelSizes(w, h, c.mipmaps))
+            deviceBytes += size_t(size.first) * size_t(size.second) * 4;
+        const size_t alphaBytes = c.mipmaps ? 0 : size_t(w) * h;
+        if (c.madeAhead) {
+            PreparePictures({{path, c.mipmaps}});
+            cache->WaitForPreparedPictures();
+            EXPECT_EQ(fileBytes.size() + deviceBytes + alphaBytes, cache->GetKeptBytes()); // the texels
+            EXPECT_EQ(0u, MakeTexturesAhead(1e9));
+            EXPECT_EQ(fileBytes.size() + deviceBytes + alphaBytes, cache->GetKeptBytes()); // the texture
+        }
+        Core::RefPtr<ITexture> texture = TextureOGL::GetTexture(path.c_str(), c.mipmaps);
+        const uint32_t name = texture->GetTextureName();
+        ASSERT_TRUE(glIsTexture(name));
+        EXPECT_EQ(fileBytes.size() + alphaBytes, cache->GetKeptBytes());
+        // A tile bank's alpha still comes without reading the device back.
+        std::vector<uint8_t> alpha;
+        ASSERT_TRUE(GetCurrentRenderer()->ReadTextureAlpha(*texture, alpha));
+        EXPECT_EQ(size_t(w) * h, alpha.size());
+        // Let go by its holder, the texture waits on the device for the next one.
+        texture.Release();
+        EXPECT_EQ(fileBytes.size() + deviceBytes + alphaBytes, cache->GetKeptBytes());
+        Core::RefPtr<ITexture> again = TextureOGL::GetTexture(path.c_str(), c.mipmaps);
+        EXPECT_EQ(name, again->GetTextureName());
+        EXPECT_EQ(fileBytes.size() + alphaBytes, cache->GetKeptBytes());
+    }
+}
+
+// The pictures wanted ahead are kept in the order asked for as far as the budget goes, never
+// beyond it; a later list lets go of what it no longer names, except a live texture's picture,
+// whose texture then still waits on the device for its next holder. Pictures of 2048 x 2048
+// with their chains: two fit the budget, three do not.
+TEST_F(RendererGL, PicturesWantedAheadStayWithinTheBudgetAndGoWhenNoLongerWanted)
+{
+    const int side = 2048;
+    const std::vector<uint8_t> plain(size_t(side) * side * 4, 200);
+    std::vector<std::pair<std::string, bool>> files;
+    for (int i = 0; i < 3; ++i)
+        files.emplace_back(RendererTest::WritePng("wanted" + std::to_string(i) + ".png", side, side, plain), true);
+    size_t chainBytes = 0;
+    for (const auto& size : TextureOGL::MipLevelSizes(side, side, true))
+        chainBytes += size_t(size.first) * size_t(size.second) * 4;
+    ASSERT_LE(2 * chainBytes, TextureCache::kKeptPictureBudget - (size_t(1) << 20));
+    ASSERT_GT(3 * chainBytes, TextureCache::kKeptPictureBudget);
+
+    TextureCache* cache = TextureCache::GetInstance();
+    ASSERT_NE(nullptr, cache);
+    WantPictures(files);
+    cache->WaitForPreparedPictures();
+    EXPECT_EQ((std::set<std::string> {FileKeyOf(files[0].first), FileKeyOf(files[1].first)}), KeptFiles(*cache));
+    EXPECT_LE(cache->GetKeptBytes(), TextureCache::kKeptPictureBudget);
+    EXPECT_EQ(0u, MakeTexturesAhead(1e9));
+    EXPECT_LE(cache->GetKeptBytes(), TextureCache::kKeptPictureBudget);
+
+    // The first is shown; then only the third is wanted next.
+    Core::RefPtr<ITexture> shown = TextureOGL::GetTexture(files[0].first.c_str(), true);
+    const uint32_t shownName = shown->GetTextureName();
+    Core::RefPtr<ITexture> second = TextureOGL::GetTexture(files[1].first.c_str(), true);
+    const uint32_t secondName = second->GetTextureName();
+    second.Release();
+    ASSERT_TRUE(glIsTexture(secondName)); // waiting for its next holder
+    WantPictures({files[2]});
+    cache->WaitForPreparedPictures();
+    EXPECT_FALSE(glIsTexture(secondName));
+    EXPECT_EQ((std::set<std::string> {FileKeyOf(files[0].first), FileKeyOf(files[2].first)}), KeptFiles(*cache));
+    EXPECT_LE(cache->GetKeptBytes(), TextureCache::kKeptPictureBudget);
+    EXPECT_EQ(0u, MakeTexturesAhead(1e9));
+    shown.Release();
+    EXPECT_LE(cache->GetKeptBytes(), TextureCache::kKeptPictureBudget);
+    Core::RefPtr<ITexture> back = TextureOGL::GetTexture(files[0].first.c_str(), true);
+    EXPECT_EQ(shownName, back->GetTextureName());
 }
