@@ -24,11 +24,11 @@
 //   holding the most; of those, first one heard only once, the stalest (a host is heard
 //   again within 0.25 s, a made-up session seldom is), then the one its machine began
 //   announcing last. A session therefore gives way only when every listed session's machine
-//   holds no more than its own: while fewer than kMaxSessions other machines announce, a
-//   host is listed from its first announcement and stays while it announces, whatever they
-//   send. With more, places go to the sessions announced longest, so a host that keeps
-//   announcing outlasts sessions that come and go, but not machines that were there first
-//   and keep theirs alive;
+//   holds no more than its own: while fewer than kMaxSessions other machines announce at
+//   once (within the time-out), a host is listed from its first announcement and stays
+//   while it announces, whatever they send. With more, places go to the sessions announced longest,
+//   so a host that keeps announcing outlasts sessions that come and go, but not machines
+//   that were there first and keep theirs alive;
 // - a session that gave way and is heard again from its machine before kGaveWayRemembered
 //   more have given way comes back as heard again, and as announced since its machine first
 //   announced it, so a host pushed out before its second announcement keeps its standing;
