@@ -243,22 +243,24 @@ NetSocket* NetworkThread::StrangerToClose(const NetAddress* from)
         if (record->IsOpen() && !record->trusted.load() &&
             (from == nullptr || record->peerAddress.GetAddress() == from->GetAddress())) {
             m_strangerCounts[record->peerAddress.GetAddress()] += 1;
-            m_strangers.push_back(record);
+            m_strangers.push_back(Stranger {record, 0, record->lastActive.load()});
         }
     }
+    for (Stranger& stranger : m_strangers) {
+        stranger.fromAddress = m_strangerCounts[stranger.record->peerAddress.GetAddress()];
+    }
     // The address holding the most strangers gives way first, and of its strangers the one
-    // active least recently; one whose data still waits for the owner is kept.
-    std::sort(m_strangers.begin(), m_strangers.end(), [this](NetSocket* a, NetSocket* b) {
-        const int countA = m_strangerCounts[a->peerAddress.GetAddress()];
-        const int countB = m_strangerCounts[b->peerAddress.GetAddress()];
-        if (countA != countB) {
-            return countA > countB;
+    // active least recently; one whose data still waits for the owner is kept. The sort
+    // compares only the values read above, which nothing changes while it runs.
+    std::sort(m_strangers.begin(), m_strangers.end(), [](const Stranger& a, const Stranger& b) {
+        if (a.fromAddress != b.fromAddress) {
+            return a.fromAddress > b.fromAddress;
         }
-        return a->lastActive.load() < b->lastActive.load();
+        return a.lastActive < b.lastActive;
     });
-    for (NetSocket* record : m_strangers) {
-        if (!m_session.m_dispatcher.HoldsData(record->serial)) {
-            return record;
+    for (const Stranger& stranger : m_strangers) {
+        if (!m_session.m_dispatcher.HoldsData(stranger.record->serial)) {
+            return stranger.record;
         }
     }
     return nullptr;

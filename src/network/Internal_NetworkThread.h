@@ -95,8 +95,17 @@ private:
     std::vector<pollfd> m_entries;
     std::vector<NetEvent> m_raised;
     std::vector<StreamSend> m_streamSends;
+    // One stranger as StrangerToClose weighs it: the strangers its address holds and when
+    // it was last active, both read once before the sort. The owner's thread writes a
+    // connection's last activity without the socket-list lock, and a value that changed
+    // between two comparisons would break the order the sort relies on.
+    struct Stranger {
+        NetSocket* record = nullptr;
+        int fromAddress = 0;
+        double lastActive = 0.0;
+    };
     // Scratch of StrangerToClose.
-    std::vector<NetSocket*> m_strangers;
+    std::vector<Stranger> m_strangers;
     std::unordered_map<std::uint32_t, int> m_strangerCounts;
     // When the next time-out of this pass's plan falls due (ms, Core::GetTime); negative
     // when none does.

@@ -4,6 +4,12 @@
 
 namespace Orvane {
 
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+} // namespace
+
 std::uint64_t AnnouncedSessions::KeyOf(const Network::NetAddress& address)
 {
     return (static_cast<std::uint64_t>(address.GetAddress()) << 16) | static_cast<std::uint64_t>(address.GetPort());
@@ -59,7 +65,8 @@ bool AnnouncedSessions::Merge(const OrvBroadcast& session)
 
 std::size_t AnnouncedSessions::CountOwnedBy(std::uint32_t owner) const
 {
-    return static_cast<std::size_t>(std::count(m_owners.begin(), m_owners.end(), owner));
+    return static_cast<std::size_t>(
+        std::count_if(m_places.begin(), m_places.end(), [owner](const Place& place) { return place.owner == owner; }));
 }
 
 bool AnnouncedSessions::MergeFrom(const OrvBroadcast& session, std::uint32_t owner, Source* source)
@@ -69,36 +76,50 @@ bool AnnouncedSessions::MergeFrom(const OrvBroadcast& session, std::uint32_t own
     if (found != m_index.end()) {
         const std::size_t place = found->second;
         // Only its own machine, or the host it names, may speak for a listed session.
-        if (m_owners[place] != owner && owner != session.GetAddress().GetAddress()) {
+        if (m_places[place].owner != owner && owner != session.GetAddress().GetAddress()) {
             return false;
         }
         m_sessions[place] = session;
         m_sessions[place].ResetAge();
-        m_heardAgain[place] = m_owners[place] == owner;
-        m_owners[place] = owner;
+        if (m_places[place].owner != owner) {
+            // The host it names takes it over: from here on it is the host's own.
+            m_places[place] = Place {owner, false, m_clock};
+        } else {
+            m_places[place].heardAgain = true;
+        }
         return true;
     }
     if (source != nullptr && source->newAllowance < 1.0f) {
         return false;
     }
     const std::size_t held = CountOwnedBy(owner);
-    std::size_t replaced = static_cast<std::size_t>(-1);
+    std::size_t replaced = kNone;
     if (held >= kSessionsPerSource) {
         // The machine's own session heard least recently gives way.
         for (std::size_t i = 0; i < m_sessions.size(); ++i) {
-            if (m_owners[i] == owner &&
-                (replaced == static_cast<std::size_t>(-1) || m_sessions[i].GetAge() > m_sessions[replaced].GetAge())) {
+            if (m_places[i].owner == owner &&
+                (replaced == kNone || m_sessions[i].GetAge() > m_sessions[replaced].GetAge())) {
                 replaced = i;
             }
         }
     } else if (m_sessions.size() >= kMaxSessions) {
         replaced = PlaceInFullList(held);
-        if (replaced == static_cast<std::size_t>(-1)) {
+        if (replaced == kNone) {
             return false;
         }
     }
-    if (replaced != static_cast<std::size_t>(-1)) {
-        Remove(replaced);
+    // A session that gave way a moment ago and is heard again from its machine comes back
+    // as heard again and with the time its machine began announcing it: a host pushed out
+    // before its next announcement keeps its standing.
+    Place listed {owner, false, m_clock};
+    const auto before = std::find_if(m_gaveWay.begin(), m_gaveWay.end(),
+                                     [&](const GaveWay& gone) { return gone.owner == owner && gone.key == key; });
+    if (before != m_gaveWay.end()) {
+        listed.heardAgain = true;
+        listed.firstHeard = before->firstHeard;
+    }
+    if (replaced != kNone) {
+        GiveWay(replaced);
     }
     if (source != nullptr) {
         source->newAllowance -= 1.0f;
@@ -106,8 +127,7 @@ bool AnnouncedSessions::MergeFrom(const OrvBroadcast& session, std::uint32_t own
     m_index.emplace(key, m_sessions.size());
     m_sessions.push_back(session);
     m_sessions.back().ResetAge();
-    m_owners.push_back(owner);
-    m_heardAgain.push_back(false);
+    m_places.push_back(listed);
     return true;
 }
 
@@ -115,34 +135,51 @@ std::size_t AnnouncedSessions::PlaceInFullList(std::size_t held) const
 {
     // Only a machine holding more than the newcomer's gives a place.
     std::unordered_map<std::uint32_t, std::size_t> counts;
-    for (std::uint32_t owner : m_owners) {
-        ++counts[owner];
+    for (const Place& place : m_places) {
+        ++counts[place.owner];
     }
-    // Sessions heard only once (made up ones are never heard again) go before those heard
-    // again; then those of the machine holding the most; then the stalest.
+    // Those of the machine holding the most go first, so a machine keeping one session alive
+    // gives way only when no machine holds more. Then a session heard only once (made-up
+    // ones are never heard again), the stalest of them; then, of those kept alive, the one
+    // its machine began announcing last, so a host that keeps announcing outlasts sessions
+    // made up for a moment however many come.
     const auto before = [&](std::size_t a, std::size_t b) {
-        if (m_heardAgain[a] != m_heardAgain[b]) {
-            return !m_heardAgain[a];
+        const std::size_t countA = counts[m_places[a].owner];
+        const std::size_t countB = counts[m_places[b].owner];
+        if (countA != countB) {
+            return countA > countB;
         }
-        if (counts[m_owners[a]] != counts[m_owners[b]]) {
-            return counts[m_owners[a]] > counts[m_owners[b]];
+        if (m_places[a].heardAgain != m_places[b].heardAgain) {
+            return !m_places[a].heardAgain;
         }
-        return m_sessions[a].GetAge() > m_sessions[b].GetAge();
+        if (!m_places[a].heardAgain) {
+            return m_sessions[a].GetAge() > m_sessions[b].GetAge();
+        }
+        if (m_places[a].firstHeard != m_places[b].firstHeard) {
+            return m_places[a].firstHeard > m_places[b].firstHeard;
+        }
+        return a > b;
     };
-    std::size_t place = static_cast<std::size_t>(-1);
+    std::size_t chosen = kNone;
     for (std::size_t i = 0; i < m_sessions.size(); ++i) {
-        if (counts[m_owners[i]] > held && (place == static_cast<std::size_t>(-1) || before(i, place))) {
-            place = i;
+        if (counts[m_places[i].owner] > held && (chosen == kNone || before(i, chosen))) {
+            chosen = i;
         }
     }
-    return place;
+    return chosen;
 }
 
-void AnnouncedSessions::Remove(std::size_t place)
+void AnnouncedSessions::GiveWay(std::size_t place)
 {
+    const GaveWay gone {m_places[place].owner, KeyOf(m_sessions[place].GetAddress()), m_places[place].firstHeard};
+    if (m_gaveWay.size() < kGaveWayRemembered) {
+        m_gaveWay.push_back(gone);
+    } else {
+        m_gaveWay[m_gaveWayNext] = gone;
+    }
+    m_gaveWayNext = (m_gaveWayNext + 1) % kGaveWayRemembered;
     m_sessions.erase(m_sessions.begin() + static_cast<std::ptrdiff_t>(place));
-    m_owners.erase(m_owners.begin() + static_cast<std::ptrdiff_t>(place));
-    m_heardAgain.erase(m_heardAgain.begin() + static_cast<std::ptrdiff_t>(place));
+    m_places.erase(m_places.begin() + static_cast<std::ptrdiff_t>(place));
     Reindex();
 }
 
@@ -156,16 +193,14 @@ void AnnouncedSessions::Age(float dt)
         if (m_sessions[i].GetAge() < kTimeOut) {
             if (kept != i) {
                 m_sessions[kept] = m_sessions[i];
-                m_owners[kept] = m_owners[i];
-                m_heardAgain[kept] = m_heardAgain[i];
+                m_places[kept] = m_places[i];
             }
             ++kept;
         }
     }
     if (kept != m_sessions.size()) {
         m_sessions.resize(kept);
-        m_owners.resize(kept);
-        m_heardAgain.resize(kept);
+        m_places.resize(kept);
         Reindex();
     }
     const float elapsed = std::max(dt, 0.0f);
@@ -188,10 +223,11 @@ void AnnouncedSessions::Reindex()
 void AnnouncedSessions::Clear()
 {
     m_sessions.clear();
-    m_owners.clear();
-    m_heardAgain.clear();
+    m_places.clear();
     m_index.clear();
     m_sources.clear();
+    m_gaveWay.clear();
+    m_gaveWayNext = 0;
     m_clock = 0.0;
 }
 

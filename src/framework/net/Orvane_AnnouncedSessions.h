@@ -13,18 +13,30 @@
 // (datagram source) that brought it:
 // - a machine is heard at a bounded rate (kPerSourceRate a second, kPerSourceBurst at once;
 //   more is ignored) and brings new sessions at a far lower one (kNewPerSourceBurst at once,
-//   then one every 1 / kNewPerSourceRate seconds), so made-up sessions that are never heard
-//   again come and go and a host heard every 0.25 s outlasts them;
+//   then one every 1 / kNewPerSourceRate seconds);
 // - a machine holds at most kSessionsPerSource sessions; a new one past that replaces the
 //   one it was heard from least recently, so a machine's flood pushes out only its own;
 // - a session is heard again only from the machine that brought it, or from the host it
-//   names (the host speaks for itself); others' announcements of it are ignored;
-// - the list holds kMaxSessions; a new session to a full list takes the place of a session
-//   of a machine holding more than the newcomer's (else it is dropped), so machines share
-//   the places: first one heard only once (a host is heard every 0.25 s, a made-up session
-//   seldom twice), then one of the machine holding the most, then the stalest;
+//   names (the host speaks for itself, and the session is the host's from then on); others'
+//   announcements of it are ignored;
+// - the list holds kMaxSessions. A new session finding it full takes the place of a session
+//   of a machine holding more than the newcomer's, else it is dropped: one of the machine
+//   holding the most; of those, first one heard only once, the stalest (a host is heard
+//   again within 0.25 s, a made-up session seldom is), then the one its machine began
+//   announcing last. A session therefore gives way only when every listed session's machine
+//   holds no more than its own: while fewer than kMaxSessions other machines announce at
+//   once (within the time-out), a host is listed from its first announcement and stays
+//   while it announces, whatever they send. With more, places go to the sessions announced longest,
+//   so a host that keeps announcing outlasts sessions that come and go, but not machines
+//   that were there first and keep theirs alive;
+// - a session that gave way and is heard again from its machine before kGaveWayRemembered
+//   more have given way comes back as heard again, and as announced since its machine first
+//   announced it, so a host pushed out before its second announcement keeps its standing;
 // - kMaxSources machines are followed at once; a new one replaces the one heard least
-//   recently.
+//   recently (and starts again from whole allowances).
+// Memory, whatever the number of senders: at most kMaxSessions sessions (the texts of each
+// come from one announcement, under 64 KiB), kMaxSources machines and kGaveWayRemembered
+// sessions that gave way (a few dozen bytes each).
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -38,13 +50,14 @@ namespace Orvane {
 class AnnouncedSessions {
 public:
     static constexpr float kTimeOut = 0.5f;
-    static constexpr std::size_t kMaxSessions = 32;
+    static constexpr std::size_t kMaxSessions = 256;
     static constexpr std::size_t kSessionsPerSource = 2;
     static constexpr float kPerSourceRate = 16.0f;
     static constexpr float kPerSourceBurst = 16.0f;
     static constexpr float kNewPerSourceRate = 0.5f;
     static constexpr float kNewPerSourceBurst = 2.0f;
     static constexpr std::size_t kMaxSources = 256;
+    static constexpr std::size_t kGaveWayRemembered = 4096;
 
     // Parses one announcement and merges it as heard from the host it names; false (nothing
     // changes) when it is malformed.
@@ -61,6 +74,8 @@ public:
     void Clear();
 
     const std::vector<OrvBroadcast>& GetSessions() const { return m_sessions; }
+    // Sending machines whose rates are followed now (at most kMaxSources).
+    std::size_t GetFollowedSenders() const { return m_sources.size(); }
     float GetTimeOut() const { return kTimeOut; }
 
 private:
@@ -68,6 +83,19 @@ private:
         float allowance = kPerSourceBurst;
         float newAllowance = kNewPerSourceBurst;
         double heardAt = 0.0;
+    };
+    // What the list keeps beside each session of m_sessions, in the same order.
+    struct Place {
+        std::uint32_t owner = 0;  // the machine (IPv4 address) it belongs to
+        bool heardAgain = false;  // heard again from its machine since it was listed
+        double firstHeard = 0.0;  // when its machine began announcing it (m_clock)
+    };
+    // A session that gave way to another: its machine, its listener address key and when
+    // its machine began announcing it.
+    struct GaveWay {
+        std::uint32_t owner = 0;
+        std::uint64_t key = 0;
+        double firstHeard = 0.0;
     };
 
     static std::uint64_t KeyOf(const Network::NetAddress& address);
@@ -77,18 +105,21 @@ private:
     std::size_t CountOwnedBy(std::uint32_t owner) const;
     // The place a new session of `owner` (holding `held`) takes in a full list, or npos.
     std::size_t PlaceInFullList(std::size_t held) const;
-    void Remove(std::size_t place);
+    // Takes the session at `place` off the list and remembers it gave way.
+    void GiveWay(std::size_t place);
     void Reindex();
 
+    // Oldest listed first.
     std::vector<OrvBroadcast> m_sessions;
-    // The machine (IPv4 address) each session of m_sessions belongs to, in the same order.
-    std::vector<std::uint32_t> m_owners;
-    // Whether each session was heard again from its machine since it was listed.
-    std::vector<bool> m_heardAgain;
+    std::vector<Place> m_places;
     // Listener address -> place in m_sessions.
     std::unordered_map<std::uint64_t, std::size_t> m_index;
     // Sending machine (IPv4 address) -> what it may still send now.
     std::unordered_map<std::uint32_t, Source> m_sources;
+    // The last kGaveWayRemembered sessions that gave way, a ring; m_gaveWayNext is the
+    // slot written next once it is full.
+    std::vector<GaveWay> m_gaveWay;
+    std::size_t m_gaveWayNext = 0;
     // Seconds of Age so far (when each machine was last heard).
     double m_clock = 0.0;
 };

@@ -207,7 +207,7 @@ TEST(NetWireDiscovery, RealHostIsListedWithinFiveSecondsWhileSixtyFourAddressesM
     // in turn, for twelve seconds.
     PeerProcess faker("faker");
     faker.Send("fakeannouncefrom 127.0.1.1 64 127.0.0.1 " + std::to_string(kDiscoveryPort) + " 12000");
-    // The flood is in force once made-up sessions fill the list by half.
+    // The flood is in force once 16 made-up sessions are listed at once.
     const std::string flooded = client.AskUntil("sessions", "sessions", [](const std::string& line) {
         return std::count(line.begin(), line.end(), ' ') >= 16;
     });

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -903,17 +904,21 @@ TEST(AnnouncedSessions, MadeUpSessionsFromOneMachineLeaveARealHostListedAndTheLi
     // Many machines each within its rate fill the list up to its bound and no further; a
     // session already listed is still merged in place when the list is full.
     sessions.Clear();
-    for (int machine = 0; machine < 60; ++machine) {
-        const std::string source = "10.2.0." + std::to_string(machine + 1);
+    const int machines = static_cast<int>(Orvane::AnnouncedSessions::kMaxSessions) + 28;
+    for (int machine = 0; machine < machines; ++machine) {
+        const std::string source = "10.2." + std::to_string(machine / 250) + "." + std::to_string(machine % 250 + 1);
         const Bytes bytes = Announcement(source.c_str(), 4000, "Many", 1);
         sessions.Hear(bytes.data(), bytes.size(), Network::NetAddress(source.c_str(), 3000));
     }
     ASSERT_EQ(Orvane::AnnouncedSessions::kMaxSessions, sessions.GetSessions().size());
     sessions.Age(0.1f);
     const std::size_t lastPlace = sessions.GetSessions().size() - 1;
-    ASSERT_EQ(std::string("10.2.0.60"), sessions.GetSessions()[lastPlace].GetAddress().GetText().c_str());
-    const Bytes lastAgain = Announcement("10.2.0.60", 4000, "Again", 2);
-    EXPECT_TRUE(sessions.Hear(lastAgain.data(), lastAgain.size(), Network::NetAddress("10.2.0.60", 3000)));
+    const std::string lastMachine = "10.2." + std::to_string((machines - 1) / 250) + "." +
+        std::to_string((machines - 1) % 250 + 1);
+    ASSERT_EQ(lastMachine, sessions.GetSessions()[lastPlace].GetAddress().GetText().c_str());
+    const Bytes lastAgain = Announcement(lastMachine.c_str(), 4000, "Again", 2);
+    EXPECT_TRUE(
+        sessions.Hear(lastAgain.data(), lastAgain.size(), Network::NetAddress(lastMachine.c_str(), 3000)));
     ASSERT_EQ(Orvane::AnnouncedSessions::kMaxSessions, sessions.GetSessions().size());
     EXPECT_EQ("Again", sessions.GetSessions()[lastPlace].GetName());
     EXPECT_EQ(0.0f, sessions.GetSessions()[lastPlace].GetAge());
@@ -935,49 +940,75 @@ TEST(AnnouncedSessions, MachinesShareThePlacesAndNoneCanPushOutAnothersSession)
         const char* name;
         bool taken;
     };
+    constexpr int kFull = static_cast<int>(Orvane::AnnouncedSessions::kMaxSessions);
     struct Case {
         const char* what;
-        int fillers;  // machines 10.3.0.1.. each announcing one session of its own first
-        bool doubled; // and a second one each
+        int fillers;    // machines 10.3.0.1.. each announcing one session of its own first
+        bool doubled;   // and a second one each
+        bool keptAlive; // then each heard again, in the same order
         std::vector<Heard> heard;
         std::vector<std::string> listed; // names expected among the sessions afterwards
         std::vector<std::string> gone;   // names no longer listed
     };
     const std::vector<Case> cases = {
         {"a machine past its share replaces only its own sessions, stalest first",
-         0, false,
+         0, false, false,
          {{"10.0.0.5", "10.0.0.5", 4000, "Host", true},
           {"10.0.0.66", "10.9.0.1", 5000, "Fake1", true},
           {"10.0.0.66", "10.9.0.2", 5000, "Fake2", true}},
          {"Host", "Fake1", "Fake2"}, {}},
         {"another machine cannot take over a listed session",
-         0, false,
+         0, false, false,
          {{"10.0.0.5", "10.0.0.5", 4000, "Host", true}, {"10.0.0.66", "10.0.0.5", 4000, "Forged", false}},
          {"Host"}, {"Forged"}},
         {"the host a session names speaks for it even when another machine brought it",
-         0, false,
+         0, false, false,
          {{"10.0.0.66", "10.0.0.5", 4000, "Squatted", true}, {"10.0.0.5", "10.0.0.5", 4000, "Host", true}},
          {"Host"}, {"Squatted"}},
         {"a full list: a newcomer takes the stalest place of a machine holding more",
-         16, true,
+         kFull / 2, true, false,
          {{"10.0.0.5", "10.0.0.5", 4000, "Host", true}},
          {"Host", "Filler1b", "Filler2a"}, {"Filler1a"}},
         {"a full list of single sessions: a newcomer takes the stalest, a machine holding one is refused a second",
-         32, false,
+         kFull, false, false,
          {{"10.0.0.5", "10.0.0.5", 4000, "Host", true}, {"10.0.0.5", "10.0.0.5", 4001, "Host2", false}},
          {"Host", "Filler2a"}, {"Filler1a", "Host2"}},
+        {"a full list of sessions kept alive: a newcomer takes the place of the one announced since last, not the "
+         "stalest",
+         kFull, false, true,
+         {{"10.0.0.5", "10.0.0.5", 4000, "Host", true}},
+         {"Host", "Filler1a"}, {"Filler" + std::to_string(kFull) + "a"}},
+        {"a host pushed out before its second announcement comes back as heard again and keeps its place against "
+         "a newcomer while a session heard only once is listed",
+         kFull - 2, false, true,
+         {{"10.0.0.5", "10.0.0.5", 4000, "Host", true},
+          {"10.0.0.77", "10.0.0.77", 4000, "Once", true},
+          {"10.0.0.78", "10.0.0.78", 4000, "Push", true},  // takes the host's place (heard once, stalest)
+          {"10.0.0.5", "10.0.0.5", 4000, "Host", true},    // takes Once's
+          {"10.0.0.79", "10.0.0.79", 4000, "Late", true},  // takes Push's
+          {"10.0.0.80", "10.0.0.80", 4000, "Visitor", true}},
+         {"Host", "Visitor", "Filler1a"}, {"Once", "Push", "Late"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Orvane::AnnouncedSessions sessions;
-        for (int round = 0; round < (c.doubled ? 2 : 1); ++round) {
+        // The machines' first sessions, their second ones when doubled, then the first ones
+        // heard again when kept alive.
+        std::vector<int> rounds = {0};
+        if (c.doubled)
+            rounds.push_back(1);
+        if (c.keptAlive)
+            rounds.push_back(0);
+        for (int round : rounds) {
             for (int machine = 1; machine <= c.fillers; ++machine) {
-                const std::string source = "10.3.0." + std::to_string(machine);
+                const std::string source =
+                    "10.3." + std::to_string(machine / 250) + "." + std::to_string(machine % 250);
                 const std::string name = "Filler" + std::to_string(machine) + (round == 0 ? "a" : "b");
                 const Bytes bytes = Announcement(source.c_str(), 4000 + round, name.c_str(), 1);
                 ASSERT_TRUE(sessions.Hear(bytes.data(), bytes.size(), Network::NetAddress(source.c_str(), 3000)));
-                // Each heard a little after the one before, so the first is the stalest.
-                sessions.Age(0.001f);
+                // Each heard a little after the one before, so the first is the stalest
+                // (a full list of them all within a tenth of the time-out).
+                sessions.Age(0.0001f);
             }
         }
         ASSERT_EQ(static_cast<std::size_t>(c.fillers * (c.doubled ? 2 : 1)), sessions.GetSessions().size());
@@ -1075,4 +1106,138 @@ TEST(AnnouncedSessions, ARealHostIsListedAtOnceAndStaysWhileSixtyFourMachinesMak
     EXPECT_EQ(0, framesMissing) << "the real host was missing from the list on some frames";
     EXPECT_GE(mostListed, 16u) << "the made-up sessions did not reach the list";
     EXPECT_LE(mostListed, Orvane::AnnouncedSessions::kMaxSessions);
+}
+
+TEST(AnnouncedSessions, ARealHostStaysListedBesideMachinesThatKeepTheirOwnSessionsAlive)
+{
+    // Frames of 1/60 s, Age once a frame, the list looked at once a frame after that frame's
+    // datagrams. Steady machines each re-announce sessions of their own (each naming its
+    // machine, as a host's does) at the highest rate a machine is heard, 16 a second over
+    // its sessions, evenly or in one burst a second; a steady machine may hand over to a new
+    // address now and then. Passing machines each announce one made-up session once and are
+    // never heard again. A real host announces every 0.25 s like a hosting session, its
+    // datagram first in its frame so that the others' of that frame come after it.
+    struct Crowd {
+        const char* what;
+        int steady;        // steady machines
+        int each;          // sessions each keeps alive
+        bool burst;        // a steady machine sends its second's datagrams at once
+        float handOver;    // seconds after which a steady machine moves to a new address (0: never)
+        int passingRate;   // passing machines a second
+        float hostAfter;   // seconds from the machines' start to the host's
+        bool passingTwice = false; // a passing machine announces its session again 0.1 s later
+    };
+    const std::vector<Crowd> crowds = {
+        {"40 machines, one session each, host started with them", 40, 1, false, 0.0f, 0, 0.0f},
+        {"40 machines, one session each, host started 10 s after them", 40, 1, false, 0.0f, 0, 10.0f},
+        {"128 machines, one session each, host started with them", 128, 1, false, 0.0f, 0, 0.0f},
+        {"128 machines, one session each, host started 10 s after them", 128, 1, false, 0.0f, 0, 10.0f},
+        {"128 machines, two sessions each, host started 10 s after them", 128, 2, false, 0.0f, 0, 10.0f},
+        {"128 machines, two sessions each in bursts, host started 10 s after them", 128, 2, true, 0.0f, 0, 10.0f},
+        {"128 machines, two sessions each, new addresses every 2 s, host started 10 s after them", 128, 2, false,
+         2.0f, 0, 10.0f},
+        {"128 steady machines and 300 new passing machines a second, host started 10 s after them", 128, 1, false,
+         0.0f, 300, 10.0f},
+        {"128 steady machines and 1000 new passing machines a second each heard twice, host started 10 s after them",
+         128, 1, false, 0.0f, 1000, 10.0f, true},
+    };
+    constexpr int kFramesPerSecond = 60;
+    constexpr float kDt = 1.0f / kFramesPerSecond;
+    constexpr int kWatchedFrames = 20 * kFramesPerSecond;
+    const Network::NetAddress realHost("10.0.0.5", 3000);
+    const Bytes real = Announcement("10.0.0.5", 4000, "Hive", 1);
+    const auto ip = [](int net, int index) {
+        index %= 62500;
+        return "10." + std::to_string(net) + "." + std::to_string(index / 250) + "." + std::to_string(index % 250 + 1);
+    };
+    for (const Crowd& crowd : crowds) {
+        SCOPED_TRACE(crowd.what);
+        // A steady machine: its address (a new one at each hand-over) and what it has sent.
+        struct Machine {
+            int address = 0;
+            float credit = 0.0f;
+            int sent = 0;
+        };
+        std::vector<Machine> machines(static_cast<std::size_t>(crowd.steady));
+        int addresses = 0;
+        for (std::size_t m = 0; m < machines.size(); ++m) {
+            machines[m].address = addresses++;
+            // The machines' datagrams spread over a second (or their bursts over the second).
+            machines[m].credit = static_cast<float>(m) / static_cast<float>(machines.size());
+        }
+        const int handOverFrames = static_cast<int>(crowd.handOver * kFramesPerSecond);
+        float passingCredit = 0.0f;
+        int passed = 0;
+        std::deque<std::pair<int, int>> again; // {frame, passing machine} heard again then
+
+        Orvane::AnnouncedSessions sessions;
+        const int hostStart = static_cast<int>(crowd.hostAfter * kFramesPerSecond);
+        int listedFrames = 0;
+        int firstListed = -1;
+        int gap = 0;
+        int longestGap = 0;
+        std::size_t mostListed = 0;
+        std::size_t mostSenders = 0;
+        for (int frame = 0; frame < hostStart + kWatchedFrames; ++frame) {
+            if (frame >= hostStart && (frame - hostStart) % 15 == 0)
+                sessions.Hear(real.data(), real.size(), realHost);
+            for (std::size_t m = 0; m < machines.size(); ++m) {
+                Machine& machine = machines[m];
+                if (handOverFrames > 0 && frame > 0 && (frame + static_cast<int>(m)) % handOverFrames == 0)
+                    machine.address = addresses++;
+                const std::string address = ip(5, machine.address);
+                const Network::NetAddress from(address.c_str(), 3000);
+                const auto send = [&] {
+                    const Bytes bytes = Announcement(address.c_str(), 4000 + machine.sent++ % crowd.each, "Steady", 1);
+                    sessions.Hear(bytes.data(), bytes.size(), from);
+                };
+                if (crowd.burst) {
+                    machine.credit += kDt;
+                    if (machine.credit >= 1.0f) {
+                        machine.credit -= 1.0f;
+                        for (int i = 0; i < 16; ++i)
+                            send();
+                    }
+                } else {
+                    for (machine.credit += 16.0f * kDt; machine.credit >= 1.0f; machine.credit -= 1.0f)
+                        send();
+                }
+            }
+            passingCredit += static_cast<float>(crowd.passingRate) * kDt;
+            const auto pass = [&](int machine) {
+                const Bytes bytes = Announcement(ip(7, machine).c_str(), 5000, "Passing", 1);
+                sessions.Hear(bytes.data(), bytes.size(), Network::NetAddress(ip(6, machine).c_str(), 3000));
+            };
+            for (; passingCredit >= 1.0f; passingCredit -= 1.0f, ++passed) {
+                pass(passed);
+                if (crowd.passingTwice)
+                    again.push_back({frame + 6, passed});
+            }
+            for (; !again.empty() && again.front().first == frame; again.pop_front())
+                pass(again.front().second);
+            mostListed = std::max(mostListed, sessions.GetSessions().size());
+            mostSenders = std::max(mostSenders, sessions.GetFollowedSenders());
+            if (frame >= hostStart) {
+                if (Lists(sessions, "Hive")) {
+                    ++listedFrames;
+                    firstListed = firstListed < 0 ? frame - hostStart : firstListed;
+                    gap = 0;
+                } else {
+                    longestGap = std::max(longestGap, ++gap);
+                }
+            }
+            sessions.Age(kDt);
+        }
+        const double listedShare = 100.0 * listedFrames / kWatchedFrames;
+        std::printf("steady announcers: %s: host listed in %.1f%% of frames, first after %.2f s (-0.02: never), "
+                    "longest out %.2f s; at most %zu sessions listed, %zu senders followed, %d addresses in all\n",
+                    crowd.what, listedShare, firstListed / double(kFramesPerSecond),
+                    longestGap / double(kFramesPerSecond), mostListed, mostSenders, addresses + passed + 1);
+        EXPECT_GE(listedShare, 95.0);
+        EXPECT_GE(firstListed, 0) << "never listed";
+        EXPECT_LE(firstListed, 5 * kFramesPerSecond) << "first listed too late";
+        EXPECT_LE(longestGap, kFramesPerSecond) << "out of the list for more than a second";
+        EXPECT_LE(mostListed, Orvane::AnnouncedSessions::kMaxSessions);
+        EXPECT_LE(mostSenders, Orvane::AnnouncedSessions::kMaxSources);
+    }
 }
