@@ -61,7 +61,7 @@ std::atomic<uint64_t> s_walkCounter {0};
 // outside a script call), in instructions: each walk (its lists made), each step of a walk
 // (an object reached or a link followed), each object a move places (its pose, proxy, body
 // and matrix), and the entries of the lists that Mount and UnMount look through. Set from
-// their times against plain instructions (bench/script/Script_MountWalksBench.cpp), on the
+// their times against plain instructions (bench/script/Script_ChargesBench.cpp), on the
 // side of charging too much, so that a loop moving, remounting or refusing to mount a whole
 // group is stopped about as soon as the same loop on a lone object.
 constexpr long kWalkCost = 32;

@@ -10,7 +10,7 @@ namespace {
 // What one method call costs, in instructions: the look-up of the method, the receiver's
 // and the arguments' checks and a plain method's work (a setter that moves an object,
 // its proxy and its body) take about this many instructions' time
-// (bench/script/Script_MountWalksBench.cpp), so that a loop of such calls is stopped after
+// (bench/script/Script_ChargesBench.cpp), so that a loop of such calls is stopped after
 // about the time of a loop of plain instructions.
 constexpr long kMethodCallCost = 50;
 // What every userdata of one object shares: the object while it lives (cleared by its
