@@ -117,7 +117,8 @@ template <class T> T* TakeReceiver(lua_State* state)
 // Charges one call of a method to the running script call: finding the method, checking
 // the receiver and its arguments and the method's own work cost far more than one
 // instruction, and a loop of calls must spend the budget at about the rate of a loop of
-// instructions. Every method call of a binding table pays it before it runs.
+// instructions. Every method call of a binding table, and of the script classes that keep
+// metatables of their own, pays it before it runs.
 void ChargeMethodCall();
 
 // Runs the member-function entry that is the closure's first upvalue on the receiver. A
