@@ -371,7 +371,8 @@ TEST(ScriptHostile, WorkThatSpendsTheBudgetStopsTheScriptAtItsNextInstruction)
 // A library call runs no instruction of the script's, whatever it does in C: its work is
 // paid for by itself, and the budget pays for a bounded number of such calls (the walker
 // shows how many were made before the stop). Unpaid, each would cost
-// about as much as one instruction, and the loop would run hundreds of times longer.
+// about as much as one instruction, and the loop would run hundreds of times longer. So
+// does a call of an engine method, which takes some fifty instructions' time.
 TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
 {
     const struct {
@@ -383,6 +384,7 @@ TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
         {"s:byte(1, -1)", 2500},           // a thousand values pushed
         {"table.maxn(u)", 2500},           // a thousand keys visited
         {"table.sort(u, rawequal)", 100},  // a thousand elements sorted, each comparison a call
+        {"self:GetID()", 100000},          // with the loop's SetPositionX, two calls of engine methods
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
