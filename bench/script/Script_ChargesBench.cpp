@@ -4,8 +4,13 @@
 // the plain endless loop `while true do end`, which the instruction count alone stops: the
 // ratio of a case's time to the reference's is how far that work is from being charged at
 // the rate of instructions. Each iteration builds the input (not timed) and times the one
-// Update call that ends with the stop.
+// Update call that ends with the stop. Then the same for loops that call methods of engine
+// objects: a setter or a getter on a lone object, and the walks over a group of mounted
+// objects as large as Mount allows (its root moved or turned, one object unmounted and
+// mounted again, a Mount refused), each beside the same loop on a lone object or a pair.
 #include "framework/Orvane_Game.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_ScriptClasses.h"
 #include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
 
@@ -17,6 +22,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,6 +84,40 @@ const Case kUncharged[] = {
      "function Update() for i = 1, 100 do next(t) end end"},
 };
 
+// Loops of method calls, on objects the script is given as globals: "root" carries the
+// others of a group of mounted objects of the row's size ("member" is the last of them, the
+// root itself in a group of one); "extra" belongs to no group.
+struct EngineCase {
+    Case c;
+    uint32_t group;
+};
+
+const EngineCase kEngineCalls[] = {
+    {{"GetID, lone object", "function Update() local n = 0 while true do n = n + root:GetID() end end"}, 1},
+    {{"GetPositionX, lone object", "function Update() local n = 0 while true do n = n + root:GetPositionX() end end"},
+     1},
+    {{"SetPositionX, lone object", "function Update() local n = 0 while true do n = n + 1 root:SetPositionX(n) end end"},
+     1},
+    {{"SetPositionX, root of 256", "function Update() local n = 0 while true do n = n + 1 root:SetPositionX(n) end end"},
+     Orvane::GameObject::kMaxMountGroup},
+    {{"SetRotationAngle, lone object",
+      "function Update() local n = 0 while true do n = n + 1 root:SetRotationAngle(n) end end"},
+     1},
+    {{"SetRotationAngle, root of 256",
+      "function Update() local n = 0 while true do n = n + 1 root:SetRotationAngle(n) end end"},
+     Orvane::GameObject::kMaxMountGroup},
+    {{"UnMount+Mount, pair", "function Update() while true do root:UnMount(member) root:Mount(member) end end"}, 2},
+    {{"UnMount+Mount, one of 256", "function Update() while true do root:UnMount(member) root:Mount(member) end end"},
+     Orvane::GameObject::kMaxMountGroup},
+    {{"refused Mount (loop), pair", "function Update() while true do member:Mount(root) end end"}, 2},
+    {{"refused Mount (loop), 256", "function Update() while true do member:Mount(root) end end"},
+     Orvane::GameObject::kMaxMountGroup},
+    {{"refused Mount (group full), 256", "function Update() while true do root:Mount(extra) end end"},
+     Orvane::GameObject::kMaxMountGroup},
+};
+
+using Globals = std::vector<std::pair<const char*, Core::Base*>>;
+
 void Write(const std::string& name, const char* text)
 {
     const std::string resources = std::string(Orvane::GetDirectory().c_str()) + "/Resources";
@@ -85,7 +126,7 @@ void Write(const std::string& name, const char* text)
     std::ofstream(resources + "/Scripts/" + name, std::ios::binary) << text;
 }
 
-void TimeUpdates(benchmark::State& state, const Case& c, bool stops)
+void TimeUpdates(benchmark::State& state, const Case& c, bool stops, const Globals& globals = Globals())
 {
     state.SetLabel(c.name);
     Write("bench_charges.lua", c.script);
@@ -100,6 +141,8 @@ void TimeUpdates(benchmark::State& state, const Case& c, bool stops)
         state.PauseTiming();
         LuaScript* script = ScriptEngine::CreateScript();
         script->LoadFile(path.c_str());
+        for (const auto& global : globals)
+            script->SetGlobalObject(global.first, global.second);
         const bool started = !script->IsNotLoaded();
         state.ResumeTiming();
         if (started)
@@ -133,12 +176,29 @@ void UnchargedOperations(benchmark::State& state)
     TimeUpdates(state, kUncharged[state.range(0)], false);
 }
 
+void EngineCalls(benchmark::State& state)
+{
+    const EngineCase& row = kEngineCalls[state.range(0)];
+    std::vector<Core::RefPtr<Orvane::GameObject>> held;
+    for (uint32_t i = 0; i <= row.group; ++i)
+        held.emplace_back(new ("Script_ChargesBench", __LINE__) Orvane::GameObject());
+    for (uint32_t i = 1; i < row.group; ++i)
+        held[0]->Mount(held[i].Get());
+    ScriptEngine::SetRegistration(&Orvane::RegisterScriptClasses);
+    TimeUpdates(state, row.c, true,
+                {{"root", held[0].Get()}, {"member", held[row.group - 1].Get()}, {"extra", held[row.group].Get()}});
+}
+
 BENCHMARK(StoppedUpdate)
     ->DenseRange(0, sizeof kCases / sizeof kCases[0] - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(UnchargedOperations)
     ->DenseRange(0, sizeof kUncharged / sizeof kUncharged[0] - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(EngineCalls)
+    ->DenseRange(0, sizeof kEngineCalls / sizeof kEngineCalls[0] - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -20,6 +20,7 @@
 #include "framework/Orvane_ScriptClasses.h"
 #include "math/Math_Matrix4.h"
 #include "physics2d/Physics_PhysicsEngine.h"
+#include "script/Lua_Budget.h"
 #include "script/Lua_Script.h"
 #include "script/Lua_ScriptEngine.h"
 
@@ -55,6 +56,23 @@ bool FitsEngineId(uint32_t id)
 
 // Counts the walks over mounts; each marks the objects it reaches with its own number.
 std::atomic<uint64_t> s_walkCounter {0};
+
+// What the work over mounts costs the script call that asks for it (LuaChargeWork: nothing
+// outside a script call), in instructions: each walk (its lists made), each step of a walk
+// (an object reached or a link followed), each object a move places (its pose, proxy, body
+// and matrix), and the entries of the lists that Mount and UnMount look through. Set from
+// their times against plain instructions (bench/script/Script_ChargesBench.cpp), on the
+// side of charging too much, so that a loop moving, remounting or refusing to mount a whole
+// group is stopped about as soon as the same loop on a lone object.
+constexpr long kWalkCost = 32;
+constexpr long kWalkStepCost = 2;
+constexpr long kPlacedCost = 48;
+constexpr long kListEntriesPerUnit = 8;
+
+void ChargeListEntries(std::size_t entries)
+{
+    LuaChargeWork(static_cast<long>(entries / kListEntriesPerUnit));
+}
 
 Core::RefPtr<Engine::TransformationGroup> NewSceneNode()
 {
@@ -449,8 +467,10 @@ bool GameObject::MountFits(GameObject* other)
         other->m_walkMark = mark;
         queue.push_back(other);
     }
+    std::size_t steps = 0;
     for (std::size_t at = 0; at < queue.size() && queue.size() <= kMaxMountGroup; ++at) {
         for (const std::vector<GameObject*>* links : {&queue[at]->m_mounted, &queue[at]->m_parents}) {
+            steps += links->size();
             for (GameObject* linked : *links) {
                 if (linked != nullptr && linked->m_walkMark != mark) {
                     linked->m_walkMark = mark;
@@ -459,16 +479,18 @@ bool GameObject::MountFits(GameObject* other)
             }
         }
     }
+    LuaChargeWork(kWalkCost + static_cast<long>(steps + queue.size()) * kWalkStepCost);
+    // A script that repeats a refused Mount in a loop is told only a few times (LuaNotice).
     if (queue.size() > kMaxMountGroup) {
-        std::fprintf(stderr, "Velmora: \"%s\" was not mounted on \"%s\": a group of mounted objects holds at most %u\n",
-                     other->m_name.c_str(), m_name.c_str(), static_cast<unsigned>(kMaxMountGroup));
+        LuaNotice("Velmora: \"%s\" was not mounted on \"%s\": a group of mounted objects holds at most %u",
+                  other->m_name.c_str(), m_name.c_str(), static_cast<unsigned>(kMaxMountGroup));
         return false;
     }
     std::vector<GameObject*> below;
     other->CollectMounted(below, false);
     if (std::find(below.begin(), below.end(), this) != below.end()) {
-        std::fprintf(stderr, "Velmora: \"%s\" was not mounted on \"%s\": it carries that object already\n",
-                     other->m_name.c_str(), m_name.c_str());
+        LuaNotice("Velmora: \"%s\" was not mounted on \"%s\": it carries that object already", other->m_name.c_str(),
+                  m_name.c_str());
         return false;
     }
     return true;
@@ -478,6 +500,7 @@ bool GameObject::Mount(GameObject* other)
 {
     if (other == nullptr || other == this)
         return false;
+    ChargeListEntries(m_mounted.size());
     if (std::find(m_mounted.begin(), m_mounted.end(), other) == m_mounted.end()) {
         if (!MountFits(other))
             return false;
@@ -492,6 +515,7 @@ void GameObject::UnMount(GameObject* other)
 {
     if (other == nullptr || other == this)
         return;
+    ChargeListEntries(m_mounted.size() + other->m_parents.size());
     auto it = std::find(m_mounted.begin(), m_mounted.end(), other);
     if (it == m_mounted.end())
         return;
@@ -537,7 +561,9 @@ void GameObject::CollectMounted(std::vector<GameObject*>& objects, bool withThis
     if (withThis)
         objects.push_back(this);
     std::vector<std::pair<GameObject*, std::size_t>> path {{this, 0}};
+    std::size_t steps = 0;
     while (!path.empty()) {
+        ++steps;
         GameObject* at = path.back().first;
         const std::size_t next = path.back().second++;
         if (next >= at->m_mounted.size()) {
@@ -551,6 +577,7 @@ void GameObject::CollectMounted(std::vector<GameObject*>& objects, bool withThis
         objects.push_back(child);
         path.emplace_back(child, 0);
     }
+    LuaChargeWork(kWalkCost + static_cast<long>(steps) * kWalkStepCost);
 }
 
 void GameObject::MoveMountedObjects(const Math::Vector2D& pivot, const Math::Vector2D& translation, float angleChange)
@@ -559,6 +586,7 @@ void GameObject::MoveMountedObjects(const Math::Vector2D& pivot, const Math::Vec
         return;
     std::vector<GameObject*> objects;
     CollectMounted(objects, false);
+    LuaChargeWork(static_cast<long>(objects.size()) * kPlacedCost);
     for (GameObject* object : objects)
         object->MoveAsMounted(pivot, translation, angleChange);
 }
@@ -567,6 +595,7 @@ void GameObject::MoveMounted(const Math::Vector2D& pivot, const Math::Vector2D& 
 {
     std::vector<GameObject*> objects;
     CollectMounted(objects, true);
+    LuaChargeWork(static_cast<long>(objects.size()) * kPlacedCost);
     for (GameObject* object : objects)
         object->MoveAsMounted(pivot, translation, angleChange);
 }

@@ -107,55 +107,108 @@ bool ValidCollisionId(uint32_t id, const Collision2D::CollisionEngine& collision
     return ownKind && d.slot > 0 && d.layer < collision.GetLayerCount();
 }
 
+// The groups that links between numbered objects make, joined link by link (union by
+// size, with path halving), so that every group's size is known as it grows.
+class LinkedGroups {
+public:
+    explicit LinkedGroups(std::size_t count) : m_leader(count), m_size(count, 1)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            m_leader[i] = i;
+    }
+    // Joins the groups of a and b; answers the size of the group they are in now.
+    std::size_t Join(std::size_t a, std::size_t b)
+    {
+        a = Leader(a);
+        b = Leader(b);
+        if (a == b)
+            return m_size[a];
+        if (m_size[a] < m_size[b])
+            std::swap(a, b);
+        m_leader[b] = a;
+        m_size[a] += m_size[b];
+        return m_size[a];
+    }
+
+private:
+    std::size_t Leader(std::size_t i)
+    {
+        while (m_leader[i] != i) {
+            m_leader[i] = m_leader[m_leader[i]];
+            i = m_leader[i];
+        }
+        return i;
+    }
+    std::vector<std::size_t> m_leader;
+    std::vector<std::size_t> m_size;
+};
+
 // Mounts are plain pointers both ways. An object may sit on several parents (each lists
 // it; its own mount names the one it was mounted on last), but every link must have its
 // other end: a mount must list the object, and an object listed must be mounted somewhere,
-// so whichever object goes first unlinks the other. A parent lists a child once, and the
-// links make no loop (moving an object moves everything it lists, and their lists).
+// so whichever object goes first unlinks the other. A parent lists a child once, the links
+// make no loop (moving an object moves everything it lists, and their lists), and the
+// objects they link, either way, make groups no larger than Mount makes. A file may list
+// any number of objects: each check looks at every object and every link a bounded number
+// of times.
 bool MountsAreSound(const std::vector<GameObject*>& objects)
 {
-    const std::unordered_set<GameObject*> known(objects.begin(), objects.end());
-    for (GameObject* object : objects) {
-        GameObject* support = object->GetMountSupport();
-        if (support != nullptr) {
-            if (support == object || known.count(support) == 0)
+    const std::size_t count = objects.size();
+    std::unordered_map<const GameObject*, std::size_t> place;
+    place.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        place.emplace(objects[i], i);
+    const auto placeOf = [&place, count](const GameObject* object) {
+        const auto found = place.find(object);
+        return found != place.end() ? found->second : count;
+    };
+
+    // Every list once: each entry known, mounted somewhere and listed once by this parent;
+    // an entry whose mount is this parent is the one its support lists.
+    std::vector<std::size_t> lastListedBy(count, count);
+    std::vector<bool> listedBySupport(count, false);
+    LinkedGroups groups(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        GameObject* parent = objects[p];
+        for (uint32_t i = 0; i < parent->GetMountsCount(); ++i) {
+            GameObject* mounted = parent->GetMount(i);
+            const std::size_t c = placeOf(mounted);
+            if (c == count || mounted == parent || mounted->GetMountSupport() == nullptr || lastListedBy[c] == p)
                 return false;
-            uint32_t listed = 0;
-            for (uint32_t i = 0; i < support->GetMountsCount(); ++i)
-                listed += support->GetMount(i) == object ? 1 : 0;
-            if (listed != 1)
-                return false;
-        }
-        std::unordered_set<GameObject*> children;
-        for (uint32_t i = 0; i < object->GetMountsCount(); ++i) {
-            GameObject* mounted = object->GetMount(i);
-            if (mounted == nullptr || mounted == object || known.count(mounted) == 0 ||
-                mounted->GetMountSupport() == nullptr || !children.insert(mounted).second)
+            lastListedBy[c] = p;
+            if (mounted->GetMountSupport() == parent)
+                listedBySupport[c] = true;
+            if (groups.Join(p, c) > GameObject::kMaxMountGroup)
                 return false;
         }
     }
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* support = objects[i]->GetMountSupport();
+        if (support != nullptr && (support == objects[i] || placeOf(support) == count || !listedBySupport[i]))
+            return false;
+    }
+
     // No loop along the lists: a depth-first walk that meets an object still on its path.
-    enum Mark : uint8_t { kOnPath = 1, kDone = 2 };
-    std::unordered_map<GameObject*, uint8_t> marks;
-    for (GameObject* root : objects) {
-        if (marks[root] == kDone)
+    enum Mark : uint8_t { kNone = 0, kOnPath = 1, kDone = 2 };
+    std::vector<uint8_t> marks(count, kNone);
+    for (std::size_t root = 0; root < count; ++root) {
+        if (marks[root] != kNone)
             continue;
-        std::vector<std::pair<GameObject*, uint32_t>> path {{root, 0}};
+        std::vector<std::pair<std::size_t, uint32_t>> path {{root, 0}};
         marks[root] = kOnPath;
         while (!path.empty()) {
-            GameObject* at = path.back().first;
+            GameObject* at = objects[path.back().first];
             const uint32_t next = path.back().second++;
             if (next >= at->GetMountsCount()) {
-                marks[at] = kDone;
+                marks[path.back().first] = kDone;
                 path.pop_back();
                 continue;
             }
-            GameObject* child = at->GetMount(next);
-            uint8_t& mark = marks[child];
-            if (mark == kOnPath)
+            const std::size_t child = placeOf(at->GetMount(next));
+            if (marks[child] == kOnPath)
                 return false;
-            if (mark == 0) {
-                mark = kOnPath;
+            if (marks[child] == kNone) {
+                marks[child] = kOnPath;
                 path.emplace_back(child, 0);
             }
         }

@@ -1,10 +1,18 @@
 #include "script/Lua_Binding.h"
 
+#include "script/Lua_Budget.h"
+
 #include <cstring>
 #include <new>
 
 namespace ScriptBinding {
 namespace {
+// What one method call costs, in instructions: the look-up of the method, the receiver's
+// and the arguments' checks and a plain method's work (a setter that moves an object,
+// its proxy and its body) take about this many instructions' time
+// (bench/script/Script_ChargesBench.cpp), so that a loop of such calls is stopped after
+// about the time of a loop of plain instructions.
+constexpr long kMethodCallCost = 50;
 // What every userdata of one object shares: the object while it lives (cleared by its
 // destructor), the object's own slot that points back here, and how many userdata hold
 // the handle (the last one collected frees it, unless the object still lives and pushes
@@ -168,6 +176,11 @@ int NewIndex(lua_State* state)
     return field->setter(state, static_cast<char*>(base) + field->offset);
 }
 } // namespace
+
+void ChargeMethodCall()
+{
+    LuaChargeWork(kMethodCallCost);
+}
 
 void Install()
 {

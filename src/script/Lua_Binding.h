@@ -114,11 +114,19 @@ template <class T> T* TakeReceiver(lua_State* state)
     return object;
 }
 
+// Charges one call of a method to the running script call: finding the method, checking
+// the receiver and its arguments and the method's own work cost far more than one
+// instruction, and a loop of calls must spend the budget at about the rate of a loop of
+// instructions. Every method call of a binding table, and of the script classes that keep
+// metatables of their own, pays it before it runs.
+void ChargeMethodCall();
+
 // Runs the member-function entry that is the closure's first upvalue on the receiver. A
 // receiver of another class, or one destroyed since it was pushed, makes the call do
 // nothing: no results.
 template <class T> int Invoke(lua_State* state)
 {
+    ChargeMethodCall();
     const auto* entry = static_cast<const ScriptMethod<T>*>(lua_touserdata(state, lua_upvalueindex(1)));
     T* object = TakeReceiver<T>(state);
     if (object == nullptr)
@@ -129,6 +137,7 @@ template <class T> int Invoke(lua_State* state)
 // The same for an entry of a flat table of functions that take the object first.
 template <class T> int InvokeFunction(lua_State* state)
 {
+    ChargeMethodCall();
     const auto* entry = static_cast<const ScriptFunction<T>*>(lua_touserdata(state, lua_upvalueindex(1)));
     T* object = TakeReceiver<T>(state);
     if (object == nullptr)

@@ -1,5 +1,7 @@
-// The instruction budget of the running script call, for the script layer's own C code
-// (the allocator, the bounded string functions) that does work no instruction counts.
+// The instruction budget of the running script call, for the C code that does work for a
+// script that no instruction counts: the script layer's own (the allocator, the bounded
+// string functions, the calls of engine methods) and the engine's where a script call can
+// make its work grow (the walks over mounted objects).
 #pragma once
 
 struct lua_State;
@@ -11,6 +13,12 @@ void LuaChargeWork(long units);
 // The same, and raises the budget error on state at once when the budget is spent (or
 // the memory cap refused an allocation), so that a long loop in C ends where it is.
 void LuaChargeWorkOrRaise(lua_State* state, long units);
+// Writes one line (printf's format and values; the newline is added) to the standard error
+// about a request the engine refused. Outside a script call it is written at once; within
+// one outermost call only the first few are, and the rest are counted (not even formatted)
+// and told of in one line when the call ends, so that a script repeating a refused request
+// in a loop can neither flood the standard error nor spend its time there.
+void LuaNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Makes thread the one a script runs on now (a coroutine it resumes, or back to the one
 // that resumed it) and answers the previous one. A charge that spends the budget stops the
 // running thread at its next instruction, so that no further work of a single instruction

@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -41,6 +42,11 @@ struct RunState {
     const LuaScript* blamed = nullptr;
 };
 RunState g_run;
+// The engine's notices of refused requests (LuaNotice) one outermost call writes; the
+// others are counted and told of in one line when the call ends.
+constexpr int kShownNotices = 3;
+int g_noticesShown = 0;
+long g_noticesHeld = 0;
 // Entries into the interpreter under way, and hook calls among them (for kMaxDepth).
 int g_depth = 0;
 int g_callDepth = 0;
@@ -203,6 +209,8 @@ public:
             g_run.stopping = false;
             g_run.blamed = nullptr;
             ScriptEngine::ClearMemoryCapHit();
+            g_noticesShown = 0;
+            g_noticesHeld = 0;
         }
         if (g_depth < kMaxRecords)
             g_entries[g_depth] = EntryRecord {script, g_run.remaining};
@@ -218,6 +226,13 @@ public:
     ~Entry()
     {
         --g_depth;
+        if (g_depth == 0 && g_noticesHeld > 0) {
+            const LuaScript* script = g_entries[0].script;
+            std::fprintf(stderr, "Velmora: %ld more lines like the ones above, from one call of %s, were not shown\n",
+                         g_noticesHeld,
+                         script != nullptr && !script->GetPath().empty() ? script->GetPath().c_str() : "a script");
+            g_noticesHeld = 0;
+        }
         s_thread = m_outer;
         g_running = m_running;
         LuaSetChargingThread(g_depth > 0);
@@ -859,6 +874,22 @@ void LuaChargeWorkOrRaise(lua_State* state, long units)
         RecordWhere(state);
         RaiseStop(state);
     }
+}
+
+void LuaNotice(const char* format, ...)
+{
+    if (g_depth > 0 && g_noticesShown >= kShownNotices) {
+        ++g_noticesHeld;
+        return;
+    }
+    if (g_depth > 0)
+        ++g_noticesShown;
+    char line[512];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(line, sizeof line, format, values);
+    va_end(values);
+    std::fprintf(stderr, "%s\n", line);
 }
 
 lua_State* LuaSwitchRunningThread(lua_State* thread)

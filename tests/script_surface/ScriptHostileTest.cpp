@@ -3,9 +3,12 @@
 // script is refused with the script-error message and the program is told to end.
 #include "ScriptStateSupport.h"
 
+#include "collision2d/Collision_DynamicObject.h"
 #include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_ParticleEmitter.h"
+#include "framework/Orvane_Sprite.h"
 #include "pal/PAL_MessageBox.h"
 #include "pal/PAL_MessagePump.h"
 #include "script/Lua_Script.h"
@@ -14,6 +17,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -367,7 +371,8 @@ TEST(ScriptHostile, WorkThatSpendsTheBudgetStopsTheScriptAtItsNextInstruction)
 // A library call runs no instruction of the script's, whatever it does in C: its work is
 // paid for by itself, and the budget pays for a bounded number of such calls (the walker
 // shows how many were made before the stop). Unpaid, each would cost
-// about as much as one instruction, and the loop would run hundreds of times longer.
+// about as much as one instruction, and the loop would run hundreds of times longer. So
+// does a call of an engine method, which takes some fifty instructions' time.
 TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
 {
     const struct {
@@ -379,6 +384,7 @@ TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
         {"s:byte(1, -1)", 2500},           // a thousand values pushed
         {"table.maxn(u)", 2500},           // a thousand keys visited
         {"table.sort(u, rawequal)", 100},  // a thousand elements sorted, each comparison a call
+        {"self:GetID()", 100000},          // with the loop's SetPositionX, two calls of engine methods
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -401,6 +407,101 @@ TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
         EXPECT_GT(walker->GetPositionX(), 0.0f);
         EXPECT_LE(walker->GetPositionX(), static_cast<float>(c.most));
         EXPECT_EQ(2.0, Global(world.game->GetCurrentLevel()->GetScriptEngine(), "frames"));
+    }
+}
+
+// A group of mounted sprites on the walker's layer, each with a collision proxy as the
+// level's own objects have: "root" carries all the others, "member" is the last of them
+// (the root itself in a group of one); "extra" is a sprite of no group.
+struct Group {
+    Orvane::GameObject* root = nullptr;
+    Orvane::GameObject* member = nullptr;
+    Orvane::GameObject* extra = nullptr;
+};
+
+Orvane::Sprite* AddSprite(Orvane::Layer& layer, const std::string& name)
+{
+    auto* sprite = new Orvane::Sprite();
+    sprite->SetName(name.c_str());
+    sprite->SetCollisionActorIndex(0);
+    auto* proxy = new Collision2D::DynamicObject();
+    proxy->SetCollisionActor(Orvane::GetGame()->GetCollisionAsset(0), 0, 0);
+    sprite->AttachCollisionObject(proxy, layer.GetCollisionId());
+    layer.AddGameObject(sprite);
+    return sprite;
+}
+
+Group AddGroup(World& world, uint32_t size)
+{
+    Orvane::Layer& layer = *world.Named("walker")->GetLayer();
+    Group group;
+    group.root = AddSprite(layer, "root");
+    group.member = group.root;
+    for (uint32_t i = 1; i < size; ++i) {
+        group.member = AddSprite(layer, "member" + std::to_string(i));
+        EXPECT_TRUE(group.root->Mount(group.member));
+    }
+    group.extra = AddSprite(layer, "extra");
+    return group;
+}
+
+// A level script's Update that calls into the engine in an endless loop on a group of
+// mounted objects as large as Mount allows ends within a few times the same loop on a lone
+// object (or a pair, for the mounts), each the fastest of a few runs: the objects a walk
+// over the group reaches are charged to the call. A refused Mount is told of a few times
+// and once more in one line, however often the loop asks.
+TEST(ScriptHostile, LoopsOverAGroupOfMountedObjectsEndAboutAsSoonAsOnALoneObject)
+{
+    const struct {
+        const char* name;
+        const char* loop;
+        uint32_t lone; // the objects of the reference's group
+    } rows[] = {
+        {"moving the root", "n = n + 1 root:SetPositionX(n)", 1},
+        {"turning the root", "n = n + 1 root:SetRotationAngle(n)", 1},
+        {"unmounting one object and mounting it again", "root:UnMount(member) root:Mount(member)", 2},
+        {"a mount refused: the group is full", "root:Mount(extra)", 2},
+        {"a mount refused: it would make a loop", "member:Mount(root)", 2},
+    };
+    constexpr double kFewTimes = 3.0;
+    constexpr int kRuns = 3;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Deadline deadline(std::string("a loop ") + row.name, std::chrono::seconds(120));
+        WriteScript("test_mount_loop.lua", std::string("function Update()\n"
+                                                       "  if root == nil then return end\n"
+                                                       "  local n = 0 while true do ") +
+                                               row.loop + " end\nend\n");
+        // One run: the seconds of the frame whose Update loops until it is stopped.
+        const auto run = [&](uint32_t size) {
+            World world({"test_mount_loop.lua", ""});
+            world.Frames(1);
+            const Group group = AddGroup(world, size);
+            world.Frames(1);
+            LuaScript* level = world.game->GetCurrentLevel()->GetScriptEngine();
+            level->SetGlobalObject("root", group.root);
+            level->SetGlobalObject("member", group.member);
+            level->SetGlobalObject("extra", group.extra);
+            testing::internal::CaptureStderr();
+            const auto start = std::chrono::steady_clock::now();
+            world.Frames(1);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            const std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(level->HasFailed());
+            EXPECT_EQ(1, Count(errors, "Script error")) << errors;
+            EXPECT_EQ(1, Count(errors, "instruction budget")) << errors;
+            EXPECT_LE(Count(errors, "\n"), 5) << errors.substr(0, 2000);
+            EXPECT_LE(Count(errors, "was not mounted"), 3) << errors.substr(0, 2000);
+            return took.count();
+        };
+        double lone = run(row.lone);
+        for (int i = 1; i < kRuns; ++i)
+            lone = std::min(lone, run(row.lone));
+        double group = run(Orvane::GameObject::kMaxMountGroup);
+        for (int i = 1; i < kRuns && group > kFewTimes * lone; ++i)
+            group = std::min(group, run(Orvane::GameObject::kMaxMountGroup));
+        std::printf("%s: %.3f s on a group of 256, %.3f s on a lone object\n", row.name, group, lone);
+        EXPECT_LT(group, kFewTimes * lone);
     }
 }
 

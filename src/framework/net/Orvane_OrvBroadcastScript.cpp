@@ -56,6 +56,7 @@ OrvBroadcast* At(lua_State* s, int index)
 
 int InvokeOrvBroadcast(lua_State* s)
 {
+    ScriptBinding::ChargeMethodCall();
     const auto* entry = static_cast<const ScriptFunction<OrvBroadcast>*>(lua_touserdata(s, lua_upvalueindex(1)));
     if (lua_type(s, 1) != LUA_TUSERDATA)
         return luaL_error(s, "method called without its object (use obj:Method())");

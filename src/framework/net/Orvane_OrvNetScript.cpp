@@ -175,6 +175,7 @@ const ScriptFunction<OrvNet> kOrvNetTable[] = {
 // that is gone or a userdata of anything else.
 int InvokeOrvNet(lua_State* s)
 {
+    ScriptBinding::ChargeMethodCall();
     const auto* entry = static_cast<const ScriptFunction<OrvNet>*>(lua_touserdata(s, lua_upvalueindex(1)));
     if (lua_type(s, 1) != LUA_TUSERDATA)
         return luaL_error(s, "method called without its object (use obj:Method())");

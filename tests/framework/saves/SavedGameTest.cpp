@@ -395,6 +395,12 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
              a->Link(b, true);
              a->Link(b, true);
          }},
+        {"a group one larger than Mount makes",
+         [](Orvane::Game& g) {
+             LooseSprite* root = LooseSprite::Add(g);
+             for (uint32_t i = 0; i < Orvane::GameObject::kMaxMountGroup; ++i)
+                 root->Link(LooseSprite::Add(g), true);
+         }},
         {"a listener outside the level",
          [](Orvane::Game&) {
              auto* camera = new Orvane::Camera(45.0f);
@@ -420,7 +426,9 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
     ASSERT_EQ(good, SaveBytes(*world.game));
 
     WriteSeed("populated", good);
-    WriteSeed("mount_loop", rows[rows.size() - 5].bytes);
+    for (const Row& row : rows)
+        if (row.what == "a mount loop")
+            WriteSeed("mount_loop", row.bytes);
     WriteSeed("cut_inside_level", rows[5].bytes);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
