@@ -279,6 +279,10 @@ TEST(ScriptStrings, TheBoundedFunctionsAnswerAsTheInterpretersOwn)
     luaL_openlibs(plain);
     lua_State* sandbox = ScriptEngine::CreateMainState();
     ASSERT_NE(nullptr, sandbox);
+    // The script below makes the shared state when there is none, outside any game: made
+    // without the framework's binding tables, it would be the state the next game's scripts
+    // get. It is closed again at the end.
+    const bool sharedStateMadeHere = ScriptEngine::GetMainState() == nullptr;
     ScriptStateTest::WriteScript("test_outcome.lua",
                                  "function Outcome(chunk)\n"
                                  "  local run, message = loadstring(chunk)\n"
@@ -295,6 +299,9 @@ TEST(ScriptStrings, TheBoundedFunctionsAnswerAsTheInterpretersOwn)
     }
     EXPECT_FALSE(script->HasFailed());
     ScriptEngine::DestroyScript(script);
+    if (sharedStateMadeHere) {
+        EXPECT_TRUE(ScriptEngine::CloseMainState());
+    }
     lua_close(sandbox);
     lua_close(plain);
 }
