@@ -119,10 +119,15 @@ void Level::RunScript()
         m_script->Call("Constructor");
 }
 
-void Level::RunScriptOfRecord()
+bool Level::RunScriptOfRecord()
 {
+    // A script that can come neither from a chunk already read nor from its file refuses
+    // the record: reading a file that is not there would end the program.
+    if (!ScriptFromDataCanRun(m_scriptName, nullptr))
+        return false;
     if (LoadOwnScript(m_script, nullptr, this, m_scriptName, true))
         m_script->Call("Constructor");
+    return true;
 }
 
 void Level::SetClearColor(float r, float g, float b, float a)
@@ -454,7 +459,10 @@ void Level::LoadFromFile(Core::File& file)
     // The script starts again (its "Constructor" adds the same managed objects in the same
     // order), the managed objects read their records, then its "Load".
     if (!m_scriptName.empty() && !file.Failed()) {
-        RunScriptOfRecord();
+        if (!RunScriptOfRecord()) {
+            file.MarkFailed();
+            return;
+        }
         if (m_script != nullptr && !m_script->IsNotLoaded()) {
             for (const Core::RefPtr<Core::Object>& managed : m_managed)
                 if (managed && !file.Failed())

@@ -194,6 +194,17 @@ LuaScript* ScriptEngine::FindScript(const char* path)
     return nullptr;
 }
 
+LuaScript* ScriptEngine::FindLender(const char* path)
+{
+    CountGlueCall();
+    if (path == nullptr)
+        return nullptr;
+    for (LuaScript* script : Scripts())
+        if (script->LendsChunk() && script->GetPath() == path)
+            return script;
+    return nullptr;
+}
+
 void ScriptEngine::DestroyScript(LuaScript* script)
 {
     CountGlueCall();
@@ -285,15 +296,29 @@ void ScriptEngine::SetRegistration(void (*registration)(lua_State* state))
     g_registration = registration;
 }
 
+namespace {
+// Objects a script alone held (copies it asked for) go with the collector, and their own
+// scripts with them; twice, for what the first pass set free.
+void CollectWhatScriptsAloneHeld()
+{
+    for (int pass = 0; pass < 2 && !Scripts().empty(); ++pass)
+        lua_gc(g_mainState, LUA_GCCOLLECT, 0);
+}
+} // namespace
+
+void ScriptEngine::CollectUnheld()
+{
+    CountGlueCall();
+    if (g_mainState != nullptr)
+        CollectWhatScriptsAloneHeld();
+}
+
 bool ScriptEngine::CloseMainState()
 {
     CountGlueCall();
     if (g_mainState == nullptr)
         return false;
-    // Objects a script alone held (copies it asked for) go with the collector, and their
-    // own scripts with them; twice, for what the first pass set free.
-    for (int pass = 0; pass < 2 && !Scripts().empty(); ++pass)
-        lua_gc(g_mainState, LUA_GCCOLLECT, 0);
+    CollectWhatScriptsAloneHeld();
     if (!Scripts().empty())
         return false;
     lua_State* state = g_mainState;
