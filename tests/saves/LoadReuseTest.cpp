@@ -27,9 +27,9 @@
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sprite.h"
 #include "game/Velmora_MyGame.h"
-#include "script/Lua_Script.h"
 #include "renderer/Internal_TextureOGL.h"
 #include "renderer/Renderer_TextureCache.h"
+#include "script/Lua_Script.h"
 
 namespace {
 
