@@ -114,13 +114,38 @@ int RefusePrecompiled(lua_State* state)
 
 // Compiling source reads it byte by byte in C: about one instruction's time per byte.
 constexpr size_t kSourceBytesPerInstruction = 1;
+// The compiler is handed the source a block at a time, each charged as it is handed out: a
+// chunk it refuses near its start (a syntax error) costs that much, not the whole text.
+constexpr size_t kSourceBlock = 16 * 1024;
+
+struct ChargedSource {
+    lua_State* state;
+    const char* text;
+    size_t left;
+};
+
+const char* ReadCharged(lua_State*, void* data, size_t* size)
+{
+    auto* source = static_cast<ChargedSource*>(data);
+    *size = source->left < kSourceBlock ? source->left : kSourceBlock;
+    if (*size == 0)
+        return nullptr;
+    // A spent budget is raised inside the compiler's protected call: the load answers it as
+    // its error, and the script stops at its next instruction.
+    LuaChargeWorkOrRaise(source->state, static_cast<long>(*size / kSourceBytesPerInstruction));
+    const char* block = source->text;
+    source->text += *size;
+    source->left -= *size;
+    return block;
+}
 
 int LoadBufferChecked(lua_State* state, const char* text, size_t length, const char* chunkName)
 {
     if (length > 0 && text[0] == LUA_SIGNATURE[0])
         return RefusePrecompiled(state);
-    LuaChargeWorkOrRaise(state, 1 + static_cast<long>(length / kSourceBytesPerInstruction));
-    if (luaL_loadbuffer(state, text, length, chunkName) == 0)
+    LuaChargeWorkOrRaise(state, 1);
+    ChargedSource source {state, text, length};
+    if (lua_load(state, &ReadCharged, &source, chunkName) == 0)
         return 1;
     lua_pushnil(state);
     lua_insert(state, -2);
