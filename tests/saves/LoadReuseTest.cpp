@@ -90,12 +90,21 @@ bool StepDrawn(SimRunner& runner)
     return runner.Step();
 }
 
-TEST(LoadReuse, ASavedGameReadBackInPlaceFindsItsTexturesOnTheDevice)
-{
-    EnsureSimRuntime();
+// A runner of its own for each test, whose level is played first.
+class LoadReuse : public ::testing::Test {
+protected:
+    void PlayTo(const char* level, int64_t frames)
+    {
+        EnsureSimRuntime();
+        Play(runner, level, frames);
+    }
     std::ostringstream out;
-    SimRunner runner(out);
-    ASSERT_NO_FATAL_FAILURE(Play(runner, "Level07", 400));
+    SimRunner runner {out};
+};
+
+TEST_F(LoadReuse, ASavedGameReadBackInPlaceFindsItsTexturesOnTheDevice)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayTo("Level07", 400));
     MyGame& game = *runner.GetGame();
     ASSERT_NE(nullptr, Renderer::TextureCache::GetInstance());
 
@@ -111,12 +120,9 @@ TEST(LoadReuse, ASavedGameReadBackInPlaceFindsItsTexturesOnTheDevice)
     ASSERT_TRUE(StepDrawn(runner));
 }
 
-TEST(LoadReuse, ASavedGameOfAnotherLevelLeavesThatLevelsTexturesAlone)
+TEST_F(LoadReuse, ASavedGameOfAnotherLevelLeavesThatLevelsTexturesAlone)
 {
-    EnsureSimRuntime();
-    std::ostringstream out;
-    SimRunner runner(out);
-    ASSERT_NO_FATAL_FAILURE(Play(runner, "Level01", 300));
+    ASSERT_NO_FATAL_FAILURE(PlayTo("Level01", 300));
     MyGame& game = *runner.GetGame();
     const Bytes level01 = SaveBytes(game);
     const std::set<std::string> level01Files = FilesOf(LiveTextures());
@@ -175,12 +181,9 @@ std::string VersionScript(int version, bool keepsCopy)
 // level's and the objects' scripts from their files as they are now (none from the code the
 // replaced game ran), and the running game a refused file leaves reads back with the code it
 // was running, though the files have gone since.
-TEST(LoadReuse, ATakenLoadRunsTheScriptFilesAsTheyAreNowAndARefusedOneTheRunningCode)
+TEST_F(LoadReuse, ATakenLoadRunsTheScriptFilesAsTheyAreNowAndARefusedOneTheRunningCode)
 {
-    EnsureSimRuntime();
-    std::ostringstream out;
-    SimRunner runner(out);
-    ASSERT_NO_FATAL_FAILURE(Play(runner, "Level01", 30));
+    ASSERT_NO_FATAL_FAILURE(PlayTo("Level01", 30));
     MyGame& game = *runner.GetGame();
     const std::string stem = "load_reuse_" + std::to_string(getpid());
     const std::string levelName = stem + "_level.lua";
