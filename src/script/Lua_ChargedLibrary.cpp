@@ -10,12 +10,13 @@
 // same errors). What is charged before the interpreter's own function runs is the work that
 // function will do, not the work its arguments ask for: where it refuses at once (a bad
 // argument, more results than the stack takes, a value it cannot print) the charge is that
-// of a call, so that the script gets the refusal, as from the interpreter's own function,
-// instead of being stopped. Comparing strings, looking strings up and turning strings into
-// numbers are done inside the interpreter's virtual machine, where no function of ours is
-// called: they reach the C library's strcoll, memcmp and strtod, which are therefore
-// defined here and charge before or while handing the work on to the C library's own. They
-// charge only on the thread that runs a script call, and only while it runs one.
+// of a call and of the values handed to it, so that the script gets the refusal, as from
+// the interpreter's own function, instead of being stopped. Comparing strings, looking
+// strings up and turning strings into numbers are done inside the interpreter's virtual
+// machine, where no function of ours is called: they reach the C library's strcoll, memcmp
+// and strtod, which are therefore defined here and charge before or while handing the work
+// on to the C library's own. They charge only on the thread that runs a script call, and
+// only while it runs one.
 #include "script/Lua_Budget.h"
 
 #include <lua.hpp>
@@ -92,13 +93,18 @@ bool IsDigit(char c)
 // What a call costs, read from its arguments before the call; must not raise.
 using CostFunction = long (*)(lua_State* state);
 
-// A call refused at once costs what a call does.
-constexpr long kRefusedCall = 1;
+// Every value handed to the call, whether the function takes it or refuses the call at
+// once: the interpreter moved it there for this call (a long list of values, `...`, is
+// moved in one instruction no count reaches). What a refused call costs.
+long CostOfArguments(lua_State* state)
+{
+    return 1 + static_cast<long>(lua_gettop(state)) * kElementCost;
+}
 
 long CostOfSub(lua_State* state)
 {
     if (!lua_isnumber(state, 2) || !OptionalNumber(state, 3))
-        return kRefusedCall;
+        return CostOfArguments(state);
     const std::size_t length = StringLength(state, 1);
     lua_Integer start = Relative(lua_tointeger(state, 2), length);
     lua_Integer end = Relative(lua_isnumber(state, 3) ? lua_tointeger(state, 3) : -1, length);
@@ -119,7 +125,7 @@ long CostOfBytes(lua_State* state)
 long CostOfByte(lua_State* state)
 {
     if (!OptionalNumber(state, 2) || !OptionalNumber(state, 3))
-        return kRefusedCall;
+        return CostOfArguments(state);
     const std::size_t length = StringLength(state, 1);
     lua_Integer start = Relative(lua_isnumber(state, 2) ? lua_tointeger(state, 2) : 1, length);
     lua_Integer end = Relative(lua_isnumber(state, 3) ? lua_tointeger(state, 3) : start, length);
@@ -130,63 +136,24 @@ long CostOfByte(lua_State* state)
     if (start > end)
         return 1;
     const lua_Integer count = end - start + 1;
-    return ResultsFit(state, count) ? 1 + static_cast<long>(count) * kElementCost : kRefusedCall;
+    return ResultsFit(state, count) ? 1 + static_cast<long>(count) * kElementCost : CostOfArguments(state);
 }
 
-// The arguments from the first on that the function takes one after another, up to the
-// first it refuses (which it looks at too).
-template <bool (*Takes)(lua_State*, int)> long CostOfArgumentsTaken(lua_State* state)
-{
-    const int count = lua_gettop(state);
-    int taken = 0;
-    while (taken < count && Takes(state, taken + 1))
-        ++taken;
-    return 1 + static_cast<long>(taken < count ? taken + 1 : taken) * kElementCost;
-}
-
-bool IsNumber(lua_State* state, int index)
-{
-    return lua_isnumber(state, index) != 0;
-}
-
-// string.char: a number whose integer part (as an int) is a byte.
-bool IsCharacter(lua_State* state, int index)
-{
-    if (!lua_isnumber(state, index))
-        return false;
-    const int c = static_cast<int>(lua_tointeger(state, index));
-    return c >= 0 && c <= 255;
-}
-
-// select hands back its arguments after the first, or their count; an index it does not
-// take (not a number, or none of the arguments) is refused at once.
-long CostOfSelect(lua_State* state)
-{
-    const int count = lua_gettop(state);
-    if (lua_type(state, 1) == LUA_TSTRING && *lua_tostring(state, 1) == '#')
-        return 1 + static_cast<long>(count) * kElementCost;
-    if (!lua_isnumber(state, 1))
-        return kRefusedCall;
-    int index = static_cast<int>(lua_tointeger(state, 1));
-    if (index < 0)
-        index += count;
-    return index >= 1 ? 1 + static_cast<long>(count) * kElementCost : kRefusedCall;
-}
-
-// string.format reads its format byte by byte and each item's value as it comes to it: a
-// number is only looked at, a string copied whole (%s) or byte by byte (%q). It refuses
-// the format where it reaches a missing value, a value of the wrong kind or an item it does
-// not know: what comes after that is not charged, nor are values no item takes.
+// string.format: every value handed to it, and what it reads: its format byte by byte and
+// each item's value as it comes to it, a number only looked at, a string copied whole (%s)
+// or byte by byte (%q). It refuses the format where it reaches a missing value, a value of
+// the wrong kind or an item it does not know: what comes after that is not read, nor are
+// the strings no item takes.
 long CostOfFormat(lua_State* state)
 {
+    long cost = CostOfArguments(state);
     if (lua_type(state, 1) != LUA_TSTRING)
-        return kRefusedCall;
+        return cost;
     std::size_t length = 0;
     const char* at = lua_tolstring(state, 1, &length);
     const char* const end = at + length;
     const int count = lua_gettop(state);
     int argument = 1;
-    long cost = 1;
     std::size_t bytes = 0; // the format's, handled one by one
     while (at < end) {
         const auto* percent = static_cast<const char*>(std::memchr(at, '%', static_cast<std::size_t>(end - at)));
@@ -221,17 +188,12 @@ long CostOfFormat(lua_State* state)
         bytes += static_cast<std::size_t>(p + 1 - item);
         at = p + 1;
         const int type = lua_type(state, argument);
-        const bool text = type == LUA_TSTRING || type == LUA_TNUMBER;
         if (*p == 'q' || *p == 's') {
-            if (!text)
+            if (type != LUA_TSTRING && type != LUA_TNUMBER)
                 break;
             const std::size_t size = StringLength(state, argument);
-            cost += kElementCost + (*p == 'q' ? SlowBytes(size) : BulkBytes(size));
-        } else if (*p != '\0' && std::strchr("cdiouxXeEfgG", *p) != nullptr) {
-            if (!lua_isnumber(state, argument))
-                break;
-            cost += kElementCost;
-        } else {
+            cost += *p == 'q' ? SlowBytes(size) : BulkBytes(size);
+        } else if (*p == '\0' || std::strchr("cdiouxXeEfgG", *p) == nullptr || !lua_isnumber(state, argument)) {
             break;
         }
     }
@@ -257,7 +219,7 @@ int DigitValue(char c)
 long CostOfToNumber(lua_State* state)
 {
     if (!OptionalNumber(state, 2))
-        return kRefusedCall;
+        return CostOfArguments(state);
     const int base = lua_isnoneornil(state, 2) ? 10 : static_cast<int>(lua_tointeger(state, 2));
     if (base == 10 || base < 2 || base > 36 || lua_type(state, 1) != LUA_TSTRING)
         return 1;
@@ -291,18 +253,12 @@ struct ChargedFunction {
 };
 
 ChargedFunction g_charged[] = {
-    {LUA_STRLIBNAME, "sub", &CostOfSub, nullptr},
-    {LUA_STRLIBNAME, "upper", &CostOfBytes, nullptr},
-    {LUA_STRLIBNAME, "lower", &CostOfBytes, nullptr},
-    {LUA_STRLIBNAME, "reverse", &CostOfBytes, nullptr},
-    {LUA_STRLIBNAME, "byte", &CostOfByte, nullptr},
-    {LUA_STRLIBNAME, "char", &CostOfArgumentsTaken<&IsCharacter>, nullptr},
-    {LUA_STRLIBNAME, "format", &CostOfFormat, nullptr},
-    {LUA_MATHLIBNAME, "max", &CostOfArgumentsTaken<&IsNumber>, nullptr},
-    {LUA_MATHLIBNAME, "min", &CostOfArgumentsTaken<&IsNumber>, nullptr},
-    {LUA_MATHLIBNAME, "randomseed", &CostOfSeed, nullptr},
-    {nullptr, "select", &CostOfSelect, nullptr},
-    {nullptr, "tonumber", &CostOfToNumber, nullptr},
+    {LUA_STRLIBNAME, "sub", &CostOfSub, nullptr},        {LUA_STRLIBNAME, "upper", &CostOfBytes, nullptr},
+    {LUA_STRLIBNAME, "lower", &CostOfBytes, nullptr},    {LUA_STRLIBNAME, "reverse", &CostOfBytes, nullptr},
+    {LUA_STRLIBNAME, "byte", &CostOfByte, nullptr},      {LUA_STRLIBNAME, "char", &CostOfArguments, nullptr},
+    {LUA_STRLIBNAME, "format", &CostOfFormat, nullptr},  {LUA_MATHLIBNAME, "max", &CostOfArguments, nullptr},
+    {LUA_MATHLIBNAME, "min", &CostOfArguments, nullptr}, {LUA_MATHLIBNAME, "randomseed", &CostOfSeed, nullptr},
+    {nullptr, "select", &CostOfArguments, nullptr},      {nullptr, "tonumber", &CostOfToNumber, nullptr},
 };
 
 // Charges, then runs the interpreter's own function in this very call (its argument
@@ -411,12 +367,13 @@ int Unpack(lua_State* state)
     return count;
 }
 
-// print: each value is charged as it is written, once its tostring has answered, so that a
-// value print refuses ('tostring' must return a string) stops it before anything after it
-// is charged or written.
+// print: the values handed to it, then each one's text as it is written, once its
+// tostring has answered, so that a value print refuses ('tostring' must return a string)
+// stops it before the text of anything after it is charged or written.
 int Print(lua_State* state)
 {
     const int count = lua_gettop(state);
+    LuaChargeWorkOrRaise(state, CostOfArguments(state));
     lua_getglobal(state, "tostring");
     for (int i = 1; i <= count; i++) {
         lua_pushvalue(state, -1);
@@ -426,7 +383,7 @@ int Print(lua_State* state)
         const char* text = lua_tolstring(state, -1, &length);
         if (text == nullptr)
             return luaL_error(state, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
-        LuaChargeWorkOrRaise(state, kElementCost + BulkBytes(length));
+        LuaChargeWorkOrRaise(state, BulkBytes(length));
         if (i > 1)
             std::fputs("\t", stdout);
         std::fputs(text, stdout);
@@ -613,19 +570,6 @@ void PushOriginalResume(lua_State* state)
     lua_rawget(state, LUA_REGISTRYINDEX);
 }
 
-// Whether co is a coroutine that resume starts or goes on with (suspended, or never
-// started); resume refuses any other at once, taking none of the values.
-bool IsSuspended(lua_State* state, lua_State* co)
-{
-    if (co == state)
-        return false;
-    const int status = lua_status(co);
-    if (status == LUA_YIELD)
-        return true;
-    lua_Debug frame;
-    return status == 0 && lua_getstack(co, 0, &frame) == 0 && lua_gettop(co) > 0;
-}
-
 // Resumes co with the values above position `first` of state's stack, as the
 // interpreter's resume does; leaves its results (true or false first) in their place.
 int ResumeOn(lua_State* state, lua_State* co, int first)
@@ -633,8 +577,7 @@ int ResumeOn(lua_State* state, lua_State* co, int first)
     const int arguments = lua_gettop(state) - first;
     if (!lua_checkstack(co, arguments))
         return luaL_error(state, "too many arguments to resume");
-    if (IsSuspended(state, co))
-        LuaChargeWorkOrRaise(state, static_cast<long>(arguments) * kElementCost);
+    LuaChargeWorkOrRaise(state, static_cast<long>(arguments) * kElementCost);
     PushOriginalResume(state);
     lua_insert(state, first);
     lua_State* previous = LuaSwitchRunningThread(co);

@@ -219,9 +219,9 @@ const char* const kSameAsTheInterpreter[] = {
     "tonumber()",
     "select('#', loadstring('return 1'))",
     "loadstring('return +')",
-    // refused, or answered, at once however long what they are given: charged the work
-    // they do, so that a script under its budget gets the same answers, also many times
-    // over in one call
+    // refused, or answered, at once however long the strings they are given: charged the
+    // work they do, so that a script under its budget gets the same answers, also many
+    // times over in one call
     "string.byte(('x'):rep(3e6), 1, -1)",
     "(function() local s = ('x'):rep(4e6) local ok, e for i = 1, 50 do ok, e = pcall(string.sub, s) end "
     "return ok, e end)()",
@@ -230,13 +230,6 @@ const char* const kSameAsTheInterpreter[] = {
     "return a[2], b, c[2] end)()",
     "(function() local s = ('z'):rep(4e6) local a, b, c for i = 1, 10 do a = {pcall(tonumber, s, 99)} "
     "b = tonumber(s) c = tonumber(s, 16) end return a[2], b, c end)()",
-    "(function(...) local a, b, c, d for i = 1, 400 do a = {pcall(select, 0, ...)} "
-    "b = {pcall(string.char, 'x', ...)} c = {pcall(math.max, 'x', ...)} d = {pcall(math.min, {}, ...)} end "
-    "return a[2], b[2], c[2], d[2] end)(unpack((function() local t = {} for i = 1, 7000 do t[i] = 65 end "
-    "return t end)()))",
-    "(function(...) local co = coroutine.create(function() end) coroutine.resume(co) local r "
-    "for i = 1, 400 do r = {coroutine.resume(co, ...)} end return unpack(r) end)(unpack((function() "
-    "local t = {} for i = 1, 7000 do t[i] = i end return t end)()))",
     "(function() local s = ('x'):rep(4e6) local bad = setmetatable({}, {__tostring = function() return {} end}) "
     "local ok, e for i = 1, 50 do ok, e = pcall(print, bad, s) end return ok, e end)()",
     "(function() local s = '?' .. ('x'):rep(4e6) local f, e for i = 1, 5 do f, e = loadstring(s) end "
