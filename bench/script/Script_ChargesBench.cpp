@@ -64,6 +64,8 @@ const Case kCases[] = {
     {"s + 0, s = 4 MB of digits", "s = ('1'):rep(2^22)\nfunction Update() while true do local n = s + 0 end end"},
     // Calls answered or refused at once, whatever the size of what they are given, and the
     // longest answers of the functions charged by what they do.
+    {"pcall(string.sub, 'x'), refused (any refused call)",
+     "function Update() while true do pcall(string.sub, 'x') end end"},
     {"a:byte(1, 7997), 3 MB (the most results the stack takes)",
      "a = ('x'):rep(3e6)\nfunction Update() while true do a:byte(1, 7997) end end"},
     {"pcall(string.byte, a, 1, -1), 3 MB, refused",
