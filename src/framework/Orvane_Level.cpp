@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -121,8 +122,12 @@ void Level::RunScript()
 
 bool Level::RunScriptOfRecord()
 {
-    // A script that can come neither from a chunk already read nor from its file refuses
-    // the record: reading a file that is not there would end the program.
+    // A name that is no plain file name starts no script, as in RunScript. A script that can
+    // come neither from a chunk already read nor from its file refuses the record: reading
+    // a file that is not there would end the program.
+    std::string path;
+    if (!ScriptPath(m_scriptName, path))
+        return true;
     if (!ScriptFromDataCanRun(m_scriptName, nullptr))
         return false;
     if (LoadOwnScript(m_script, nullptr, this, m_scriptName, true))
