@@ -69,6 +69,48 @@ const Case kCases[] = {
     {"s + 0, s = '1' and 4 MB of spaces",
      "s = '1' .. (' '):rep(2^22 - 1)\nfunction Update() while true do local n = s + 0 end end"},
     {"s + 0, s = 4 MB of digits", "s = ('1'):rep(2^22)\nfunction Update() while true do local n = s + 0 end end"},
+    // Calls answered or refused at once, whatever the size of what they are given, and the
+    // longest answers of the functions charged by what they do.
+    {"pcall(string.sub, 'x'), refused (any refused call)",
+     "function Update() while true do pcall(string.sub, 'x') end end"},
+    {"a:byte(1, 7997), 3 MB (the most results the stack takes)",
+     "a = ('x'):rep(3e6)\nfunction Update() while true do a:byte(1, 7997) end end"},
+    {"pcall(string.byte, a, 1, -1), 3 MB, refused",
+     "a = ('x'):rep(3e6)\nfunction Update() while true do pcall(string.byte, a, 1, -1) end end"},
+    {"pcall(string.sub, a), 4 MB, refused",
+     "a = ('x'):rep(2^22)\nfunction Update() while true do pcall(string.sub, a) end end"},
+    {"pcall(string.format, '%d', a), 4 MB, refused",
+     "a = ('x'):rep(2^22)\nfunction Update() while true do pcall(string.format, '%d', a) end end"},
+    {"('x'):format(a), 4 MB unused", "a = ('x'):rep(2^22)\nfunction Update() while true do ('x'):format(a) end end"},
+    {"('%s'):format(a), 4 MB", "a = ('x'):rep(2^22)\nfunction Update() while true do ('%s'):format(a) end end"},
+    {"pcall(tonumber, a, 99), 4 MB, refused",
+     "a = ('1'):rep(2^22)\nfunction Update() while true do pcall(tonumber, a, 99) end end"},
+    {"tonumber(a), 4 MB of letters",
+     "a = ('z'):rep(2^22)\nfunction Update() while true do local n = tonumber(a) end end"},
+    {"tonumber(a, 16), 4 MB of letters past f",
+     "a = ('z'):rep(2^22)\nfunction Update() while true do local n = tonumber(a, 16) end end"},
+    {"tonumber(a, 36), 4 MB of digits",
+     "a = ('z'):rep(2^22)\nfunction Update() while true do local n = tonumber(a, 36) end end"},
+    {"pcall(select, 0, ...), 7000 values, refused",
+     "t = {} for i = 1, 7000 do t[i] = i end\n"
+     "local function f(...) while true do pcall(select, 0, ...) end end\nfunction Update() f(unpack(t)) end"},
+    {"pcall(string.char, 'x', ...), 7000 values, refused",
+     "t = {} for i = 1, 7000 do t[i] = 65 end\n"
+     "local function f(...) while true do pcall(string.char, 'x', ...) end end\nfunction Update() f(unpack(t)) end"},
+    {"pcall(math.max, 'x', ...), 7000 values, refused",
+     "t = {} for i = 1, 7000 do t[i] = i end\n"
+     "local function f(...) while true do pcall(math.max, 'x', ...) end end\nfunction Update() f(unpack(t)) end"},
+    {"coroutine.resume(dead, ...), 7000 values, refused",
+     "t = {} for i = 1, 7000 do t[i] = i end co = coroutine.create(function() end) coroutine.resume(co)\n"
+     "local function f(...) while true do coroutine.resume(co, ...) end end\nfunction Update() f(unpack(t)) end"},
+    {"g(...) of a Lua function, 7000 values (not charged)",
+     "t = {} for i = 1, 7000 do t[i] = i end\nlocal function g() end\n"
+     "local function f(...) while true do g(...) end end\nfunction Update() f(unpack(t)) end"},
+    {"pcall(print, v, a), v's tostring no string, 4 MB, refused",
+     "a = ('x'):rep(2^22) v = setmetatable({}, {__tostring = function() return {} end})\n"
+     "function Update() while true do pcall(print, v, a) end end"},
+    {"loadstring('?' .. a), 4 MB, refused",
+     "a = '?' .. ('x'):rep(2^22 - 1)\nfunction Update() while true do loadstring(a) end end"},
 };
 
 // Operations of the interpreter's own that no count reaches: 100 of them in one Update,

@@ -17,6 +17,7 @@
 // damaged the game is cleared again and read back from that copy.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -216,10 +217,12 @@ bool MountsAreSound(const std::vector<GameObject*>& objects)
     return true;
 }
 
-// The compiled chunks of the scripts the running game runs, each lent by a listed script of
-// its own that never starts, for as long as a load runs: reading the running game back
-// after a refused file starts its level's and its objects' scripts again, and must not
-// depend on their files still being there.
+// The scripts of the running game while a load replaces it. The game read in starts its
+// scripts from the files as they are now: no script that was there before the load (the
+// running game's, and copies only they held, which linger until the collector takes them)
+// lends its compiled chunk meanwhile. Only reading the running game back after a refused
+// file borrows the chunks it ran (Lend), taken before it was cleared: it starts its level's
+// and its objects' scripts again, and must not depend on their files still being there.
 class KeptScripts {
 public:
     KeptScripts()
@@ -227,26 +230,57 @@ public:
         // A program without scripts never reaches into the script layer.
         if (ScriptEngine::GetMainState() == nullptr)
             return;
-        const std::vector<LuaScript*> scripts = ScriptEngine::GetScripts();
         std::unordered_set<std::string> paths;
-        for (LuaScript* script : scripts) {
-            if (script->GetChunk().empty() || !paths.insert(script->GetPath().c_str()).second)
-                continue;
+        for (LuaScript* script : ScriptEngine::GetScripts())
+            if (script->LendsChunk() && paths.insert(script->GetPath().c_str()).second)
+                m_chunks.emplace_back(script->GetPath(), script->GetChunk());
+        WithholdListed();
+    }
+    // From now on the chunks taken are lent, each by a listed script of its own that never
+    // starts, and none of the scripts the refused file started.
+    void Lend()
+    {
+        if (ScriptEngine::GetMainState() == nullptr)
+            return;
+        WithholdListed();
+        for (const auto& kept : m_chunks) {
             LuaScript* keeper = ScriptEngine::CreateScript();
-            keeper->KeepChunkOf(*script);
+            keeper->KeepChunk(kept.first, kept.second);
             m_keepers.push_back(keeper);
         }
+        m_chunks.clear();
     }
     ~KeptScripts()
     {
+        if (ScriptEngine::GetMainState() == nullptr)
+            return;
         for (LuaScript* keeper : m_keepers)
             ScriptEngine::DestroyScript(keeper);
+        // The copies that only the cleared game's scripts held go now, with their scripts;
+        // those still there (objects the game keeps beside its level) lend again.
+        ScriptEngine::CollectUnheld();
+        const std::unordered_set<LuaScript*> withheld(m_withheld.begin(), m_withheld.end());
+        for (LuaScript* script : ScriptEngine::GetScripts())
+            if (withheld.count(script) != 0)
+                script->SetLendsChunk(true);
     }
     KeptScripts(const KeptScripts&) = delete;
     KeptScripts& operator=(const KeptScripts&) = delete;
 
 private:
+    void WithholdListed()
+    {
+        for (LuaScript* script : ScriptEngine::GetScripts()) {
+            if (!script->LendsChunk())
+                continue;
+            script->SetLendsChunk(false);
+            m_withheld.push_back(script);
+        }
+    }
+
+    std::vector<std::pair<Core::String, std::vector<std::uint8_t>>> m_chunks;
     std::vector<LuaScript*> m_keepers;
+    std::vector<LuaScript*> m_withheld;
 };
 
 } // namespace
@@ -423,7 +457,7 @@ bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
                      source.c_str());
         return false;
     }
-    const KeptScripts kept;
+    KeptScripts kept;
 
     ClearForLoad();
     LoadFromFile(file);
@@ -440,6 +474,7 @@ bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
     ClearForLoad();
 
     Core::MemoryFile restore(running.GetData(), static_cast<std::size_t>(running.GetSize()));
+    kept.Lend();
     LoadFromFile(restore);
     if (!restore.Failed()) {
         std::fprintf(stderr, "Velmora: %s is damaged and was not loaded; the game goes on as it was\n",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -119,10 +120,19 @@ void Level::RunScript()
         m_script->Call("Constructor");
 }
 
-void Level::RunScriptOfRecord()
+bool Level::RunScriptOfRecord()
 {
+    // A name that is no plain file name starts no script, as in RunScript. A script that can
+    // come neither from a chunk already read nor from its file refuses the record: reading
+    // a file that is not there would end the program.
+    std::string path;
+    if (!ScriptPath(m_scriptName, path))
+        return true;
+    if (!ScriptFromDataCanRun(m_scriptName, nullptr))
+        return false;
     if (LoadOwnScript(m_script, nullptr, this, m_scriptName, true))
         m_script->Call("Constructor");
+    return true;
 }
 
 void Level::SetClearColor(float r, float g, float b, float a)
@@ -454,7 +464,10 @@ void Level::LoadFromFile(Core::File& file)
     // The script starts again (its "Constructor" adds the same managed objects in the same
     // order), the managed objects read their records, then its "Load".
     if (!m_scriptName.empty() && !file.Failed()) {
-        RunScriptOfRecord();
+        if (!RunScriptOfRecord()) {
+            file.MarkFailed();
+            return;
+        }
         if (m_script != nullptr && !m_script->IsNotLoaded()) {
             for (const Core::RefPtr<Core::Object>& managed : m_managed)
                 if (managed && !file.Failed())

@@ -103,10 +103,13 @@ public:
     void RenderPass(float dt);
 
 private:
-    // RunScript, except that a script already read (a running object's, or one a load keeps
-    // for as long as it runs) lends its compiled chunk instead of the file: a saved level
-    // whose script file has gone since the script was read still starts it.
-    void RunScriptOfRecord();
+    // RunScript, except that a script already read lends its compiled chunk instead of the
+    // file when one does (ScriptEngine::FindLender). A load lets none of the replaced game's
+    // scripts lend: a level it reads starts from its file as it is now (or from an object's
+    // chunk read from it moments before). Reading the running game back after a refused
+    // file lends the chunks it ran: a level whose script file has gone since still starts.
+    // Answers false, starting nothing, when neither a chunk nor the file is there.
+    bool RunScriptOfRecord();
 
     LuaScript* m_script = nullptr;
     std::vector<Core::RefPtr<Core::Object>> m_managed;

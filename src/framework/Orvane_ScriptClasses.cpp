@@ -71,9 +71,8 @@ bool ScriptFromDataCanRun(const Core::String& name, const char* what)
     if (!ScriptPath(name, path))
         return false;
     // A script already read lends its chunk; otherwise the file must be there to be read.
-    if (LuaScript* loaded = ScriptEngine::FindScript(path.c_str()))
-        if (!loaded->GetChunk().empty())
-            return true;
+    if (ScriptEngine::FindLender(path.c_str()) != nullptr)
+        return true;
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         return true;
@@ -93,8 +92,8 @@ bool LoadOwnScript(LuaScript*& own, LuaScript** source, Core::Base* owner, const
         return false;
     LuaScript* lender = nullptr;
     if (reuse) {
-        lender = ScriptEngine::FindScript(path.c_str());
-        if (lender == own || (lender != nullptr && lender->GetChunk().empty()))
+        lender = ScriptEngine::FindLender(path.c_str());
+        if (lender == own)
             lender = nullptr;
         if (source != nullptr)
             *source = lender;

@@ -39,8 +39,8 @@ bool ScriptFromDataCanRun(const Core::String& name, const char* what);
 
 // Loads the script called name into *own for owner (created when there is none): the
 // owner becomes the script's global "self"; with reuse, a script already loaded from the
-// same file lends its compiled chunk (kept in *source) instead of the file being read
-// again. Answers whether the script is loaded.
+// same file lends its compiled chunk (kept in *source; ScriptEngine::FindLender) instead
+// of the file being read again. Answers whether the script is loaded.
 bool LoadOwnScript(LuaScript*& own, LuaScript** source, Core::Base* owner, const Core::String& name, bool reuse);
 
 // The script method ObjectFunction of every table that has it: calls a global function of

@@ -7,11 +7,16 @@
 // such piece of work is charged here, in units of about one instruction's time, as it is
 // done, so that one call's work stays bounded by its budget. The library functions are
 // replaced by versions that charge and then do what the interpreter's own do (same results,
-// same errors). Comparing strings, looking strings up and turning strings into numbers are
-// done inside the interpreter's virtual machine, where no function of ours is called: they
-// reach the C library's strcoll, memcmp and strtod, which are therefore defined here and
-// charge before or while handing the work on to the C library's own. They charge only on
-// the thread that runs a script call, and only while it runs one.
+// same errors). What is charged before the interpreter's own function runs is the work that
+// function will do, not the work its arguments ask for: where it refuses at once (a bad
+// argument, more results than the stack takes, a value it cannot print) the charge is that
+// of a call and of the values handed to it, so that the script gets the refusal, as from
+// the interpreter's own function, instead of being stopped. Comparing strings, looking
+// strings up and turning strings into numbers are done inside the interpreter's virtual
+// machine, where no function of ours is called: they reach the C library's strcoll, memcmp
+// and strtod, which are therefore defined here and charge before or while handing the work
+// on to the C library's own. They charge only on the thread that runs a script call, and
+// only while it runs one.
 #include "script/Lua_Budget.h"
 
 #include <lua.hpp>
@@ -22,6 +27,7 @@
 #include <atomic>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -60,13 +66,47 @@ lua_Integer Relative(lua_Integer position, std::size_t length)
     return position >= 0 ? position : 0;
 }
 
+// An argument the interpreter takes where it wants an optional integer: absent, nil or a
+// number (a string that reads as one included).
+bool OptionalNumber(lua_State* state, int index)
+{
+    return lua_isnoneornil(state, index) || lua_isnumber(state, index);
+}
+
+// Whether a function of the interpreter's may push count results: it asks the stack for
+// them (lua_checkstack), which refuses past LUAI_MAXCSTACK slots of the running call.
+bool ResultsFit(lua_State* state, lua_Integer count)
+{
+    return count <= static_cast<lua_Integer>(LUAI_MAXCSTACK - lua_gettop(state));
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // What a call costs, read from its arguments before the call; must not raise.
 using CostFunction = long (*)(lua_State* state);
 
+// Every value handed to the call, whether the function takes it or refuses the call at
+// once: the interpreter moved it there for this call (a long list of values, `...`, is
+// moved in one instruction no count reaches). What a refused call costs.
+long CostOfArguments(lua_State* state)
+{
+    return 1 + static_cast<long>(lua_gettop(state)) * kElementCost;
+}
+
 long CostOfSub(lua_State* state)
 {
+    if (!lua_isnumber(state, 2) || !OptionalNumber(state, 3))
+        return CostOfArguments(state);
     const std::size_t length = StringLength(state, 1);
-    lua_Integer start = Relative(lua_isnumber(state, 2) ? lua_tointeger(state, 2) : 1, length);
+    lua_Integer start = Relative(lua_tointeger(state, 2), length);
     lua_Integer end = Relative(lua_isnumber(state, 3) ? lua_tointeger(state, 3) : -1, length);
     if (start == 0)
         start = 1;
@@ -80,8 +120,12 @@ long CostOfBytes(lua_State* state)
     return 1 + SlowBytes(StringLength(state, 1));
 }
 
+// string.byte pushes one result a byte: a range longer than the stack takes is refused
+// before any is pushed.
 long CostOfByte(lua_State* state)
 {
+    if (!OptionalNumber(state, 2) || !OptionalNumber(state, 3))
+        return CostOfArguments(state);
     const std::size_t length = StringLength(state, 1);
     lua_Integer start = Relative(lua_isnumber(state, 2) ? lua_tointeger(state, 2) : 1, length);
     lua_Integer end = Relative(lua_isnumber(state, 3) ? lua_tointeger(state, 3) : start, length);
@@ -89,36 +133,110 @@ long CostOfByte(lua_State* state)
         start = 1;
     if (end > static_cast<lua_Integer>(length))
         end = static_cast<lua_Integer>(length);
-    return 1 + (start <= end ? static_cast<long>(end - start + 1) * kElementCost : 0);
+    if (start > end)
+        return 1;
+    const lua_Integer count = end - start + 1;
+    return ResultsFit(state, count) ? 1 + static_cast<long>(count) * kElementCost : CostOfArguments(state);
 }
 
-// Every argument a value to handle (pushed, converted or compared).
-long CostOfArguments(lua_State* state)
-{
-    return 1 + static_cast<long>(lua_gettop(state)) * kElementCost;
-}
-
-// string.format: every argument, and the bytes of every string argument (and of the
-// format) handled one by one at worst (%q).
+// string.format: every value handed to it, and what it reads: its format byte by byte and
+// each item's value as it comes to it, a number only looked at, a string copied whole (%s)
+// or byte by byte (%q). It refuses the format where it reaches a missing value, a value of
+// the wrong kind or an item it does not know: what comes after that is not read, nor are
+// the strings no item takes.
 long CostOfFormat(lua_State* state)
 {
     long cost = CostOfArguments(state);
-    for (int i = 1; i <= lua_gettop(state); ++i)
-        cost += SlowBytes(StringLength(state, i));
-    return cost;
+    if (lua_type(state, 1) != LUA_TSTRING)
+        return cost;
+    std::size_t length = 0;
+    const char* at = lua_tolstring(state, 1, &length);
+    const char* const end = at + length;
+    const int count = lua_gettop(state);
+    int argument = 1;
+    std::size_t bytes = 0; // the format's, handled one by one
+    while (at < end) {
+        const auto* percent = static_cast<const char*>(std::memchr(at, '%', static_cast<std::size_t>(end - at)));
+        if (percent == nullptr) {
+            bytes += static_cast<std::size_t>(end - at);
+            break;
+        }
+        // The text ends with a zero byte: reading one past a final '%' is the interpreter's way.
+        const char* p = percent + 1;
+        if (*p == '%') {
+            bytes += static_cast<std::size_t>(p + 1 - at);
+            at = p + 1;
+            continue;
+        }
+        bytes += static_cast<std::size_t>(p - at);
+        if (++argument > count)
+            break;
+        const char* const item = p;
+        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
+            ++p;
+        if (p - item >= static_cast<std::ptrdiff_t>(sizeof "-+ #0"))
+            break;
+        for (int digits = 0; digits < 2 && IsDigit(*p); ++digits)
+            ++p;
+        if (*p == '.') {
+            ++p;
+            for (int digits = 0; digits < 2 && IsDigit(*p); ++digits)
+                ++p;
+        }
+        if (IsDigit(*p))
+            break;
+        bytes += static_cast<std::size_t>(p + 1 - item);
+        at = p + 1;
+        const int type = lua_type(state, argument);
+        if (*p == 'q' || *p == 's') {
+            if (type != LUA_TSTRING && type != LUA_TNUMBER)
+                break;
+            const std::size_t size = StringLength(state, argument);
+            cost += *p == 'q' ? SlowBytes(size) : BulkBytes(size);
+        } else if (*p == '\0' || std::strchr("cdiouxXeEfgG", *p) == nullptr || !lua_isnumber(state, argument)) {
+            break;
+        }
+    }
+    return cost + SlowBytes(bytes);
 }
 
-long CostOfPrint(lua_State* state)
+// The value of a digit in the bases tonumber takes (2 to 36); 36 for anything else.
+int DigitValue(char c)
 {
-    long cost = CostOfArguments(state);
-    for (int i = 1; i <= lua_gettop(state); ++i)
-        cost += BulkBytes(StringLength(state, i));
-    return cost;
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
+    return 36;
 }
 
+// tonumber in base 10 reads the text through strtod, which is charged as it reads. In
+// another base the interpreter's strtoul reads the spaces, a sign, a "0x" in base 16 and
+// the digits of that base, and then the interpreter the spaces after them: those bytes are
+// charged. A base that is not a number, or out of range, is refused at once.
 long CostOfToNumber(lua_State* state)
 {
-    return 1 + SlowBytes(StringLength(state, 1));
+    if (!OptionalNumber(state, 2))
+        return CostOfArguments(state);
+    const int base = lua_isnoneornil(state, 2) ? 10 : static_cast<int>(lua_tointeger(state, 2));
+    if (base == 10 || base < 2 || base > 36 || lua_type(state, 1) != LUA_TSTRING)
+        return 1;
+    std::size_t length = 0;
+    const char* text = lua_tolstring(state, 1, &length);
+    std::size_t at = 0;
+    while (at < length && IsSpace(text[at]))
+        ++at;
+    if (at < length && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    if (base == 16 && at + 1 < length && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X'))
+        at += 2;
+    while (at < length && DigitValue(text[at]) < base)
+        ++at;
+    while (at < length && IsSpace(text[at]))
+        ++at;
+    return 1 + SlowBytes(at);
 }
 
 // math.randomseed starts the C library's generator afresh: a few hundred steps.
@@ -141,7 +259,6 @@ ChargedFunction g_charged[] = {
     {LUA_STRLIBNAME, "format", &CostOfFormat, nullptr},  {LUA_MATHLIBNAME, "max", &CostOfArguments, nullptr},
     {LUA_MATHLIBNAME, "min", &CostOfArguments, nullptr}, {LUA_MATHLIBNAME, "randomseed", &CostOfSeed, nullptr},
     {nullptr, "select", &CostOfArguments, nullptr},      {nullptr, "tonumber", &CostOfToNumber, nullptr},
-    {nullptr, "print", &CostOfPrint, nullptr},
 };
 
 // Charges, then runs the interpreter's own function in this very call (its argument
@@ -248,6 +365,32 @@ int Unpack(lua_State* state)
     while (i++ < last)
         lua_rawgeti(state, 1, i);
     return count;
+}
+
+// print: the values handed to it, then each one's text as it is written, once its
+// tostring has answered, so that a value print refuses ('tostring' must return a string)
+// stops it before the text of anything after it is charged or written.
+int Print(lua_State* state)
+{
+    const int count = lua_gettop(state);
+    LuaChargeWorkOrRaise(state, CostOfArguments(state));
+    lua_getglobal(state, "tostring");
+    for (int i = 1; i <= count; i++) {
+        lua_pushvalue(state, -1);
+        lua_pushvalue(state, i);
+        lua_call(state, 1, 1);
+        std::size_t length = 0;
+        const char* text = lua_tolstring(state, -1, &length);
+        if (text == nullptr)
+            return luaL_error(state, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+        LuaChargeWorkOrRaise(state, BulkBytes(length));
+        if (i > 1)
+            std::fputs("\t", stdout);
+        std::fputs(text, stdout);
+        lua_pop(state, 1);
+    }
+    std::fputs("\n", stdout);
+    return 0;
 }
 
 // table.maxn: every key visited is charged.
@@ -612,7 +755,7 @@ extern "C" double strtod(const char* text, char** end) noexcept
         *end = stop;
     if (t_charging) {
         const char* after = stop;
-        while (*after == ' ' || (*after >= '\t' && *after <= '\r'))
+        while (IsSpace(*after))
             ++after;
         LuaChargeWork(1 + SlowBytes(static_cast<std::size_t>(after - text)));
     }
@@ -648,6 +791,8 @@ void LuaInstallChargedLibrary(lua_State* state)
     SetField(state, LUA_TABLIBNAME, "foreachi", &TableForeachi);
     lua_pushcfunction(state, &Unpack);
     lua_setglobal(state, "unpack");
+    lua_pushcfunction(state, &Print);
+    lua_setglobal(state, "print");
     // The interpreter's own resume does the resuming; it is kept where scripts cannot
     // reach it.
     lua_getglobal(state, "coroutine");

@@ -66,15 +66,20 @@ public:
     lua_State* GetThread() const { return m_thread; }
     const Core::String& GetPath() const { return m_path; }
     const std::vector<std::uint8_t>& GetChunk() const { return m_chunk; }
-    // Takes the other script's path and compiled chunk without starting anything: a script
-    // that only lends the chunk (LoadFromScript) once the other and its file may be gone.
-    void KeepChunkOf(const LuaScript& other)
+    // Takes a path and the compiled chunk read from it without starting anything: a script
+    // that only lends the chunk (LoadFromScript) once the script it came from and its file
+    // may be gone.
+    void KeepChunk(const Core::String& path, const std::vector<std::uint8_t>& chunk)
     {
-        m_chunk = other.m_chunk;
-        m_path = other.m_path;
+        m_chunk = chunk;
+        m_path = path;
     }
     bool IsRemoved() const { return m_removed; }
     void SetRemoved() { m_removed = true; }
+    // Whether the compiled chunk is lent to scripts that start from an already read one
+    // (ScriptEngine::FindLender); on unless withheld.
+    bool LendsChunk() const { return m_lendsChunk && !m_chunk.empty(); }
+    void SetLendsChunk(bool lends) { m_lendsChunk = lends; }
 
     // Reports the error on top of the thread's stack as this script's and stops the script
     // (see Fail); for the engine's own entries into the script, such as ObjectFunction's
@@ -97,6 +102,7 @@ private:
     int m_threadReference = -2; // LUA_NOREF: the registry slot that keeps the coroutine alive
     std::int32_t m_status = 0;
     bool m_removed = false;
+    bool m_lendsChunk = true;
     std::vector<std::uint8_t> m_chunk;
     Core::String m_path;
 };

@@ -114,13 +114,38 @@ int RefusePrecompiled(lua_State* state)
 
 // Compiling source reads it byte by byte in C: about one instruction's time per byte.
 constexpr size_t kSourceBytesPerInstruction = 1;
+// The compiler is handed the source a block at a time, each charged as it is handed out: a
+// chunk it refuses near its start (a syntax error) costs that much, not the whole text.
+constexpr size_t kSourceBlock = 16 * 1024;
+
+struct ChargedSource {
+    lua_State* state;
+    const char* text;
+    size_t left;
+};
+
+const char* ReadCharged(lua_State*, void* data, size_t* size)
+{
+    auto* source = static_cast<ChargedSource*>(data);
+    *size = source->left < kSourceBlock ? source->left : kSourceBlock;
+    if (*size == 0)
+        return nullptr;
+    // A spent budget is raised inside the compiler's protected call: the load answers it as
+    // its error, and the script stops at its next instruction.
+    LuaChargeWorkOrRaise(source->state, static_cast<long>(*size / kSourceBytesPerInstruction));
+    const char* block = source->text;
+    source->text += *size;
+    source->left -= *size;
+    return block;
+}
 
 int LoadBufferChecked(lua_State* state, const char* text, size_t length, const char* chunkName)
 {
     if (length > 0 && text[0] == LUA_SIGNATURE[0])
         return RefusePrecompiled(state);
-    LuaChargeWorkOrRaise(state, 1 + static_cast<long>(length / kSourceBytesPerInstruction));
-    if (luaL_loadbuffer(state, text, length, chunkName) == 0)
+    LuaChargeWorkOrRaise(state, 1);
+    ChargedSource source {state, text, length};
+    if (lua_load(state, &ReadCharged, &source, chunkName) == 0)
         return 1;
     lua_pushnil(state);
     lua_insert(state, -2);
@@ -190,6 +215,17 @@ LuaScript* ScriptEngine::FindScript(const char* path)
         return nullptr;
     for (LuaScript* script : Scripts())
         if (script->GetPath() == path)
+            return script;
+    return nullptr;
+}
+
+LuaScript* ScriptEngine::FindLender(const char* path)
+{
+    CountGlueCall();
+    if (path == nullptr)
+        return nullptr;
+    for (LuaScript* script : Scripts())
+        if (script->LendsChunk() && script->GetPath() == path)
             return script;
     return nullptr;
 }
@@ -285,15 +321,29 @@ void ScriptEngine::SetRegistration(void (*registration)(lua_State* state))
     g_registration = registration;
 }
 
+namespace {
+// Objects a script alone held (copies it asked for) go with the collector, and their own
+// scripts with them; twice, for what the first pass set free.
+void CollectWhatScriptsAloneHeld()
+{
+    for (int pass = 0; pass < 2 && !Scripts().empty(); ++pass)
+        lua_gc(g_mainState, LUA_GCCOLLECT, 0);
+}
+} // namespace
+
+void ScriptEngine::CollectUnheld()
+{
+    CountGlueCall();
+    if (g_mainState != nullptr)
+        CollectWhatScriptsAloneHeld();
+}
+
 bool ScriptEngine::CloseMainState()
 {
     CountGlueCall();
     if (g_mainState == nullptr)
         return false;
-    // Objects a script alone held (copies it asked for) go with the collector, and their
-    // own scripts with them; twice, for what the first pass set free.
-    for (int pass = 0; pass < 2 && !Scripts().empty(); ++pass)
-        lua_gc(g_mainState, LUA_GCCOLLECT, 0);
+    CollectWhatScriptsAloneHeld();
     if (!Scripts().empty())
         return false;
     lua_State* state = g_mainState;

@@ -18,6 +18,9 @@ public:
     static LuaScript* CreateScript();
     // The first listed script loaded from path, or null.
     static LuaScript* FindScript(const char* path);
+    // The first listed script loaded from path that lends its compiled chunk
+    // (LuaScript::LendsChunk), or null.
+    static LuaScript* FindLender(const char* path);
     // Marks the script removed, deletes it and takes it out of the list; nothing when it
     // is not listed.
     static void DestroyScript(LuaScript* script);
@@ -37,6 +40,10 @@ public:
     // The routine that registers every binding table in a new shared state (the framework
     // installs it; the script layer cannot see the classes).
     static void SetRegistration(void (*registration)(lua_State* state));
+    // Lets the collector take the objects only scripts held (copies they asked for) and
+    // those objects' own scripts: what scripts that were destroyed leave behind goes now,
+    // not at some later collection. Nothing without a shared state.
+    static void CollectUnheld();
     // Closes the shared state once no script is left in it, after a full collection has
     // let go of the objects only scripts held (their owners hold the others, so a state
     // still in use stays); answers whether it closed. The next script makes a new one.

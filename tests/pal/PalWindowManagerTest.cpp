@@ -27,6 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 TestSupport::XServer s_server;
 pid_t s_manager = -1;
+// The display the process had before the suite pointed it at its own server.
+bool s_hadDisplay = false;
+std::string s_previousDisplay;
 
 bool ManagerHoldsTheScreen(Display* display)
 {
@@ -173,6 +176,10 @@ protected:
             execlp("openbox", "openbox", static_cast<char*>(nullptr));
             _exit(127);
         }
+        if (const char* display = std::getenv("DISPLAY")) {
+            s_hadDisplay = true;
+            s_previousDisplay = display;
+        }
         setenv("DISPLAY", s_server.display.c_str(), 1);
     }
 
@@ -180,6 +187,14 @@ protected:
     {
         TestSupport::StopProcess(s_manager);
         TestSupport::StopProcess(s_server.pid);
+        // The tests after these in the process open their windows on the display it had:
+        // this suite's server is gone.
+        if (s_server.display.empty())
+            return;
+        if (s_hadDisplay)
+            setenv("DISPLAY", s_previousDisplay.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
     }
 
     void SetUp() override

@@ -572,6 +572,9 @@ TEST(ScriptHostile, APrecompiledScriptShowsTheScriptErrorAndEndsTheProgram)
     EXPECT_TRUE(walker->GetScriptEngine() == nullptr || walker->GetScriptEngine()->IsNotLoaded());
     SDL_PumpEvents();
     EXPECT_TRUE(SDL_HasEvent(PAL::GetQuitEventType()));
+    // The quit message is the process's: left queued, it would end the next game that
+    // pumps messages in this process.
+    SDL_FlushEvent(PAL::GetQuitEventType());
 }
 
 } // namespace

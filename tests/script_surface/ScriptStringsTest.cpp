@@ -219,6 +219,21 @@ const char* const kSameAsTheInterpreter[] = {
     "tonumber()",
     "select('#', loadstring('return 1'))",
     "loadstring('return +')",
+    // refused, or answered, at once however long the strings they are given: charged the
+    // work they do, so that a script under its budget gets the same answers, also many
+    // times over in one call
+    "string.byte(('x'):rep(3e6), 1, -1)",
+    "(function() local s = ('x'):rep(4e6) local ok, e for i = 1, 50 do ok, e = pcall(string.sub, s) end "
+    "return ok, e end)()",
+    "(function() local s = ('x'):rep(4e6) local a, b, c for i = 1, 10 do a = {pcall(string.format, '%d', s)} "
+    "b = string.format('<%5.1f>', 2, s) c = {pcall(string.format, '%y', s)} end "
+    "return a[2], b, c[2] end)()",
+    "(function() local s = ('z'):rep(4e6) local a, b, c for i = 1, 10 do a = {pcall(tonumber, s, 99)} "
+    "b = tonumber(s) c = tonumber(s, 16) end return a[2], b, c end)()",
+    "(function() local s = ('x'):rep(4e6) local bad = setmetatable({}, {__tostring = function() return {} end}) "
+    "local ok, e for i = 1, 50 do ok, e = pcall(print, bad, s) end return ok, e end)()",
+    "(function() local s = '?' .. ('x'):rep(4e6) local f, e for i = 1, 5 do f, e = loadstring(s) end "
+    "return f, e end)()",
     // coroutines
     "coroutine.resume(coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2 end), 1, 2)",
     "(function() local co = coroutine.create(function(a) local b = coroutine.yield(a) return b end) "
@@ -279,6 +294,10 @@ TEST(ScriptStrings, TheBoundedFunctionsAnswerAsTheInterpretersOwn)
     luaL_openlibs(plain);
     lua_State* sandbox = ScriptEngine::CreateMainState();
     ASSERT_NE(nullptr, sandbox);
+    // The script below makes the shared state when there is none, outside any game: made
+    // without the framework's binding tables, it would be the state the next game's scripts
+    // get. It is closed again at the end.
+    const bool sharedStateMadeHere = ScriptEngine::GetMainState() == nullptr;
     ScriptStateTest::WriteScript("test_outcome.lua",
                                  "function Outcome(chunk)\n"
                                  "  local run, message = loadstring(chunk)\n"
@@ -295,6 +314,9 @@ TEST(ScriptStrings, TheBoundedFunctionsAnswerAsTheInterpretersOwn)
     }
     EXPECT_FALSE(script->HasFailed());
     ScriptEngine::DestroyScript(script);
+    if (sharedStateMadeHere) {
+        EXPECT_TRUE(ScriptEngine::CloseMainState());
+    }
     lua_close(sandbox);
     lua_close(plain);
 }

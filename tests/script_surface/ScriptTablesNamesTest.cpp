@@ -429,9 +429,9 @@ TEST(ScriptTablesNames, AFullStateRegistersEveryListedClassWithExactlyItsListedM
         {"OrvGroup", L::kOrvGroup},
         {"OrvNet", L::kOrvNet},
         {"OrvBroadcast", L::kOrvBroadcast},
-        // Ours, beyond the promised tables: the metatable of the tile-bank entries a script
-        // holds to hand them to TileBank's SetAnimation, which recognises them by it; no
-        // methods.
+        // the tile-bank entries: one of the framework's own tables, a marker with no
+        // methods; TileMap's GetTile pushes an entry under it, and SetTile and TileBank's
+        // SetAnimation recognise an entry by it
         {"TileBankEntry", ""},
     };
     for (const auto& other : others) {

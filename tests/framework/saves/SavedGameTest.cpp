@@ -484,26 +484,38 @@ TEST(SavedGame, SaveHooksThatChangeTheirLayerDoNotBreakTheSave)
     }
 }
 
-// A saved game naming a script that is not there is refused with one line, and the program
-// goes on with the game it was running (the script engine would have stopped it).
+// A saved game whose object or level names a script that is not there is refused with one
+// line, and the program goes on with the game it was running (the script engine would have
+// stopped it).
 TEST(SavedGame, ASavedScriptThatIsNotThereIsRefused)
 {
-    World world;
-    world.Frames(5);
-    AddScripted(*world.game, "scripted", "saved_script.lua");
-    world.Frames(2);
-    const Bytes good = SaveBytes(*world.game);
-    ASSERT_TRUE(LoadBytes(*world.game, good)) << "the script is there: the load is taken";
-    const Bytes missing = ReplaceText(good, "saved_script.lua", "saved_scripz.lua");
-    ASSERT_NE(good, missing);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(LoadBytes(*world.game, missing));
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
-    const Bytes now = SaveBytes(*world.game);
-    EXPECT_TRUE(good == now) << FirstDifference(good, now);
-    world.Frames(3);
-    EXPECT_NE(nullptr, world->GetCurrentLevel());
+    const std::function<void(World&)> runners[] = {
+        [](World& world) { AddScripted(*world.game, "scripted", "saved_script.lua"); },
+        [](World& world) {
+            Orvane::GameScope scope(world.game.Get());
+            world->GetCurrentLevel()->SetScript("saved_script.lua");
+            world->GetCurrentLevel()->RunScript();
+        },
+    };
+    for (const auto& run : runners) {
+        SCOPED_TRACE(&run == &runners[0] ? "an object's script" : "the level's script");
+        World world;
+        world.Frames(5);
+        run(world);
+        world.Frames(2);
+        const Bytes good = SaveBytes(*world.game);
+        ASSERT_TRUE(LoadBytes(*world.game, good)) << "the script is there: the load is taken";
+        const Bytes missing = ReplaceText(good, "saved_script.lua", "saved_scripz.lua");
+        ASSERT_NE(good, missing);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadBytes(*world.game, missing));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+        const Bytes now = SaveBytes(*world.game);
+        EXPECT_TRUE(good == now) << FirstDifference(good, now);
+        world.Frames(3);
+        EXPECT_NE(nullptr, world->GetCurrentLevel());
+    }
 }
 
 // A chain of mounted sprites in layer 0, "link0" the root, each on the one before.
