@@ -9,7 +9,11 @@
 #include "framework/Orvane_Sprite.h"
 #include "script/Lua_Script.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -127,8 +131,16 @@ double Global(LuaScript* script, const char* name)
 
 void WriteScript(const std::string& name, const std::string& text)
 {
-    std::ofstream out(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name, std::ios::binary);
-    out << text;
+    // The scripts folder is shared by every test program, and several tests running at once
+    // write the same small level script: written aside and renamed into place, a reader sees
+    // the whole file or the one before it, never one cut short.
+    const std::string path = std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name;
+    const std::string aside = path + "." + std::to_string(getpid()) + ".part";
+    {
+        std::ofstream out(aside, std::ios::binary);
+        out << text;
+    }
+    ASSERT_EQ(0, std::rename(aside.c_str(), path.c_str())) << path;
 }
 
 } // namespace ScriptStateTest
