@@ -578,7 +578,9 @@ std::vector<std::string> DescribeLevel(Orvane::Game& game)
 // started (reading it back starts the script again; the level's keeps its state in a managed
 // object whose record follows the script's start), the longest mount chain, and a bee whose
 // "Save" hook adds a copy of itself to the layer while the copy of the running game is
-// written. After the
+// written; managed objects a script adds from its Update, not its Constructor (one copy, a
+// chain of 100 each managing the next, one the level's script adds), whose game's own save
+// also reads back. After the
 // refusal the game is the one it was, never the start level again: it saves the same bytes
 // (the hook's game adds another copy at every save, so it is held to its objects: the same,
 // each where it was).
@@ -601,11 +603,42 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
                                     "  p.X = p.X + 1\n"
                                     "  store:SetPosition(p)\n"
                                     "end\n";
+    // From its first Update on, the object keeps a chain of `length` copies of itself, each
+    // managing the next; the level keeps a copy of the rider.
+    const auto updateChain = [](int length) {
+        return "function Update(dt)\n"
+               "  if built or self:GetName() == 'link' then return end\n"
+               "  built = true\n"
+               "  local seed = self:Clone() seed:SetName('link')\n"
+               "  local tail = self\n"
+               "  for i = 1, " +
+            std::to_string(length) +
+            " do local link = seed:Clone() tail:AddManagedObject(link, 'link') tail = link end\n"
+            "end\n"
+            "function Load() built = true end\n";
+    };
+    const char* const levelUpdateScript = "function Update(dt)\n"
+                                          "  if built then return end\n"
+                                          "  built = true\n"
+                                          "  local kept = self:GetGameObjectsByName('rider')[1]:Clone()\n"
+                                          "  kept:SetName('kept')\n"
+                                          "  self:AddManagedObject(kept, 'kept')\n"
+                                          "end\n"
+                                          "function Load() built = true end\n";
+    const auto writeScript = [](const std::string& stem, const std::string& text) {
+        const std::string name = UniqueName(stem) + ".lua";
+        std::ofstream(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name) << text;
+        return name;
+    };
+    const std::string oneFromUpdate = writeScript("managed_from_update_1", updateChain(1));
+    const std::string chainFromUpdate = writeScript("managed_from_update_100", updateChain(100));
+    const std::string levelFromUpdate = writeScript("level_managed_from_update", levelUpdateScript);
     struct Case {
         const char* what;
         std::function<void(World&)> make; // before the frames that start what it adds
         std::function<void()> afterSave;  // after the game's first save
         bool hookCopies;
+        bool readsBack = false; // the game's first save is read back whole
     };
     const Case cases[] = {
         {"a script whose file has gone",
@@ -634,6 +667,18 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
              bee->RunScript(false);
          },
          [] {}, true},
+        {"a managed copy added from Update",
+         [&](World& world) { AddScripted(*world.game, "scripted", oneFromUpdate.c_str()); }, [] {}, false, true},
+        {"a chain of 100 managed copies added from Update",
+         [&](World& world) { AddScripted(*world.game, "scripted", chainFromUpdate.c_str()); }, [] {}, false, true},
+        {"a managed copy the level's script adds from Update",
+         [&](World& world) {
+             Orvane::GameScope scope(world.game.Get());
+             Orvane::Level* level = world->GetCurrentLevel();
+             level->SetScript(levelFromUpdate.c_str());
+             level->RunScript();
+         },
+         [] {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -664,10 +709,17 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
                 EXPECT_TRUE(running == now) << FirstDifference(running, now);
             }
         }
+        if (c.readsBack) {
+            EXPECT_TRUE(LoadBytes(*world.game, before));
+            const Bytes again = SaveBytes(*world.game);
+            EXPECT_TRUE(before == again) << FirstDifference(before, again);
+        }
         world.Frames(3);
         EXPECT_EQ(0, world->restoresFailed);
         ASSERT_NE(nullptr, Named(*world.game, "bee2"));
     }
+    for (const std::string& name : {oneFromUpdate, chainFromUpdate, levelFromUpdate})
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
 }
 
 bool Exists(const std::string& path)
