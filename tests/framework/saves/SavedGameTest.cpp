@@ -14,6 +14,9 @@
 #include "framework/Orvane_Sprite.h"
 #include "physics2d/Physics_MassProperties.h"
 #include "physics2d/Physics_PhysicsEngine.h"
+#include "script/Lua_Binding.h"
+#include "script/Lua_Script.h"
+#include <lua.hpp>
 
 #include <gtest/gtest.h>
 
@@ -870,6 +873,52 @@ TEST(SavedGame, ListingsSortSavedGamesFromReplays)
     for (const std::string& f : files)
         std::remove((folder + "/" + f).c_str());
     rmdir((folder + "/" + u + "_folder").c_str());
+}
+
+// The game object a global of an owner's script names (its managed object, for these
+// scripts); null for none.
+Orvane::GameObject* ScriptGlobalObject(LuaScript* script, const char* name)
+{
+    if (script == nullptr || script->GetThread() == nullptr)
+        return nullptr;
+    lua_getglobal(script->GetThread(), name);
+    Core::Base* object = ScriptBinding::ObjectAt(script->GetThread(), -1);
+    lua_pop(script->GetThread(), 1);
+    return dynamic_cast<Orvane::GameObject*>(object);
+}
+
+// A saved game as the program wrote it before managed objects' records were counted: the
+// level's script and a sprite's ("keeper", running managed_store.lua) each keep a managed
+// copy made by their Constructor, walked 7 frames, the level's down from the rider's place,
+// the keeper's right from its own. It reads back with both copies where they were, runs on,
+// and saved again (now counted) reads back to the same bytes.
+TEST(SavedGame, ASavedGameOfTheEarlierFormReadsBackWithItsManagedObjects)
+{
+    World world;
+    world.Frames(2);
+    const Bytes earlier = ReadFile(std::string(VELMORA_SOURCE_DIR) + "/tests/framework/saves/fixtures/EarlierManagedRecords.sav");
+    ASSERT_EQ(33529u, earlier.size());
+    ASSERT_TRUE(LoadBytes(*world.game, earlier));
+    Orvane::GameObject* keeper = Named(*world.game, "keeper");
+    ASSERT_NE(nullptr, keeper);
+    Orvane::GameObject* kept = ScriptGlobalObject(keeper->GetScriptEngine(), "store");
+    Orvane::GameObject* levelKept = ScriptGlobalObject(world->GetCurrentLevel()->GetScriptEngine(), "store");
+    ASSERT_NE(nullptr, kept);
+    ASSERT_NE(nullptr, levelKept);
+    EXPECT_EQ(1u, keeper->GetManagedObjectsCount());
+    EXPECT_EQ(1u, world->GetCurrentLevel()->GetManagedObjectsCount());
+    EXPECT_STREQ("kept", kept->GetName().c_str());
+    EXPECT_EQ(Math::Vector2D(-193.0f, 40.0f), kept->GetPosition());
+    EXPECT_STREQ("levelkept", levelKept->GetName().c_str());
+    EXPECT_EQ(Math::Vector2D(0x1.4aaaa8p+5f, 87.0f), levelKept->GetPosition());
+
+    world.Frames(3);
+    EXPECT_EQ(Math::Vector2D(-190.0f, 40.0f), kept->GetPosition());
+    EXPECT_EQ(Math::Vector2D(0x1.4aaaa8p+5f, 90.0f), levelKept->GetPosition());
+    const Bytes now = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, now));
+    const Bytes again = SaveBytes(*world.game);
+    EXPECT_TRUE(now == again) << FirstDifference(now, again);
 }
 
 } // namespace
