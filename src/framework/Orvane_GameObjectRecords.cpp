@@ -148,6 +148,11 @@ void GameObject::SaveToFile(Core::File& file)
     const bool scriptRuns = m_scriptEnabled && m_scriptLoaded && m_ownScript != nullptr && !m_ownScript->IsNotLoaded();
     file.WriteByte(scriptRuns ? ManagedObjects::kCountedFormByte : (m_scriptLoaded ? 1 : 0));
     if (scriptRuns) {
+        // The reader starts the script again from what the name gives: a name no running
+        // script and no file answers (the script renamed after it started) would make the
+        // record unreadable, so the save fails instead.
+        if (!m_scriptFileName.empty() && !ScriptFromDataCanRun(m_scriptFileName, nullptr))
+            file.MarkFailed();
         m_managed.Write(file);
         m_ownScript->Call("Save");
     }

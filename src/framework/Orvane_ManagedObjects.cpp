@@ -7,6 +7,7 @@
 
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_ParticleEmitter.h"
 #include "script/Lua_Script.h"
@@ -50,11 +51,18 @@ std::string DescribeForManaging(const Core::Object& object)
     return std::string("a ") + object.GetClassName();
 }
 
-// Whether a reader can make the object again from its class name and record alone.
-bool CanBeMadeAgain(Core::Object& object)
+// Whether the object's record may stand inside its owner's: a reader can make the object
+// again from its class name and read it on its own, apart from the game's structure (not a
+// layer, a level or the game), and no other record names it (a mount does, and the reader
+// would make the object twice).
+bool StandsInline(Core::Object& object)
 {
-    return (dynamic_cast<GameObject*>(&object) != nullptr || dynamic_cast<ParticleEmitter*>(&object) != nullptr) &&
-        Core::ClassRegistry::GetInstance().IsRegistered(object.GetClassName());
+    if (!Core::ClassRegistry::GetInstance().IsRegistered(object.GetClassName()) ||
+        dynamic_cast<Layer*>(&object) != nullptr || dynamic_cast<Level*>(&object) != nullptr ||
+        dynamic_cast<Game*>(&object) != nullptr)
+        return false;
+    const auto* gameObject = dynamic_cast<const GameObject*>(&object);
+    return gameObject == nullptr || (!gameObject->IsMounted() && gameObject->GetMountsCount() == 0);
 }
 
 } // namespace
@@ -201,7 +209,7 @@ void ManagedObjects::Write(Core::File& file) const
         if (!objects[i])
             continue;
         // What a reader could not make again, or nest as deep, is not written at all.
-        if (!CanBeMadeAgain(*objects[i]) || t_managedRecordDepth >= kMaxDepth) {
+        if (!StandsInline(*objects[i]) || t_managedRecordDepth >= kMaxDepth) {
             file.MarkFailed();
             return;
         }
@@ -234,7 +242,7 @@ void ManagedObjects::ReadCounted(Core::File& file, LuaScript* script)
         } else {
             // One the Constructor did not add (or added as another kind) is made here.
             target.Assign(Core::ClassRegistry::GetInstance().CreateObject(className.c_str()));
-            if (!target || !CanBeMadeAgain(*target)) {
+            if (!target || !StandsInline(*target)) {
                 file.MarkFailed();
                 return;
             }
@@ -244,8 +252,10 @@ void ManagedObjects::ReadCounted(Core::File& file, LuaScript* script)
         }
         ManagedNesting nesting(t_managedRecordDepth);
         target->LoadFromFile(file);
-        if (file.Failed())
+        if (file.Failed() || !StandsInline(*target)) {
+            file.MarkFailed();
             return;
+        }
     }
     // Those the Constructor added beyond the saved list go: the list read is the list saved.
     while (m_objects.size() > count) {

@@ -17,9 +17,11 @@
 // record says, in a byte before them, which form follows):
 //   counted: uint32 count; per object: its name (string), its class name (string), its own
 //     record (no object header). Read into the objects the owner's script's "Constructor"
-//     added, in order, where the class is the same; the reader makes the others (game
-//     objects and particle emitters only) and lets go of those the Constructor added beyond
-//     the count, so the list read back is the list saved.
+//     added, in order, where the class is the same; the reader makes the others and lets go
+//     of those the Constructor added beyond the count, so the list read back is the list
+//     saved. Only an object a reader can make again and read on its own is written so: one
+//     of a registered class, not a layer, and linked by no mount (a mount's record names the
+//     object too, and the reader would make it twice); a save holding another is refused.
 //   earlier form, without a count: the records, one after another, of as many objects as
 //     the Constructor adds, read into them.
 #include <cstddef>
@@ -61,7 +63,7 @@ public:
     void CopyFrom(const ManagedObjects& source, LuaScript* script);
 
     // The counted form. A stream whose records nest deeper than kMaxDepth is failed, as is
-    // one naming an object of a kind the reader could not make again.
+    // one that would hold an object the reader could not make again and read on its own.
     void Write(Core::File& file) const;
     // Reads the counted form (the script, when there is one, gets each object the reader
     // makes as a global of its name).

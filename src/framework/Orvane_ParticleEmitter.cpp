@@ -87,6 +87,10 @@ void ParticleEmitter::SaveToFile(Core::File& file)
     file.WriteBool(recreatedForClone);
     file.WriteBool(reloadScriptOnLoad);
     if (scriptRuns) {
+        // A record whose script a reader would be asked to start from a name that answers
+        // to nothing is not written (as a reader refuses it).
+        if (reloadScriptOnLoad && !scriptFileName.empty() && !ScriptFromDataCanRun(scriptFileName, nullptr))
+            file.MarkFailed();
         managedObjects.Write(file);
         ownScript->Call("Save");
     }
@@ -108,6 +112,11 @@ void ParticleEmitter::LoadFromFile(Core::File& file)
     // it does or not.
     bool runs = false;
     if (scriptRunning && !scriptFileName.empty() && reloadScriptOnLoad && !file.Failed()) {
+        // A script that is not there is refused (starting it would stop the program).
+        if (!ScriptFromDataCanRun(scriptFileName, nullptr)) {
+            file.MarkFailed();
+            return;
+        }
         RunScript();
         runs = ownScript != nullptr && !ownScript->IsNotLoaded();
     }
