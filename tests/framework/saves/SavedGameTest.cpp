@@ -576,6 +576,40 @@ std::vector<std::string> DescribeLevel(Orvane::Game& game)
     return lines;
 }
 
+// Starts the level's script from Resources/Scripts.
+void RunLevelScript(World& world, const std::string& script)
+{
+    Orvane::GameScope scope(world.game.Get());
+    Orvane::Level* level = world->GetCurrentLevel();
+    level->SetScript(script.c_str());
+    level->RunScript();
+}
+
+// Scripts that make a game whose saved game a reader could not read back, written to
+// Resources/Scripts under names of this process: the level's script managing the level's
+// layer; the level's script managing a copy of the rider mounted on the rider; an object's
+// script renaming itself to a file that is not there.
+std::vector<std::string> WriteUnsaveableScripts()
+{
+    const std::string missing = UniqueName("not_there") + ".lua";
+    const std::string texts[] = {
+        "function Constructor() self:AddManagedObject(self:GetLayer(0), 'ground') end\n",
+        "function Constructor()\n"
+        "  local rider = self:GetGameObjectsByName('rider')[1]\n"
+        "  store = rider:Clone() store:SetName('mountedstore')\n"
+        "  self:AddManagedObject(store, 'store')\n"
+        "  rider:Mount(store)\n"
+        "end\n",
+        "function Update(dt) self:SetScript('" + missing + "') end\n",
+    };
+    std::vector<std::string> names;
+    for (const std::string& text : texts) {
+        names.push_back(UniqueName("unsaveable_" + std::to_string(names.size())) + ".lua");
+        std::ofstream(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + names.back()) << text;
+    }
+    return names;
+}
+
 // Running games a refused file must leave as they were, though reading them back from their
 // own copy once failed: an object, or the level itself, whose script file has gone since it
 // started (reading it back starts the script again; the level's keeps its state in a managed
@@ -583,7 +617,8 @@ std::vector<std::string> DescribeLevel(Orvane::Game& game)
 // "Save" hook adds a copy of itself to the layer while the copy of the running game is
 // written; managed objects a script adds from its Update, not its Constructor (one copy, a
 // chain of 100 each managing the next, one the level's script adds), whose game's own save
-// also reads back. After the
+// also reads back; an emitter's script managing a copy; and the games whose save is refused
+// (WriteUnsaveableScripts). After the
 // refusal the game is the one it was, never the start level again: it saves the same bytes
 // (the hook's game adds another copy at every save, so it is held to its objects: the same,
 // each where it was).
@@ -636,12 +671,29 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
     const std::string oneFromUpdate = writeScript("managed_from_update_1", updateChain(1));
     const std::string chainFromUpdate = writeScript("managed_from_update_100", updateChain(100));
     const std::string levelFromUpdate = writeScript("level_managed_from_update", levelUpdateScript);
+    // The particle system's emitter runs a script (without starting it again on load) and
+    // manages a copy of the rider.
+    const std::string emitterFromUpdate =
+        writeScript("emitter_managed_from_update",
+                    "function Update(dt)\n"
+                    "  if built then return end\n"
+                    "  built = true\n"
+                    "  local emitter = self:GetGameObjectsByName('sparks')[1]:GetEmitter()\n"
+                    "  emitter:SetScript('saved_script.lua') emitter:RunScript()\n"
+                    "  emitter:AddManagedObject(self:GetGameObjectsByName('rider')[1]:Clone(), 'copy')\n"
+                    "end\n"
+                    "function Load() built = true end\n");
+    const std::vector<std::string> unsaveable = WriteUnsaveableScripts();
     struct Case {
         const char* what;
         std::function<void(World&)> make; // before the frames that start what it adds
         std::function<void()> afterSave;  // after the game's first save
         bool hookCopies;
         bool readsBack = false; // the game's first save is read back whole
+        // An emitter's script that is not started again on load (as its record asks) stops
+        // at the first load, the game's read back after a refusal too: it is held to its
+        // objects, as the hook's game.
+        bool scriptStops = false;
     };
     const Case cases[] = {
         {"a script whose file has gone",
@@ -675,13 +727,15 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         {"a chain of 100 managed copies added from Update",
          [&](World& world) { AddScripted(*world.game, "scripted", chainFromUpdate.c_str()); }, [] {}, false, true},
         {"a managed copy the level's script adds from Update",
-         [&](World& world) {
-             Orvane::GameScope scope(world.game.Get());
-             Orvane::Level* level = world->GetCurrentLevel();
-             level->SetScript(levelFromUpdate.c_str());
-             level->RunScript();
-         },
-         [] {}, false, true},
+         [&](World& world) { RunLevelScript(world, levelFromUpdate); }, [] {}, false, true},
+        {"an emitter's script that manages a copy", [&](World& world) { RunLevelScript(world, emitterFromUpdate); },
+         [] {}, false, false, true},
+        {"the level's script managing its layer", [&](World& world) { RunLevelScript(world, unsaveable[0]); },
+         [] {}, false},
+        {"a managed copy mounted on the rider", [&](World& world) { RunLevelScript(world, unsaveable[1]); }, [] {},
+         false},
+        {"a script renamed to one that is not there",
+         [&](World& world) { AddScripted(*world.game, "renamed", unsaveable[2].c_str()); }, [] {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -700,14 +754,15 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         for (const std::size_t cut : {before.size() / 2, levelEnd}) {
             SCOPED_TRACE("cut at " + std::to_string(cut));
             const std::vector<std::string> objects = DescribeLevel(*world.game);
-            const Bytes running = c.hookCopies ? Bytes() : SaveBytes(*world.game);
+            const bool sameBytes = !c.hookCopies && !c.scriptStops;
+            const Bytes running = sameBytes ? SaveBytes(*world.game) : Bytes();
             testing::internal::CaptureStderr();
             EXPECT_FALSE(LoadBytes(*world.game, Bytes(before.begin(), before.begin() + static_cast<long>(cut))));
             const std::string said = testing::internal::GetCapturedStderr();
             EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
             EXPECT_EQ(0, world->restoresFailed);
             EXPECT_EQ(objects, DescribeLevel(*world.game));
-            if (!c.hookCopies) {
+            if (sameBytes) {
                 const Bytes now = SaveBytes(*world.game);
                 EXPECT_TRUE(running == now) << FirstDifference(running, now);
             }
@@ -721,7 +776,9 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         EXPECT_EQ(0, world->restoresFailed);
         ASSERT_NE(nullptr, Named(*world.game, "bee2"));
     }
-    for (const std::string& name : {oneFromUpdate, chainFromUpdate, levelFromUpdate})
+    std::vector<std::string> written = unsaveable;
+    written.insert(written.end(), {oneFromUpdate, chainFromUpdate, levelFromUpdate, emitterFromUpdate});
+    for (const std::string& name : written)
         std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
 }
 
@@ -919,6 +976,41 @@ TEST(SavedGame, ASavedGameOfTheEarlierFormReadsBackWithItsManagedObjects)
     ASSERT_TRUE(LoadBytes(*world.game, now));
     const Bytes again = SaveBytes(*world.game);
     EXPECT_TRUE(now == again) << FirstDifference(now, again);
+}
+
+// Games whose saved game a reader could not read back: the level's script manages the
+// level's own layer (read into the live layer, its objects would be held twice), a managed
+// copy is mounted on the rider (the mount's record would make a second copy), an object's
+// script is renamed after it started to a file that is not there. Each save is refused with
+// one line and the file that was there kept.
+TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
+{
+    const std::vector<std::string> scripts = WriteUnsaveableScripts();
+    const std::function<void(World&)> makes[] = {
+        [&](World& world) { RunLevelScript(world, scripts[0]); },
+        [&](World& world) { RunLevelScript(world, scripts[1]); },
+        [&](World& world) { AddScripted(*world.game, "renamed", scripts[2].c_str()); },
+    };
+    const std::string name = UniqueName("refused_save");
+    const std::string path = SavesFolder() + "/" + name;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        SCOPED_TRACE(scripts[i]);
+        World world;
+        world.Frames(5);
+        const Bytes kept = SaveBytes(*world.game);
+        WriteFile(path, kept);
+        makes[i](world);
+        world.Frames(2);
+        world->Save(name.c_str());
+        testing::internal::CaptureStderr();
+        world.Frames(1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+        EXPECT_NE(std::string::npos, said.find("could not be written")) << said;
+        EXPECT_TRUE(kept == ReadFile(path));
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + scripts[i]).c_str());
+    }
+    std::remove(path.c_str());
 }
 
 } // namespace
