@@ -326,4 +326,31 @@ TEST(ScriptHooks, AChainOfManagedObjectsEndsAtItsDepthAndSavesReadsBackAndCopies
     EXPECT_EQ(256u, depthBelow(copy.Get()));
 }
 
+// An emitter holds its managed objects as every owner does: one held elsewhere too (a
+// sprite of the layer) outlives the emitter, and the game plays, saves and reads back with
+// it. In a process of its own: the emitter used to delete what it managed.
+TEST(ScriptHooks, AnObjectAnEmitterManagesOutlivesTheEmitterWhenHeldElsewhere)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            World world({"", ""});
+            world.Frames(1);
+            Orvane::GameObject* post = world.Named("post");
+            {
+                Core::RefPtr<Orvane::ParticleEmitter> emitter(new Orvane::ParticleEmitter());
+                emitter->AddManagedObject(post, "post");
+            }
+            world.Frames(3);
+            post = world.Named("post");
+            const Bytes saved = SaveBytes(*world.game);
+            const bool readBack = LoadBytes(*world.game, saved);
+            world.Frames(1);
+            std::fprintf(stderr, "post %s, read back %d\n", post != nullptr ? post->GetName().c_str() : "gone",
+                         readBack ? 1 : 0);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "post post, read back 1\n");
+}
+
 } // namespace
