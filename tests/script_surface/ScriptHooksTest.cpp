@@ -342,15 +342,16 @@ TEST(ScriptHooks, AnObjectAnEmitterManagesOutlivesTheEmitterWhenHeldElsewhere)
                 emitter->AddManagedObject(post, "post");
             }
             world.Frames(3);
-            post = world.Named("post");
+            const std::string name = world.Named("post") != nullptr ? world.Named("post")->GetName().c_str() : "gone";
             const Bytes saved = SaveBytes(*world.game);
             const bool readBack = LoadBytes(*world.game, saved);
             world.Frames(1);
-            std::fprintf(stderr, "post %s, read back %d\n", post != nullptr ? post->GetName().c_str() : "gone",
-                         readBack ? 1 : 0);
+            post = world.Named("post");
+            std::fprintf(stderr, "%s, read back %d, %s\n", name.c_str(), readBack ? 1 : 0,
+                         post != nullptr ? post->GetName().c_str() : "gone");
             std::_Exit(0);
         },
-        testing::ExitedWithCode(0), "post post, read back 1\n");
+        testing::ExitedWithCode(0), "post, read back 1, post\n");
 }
 
 } // namespace
