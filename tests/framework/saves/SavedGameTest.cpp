@@ -976,6 +976,17 @@ TEST(SavedGame, ASavedGameOfTheEarlierFormReadsBackWithItsManagedObjects)
     ASSERT_TRUE(LoadBytes(*world.game, now));
     const Bytes again = SaveBytes(*world.game);
     EXPECT_TRUE(now == again) << FirstDifference(now, again);
+
+    // For the saved-game fuzz target, which runs no scripts: the counted records with the
+    // objects' scripts off and the level's named by a name no script may have, so that they
+    // are read without a script.
+    Bytes unscripted = ReplaceText(now, "managed_store_level.lua", "/anaged_store_level.lua");
+    const std::string objectScript = "managed_store.lua";
+    for (std::size_t i = 5; i + objectScript.size() <= unscripted.size(); ++i)
+        if (std::memcmp(&unscripted[i], objectScript.data(), objectScript.size()) == 0 &&
+            Word(unscripted, i - 4) == objectScript.size())
+            unscripted[i - 5] = 0; // the script-enabled byte
+    WriteSeed("managed_records", unscripted);
 }
 
 // Games whose saved game a reader could not read back: the level's script manages the
