@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "framework/Orvane_Game.h"
@@ -10,6 +11,7 @@
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_ParticleEmitter.h"
+#include "framework/Orvane_ParticleSystem.h"
 #include "script/Lua_Script.h"
 
 namespace Orvane {
@@ -48,7 +50,9 @@ std::string DescribeForManaging(const Core::Object& object)
         return "\"" + std::string(gameObject->GetName().c_str()) + "\"";
     if (const auto* level = dynamic_cast<const Level*>(&object))
         return "the level \"" + std::string(level->GetName().c_str()) + "\"";
-    return std::string("a ") + object.GetClassName();
+    if (dynamic_cast<const ParticleEmitter*>(&object) != nullptr)
+        return "a particle emitter";
+    return std::string("an object of class ") + object.GetClassName();
 }
 
 // Whether the object's record may stand inside its owner's: a reader can make the object
@@ -86,11 +90,8 @@ bool ManagedObjects::Add(Core::Object* object, const Core::String& name)
     if (dynamic_cast<Level*>(object) != nullptr || dynamic_cast<Game*>(object) != nullptr) {
         refusal = "the game and its levels are nobody's to manage";
     } else if (ManagedObjects* list = ManagedObjectsOf(object)) {
-        bool loop = false;
-        for (const ManagedObjects* at = this; at != nullptr && !loop; at = at->m_managedBy)
-            loop = at == list;
-        if (loop)
-            refusal = "it manages that object already";
+        if (Holds(object, &m_owner))
+            refusal = "it holds that object already";
         else if (list->m_managedBy != nullptr)
             refusal = "another object manages it already";
         else if (Depth() + 1 + list->Height() > kMaxDepth)
@@ -135,6 +136,26 @@ void ManagedObjects::Unlink(std::size_t index)
     if (ManagedObjects* list = ManagedObjectsOf(m_objects[index].Get()))
         if (list->m_managedBy == this)
             list->m_managedBy = nullptr;
+}
+
+bool ManagedObjects::Holds(Core::Object* holder, const Core::Object* target)
+{
+    std::unordered_set<const Core::Object*> seen;
+    std::vector<Core::Object*> open {holder};
+    while (!open.empty()) {
+        Core::Object* at = open.back();
+        open.pop_back();
+        if (at == target)
+            return true;
+        if (at == nullptr || !seen.insert(at).second)
+            continue;
+        if (const ManagedObjects* list = ManagedObjectsOf(at))
+            for (const Core::RefPtr<Core::Object>& object : list->m_objects)
+                open.push_back(object.Get());
+        if (auto* system = dynamic_cast<ParticleSystem*>(at))
+            open.push_back(system->GetEmitter());
+    }
+    return false;
 }
 
 uint32_t ManagedObjects::Depth() const

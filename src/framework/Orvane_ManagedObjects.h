@@ -5,13 +5,14 @@
 // of them.
 //
 // Links. An object that may manage in turn (a game object, a particle emitter) has one
-// owner at a time, never manages its own owner through others, and stands at most
-// kMaxDepth links below the first owner nobody manages; the game and its levels are
-// nobody's to manage. Add refuses a link that would break one of these, with one line on
-// stderr, so the records and copies that follow the links end, nesting at most kMaxDepth
-// deep. A saved record nested deeper than that is refused when written and when read; a
-// copy that would nest deeper (through a particle system's emitter, which is no managed
-// link) leaves those objects out and says so in one line.
+// owner at a time, never holds its own owner through others (managing it, or as a particle
+// system holds its emitter), and stands at most kMaxDepth links below the first owner
+// nobody manages; the game and its levels are nobody's to manage. Add refuses a link that
+// would break one of these, with one line on stderr, so the records and copies that follow
+// the links end, nesting at most kMaxDepth deep. A saved record nested deeper than that is
+// refused when written and when read; a copy that would nest deeper (through an emitter a
+// particle system was given later, which is no managed link) leaves those objects out and
+// says so in one line.
 //
 // Saved form, inside the owner's record where its script's managed objects go (each owner's
 // record says, in a byte before them, which form follows):
@@ -82,6 +83,10 @@ private:
     // the one there.
     void Place(std::size_t index, Core::Object* object, const Core::String& name);
     void Unlink(std::size_t index);
+    // Whether the target is the holder or below it: through managed objects, and through a
+    // particle system's emitter (a copy of the system copies the emitter, and with it the
+    // emitter's managed objects).
+    static bool Holds(Core::Object* holder, const Core::Object* target);
     // How many links below the first owner nobody manages the owner stands.
     uint32_t Depth() const;
     // How many links the deepest object below the owner stands below it.

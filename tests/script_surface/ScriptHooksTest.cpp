@@ -256,11 +256,11 @@ TEST(ScriptHooks, AManagedLinkThatWouldCloseALoopIsRefusedAndTheGameStillSavesAn
     };
     const Row rows[] = {
         {"the store manages the walker back", "store:AddManagedObject(self, 'back')",
-         "\"walker\" was not handed to \"store\": it manages that object already"},
+         "\"walker\" was not handed to \"store\": it holds that object already"},
         {"the inner manages the walker", "inner:AddManagedObject(self, 'back')",
-         "\"walker\" was not handed to \"inner\": it manages that object already"},
+         "\"walker\" was not handed to \"inner\": it holds that object already"},
         {"the inner manages the store", "inner:AddManagedObject(store, 'up')",
-         "\"store\" was not handed to \"inner\": it manages that object already"},
+         "\"store\" was not handed to \"inner\": it holds that object already"},
         {"the walker manages the inner too", "self:AddManagedObject(inner, 'again')",
          "\"inner\" was not handed to \"walker\": another object manages it already"},
     };

@@ -1024,4 +1024,38 @@ TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
     std::remove(path.c_str());
 }
 
+// A particle system's emitter asked, by the level's script, to manage the system (whose copy
+// copies the emitter, and the emitter's managed objects with it): the link is refused with
+// one line, and the system copies, saves and reads back. In a process of its own: the copy
+// used to copy itself without end.
+TEST(SavedGame, AnEmitterIsNotHandedTheParticleSystemThatHoldsIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string script = UniqueName("emitter_holds_its_system") + ".lua";
+    std::ofstream(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script)
+        << "function Constructor()\n"
+           "  local sparks = self:GetGameObjectsByName('sparks')[1]\n"
+           "  local emitter = sparks:GetEmitter()\n"
+           "  emitter:SetScript('saved_script.lua') emitter:RunScript()\n"
+           "  emitter:AddManagedObject(sparks, 'system')\n"
+           "end\n";
+    EXPECT_EXIT(
+        {
+            World world;
+            world.Frames(2);
+            testing::internal::CaptureStderr();
+            RunLevelScript(world, script);
+            const std::string said = testing::internal::GetCapturedStderr();
+            Core::RefPtr<Orvane::GameObject> copy(static_cast<Orvane::GameObject*>(Named(*world.game, "sparks")->Clone()));
+            world.Frames(2);
+            const Bytes saved = SaveBytes(*world.game);
+            const bool readBack = LoadBytes(*world.game, saved);
+            std::fprintf(stderr, "%scopied %s, read back %d\n", said.c_str(), copy->GetName().c_str(), readBack ? 1 : 0);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "Velmora: \"sparks\" was not handed to a particle emitter: it holds that object already\ncopied sparks, read back 1\n");
+    std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script).c_str());
+}
+
 } // namespace
