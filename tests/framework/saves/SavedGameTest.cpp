@@ -1026,8 +1026,9 @@ TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
 
 // A particle system's emitter asked, by the level's script, to manage the system (whose copy
 // copies the emitter, and the emitter's managed objects with it): the link is refused with
-// one line, and the system copies, saves and reads back. In a process of its own: the copy
-// used to copy itself without end.
+// one line, and the system copies, saves and reads back. In a process of its own, which a
+// watchdog ends after two minutes (the test takes a fraction of a second): the copy used to
+// copy itself without end, filling memory.
 TEST(SavedGame, AnEmitterIsNotHandedTheParticleSystemThatHoldsIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -1041,6 +1042,7 @@ TEST(SavedGame, AnEmitterIsNotHandedTheParticleSystemThatHoldsIt)
            "end\n";
     EXPECT_EXIT(
         {
+            alarm(120);
             World world;
             world.Frames(2);
             testing::internal::CaptureStderr();
