@@ -221,7 +221,7 @@ void GameObject::LoadFromFile(Core::File& file)
     // The script starts again (its "Constructor" adds managed objects), the managed objects
     // read their records, then its "Load". Counted records are read whether it does or not.
     if (counted && (!m_scriptEnabled || m_scriptFileName.empty())) {
-        m_managed.ReadCounted(file, nullptr);
+        m_managed.Read(file, true, nullptr);
     } else if (m_scriptEnabled && m_scriptLoaded && !m_scriptFileName.empty() && !file.Failed()) {
         if (!ScriptFromDataCanRun(m_scriptFileName, nullptr)) {
             file.MarkFailed();
@@ -229,12 +229,7 @@ void GameObject::LoadFromFile(Core::File& file)
         }
         RunScript(false);
         const bool runs = m_ownScript != nullptr && !m_ownScript->IsNotLoaded();
-        if (counted)
-            m_managed.ReadCounted(file, runs ? m_ownScript : nullptr);
-        else if (runs)
-            m_managed.ReadEarlierForm(file);
-        if (runs)
-            m_ownScript->Call("Load");
+        m_managed.Read(file, counted, runs ? m_ownScript : nullptr);
     }
 }
 

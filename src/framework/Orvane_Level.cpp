@@ -465,16 +465,11 @@ void Level::LoadFromFile(Core::File& file)
     // The script starts again (its "Constructor" adds managed objects), the managed objects
     // read their records, then its "Load". Counted records are read whether it does or not.
     if (counted && m_scriptName.empty() && !file.Failed()) {
-        m_managed.ReadCounted(file, nullptr);
+        m_managed.Read(file, true, nullptr);
     } else if (!m_scriptName.empty() && !file.Failed()) {
         RunScriptOfRecord();
         const bool runs = m_script != nullptr && !m_script->IsNotLoaded();
-        if (counted)
-            m_managed.ReadCounted(file, runs ? m_script : nullptr);
-        else if (runs)
-            m_managed.ReadEarlierForm(file);
-        if (runs)
-            m_script->Call("Load");
+        m_managed.Read(file, counted, runs ? m_script : nullptr);
     }
 }
 

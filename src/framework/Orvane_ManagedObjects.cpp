@@ -241,6 +241,16 @@ void ManagedObjects::Write(Core::File& file) const
     }
 }
 
+void ManagedObjects::Read(Core::File& file, bool counted, LuaScript* runningScript)
+{
+    if (counted)
+        ReadCounted(file, runningScript);
+    else if (runningScript != nullptr)
+        ReadEarlierForm(file);
+    if (runningScript != nullptr)
+        runningScript->Call("Load");
+}
+
 void ManagedObjects::ReadCounted(Core::File& file, LuaScript* script)
 {
     const uint32_t count = file.ReadUInt32();

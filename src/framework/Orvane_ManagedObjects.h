@@ -66,11 +66,11 @@ public:
     // The counted form. A stream whose records nest deeper than kMaxDepth is failed, as is
     // one that would hold an object the reader could not make again and read on its own.
     void Write(Core::File& file) const;
-    // Reads the counted form (the script, when there is one, gets each object the reader
-    // makes as a global of its name).
-    void ReadCounted(Core::File& file, LuaScript* script);
-    // Reads the earlier form into the objects held now.
-    void ReadEarlierForm(Core::File& file);
+    // Reads the records that follow an owner's own, in the form its record says, then calls
+    // the running script's "Load". Without a running script (null) the earlier form has no
+    // records to read; the counted form is read all the same. The script gets each object
+    // the reader makes as a global of its name.
+    void Read(Core::File& file, bool counted, LuaScript* runningScript);
 
 private:
     // The list that manages the owner, null when none.
@@ -81,6 +81,9 @@ private:
 
     // Puts the object at the index (the end when the index is the count), letting go of
     // the one there.
+    void ReadCounted(Core::File& file, LuaScript* script);
+    // Into the objects held now.
+    void ReadEarlierForm(Core::File& file);
     void Place(std::size_t index, Core::Object* object, const Core::String& name);
     void Unlink(std::size_t index);
     // Whether the target is the holder or below it: through managed objects, and through a

@@ -120,12 +120,8 @@ void ParticleEmitter::LoadFromFile(Core::File& file)
         RunScript();
         runs = ownScript != nullptr && !ownScript->IsNotLoaded();
     }
-    if (counted && !file.Failed())
-        managedObjects.ReadCounted(file, runs ? ownScript : nullptr);
-    else if (runs)
-        managedObjects.ReadEarlierForm(file);
-    if (runs)
-        ownScript->Call("Load");
+    if ((counted || runs) && !file.Failed())
+        managedObjects.Read(file, counted, runs ? ownScript : nullptr);
 }
 
 void ParticleEmitter::GetPositionAndDirection(float elapsed, Math::Vector2D& position, Math::Vector2D& direction)

@@ -13,31 +13,17 @@
 
 #include "Saves_LevelBytes.h"
 #include "Sim_Runner.h"
+#include "TestSupport_ScriptGlobals.h"
 #include "framework/Orvane_GameContext.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Sprite.h"
 #include "game/Velmora_MyGame.h"
-#include "script/Lua_Binding.h"
-#include "script/Lua_Script.h"
-
-#include <lua.hpp>
 
 namespace {
 
 using namespace LevelBytes;
-
-// The game object the global `name` of the object's script names; null for none.
-Orvane::GameObject* ScriptGlobalObject(Orvane::GameObject* owner, const char* name)
-{
-    LuaScript* script = owner != nullptr ? owner->GetScriptEngine() : nullptr;
-    if (script == nullptr || script->GetThread() == nullptr)
-        return nullptr;
-    lua_getglobal(script->GetThread(), name);
-    Core::Base* object = ScriptBinding::ObjectAt(script->GetThread(), -1);
-    lua_pop(script->GetThread(), 1);
-    return dynamic_cast<Orvane::GameObject*>(object);
-}
+using TestSupport::ScriptGlobalObject;
 
 Orvane::GameObject* Named(Orvane::Game& game, const char* name)
 {

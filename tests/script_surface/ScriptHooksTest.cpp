@@ -2,6 +2,7 @@
 // bound methods and reads its collision results, the level calls the sprite's script with
 // a point through ObjectFunction, and both carry their values through a saved game.
 #include "ScriptStateSupport.h"
+#include "TestSupport_ScriptGlobals.h"
 
 #include "core/Core_MemoryFile.h"
 #include "framework/Orvane_CircleEmitter.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace ScriptStateTest;
+using TestSupport::ScriptGlobalObject;
 
 TEST(ScriptHooks, TheWalkerWalksTouchesThePostAndKeepsItsCountsThroughASavedGame)
 {
@@ -181,19 +183,6 @@ function Load() loads = loads + 1 end
     ASSERT_NE(nullptr, loaded->GetScriptEngine());
     EXPECT_EQ(1.0, Global(loaded->GetScriptEngine(), "built"));
     EXPECT_EQ(1.0, Global(loaded->GetScriptEngine(), "loads"));
-}
-
-// The game object a global of the object's own script names (a managed object is one, under
-// its name, in the script of a copy of its owner and of its owner read back); null for none.
-Orvane::GameObject* ScriptGlobalObject(Orvane::GameObject* owner, const char* name)
-{
-    LuaScript* script = owner != nullptr ? owner->GetScriptEngine() : nullptr;
-    if (script == nullptr || script->GetThread() == nullptr)
-        return nullptr;
-    lua_getglobal(script->GetThread(), name);
-    Core::Base* object = ScriptBinding::ObjectAt(script->GetThread(), -1);
-    lua_pop(script->GetThread(), 1);
-    return dynamic_cast<Orvane::GameObject*>(object);
 }
 
 // The walker's script for the rows below: its Constructor makes two copies of the walker,

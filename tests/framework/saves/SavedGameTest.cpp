@@ -2,6 +2,7 @@
 // leave the running game as it was, the requests and the Saves folder's listings.
 #include "TestSupport_Bytes.h"
 #include "SavesTestSupport.h"
+#include "TestSupport_ScriptGlobals.h"
 
 #include "collision2d/Collision_Engine.h"
 #include "collision2d/Collision_Results.h"
@@ -14,9 +15,6 @@
 #include "framework/Orvane_Sprite.h"
 #include "physics2d/Physics_MassProperties.h"
 #include "physics2d/Physics_PhysicsEngine.h"
-#include "script/Lua_Binding.h"
-#include "script/Lua_Script.h"
-#include <lua.hpp>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +30,7 @@ namespace {
 
 using namespace SavesTest;
 using TestSupport::FirstDifference;
+using TestSupport::ScriptGlobalObject;
 
 Orvane::GameObject* Named(Orvane::Game& game, const char* name)
 {
@@ -930,18 +929,6 @@ TEST(SavedGame, ListingsSortSavedGamesFromReplays)
     for (const std::string& f : files)
         std::remove((folder + "/" + f).c_str());
     rmdir((folder + "/" + u + "_folder").c_str());
-}
-
-// The game object a global of an owner's script names (its managed object, for these
-// scripts); null for none.
-Orvane::GameObject* ScriptGlobalObject(LuaScript* script, const char* name)
-{
-    if (script == nullptr || script->GetThread() == nullptr)
-        return nullptr;
-    lua_getglobal(script->GetThread(), name);
-    Core::Base* object = ScriptBinding::ObjectAt(script->GetThread(), -1);
-    lua_pop(script->GetThread(), 1);
-    return dynamic_cast<Orvane::GameObject*>(object);
 }
 
 // A saved game as the program wrote it before managed objects' records were counted: the
