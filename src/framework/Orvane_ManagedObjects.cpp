@@ -50,6 +50,8 @@ std::string DescribeForManaging(const Core::Object& object)
         return "\"" + std::string(gameObject->GetName().c_str()) + "\"";
     if (const auto* level = dynamic_cast<const Level*>(&object))
         return "the level \"" + std::string(level->GetName().c_str()) + "\"";
+    if (dynamic_cast<const Game*>(&object) != nullptr)
+        return "the game";
     if (dynamic_cast<const ParticleEmitter*>(&object) != nullptr)
         return "a particle emitter";
     return std::string("an object of class ") + object.GetClassName();
@@ -86,7 +88,7 @@ bool ManagedObjects::Add(Core::Object* object, const Core::String& name)
 {
     if (object == nullptr || object == &m_owner)
         return false;
-    const char* refusal = nullptr;
+    std::string refusal;
     if (dynamic_cast<Level*>(object) != nullptr || dynamic_cast<Game*>(object) != nullptr) {
         refusal = "the game and its levels are nobody's to manage";
     } else if (ManagedObjects* list = ManagedObjectsOf(object)) {
@@ -95,11 +97,11 @@ bool ManagedObjects::Add(Core::Object* object, const Core::String& name)
         else if (list->m_managedBy != nullptr)
             refusal = "another object manages it already";
         else if (Depth() + 1 + list->Height() > kMaxDepth)
-            refusal = "managed objects nest at most 256 deep";
+            refusal = "managed objects nest at most " + std::to_string(kMaxDepth) + " deep";
     }
-    if (refusal != nullptr) {
+    if (!refusal.empty()) {
         std::fprintf(stderr, "Velmora: %s was not handed to %s: %s\n", DescribeForManaging(*object).c_str(),
-                     DescribeForManaging(m_owner).c_str(), refusal);
+                     DescribeForManaging(m_owner).c_str(), refusal.c_str());
         return false;
     }
     Place(m_objects.size(), object, name);
@@ -222,6 +224,7 @@ void ManagedObjects::Write(Core::File& file) const
 {
     // The list as it is now: the objects' "Save" hooks may add to it.
     const std::vector<Core::RefPtr<Core::Object>> objects = m_objects;
+    const std::vector<Core::String> names = m_names;
     uint32_t count = 0;
     for (const Core::RefPtr<Core::Object>& object : objects)
         count += object ? 1 : 0;
@@ -234,7 +237,7 @@ void ManagedObjects::Write(Core::File& file) const
             file.MarkFailed();
             return;
         }
-        Core::WriteString(file, m_names[i]);
+        Core::WriteString(file, names[i]);
         Core::WriteString(file, Core::String(objects[i]->GetClassName()));
         ManagedNesting nesting(t_managedRecordDepth);
         objects[i]->SaveToFile(file);
