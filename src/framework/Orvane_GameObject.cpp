@@ -111,13 +111,7 @@ GameObject::GameObject(const GameObject& source)
     if (source.m_scriptEnabled && source.m_ownScript != nullptr) {
         m_scriptCloned = true;
         m_ownScript = CreateOwnScript();
-        for (std::size_t i = 0; i < source.m_managed.size(); ++i) {
-            GameObject* copy = source.m_managed[i] ? static_cast<GameObject*>(source.m_managed[i]->Clone()) : nullptr;
-            m_managed.push_back(Core::RefPtr<GameObject>(copy));
-            m_managedNames.push_back(source.m_managedNames[i]);
-            if (copy != nullptr && m_ownScript != nullptr)
-                m_ownScript->SetGlobalObject(source.m_managedNames[i].c_str(), copy);
-        }
+        m_managed.CopyFrom(source.m_managed, m_ownScript);
     }
 }
 
@@ -278,8 +272,7 @@ void GameObject::Cleanup()
         m_ownScript = nullptr;
     }
 
-    m_managed.clear();
-    m_managedNames.clear();
+    m_managed.Clear();
     m_cleanedUp = true;
 }
 
@@ -618,10 +611,9 @@ void GameObject::MoveAsMounted(const Math::Vector2D& pivot, const Math::Vector2D
 // ---------------------------------------------------------------------------------------
 // Managed objects
 
-void GameObject::AddManagedObject(GameObject* object, const Core::String& name)
+bool GameObject::AddManagedObject(GameObject* object, const Core::String& name)
 {
-    m_managed.push_back(Core::RefPtr<GameObject>(object));
-    m_managedNames.push_back(name);
+    return m_managed.Add(object, name);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
 #include "engine/scene/Engine_TransformationGroup.h"
+#include "framework/Orvane_ManagedObjects.h"
 #include "math/Math_Vector2D.h"
 
 class LuaScript;
@@ -223,8 +224,10 @@ public:
     void RunScript(bool forNetwork = false);
 
     // ---- managed objects: the object holds them and lets go of them at cleanup ----------
-    void AddManagedObject(GameObject* object, const Core::String& name);
-    uint32_t GetManagedObjectsCount() const { return static_cast<uint32_t>(m_managed.size()); }
+    // False, with one line on stderr, for a link Orvane_ManagedObjects.h refuses.
+    bool AddManagedObject(GameObject* object, const Core::String& name);
+    uint32_t GetManagedObjectsCount() const { return static_cast<uint32_t>(m_managed.GetCount()); }
+    ManagedObjects& GetManagedObjects() { return m_managed; }
 
     // ---- collision proxy (the collision engine owns it) ----------------------------------
     // Makes this object the proxy's owner and adds it to the running game's collision
@@ -389,8 +392,7 @@ protected:
     // object (its PushToScript) as its one argument.
     void CallScriptWithObject(const char* name, Core::Base* object);
 
-    std::vector<Core::RefPtr<GameObject>> m_managed; // owned: let go of at cleanup
-    std::vector<Core::String> m_managedNames;
+    ManagedObjects m_managed {*this}; // game objects only; let go of at cleanup
     bool m_scriptCloned = false;
     LuaScript* m_sourceScript = nullptr; // not owned
     LuaScript* m_ownScript = nullptr;    // given back at cleanup

@@ -6,7 +6,12 @@
 // age, z order (floats); identifier, collision id, rigid-body id (uint32); removed,
 // destroyed, transform enabled, cleaned up, script enabled (bytes); script file name
 // (string); script cloned, script loaded (bytes). While a loaded script runs, the
-// managed objects' own records follow (no header, no count), then the script's "Save".
+// managed objects' records follow, then the script's "Save".
+//
+// The script-loaded byte also says how the managed objects' records follow: 2 (loaded) in
+// this program's records, counted, with each object's name and class
+// (Orvane_ManagedObjects.h); 1 in earlier ones, where as many records as the script's
+// "Constructor" adds follow without a count; 0 when the script is not loaded (none follow).
 #include <algorithm>
 
 #include "collision2d/Collision_Results.h"
@@ -139,12 +144,16 @@ void GameObject::SaveToFile(Core::File& file)
     file.WriteBool(m_scriptEnabled);
     Core::WriteString(file, m_scriptFileName);
     file.WriteBool(m_scriptCloned);
-    file.WriteBool(m_scriptLoaded);
     // While a loaded script runs, its managed objects' records follow, then its "Save".
-    if (m_scriptEnabled && m_scriptLoaded && m_ownScript != nullptr && !m_ownScript->IsNotLoaded()) {
-        for (const Core::RefPtr<GameObject>& managed : m_managed)
-            if (managed)
-                managed->SaveToFile(file);
+    const bool scriptRuns = m_scriptEnabled && m_scriptLoaded && m_ownScript != nullptr && !m_ownScript->IsNotLoaded();
+    file.WriteByte(scriptRuns ? ManagedObjects::kCountedFormByte : (m_scriptLoaded ? 1 : 0));
+    if (scriptRuns) {
+        // The reader starts the script again from what the name gives: a name no running
+        // script and no file answers (the script renamed after it started) would make the
+        // record unreadable, so the save fails instead.
+        if (!m_scriptFileName.empty() && !ScriptFromDataCanRun(m_scriptFileName, nullptr))
+            file.MarkFailed();
+        m_managed.Write(file);
         m_ownScript->Call("Save");
     }
 }
@@ -203,24 +212,24 @@ void GameObject::LoadFromFile(Core::File& file)
     m_scriptFileName.clear();
     Core::ReadString(file, m_scriptFileName);
     m_scriptCloned = file.ReadBool();
-    m_scriptLoaded = file.ReadBool();
+    const uint8_t loaded = file.ReadByte();
+    m_scriptLoaded = loaded != 0;
+    const bool counted = loaded == ManagedObjects::kCountedFormByte;
     m_sourceScript = nullptr;
     SetVisible(visible);
     UpdateTransform();
-    // The script starts again (its "Constructor" adds the same managed objects in the same
-    // order), the managed objects read their records, then its "Load".
-    if (m_scriptEnabled && m_scriptLoaded && !m_scriptFileName.empty() && !file.Failed()) {
+    // The script starts again (its "Constructor" adds managed objects), the managed objects
+    // read their records, then its "Load". Counted records are read whether it does or not.
+    if (counted && (!m_scriptEnabled || m_scriptFileName.empty())) {
+        m_managed.Read(file, true, nullptr);
+    } else if (m_scriptEnabled && m_scriptLoaded && !m_scriptFileName.empty() && !file.Failed()) {
         if (!ScriptFromDataCanRun(m_scriptFileName, nullptr)) {
             file.MarkFailed();
             return;
         }
         RunScript(false);
-        if (m_ownScript != nullptr && !m_ownScript->IsNotLoaded()) {
-            for (const Core::RefPtr<GameObject>& managed : m_managed)
-                if (managed && !file.Failed())
-                    managed->LoadFromFile(file);
-            m_ownScript->Call("Load");
-        }
+        const bool runs = m_ownScript != nullptr && !m_ownScript->IsNotLoaded();
+        m_managed.Read(file, counted, runs ? m_ownScript : nullptr);
     }
 }
 

@@ -1,3 +1,15 @@
+// Orvane::Level's saved record, in order: uint32 layer count and the layers, uint32
+// viewport count and the viewports (object records); the clear colour (four floats); the
+// name (string); the jukebox (object record); the cleaned byte; clear back buffer (byte);
+// the script's name (string, empty without a script); each sprite's collision-partner
+// references; the pivot of every collision proxy (two floats each); while the script runs,
+// its managed objects' records, then the script's "Save".
+//
+// The cleaned byte also says how the managed objects' records follow: 2 (not cleaned) in
+// this program's records of a level whose script runs, counted, with each object's name
+// and class (Orvane_ManagedObjects.h), read whether the script starts again or not; 0 (not
+// cleaned) otherwise, and in earlier records, where as many records as the script's
+// "Constructor" adds follow without a count; 1 for a level cleaned up.
 #include "framework/Orvane_Level.h"
 
 #include <algorithm>
@@ -242,10 +254,9 @@ GameObject* Level::FindGameObject(uint32_t id) const
     return nullptr;
 }
 
-void Level::AddManagedObject(Core::Object* object, const Core::String& name)
+bool Level::AddManagedObject(Core::Object* object, const Core::String& name)
 {
-    m_managed.push_back(Core::RefPtr<Core::Object>(object));
-    m_managedNames.push_back(name);
+    return m_managed.Add(object, name);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -278,8 +289,7 @@ void Level::Cleanup()
         ScriptEngine::DestroyScript(m_script);
         m_script = nullptr;
     }
-    m_managed.clear();
-    m_managedNames.clear();
+    m_managed.Clear();
     m_cleaned = true;
 }
 
@@ -375,7 +385,8 @@ void Level::SaveToFile(Core::File& file)
         file.WriteFloat(c);
     Core::WriteString(file, m_name);
     file.WriteObject(m_jukebox.Get());
-    file.WriteBool(m_cleaned);
+    const bool scriptRuns = m_script != nullptr && !m_script->IsNotLoaded();
+    file.WriteByte(m_cleaned ? 1 : (scriptRuns ? ManagedObjects::kCountedFormByte : 0));
     file.WriteBool(m_clearBackBuffer);
     Core::WriteString(file, m_script != nullptr ? m_scriptName : Core::String());
     for (const Core::RefPtr<GameObject>& object : objects) {
@@ -393,10 +404,8 @@ void Level::SaveToFile(Core::File& file)
             file.WriteFloat(pivot.y);
         }
     }
-    if (m_script != nullptr && !m_script->IsNotLoaded()) {
-        for (const Core::RefPtr<Core::Object>& managed : m_managed)
-            if (managed)
-                managed->SaveToFile(file);
+    if (scriptRuns) {
+        m_managed.Write(file);
         m_script->Call("Save");
     }
 }
@@ -433,7 +442,9 @@ void Level::LoadFromFile(Core::File& file)
         c = file.ReadFloat();
     Core::ReadString(file, m_name);
     Core::ReadObjectRef(file, m_jukebox);
-    m_cleaned = file.ReadBool();
+    const uint8_t cleaned = file.ReadByte();
+    const bool counted = cleaned == ManagedObjects::kCountedFormByte;
+    m_cleaned = cleaned != 0 && !counted;
     m_clearBackBuffer = file.ReadBool();
     m_scriptName.clear();
     Core::ReadString(file, m_scriptName);
@@ -461,19 +472,19 @@ void Level::LoadFromFile(Core::File& file)
             collision->RestoreObjectOffset(entry.second, pivot);
         }
     }
-    // The script starts again (its "Constructor" adds the same managed objects in the same
-    // order), the managed objects read their records, then its "Load".
-    if (!m_scriptName.empty() && !file.Failed()) {
+    // The script starts again (its "Constructor" adds managed objects), the managed objects
+    // read their records, then its "Load". Counted records are read whether it does or not.
+    // A script that can come neither from a chunk already read nor from its file refuses
+    // the record.
+    if (counted && m_scriptName.empty() && !file.Failed()) {
+        m_managed.Read(file, true, nullptr);
+    } else if (!m_scriptName.empty() && !file.Failed()) {
         if (!RunScriptOfRecord()) {
             file.MarkFailed();
             return;
         }
-        if (m_script != nullptr && !m_script->IsNotLoaded()) {
-            for (const Core::RefPtr<Core::Object>& managed : m_managed)
-                if (managed && !file.Failed())
-                    managed->LoadFromFile(file);
-            m_script->Call("Load");
-        }
+        const bool runs = m_script != nullptr && !m_script->IsNotLoaded();
+        m_managed.Read(file, counted, runs ? m_script : nullptr);
     }
 }
 

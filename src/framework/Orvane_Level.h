@@ -15,6 +15,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "framework/Orvane_ManagedObjects.h"
 
 namespace Orvane {
 
@@ -73,9 +74,11 @@ public:
     // The first live object of that identifier in the layers in order; null when none.
     GameObject* FindGameObject(uint32_t id) const;
 
-    // The level holds the object from then on and lets go of it at cleanup.
-    void AddManagedObject(Core::Object* object, const Core::String& name);
-    uint32_t GetManagedObjectsCount() const { return static_cast<uint32_t>(m_managed.size()); }
+    // The level holds the object from then on and lets go of it at cleanup. False, with one
+    // line on stderr, for a link Orvane_ManagedObjects.h refuses.
+    bool AddManagedObject(Core::Object* object, const Core::String& name);
+    uint32_t GetManagedObjectsCount() const { return static_cast<uint32_t>(m_managed.GetCount()); }
+    ManagedObjects& GetManagedObjects() { return m_managed; }
 
     // The level whose saved record is being read, while its objects' collision partners
     // are found again (it is not the game's current level yet); null otherwise.
@@ -112,8 +115,7 @@ private:
     bool RunScriptOfRecord();
 
     LuaScript* m_script = nullptr;
-    std::vector<Core::RefPtr<Core::Object>> m_managed;
-    std::vector<Core::String> m_managedNames;
+    ManagedObjects m_managed {*this};
     Core::String m_scriptName;
     std::vector<Core::RefPtr<Layer>> m_layers;
     std::vector<Core::RefPtr<Viewport>> m_viewports;

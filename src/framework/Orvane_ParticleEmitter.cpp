@@ -19,8 +19,6 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
 
 ParticleEmitter::~ParticleEmitter()
 {
-    for (Core::Object* object : managedObjects)
-        delete object;
     if (ownScript != nullptr)
         ScriptEngine::DestroyScript(ownScript);
 }
@@ -44,11 +42,7 @@ void ParticleEmitter::CopyScriptForClone(const ParticleEmitter& source)
         return;
     ownScript->SetGlobalObject("self", this);
     ownScript->LoadFromScript(sourceScript);
-    for (std::size_t i = 0; i < source.managedObjects.size(); ++i) {
-        Core::Object* copy = source.managedObjects[i] != nullptr ? source.managedObjects[i]->Clone() : nullptr;
-        AddManagedObject(copy, source.managedNames[i]);
-        ownScript->SetGlobalObject(source.managedNames[i].c_str(), copy);
-    }
+    managedObjects.CopyFrom(source.managedObjects, ownScript);
     lua_State* thread = ownScript->GetThread();
     if (ownScript->IsNotLoaded() || thread == nullptr || !lua_checkstack(thread, 2))
         return;
@@ -79,45 +73,55 @@ ParticleEmitter* ParticleEmitter::FinishClone(ParticleEmitter* clone) const
     return clone;
 }
 
-void ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
+bool ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
 {
-    managedObjects.push_back(object);
-    managedNames.push_back(name);
+    return managedObjects.Add(object, name);
 }
 
 void ParticleEmitter::SaveToFile(Core::File& file)
 {
-    file.WriteBool(scriptRunning);
+    // While the script runs, the managed objects' records follow, then its "Save".
+    const bool scriptRuns = scriptRunning && ownScript != nullptr && !ownScript->IsNotLoaded();
+    file.WriteByte(scriptRuns ? ManagedObjects::kCountedFormByte : (scriptRunning ? 1 : 0));
     Core::WriteString(file, scriptFileName);
     file.WriteBool(recreatedForClone);
     file.WriteBool(reloadScriptOnLoad);
-    // While the script runs, the managed objects' records follow, then its "Save".
-    if (scriptRunning && ownScript != nullptr && !ownScript->IsNotLoaded()) {
-        for (Core::Object* object : managedObjects)
-            if (object != nullptr)
-                object->SaveToFile(file);
+    if (scriptRuns) {
+        // A record whose script a reader would be asked to start from a name that answers
+        // to nothing is not written (as a reader refuses it).
+        if (reloadScriptOnLoad && !scriptFileName.empty() && !ScriptFromDataCanRun(scriptFileName, nullptr))
+            file.MarkFailed();
+        managedObjects.Write(file);
         ownScript->Call("Save");
     }
 }
 
 void ParticleEmitter::LoadFromFile(Core::File& file)
 {
-    scriptRunning = file.ReadBool();
+    const uint8_t running = file.ReadByte();
+    scriptRunning = running != 0;
+    const bool counted = running == ManagedObjects::kCountedFormByte;
     // A zero-length name must not keep the previous one.
     scriptFileName.clear();
     Core::ReadString(file, scriptFileName);
     recreatedForClone = file.ReadBool();
     reloadScriptOnLoad = file.ReadBool();
     sourceScript = nullptr;
+    // The script starts again when asked to (its "Constructor" adds managed objects), the
+    // managed objects read their records, then its "Load". Counted records are read whether
+    // it does or not.
+    bool runs = false;
     if (scriptRunning && !scriptFileName.empty() && reloadScriptOnLoad && !file.Failed()) {
-        RunScript();
-        if (ownScript != nullptr && !ownScript->IsNotLoaded()) {
-            for (Core::Object* object : managedObjects)
-                if (object != nullptr && !file.Failed())
-                    object->LoadFromFile(file);
-            ownScript->Call("Load");
+        // A script that is not there is refused (starting it would stop the program).
+        if (!ScriptFromDataCanRun(scriptFileName, nullptr)) {
+            file.MarkFailed();
+            return;
         }
+        RunScript();
+        runs = ownScript != nullptr && !ownScript->IsNotLoaded();
     }
+    if ((counted || runs) && !file.Failed())
+        managedObjects.Read(file, counted, runs ? ownScript : nullptr);
 }
 
 void ParticleEmitter::GetPositionAndDirection(float elapsed, Math::Vector2D& position, Math::Vector2D& direction)

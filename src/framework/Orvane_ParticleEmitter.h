@@ -5,13 +5,19 @@
 // from their geometry with the framework's random draws (Orvane_Random.h).
 //
 // Saved form: script running (byte), script file name (string), recreated-for-clone
-// (byte), reload-script-on-load (byte), then the shape's geometry.
+// (byte), reload-script-on-load (byte); while the script runs, its managed objects'
+// records; then the shape's geometry. The script-running byte says how the managed
+// objects' records follow: 2 (running) in this program's records, counted, with each
+// object's name and class (Orvane_ManagedObjects.h), read whether the script starts again
+// or not; 1 in earlier ones, where as many records as the script's "Constructor" adds
+// follow without a count, read only when the script starts again on load.
 #include <cstdint>
 #include <vector>
 
 #include "core/Core_File.h"
 #include "core/Core_Object.h"
 #include "core/Core_String.h"
+#include "framework/Orvane_ManagedObjects.h"
 #include "math/Math_Vector2D.h"
 
 class LuaScript;
@@ -44,8 +50,10 @@ public:
     void SetScriptFileName(const Core::String& name) { scriptFileName = name; }
     const Core::String& GetScriptFileName() const { return scriptFileName; }
     bool IsScriptRunning() const { return scriptRunning; }
-    void AddManagedObject(Core::Object* object, const Core::String& name);
-    size_t GetManagedObjectsCount() const { return managedObjects.size(); }
+    // False, with one line on stderr, for a link Orvane_ManagedObjects.h refuses.
+    bool AddManagedObject(Core::Object* object, const Core::String& name);
+    size_t GetManagedObjectsCount() const { return managedObjects.GetCount(); }
+    ManagedObjects& GetManagedObjects() { return managedObjects; }
 
 protected:
     virtual const char* ScriptClassName() const { return "ParticleEmitter"; }
@@ -60,8 +68,7 @@ private:
 
     LuaScript* sourceScript = nullptr; // not owned
     LuaScript* ownScript = nullptr;    // destroyed with the emitter
-    std::vector<Core::Object*> managedObjects;
-    std::vector<Core::String> managedNames;
+    ManagedObjects managedObjects {*this}; // each held once, let go of with the emitter
     bool recreatedForClone = false;
     bool reloadScriptOnLoad = false;
     Core::String scriptFileName;

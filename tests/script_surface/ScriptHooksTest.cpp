@@ -2,6 +2,7 @@
 // bound methods and reads its collision results, the level calls the sprite's script with
 // a point through ObjectFunction, and both carry their values through a saved game.
 #include "ScriptStateSupport.h"
+#include "TestSupport_ScriptGlobals.h"
 
 #include "core/Core_MemoryFile.h"
 #include "framework/Orvane_CircleEmitter.h"
@@ -13,9 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using namespace ScriptStateTest;
+using TestSupport::ScriptGlobalObject;
 
 TEST(ScriptHooks, TheWalkerWalksTouchesThePostAndKeepsItsCountsThroughASavedGame)
 {
@@ -176,6 +183,164 @@ function Load() loads = loads + 1 end
     ASSERT_NE(nullptr, loaded->GetScriptEngine());
     EXPECT_EQ(1.0, Global(loaded->GetScriptEngine(), "built"));
     EXPECT_EQ(1.0, Global(loaded->GetScriptEngine(), "loads"));
+}
+
+// The walker's script for the rows below: its Constructor makes two copies of the walker,
+// "store" and "inner", the store managing the inner and the walker the store; its Update
+// runs the row's line once.
+std::string LinkedWalkerScript(const std::string& updateLine)
+{
+    return "function Constructor()\n"
+           "  if self:GetName() ~= 'walker' then return end\n"
+           "  store = self:Clone() store:RemoveCollision() store:SetName('store')\n"
+           "  inner = self:Clone() inner:RemoveCollision() inner:SetName('inner')\n"
+           "  store:AddManagedObject(inner, 'inner')\n"
+           "  self:AddManagedObject(store, 'store')\n"
+           "end\n"
+           "function Update(dt)\n"
+           "  if self:GetName() ~= 'walker' or done then return end\n"
+           "  done = true\n  " +
+        updateLine +
+        "\n"
+        "end\n"
+        "function Load() done = true end\n";
+}
+
+// What the row's game does with its refused link, written by the child process that runs
+// it: the lines the Update printed, whether the game's own save reads back to the same
+// bytes, and how many managed objects a copy of the walker and its store hold.
+std::string RunLinkedWalker(const std::string& script)
+{
+    WriteScript("test_linked_walker.lua", script);
+    World world({"", "test_linked_walker.lua"});
+    world.Frames(1);
+    testing::internal::CaptureStderr();
+    world.Frames(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const Bytes saved = SaveBytes(*world.game);
+    const bool readBack = LoadBytes(*world.game, saved);
+    const bool same = SaveBytes(*world.game) == saved;
+    world.Frames(1);
+    Orvane::GameObject* walker = world.Named("walker");
+    if (walker == nullptr)
+        return "no walker after the load";
+    Core::RefPtr<Orvane::GameObject> copy(static_cast<Orvane::GameObject*>(walker->Clone()));
+    const Orvane::GameObject* store = ScriptGlobalObject(copy.Get(), "store");
+    return said + "read back " + std::to_string(readBack) + ", the same " + std::to_string(same) +
+        ", a copy manages " + std::to_string(copy->GetManagedObjectsCount()) + " and its store " +
+        (store != nullptr ? std::to_string(store->GetManagedObjectsCount()) : std::string("-")) + "\n";
+}
+
+// A managed link that would close a loop (two objects managing each other, or three), or
+// give an object a second owner, is refused with one line: the game saves, reads back and
+// copies as it was. Each row runs in a process of its own, as saving or copying a loop ran
+// the stack out.
+TEST(ScriptHooks, AManagedLinkThatWouldCloseALoopIsRefusedAndTheGameStillSavesAndCopies)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Row {
+        const char* what;
+        const char* update;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        {"the store manages the walker back", "store:AddManagedObject(self, 'back')",
+         "\"walker\" was not handed to \"store\": it holds that object already"},
+        {"the inner manages the walker", "inner:AddManagedObject(self, 'back')",
+         "\"walker\" was not handed to \"inner\": it holds that object already"},
+        {"the inner manages the store", "inner:AddManagedObject(store, 'up')",
+         "\"store\" was not handed to \"inner\": it holds that object already"},
+        {"the walker manages the inner too", "self:AddManagedObject(inner, 'again')",
+         "\"inner\" was not handed to \"walker\": another object manages it already"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string script = LinkedWalkerScript(row.update);
+        EXPECT_EXIT(
+            {
+                std::fputs(RunLinkedWalker(script).c_str(), stderr);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0),
+            std::string("Velmora: ") + row.refusal + "\nread back 1, the same 1, a copy manages 1 and its store 1\n");
+    }
+}
+
+// A chain of managed objects, each the managed object of the one before, added from the
+// walker's Update: it ends with one line at the depth the saved records keep to, and the
+// game saves, reads back the same chain and copies it.
+TEST(ScriptHooks, AChainOfManagedObjectsEndsAtItsDepthAndSavesReadsBackAndCopies)
+{
+    WriteScript("test_chain_walker.lua",
+                "function Update(dt)\n"
+                "  if self:GetName() ~= 'walker' or built then return end\n"
+                "  built = true\n"
+                "  local seed = self:Clone() seed:RemoveCollision() seed:SetName('link')\n"
+                "  local tail = self\n"
+                "  for i = 1, 300 do\n"
+                "    local link = seed:Clone()\n"
+                "    tail:AddManagedObject(link, 'next')\n"
+                "    tail = link\n"
+                "  end\n"
+                "end\n"
+                "function Load() built = true end\n");
+    World world({"", "test_chain_walker.lua"});
+    world.Frames(1);
+    testing::internal::CaptureStderr();
+    world.Frames(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_NE(std::string::npos, said.find("managed objects nest at most 256 deep")) << said;
+
+    ASSERT_NE(nullptr, world.Named("walker"));
+    EXPECT_EQ(1u, world.Named("walker")->GetManagedObjectsCount());
+
+    // The depth of the chain below an object read back or copied: each link's script knows
+    // the next as its global "next".
+    const auto depthBelow = [](Orvane::GameObject* object) {
+        uint32_t depth = 0;
+        while ((object = ScriptGlobalObject(object, "next")) != nullptr) {
+            EXPECT_EQ(depth + 1 < 256 ? 1u : 0u, object->GetManagedObjectsCount()) << depth;
+            ++depth;
+        }
+        return depth;
+    };
+    const Bytes saved = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, saved));
+    EXPECT_TRUE(saved == SaveBytes(*world.game));
+    world.Frames(1);
+    ASSERT_NE(nullptr, world.Named("walker"));
+    EXPECT_EQ(256u, depthBelow(world.Named("walker")));
+    Core::RefPtr<Orvane::GameObject> copy(static_cast<Orvane::GameObject*>(world.Named("walker")->Clone()));
+    EXPECT_EQ(256u, depthBelow(copy.Get()));
+}
+
+// An emitter holds its managed objects as every owner does: one held elsewhere too (a
+// sprite of the layer) outlives the emitter, and the game plays, saves and reads back with
+// it. In a process of its own: the emitter used to delete what it managed.
+TEST(ScriptHooks, AnObjectAnEmitterManagesOutlivesTheEmitterWhenHeldElsewhere)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            World world({"", ""});
+            world.Frames(1);
+            Orvane::GameObject* post = world.Named("post");
+            {
+                Core::RefPtr<Orvane::ParticleEmitter> emitter(new Orvane::ParticleEmitter());
+                emitter->AddManagedObject(post, "post");
+            }
+            world.Frames(3);
+            const std::string name = world.Named("post") != nullptr ? world.Named("post")->GetName().c_str() : "gone";
+            const Bytes saved = SaveBytes(*world.game);
+            const bool readBack = LoadBytes(*world.game, saved);
+            world.Frames(1);
+            post = world.Named("post");
+            std::fprintf(stderr, "%s, read back %d, %s\n", name.c_str(), readBack ? 1 : 0,
+                         post != nullptr ? post->GetName().c_str() : "gone");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "post, read back 1, post\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // leave the running game as it was, the requests and the Saves folder's listings.
 #include "TestSupport_Bytes.h"
 #include "SavesTestSupport.h"
+#include "TestSupport_ScriptGlobals.h"
 
 #include "collision2d/Collision_Engine.h"
 #include "collision2d/Collision_Results.h"
@@ -29,6 +30,7 @@ namespace {
 
 using namespace SavesTest;
 using TestSupport::FirstDifference;
+using TestSupport::ScriptGlobalObject;
 
 Orvane::GameObject* Named(Orvane::Game& game, const char* name)
 {
@@ -593,12 +595,49 @@ std::vector<std::string> DescribeLevel(Orvane::Game& game)
     return lines;
 }
 
+// Starts the level's script from Resources/Scripts.
+void RunLevelScript(World& world, const std::string& script)
+{
+    Orvane::GameScope scope(world.game.Get());
+    Orvane::Level* level = world->GetCurrentLevel();
+    level->SetScript(script.c_str());
+    level->RunScript();
+}
+
+// Scripts that make a game whose saved game a reader could not read back, written to
+// Resources/Scripts under names of this process: the level's script managing the level's
+// layer; the level's script managing a copy of the rider mounted on the rider; an object's
+// script renaming itself to a file that is not there.
+std::vector<std::string> WriteUnsaveableScripts()
+{
+    const std::string missing = UniqueName("not_there") + ".lua";
+    const std::string texts[] = {
+        "function Constructor() self:AddManagedObject(self:GetLayer(0), 'ground') end\n",
+        "function Constructor()\n"
+        "  local rider = self:GetGameObjectsByName('rider')[1]\n"
+        "  store = rider:Clone() store:SetName('mountedstore')\n"
+        "  self:AddManagedObject(store, 'store')\n"
+        "  rider:Mount(store)\n"
+        "end\n",
+        "function Update(dt) self:SetScript('" + missing + "') end\n",
+    };
+    std::vector<std::string> names;
+    for (const std::string& text : texts) {
+        names.push_back(UniqueName("unsaveable_" + std::to_string(names.size())) + ".lua");
+        std::ofstream(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + names.back()) << text;
+    }
+    return names;
+}
+
 // Running games a refused file must leave as they were, though reading them back from their
 // own copy once failed: an object, or the level itself, whose script file has gone since it
 // started (reading it back starts the script again; the level's keeps its state in a managed
 // object whose record follows the script's start), the longest mount chain, and a bee whose
 // "Save" hook adds a copy of itself to the layer while the copy of the running game is
-// written. After the
+// written; managed objects a script adds from its Update, not its Constructor (one copy, a
+// chain of 100 each managing the next, one the level's script adds), whose game's own save
+// also reads back; an emitter's script managing a copy; and the games whose save is refused
+// (WriteUnsaveableScripts). After the
 // refusal the game is the one it was, never the start level again: it saves the same bytes
 // (the hook's game adds another copy at every save, so it is held to its objects: the same,
 // each where it was).
@@ -621,11 +660,59 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
                                     "  p.X = p.X + 1\n"
                                     "  store:SetPosition(p)\n"
                                     "end\n";
+    // From its first Update on, the object keeps a chain of `length` copies of itself, each
+    // managing the next; the level keeps a copy of the rider.
+    const auto updateChain = [](int length) {
+        return "function Update(dt)\n"
+               "  if built or self:GetName() == 'link' then return end\n"
+               "  built = true\n"
+               "  local seed = self:Clone() seed:SetName('link')\n"
+               "  local tail = self\n"
+               "  for i = 1, " +
+            std::to_string(length) +
+            " do local link = seed:Clone() tail:AddManagedObject(link, 'link') tail = link end\n"
+            "end\n"
+            "function Load() built = true end\n";
+    };
+    const char* const levelUpdateScript = "function Update(dt)\n"
+                                          "  if built then return end\n"
+                                          "  built = true\n"
+                                          "  local kept = self:GetGameObjectsByName('rider')[1]:Clone()\n"
+                                          "  kept:SetName('kept')\n"
+                                          "  self:AddManagedObject(kept, 'kept')\n"
+                                          "end\n"
+                                          "function Load() built = true end\n";
+    const auto writeScript = [](const std::string& stem, const std::string& text) {
+        const std::string name = UniqueName(stem) + ".lua";
+        std::ofstream(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name) << text;
+        return name;
+    };
+    const std::string oneFromUpdate = writeScript("managed_from_update_1", updateChain(1));
+    const std::string chainFromUpdate = writeScript("managed_from_update_100", updateChain(100));
+    const std::string levelFromUpdate = writeScript("level_managed_from_update", levelUpdateScript);
+    // The particle system's emitter runs a script (without starting it again on load) and
+    // manages a copy of the rider.
+    const std::string emitterFromUpdate =
+        writeScript("emitter_managed_from_update",
+                    "function Update(dt)\n"
+                    "  if built then return end\n"
+                    "  built = true\n"
+                    "  local emitter = self:GetGameObjectsByName('sparks')[1]:GetEmitter()\n"
+                    "  emitter:SetScript('saved_script.lua') emitter:RunScript()\n"
+                    "  emitter:AddManagedObject(self:GetGameObjectsByName('rider')[1]:Clone(), 'copy')\n"
+                    "end\n"
+                    "function Load() built = true end\n");
+    const std::vector<std::string> unsaveable = WriteUnsaveableScripts();
     struct Case {
         const char* what;
         std::function<void(World&)> make; // before the frames that start what it adds
         std::function<void()> afterSave;  // after the game's first save
         bool hookCopies;
+        bool readsBack = false; // the game's first save is read back whole
+        // An emitter's script that is not started again on load (as its record asks) stops
+        // at the first load, the game's read back after a refusal too: it is held to its
+        // objects, as the hook's game.
+        bool scriptStops = false;
     };
     const Case cases[] = {
         {"a script whose file has gone",
@@ -654,6 +741,20 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
              bee->RunScript(false);
          },
          [] {}, true},
+        {"a managed copy added from Update",
+         [&](World& world) { AddScripted(*world.game, "scripted", oneFromUpdate.c_str()); }, [] {}, false, true},
+        {"a chain of 100 managed copies added from Update",
+         [&](World& world) { AddScripted(*world.game, "scripted", chainFromUpdate.c_str()); }, [] {}, false, true},
+        {"a managed copy the level's script adds from Update",
+         [&](World& world) { RunLevelScript(world, levelFromUpdate); }, [] {}, false, true},
+        {"an emitter's script that manages a copy", [&](World& world) { RunLevelScript(world, emitterFromUpdate); },
+         [] {}, false, false, true},
+        {"the level's script managing its layer", [&](World& world) { RunLevelScript(world, unsaveable[0]); },
+         [] {}, false},
+        {"a managed copy mounted on the rider", [&](World& world) { RunLevelScript(world, unsaveable[1]); }, [] {},
+         false},
+        {"a script renamed to one that is not there",
+         [&](World& world) { AddScripted(*world.game, "renamed", unsaveable[2].c_str()); }, [] {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -672,22 +773,32 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         for (const std::size_t cut : {before.size() / 2, levelEnd}) {
             SCOPED_TRACE("cut at " + std::to_string(cut));
             const std::vector<std::string> objects = DescribeLevel(*world.game);
-            const Bytes running = c.hookCopies ? Bytes() : SaveBytes(*world.game);
+            const bool sameBytes = !c.hookCopies && !c.scriptStops;
+            const Bytes running = sameBytes ? SaveBytes(*world.game) : Bytes();
             testing::internal::CaptureStderr();
             EXPECT_FALSE(LoadBytes(*world.game, Bytes(before.begin(), before.begin() + static_cast<long>(cut))));
             const std::string said = testing::internal::GetCapturedStderr();
             EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
             EXPECT_EQ(0, world->restoresFailed);
             EXPECT_EQ(objects, DescribeLevel(*world.game));
-            if (!c.hookCopies) {
+            if (sameBytes) {
                 const Bytes now = SaveBytes(*world.game);
                 EXPECT_TRUE(running == now) << FirstDifference(running, now);
             }
+        }
+        if (c.readsBack) {
+            EXPECT_TRUE(LoadBytes(*world.game, before));
+            const Bytes again = SaveBytes(*world.game);
+            EXPECT_TRUE(before == again) << FirstDifference(before, again);
         }
         world.Frames(3);
         EXPECT_EQ(0, world->restoresFailed);
         ASSERT_NE(nullptr, Named(*world.game, "bee2"));
     }
+    std::vector<std::string> written = unsaveable;
+    written.insert(written.end(), {oneFromUpdate, chainFromUpdate, levelFromUpdate, emitterFromUpdate});
+    for (const std::string& name : written)
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
 }
 
 bool Exists(const std::string& path)
@@ -838,6 +949,122 @@ TEST(SavedGame, ListingsSortSavedGamesFromReplays)
     for (const std::string& f : files)
         std::remove((folder + "/" + f).c_str());
     rmdir((folder + "/" + u + "_folder").c_str());
+}
+
+// A saved game as the program wrote it before managed objects' records were counted: the
+// level's script and a sprite's ("keeper", running managed_store.lua) each keep a managed
+// copy made by their Constructor, walked 7 frames, the level's down from the rider's place,
+// the keeper's right from its own. It reads back with both copies where they were, runs on,
+// and saved again (now counted) reads back to the same bytes.
+TEST(SavedGame, ASavedGameOfTheEarlierFormReadsBackWithItsManagedObjects)
+{
+    World world;
+    world.Frames(2);
+    const Bytes earlier = ReadFile(std::string(VELMORA_SOURCE_DIR) + "/tests/framework/saves/fixtures/EarlierManagedRecords.sav");
+    ASSERT_EQ(33529u, earlier.size());
+    ASSERT_TRUE(LoadBytes(*world.game, earlier));
+    Orvane::GameObject* keeper = Named(*world.game, "keeper");
+    ASSERT_NE(nullptr, keeper);
+    Orvane::GameObject* kept = ScriptGlobalObject(keeper->GetScriptEngine(), "store");
+    Orvane::GameObject* levelKept = ScriptGlobalObject(world->GetCurrentLevel()->GetScriptEngine(), "store");
+    ASSERT_NE(nullptr, kept);
+    ASSERT_NE(nullptr, levelKept);
+    EXPECT_EQ(1u, keeper->GetManagedObjectsCount());
+    EXPECT_EQ(1u, world->GetCurrentLevel()->GetManagedObjectsCount());
+    EXPECT_STREQ("kept", kept->GetName().c_str());
+    EXPECT_EQ(Math::Vector2D(-193.0f, 40.0f), kept->GetPosition());
+    EXPECT_STREQ("levelkept", levelKept->GetName().c_str());
+    EXPECT_EQ(Math::Vector2D(0x1.4aaaa8p+5f, 87.0f), levelKept->GetPosition());
+
+    world.Frames(3);
+    EXPECT_EQ(Math::Vector2D(-190.0f, 40.0f), kept->GetPosition());
+    EXPECT_EQ(Math::Vector2D(0x1.4aaaa8p+5f, 90.0f), levelKept->GetPosition());
+    const Bytes now = SaveBytes(*world.game);
+    ASSERT_TRUE(LoadBytes(*world.game, now));
+    const Bytes again = SaveBytes(*world.game);
+    EXPECT_TRUE(now == again) << FirstDifference(now, again);
+
+    // For the saved-game fuzz target, which runs no scripts: the counted records with the
+    // objects' scripts off and the level's named by a name no script may have, so that they
+    // are read without a script.
+    Bytes unscripted = ReplaceText(now, "managed_store_level.lua", "/anaged_store_level.lua");
+    const std::string objectScript = "managed_store.lua";
+    for (std::size_t i = 5; i + objectScript.size() <= unscripted.size(); ++i)
+        if (std::memcmp(&unscripted[i], objectScript.data(), objectScript.size()) == 0 &&
+            Word(unscripted, i - 4) == objectScript.size())
+            unscripted[i - 5] = 0; // the script-enabled byte
+    WriteSeed("managed_records", unscripted);
+}
+
+// Games whose saved game a reader could not read back: the level's script manages the
+// level's own layer (read into the live layer, its objects would be held twice), a managed
+// copy is mounted on the rider (the mount's record would make a second copy), an object's
+// script is renamed after it started to a file that is not there. Each save is refused with
+// one line and the file that was there kept.
+TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
+{
+    const std::vector<std::string> scripts = WriteUnsaveableScripts();
+    const std::function<void(World&)> makes[] = {
+        [&](World& world) { RunLevelScript(world, scripts[0]); },
+        [&](World& world) { RunLevelScript(world, scripts[1]); },
+        [&](World& world) { AddScripted(*world.game, "renamed", scripts[2].c_str()); },
+    };
+    const std::string name = UniqueName("refused_save");
+    const std::string path = SavesFolder() + "/" + name;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        SCOPED_TRACE(scripts[i]);
+        World world;
+        world.Frames(5);
+        const Bytes kept = SaveBytes(*world.game);
+        WriteFile(path, kept);
+        makes[i](world);
+        world.Frames(2);
+        world->Save(name.c_str());
+        testing::internal::CaptureStderr();
+        world.Frames(1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+        EXPECT_NE(std::string::npos, said.find("could not be written")) << said;
+        EXPECT_TRUE(kept == ReadFile(path));
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + scripts[i]).c_str());
+    }
+    std::remove(path.c_str());
+}
+
+// A particle system's emitter asked, by the level's script, to manage the system (whose copy
+// copies the emitter, and the emitter's managed objects with it): the link is refused with
+// one line, and the system copies, saves and reads back. In a process of its own, which a
+// watchdog ends after two minutes (the test takes a fraction of a second): the copy used to
+// copy itself without end, filling memory.
+TEST(SavedGame, AnEmitterIsNotHandedTheParticleSystemThatHoldsIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string script = UniqueName("emitter_holds_its_system") + ".lua";
+    std::ofstream(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script)
+        << "function Constructor()\n"
+           "  local sparks = self:GetGameObjectsByName('sparks')[1]\n"
+           "  local emitter = sparks:GetEmitter()\n"
+           "  emitter:SetScript('saved_script.lua') emitter:RunScript()\n"
+           "  emitter:AddManagedObject(sparks, 'system')\n"
+           "end\n";
+    EXPECT_EXIT(
+        {
+            alarm(120);
+            World world;
+            world.Frames(2);
+            testing::internal::CaptureStderr();
+            RunLevelScript(world, script);
+            const std::string said = testing::internal::GetCapturedStderr();
+            Core::RefPtr<Orvane::GameObject> copy(static_cast<Orvane::GameObject*>(Named(*world.game, "sparks")->Clone()));
+            world.Frames(2);
+            const Bytes saved = SaveBytes(*world.game);
+            const bool readBack = LoadBytes(*world.game, saved);
+            std::fprintf(stderr, "%scopied %s, read back %d\n", said.c_str(), copy->GetName().c_str(), readBack ? 1 : 0);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "Velmora: \"sparks\" was not handed to a particle emitter: it holds that object already\ncopied sparks, read back 1\n");
+    std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script).c_str());
 }
 
 } // namespace

@@ -1,0 +1,321 @@
+#include "framework/Orvane_ManagedObjects.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "framework/Orvane_Game.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Level.h"
+#include "framework/Orvane_ParticleEmitter.h"
+#include "framework/Orvane_ParticleSystem.h"
+#include "script/Lua_Script.h"
+
+namespace Orvane {
+
+namespace {
+
+// Most copies one Clone makes of managed objects, through every level: a tree of managed
+// links is at most what a script built, but particle systems may share an emitter, and a
+// copy copies the shared one for each of them.
+constexpr uint32_t kMaxManagedCopies = 1u << 16;
+
+// How deep the managed records being written or read nest on this thread, and the copies
+// the Clone running on it is making (the copying stack and what it left out).
+thread_local uint32_t t_managedRecordDepth = 0;
+struct ManagedCopyRun {
+    uint32_t depth = 0;
+    uint32_t made = 0;
+    uint32_t leftOut = 0;
+};
+thread_local ManagedCopyRun t_managedCopies;
+
+class ManagedNesting {
+public:
+    explicit ManagedNesting(uint32_t& depth) : m_depth(depth) { ++m_depth; }
+    ~ManagedNesting() { --m_depth; }
+    ManagedNesting(const ManagedNesting&) = delete;
+    ManagedNesting& operator=(const ManagedNesting&) = delete;
+
+private:
+    uint32_t& m_depth;
+};
+
+std::string DescribeForManaging(const Core::Object& object)
+{
+    if (const auto* gameObject = dynamic_cast<const GameObject*>(&object))
+        return "\"" + std::string(gameObject->GetName().c_str()) + "\"";
+    if (const auto* level = dynamic_cast<const Level*>(&object))
+        return "the level \"" + std::string(level->GetName().c_str()) + "\"";
+    if (dynamic_cast<const Game*>(&object) != nullptr)
+        return "the game";
+    if (dynamic_cast<const ParticleEmitter*>(&object) != nullptr)
+        return "a particle emitter";
+    return std::string("an object of class ") + object.GetClassName();
+}
+
+// Whether the object's record may stand inside its owner's: a reader can make the object
+// again from its class name and read it on its own, apart from the game's structure (not a
+// layer, a level or the game), and no other record names it (a mount does, and the reader
+// would make the object twice).
+bool StandsInline(Core::Object& object)
+{
+    if (!Core::ClassRegistry::GetInstance().IsRegistered(object.GetClassName()) ||
+        dynamic_cast<Layer*>(&object) != nullptr || dynamic_cast<Level*>(&object) != nullptr ||
+        dynamic_cast<Game*>(&object) != nullptr)
+        return false;
+    const auto* gameObject = dynamic_cast<const GameObject*>(&object);
+    return gameObject == nullptr || (!gameObject->IsMounted() && gameObject->GetMountsCount() == 0);
+}
+
+} // namespace
+
+ManagedObjects* ManagedObjectsOf(Core::Object* object)
+{
+    if (auto* gameObject = dynamic_cast<GameObject*>(object))
+        return &gameObject->GetManagedObjects();
+    if (auto* emitter = dynamic_cast<ParticleEmitter*>(object))
+        return &emitter->GetManagedObjects();
+    if (auto* level = dynamic_cast<Level*>(object))
+        return &level->GetManagedObjects();
+    return nullptr;
+}
+
+bool ManagedObjects::Add(Core::Object* object, const Core::String& name)
+{
+    if (object == nullptr || object == &m_owner)
+        return false;
+    std::string refusal;
+    if (dynamic_cast<Level*>(object) != nullptr || dynamic_cast<Game*>(object) != nullptr) {
+        refusal = "the game and its levels are nobody's to manage";
+    } else if (ManagedObjects* list = ManagedObjectsOf(object)) {
+        if (Holds(object, &m_owner))
+            refusal = "it holds that object already";
+        else if (list->m_managedBy != nullptr)
+            refusal = "another object manages it already";
+        else if (Depth() + 1 + list->Height() > kMaxDepth)
+            refusal = "managed objects nest at most " + std::to_string(kMaxDepth) + " deep";
+    }
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "Velmora: %s was not handed to %s: %s\n", DescribeForManaging(*object).c_str(),
+                     DescribeForManaging(m_owner).c_str(), refusal.c_str());
+        return false;
+    }
+    Place(m_objects.size(), object, name);
+    return true;
+}
+
+void ManagedObjects::Clear()
+{
+    for (std::size_t i = 0; i < m_objects.size(); ++i)
+        Unlink(i);
+    // Let go of only once the lists are empty: an object freed here frees its own.
+    std::vector<Core::RefPtr<Core::Object>> objects;
+    objects.swap(m_objects);
+    m_names.clear();
+}
+
+void ManagedObjects::Place(std::size_t index, Core::Object* object, const Core::String& name)
+{
+    Core::RefPtr<Core::Object> held(object);
+    if (ManagedObjects* list = ManagedObjectsOf(object))
+        list->m_managedBy = this;
+    if (index >= m_objects.size()) {
+        m_objects.push_back(held);
+        m_names.push_back(name);
+        return;
+    }
+    Unlink(index);
+    std::swap(m_objects[index], held);
+    m_names[index] = name;
+}
+
+void ManagedObjects::Unlink(std::size_t index)
+{
+    if (ManagedObjects* list = ManagedObjectsOf(m_objects[index].Get()))
+        if (list->m_managedBy == this)
+            list->m_managedBy = nullptr;
+}
+
+bool ManagedObjects::Holds(Core::Object* holder, const Core::Object* target)
+{
+    std::unordered_set<const Core::Object*> seen;
+    std::vector<Core::Object*> open {holder};
+    while (!open.empty()) {
+        Core::Object* at = open.back();
+        open.pop_back();
+        if (at == target)
+            return true;
+        if (at == nullptr || !seen.insert(at).second)
+            continue;
+        if (const ManagedObjects* list = ManagedObjectsOf(at))
+            for (const Core::RefPtr<Core::Object>& object : list->m_objects)
+                open.push_back(object.Get());
+        if (auto* system = dynamic_cast<ParticleSystem*>(at))
+            open.push_back(system->GetEmitter());
+    }
+    return false;
+}
+
+uint32_t ManagedObjects::Depth() const
+{
+    uint32_t depth = 0;
+    for (const ManagedObjects* at = m_managedBy; at != nullptr; at = at->m_managedBy)
+        ++depth;
+    return depth;
+}
+
+uint32_t ManagedObjects::Height() const
+{
+    // The links make a tree (one owner each), walked without recursion.
+    uint32_t height = 0;
+    std::vector<std::pair<const ManagedObjects*, uint32_t>> open {{this, 0}};
+    while (!open.empty()) {
+        const auto [list, depth] = open.back();
+        open.pop_back();
+        height = std::max(height, depth);
+        for (const Core::RefPtr<Core::Object>& object : list->m_objects)
+            if (const ManagedObjects* below = ManagedObjectsOf(object.Get()))
+                open.emplace_back(below, depth + 1);
+    }
+    return height;
+}
+
+void ManagedObjects::CopyFrom(const ManagedObjects& source, LuaScript* script)
+{
+    const bool outermost = t_managedCopies.depth == 0;
+    // The source's list as it is now: a copy's hooks may add to it.
+    const std::vector<Core::RefPtr<Core::Object>> objects = source.m_objects;
+    const std::vector<Core::String> names = source.m_names;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i])
+            continue;
+        if (t_managedCopies.depth >= kMaxDepth || t_managedCopies.made >= kMaxManagedCopies) {
+            ++t_managedCopies.leftOut;
+            continue;
+        }
+        ++t_managedCopies.made;
+        Core::Object* copy = nullptr;
+        {
+            ManagedNesting nesting(t_managedCopies.depth);
+            copy = objects[i]->Clone();
+        }
+        if (copy == nullptr)
+            continue;
+        Place(m_objects.size(), copy, names[i]);
+        if (script != nullptr)
+            script->SetGlobalObject(names[i].c_str(), copy);
+    }
+    if (!outermost)
+        return;
+    if (t_managedCopies.leftOut > 0)
+        std::fprintf(stderr,
+                     "Velmora: a copy of %s was made without %u of the objects managed below it: copies nest at "
+                     "most %u deep and make at most %u managed objects\n",
+                     DescribeForManaging(m_owner).c_str(), static_cast<unsigned>(t_managedCopies.leftOut),
+                     static_cast<unsigned>(kMaxDepth), static_cast<unsigned>(kMaxManagedCopies));
+    t_managedCopies = ManagedCopyRun();
+}
+
+void ManagedObjects::Write(Core::File& file) const
+{
+    // The list as it is now: the objects' "Save" hooks may add to it.
+    const std::vector<Core::RefPtr<Core::Object>> objects = m_objects;
+    const std::vector<Core::String> names = m_names;
+    uint32_t count = 0;
+    for (const Core::RefPtr<Core::Object>& object : objects)
+        count += object ? 1 : 0;
+    file.WriteUInt32(count);
+    for (std::size_t i = 0; i < objects.size() && !file.Failed(); ++i) {
+        if (!objects[i])
+            continue;
+        // What a reader could not make again, or nest as deep, is not written at all.
+        if (!StandsInline(*objects[i]) || t_managedRecordDepth >= kMaxDepth) {
+            file.MarkFailed();
+            return;
+        }
+        Core::WriteString(file, names[i]);
+        Core::WriteString(file, Core::String(objects[i]->GetClassName()));
+        ManagedNesting nesting(t_managedRecordDepth);
+        objects[i]->SaveToFile(file);
+    }
+}
+
+void ManagedObjects::Read(Core::File& file, bool counted, LuaScript* runningScript)
+{
+    if (counted)
+        ReadCounted(file, runningScript);
+    else if (runningScript != nullptr)
+        ReadEarlierForm(file);
+    if (runningScript != nullptr)
+        runningScript->Call("Load");
+}
+
+void ManagedObjects::ReadCounted(Core::File& file, LuaScript* script)
+{
+    const uint32_t count = file.ReadUInt32();
+    // Each entry takes two string lengths at least.
+    if (file.Failed() || count > file.GetBytesLeft() / 8 || (count > 0 && t_managedRecordDepth >= kMaxDepth)) {
+        file.MarkFailed();
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        Core::String name;
+        Core::String className;
+        Core::ReadString(file, name);
+        Core::ReadString(file, className);
+        if (file.Failed())
+            return;
+        Core::RefPtr<Core::Object> target;
+        if (i < m_objects.size() && m_objects[i] && className == m_objects[i]->GetClassName()) {
+            target = m_objects[i];
+            m_names[i] = name;
+        } else {
+            // One the Constructor did not add (or added as another kind) is made here.
+            target.Assign(Core::ClassRegistry::GetInstance().CreateObject(className.c_str()));
+            if (!target || !StandsInline(*target)) {
+                file.MarkFailed();
+                return;
+            }
+            Place(i, target.Get(), name);
+            if (script != nullptr)
+                script->SetGlobalObject(name.c_str(), target.Get());
+        }
+        ManagedNesting nesting(t_managedRecordDepth);
+        target->LoadFromFile(file);
+        if (file.Failed() || !StandsInline(*target)) {
+            file.MarkFailed();
+            return;
+        }
+    }
+    // Those the Constructor added beyond the saved list go: the list read is the list saved.
+    while (m_objects.size() > count) {
+        Unlink(m_objects.size() - 1);
+        const Core::RefPtr<Core::Object> last = std::move(m_objects.back());
+        m_objects.pop_back();
+        m_names.pop_back();
+    }
+}
+
+void ManagedObjects::ReadEarlierForm(Core::File& file)
+{
+    // As many records as objects held now, the Constructor's; the hooks run while they are
+    // read may add more, which have none.
+    const std::size_t count = m_objects.size();
+    if (count > 0 && t_managedRecordDepth >= kMaxDepth) {
+        file.MarkFailed();
+        return;
+    }
+    for (std::size_t i = 0; i < count && i < m_objects.size() && !file.Failed(); ++i) {
+        const Core::RefPtr<Core::Object> target = m_objects[i];
+        if (!target)
+            continue;
+        ManagedNesting nesting(t_managedRecordDepth);
+        target->LoadFromFile(file);
+    }
+}
+
+} // namespace Orvane

@@ -1,0 +1,103 @@
+#pragma once
+// Orvane::ManagedObjects: the objects a game object, a level or a particle emitter manages.
+// The owner holds each (one reference) under the name its script gave it and lets go of
+// them at its cleanup; its saved record carries theirs, and a copy of the owner gets copies
+// of them.
+//
+// Links. An object that may manage in turn (a game object, a particle emitter) has one
+// owner at a time, never holds its own owner through others (managing it, or as a particle
+// system holds its emitter), and stands at most kMaxDepth links below the first owner
+// nobody manages; the game and its levels are nobody's to manage. Add refuses a link that
+// would break one of these, with one line on stderr, so the records and copies that follow
+// the links end, nesting at most kMaxDepth deep. A saved record nested deeper than that is
+// refused when written and when read; a copy that would nest deeper (through an emitter a
+// particle system was given later, which is no managed link) leaves those objects out and
+// says so in one line.
+//
+// Saved form, inside the owner's record where its script's managed objects go (each owner's
+// record says, in a byte before them, which form follows):
+//   counted: uint32 count; per object: its name (string), its class name (string), its own
+//     record (no object header). Read into the objects the owner's script's "Constructor"
+//     added, in order, where the class is the same; the reader makes the others and lets go
+//     of those the Constructor added beyond the count, so the list read back is the list
+//     saved. Only an object a reader can make again and read on its own is written so: one
+//     of a registered class, not a layer, and linked by no mount (a mount's record names the
+//     object too, and the reader would make it twice); a save holding another is refused.
+//   earlier form, without a count: the records, one after another, of as many objects as
+//     the Constructor adds, read into them.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/Core_File.h"
+#include "core/Core_Object.h"
+#include "core/Core_String.h"
+
+class LuaScript;
+
+namespace Orvane {
+
+class ManagedObjects {
+public:
+    static constexpr uint32_t kMaxDepth = 256;
+    // The value an owner's record gives the byte before the managed objects' records (its
+    // script-running or similar byte, otherwise 0 or 1) when the counted form follows.
+    static constexpr uint8_t kCountedFormByte = 2;
+
+    explicit ManagedObjects(Core::Object& owner) : m_owner(owner) { }
+    ManagedObjects(const ManagedObjects&) = delete;
+    ManagedObjects& operator=(const ManagedObjects&) = delete;
+    ~ManagedObjects() { Clear(); }
+
+    // Holds the object under the name. False, with one line on stderr for a link the rules
+    // above refuse (silently for null or the owner itself).
+    bool Add(Core::Object* object, const Core::String& name);
+    // Lets go of every object (each may be managed elsewhere from then on).
+    void Clear();
+
+    std::size_t GetCount() const { return m_objects.size(); }
+    Core::Object* Get(std::size_t index) const { return m_objects[index].Get(); }
+    const Core::String& GetName(std::size_t index) const { return m_names[index]; }
+
+    // For a copy of the owner: a copy of each of the source's objects under the same name,
+    // each also handed to the script (when there is one) as a global of that name.
+    void CopyFrom(const ManagedObjects& source, LuaScript* script);
+
+    // The counted form. A stream whose records nest deeper than kMaxDepth is failed, as is
+    // one that would hold an object the reader could not make again and read on its own.
+    void Write(Core::File& file) const;
+    // Reads the records that follow an owner's own, in the form its record says, then calls
+    // the running script's "Load". Without a running script (null) the earlier form has no
+    // records to read; the counted form is read all the same. The script gets each object
+    // the reader makes as a global of its name.
+    void Read(Core::File& file, bool counted, LuaScript* runningScript);
+
+private:
+    // The list that manages the owner, null when none.
+    ManagedObjects* m_managedBy = nullptr;
+    Core::Object& m_owner;
+    std::vector<Core::RefPtr<Core::Object>> m_objects;
+    std::vector<Core::String> m_names;
+
+    // Puts the object at the index (the end when the index is the count), letting go of
+    // the one there.
+    void ReadCounted(Core::File& file, LuaScript* script);
+    // Into the objects held now.
+    void ReadEarlierForm(Core::File& file);
+    void Place(std::size_t index, Core::Object* object, const Core::String& name);
+    void Unlink(std::size_t index);
+    // Whether the target is the holder or below it: through managed objects, and through a
+    // particle system's emitter (a copy of the system copies the emitter, and with it the
+    // emitter's managed objects).
+    static bool Holds(Core::Object* holder, const Core::Object* target);
+    // How many links below the first owner nobody manages the owner stands.
+    uint32_t Depth() const;
+    // How many links the deepest object below the owner stands below it.
+    uint32_t Height() const;
+};
+
+// The list of managed objects of an object that can manage (a game object, a level, a
+// particle emitter); null for any other.
+ManagedObjects* ManagedObjectsOf(Core::Object* object);
+
+} // namespace Orvane
