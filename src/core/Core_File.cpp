@@ -21,18 +21,6 @@ std::uint32_t GetUInt32(const std::uint8_t* in)
         (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
 }
 
-// Keeps the nesting count right when a load throws.
-class NestingGuard {
-public:
-    explicit NestingGuard(int& depth) : m_depth(depth) { ++m_depth; }
-    ~NestingGuard() { --m_depth; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-
-private:
-    int& m_depth;
-};
-
 } // namespace
 
 File::File() : m_room(nullptr), m_roomEnd(nullptr), m_lastId(0), m_readDepth(0), m_writeDepth(0), m_failed(false) { }
@@ -90,7 +78,7 @@ void File::WriteObject(Object* object)
     m_writtenIds.emplace(object, m_lastId);
     WriteString(*this, className);
     WriteInt32(m_lastId);
-    NestingGuard nesting(m_writeDepth);
+    Core::NestingGuard<int> nesting(m_writeDepth);
     object->SaveToFile(*this);
 }
 
@@ -124,7 +112,7 @@ Object* File::ReadObject()
     m_readObjects.emplace(id, ReadEntry {object, className});
     if (object != nullptr) {
         object->Pin();
-        NestingGuard nesting(m_readDepth);
+        Core::NestingGuard<int> nesting(m_readDepth);
         object->LoadFromFile(*this);
     }
     return object;

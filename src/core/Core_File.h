@@ -196,6 +196,21 @@ template <class T> File& ReadObjectVector(File& file, std::vector<RefPtr<T>>& ob
     return file;
 }
 
+// Counts one level of nesting while a record is written or read, however that ends (a load
+// may throw): the readers and writers that bound how deep records nest keep their depth
+// with it.
+template <typename Count>
+class NestingGuard {
+public:
+    explicit NestingGuard(Count& depth) : m_depth(depth) { ++m_depth; }
+    ~NestingGuard() { --m_depth; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+private:
+    Count& m_depth;
+};
+
 } // namespace Core
 
 #include "core/Core_DiskFile.h"

@@ -33,17 +33,6 @@ struct ManagedCopyRun {
 };
 thread_local ManagedCopyRun t_managedCopies;
 
-class ManagedNesting {
-public:
-    explicit ManagedNesting(uint32_t& depth) : m_depth(depth) { ++m_depth; }
-    ~ManagedNesting() { --m_depth; }
-    ManagedNesting(const ManagedNesting&) = delete;
-    ManagedNesting& operator=(const ManagedNesting&) = delete;
-
-private:
-    uint32_t& m_depth;
-};
-
 std::string DescribeForManaging(const Core::Object& object)
 {
     if (const auto* gameObject = dynamic_cast<const GameObject*>(&object))
@@ -200,7 +189,7 @@ void ManagedObjects::CopyFrom(const ManagedObjects& source, LuaScript* script)
         ++t_managedCopies.made;
         Core::Object* copy = nullptr;
         {
-            ManagedNesting nesting(t_managedCopies.depth);
+            Core::NestingGuard<uint32_t> nesting(t_managedCopies.depth);
             copy = objects[i]->Clone();
         }
         if (copy == nullptr)
@@ -239,7 +228,7 @@ void ManagedObjects::Write(Core::File& file) const
         }
         Core::WriteString(file, names[i]);
         Core::WriteString(file, Core::String(objects[i]->GetClassName()));
-        ManagedNesting nesting(t_managedRecordDepth);
+        Core::NestingGuard<uint32_t> nesting(t_managedRecordDepth);
         objects[i]->SaveToFile(file);
     }
 }
@@ -284,7 +273,7 @@ void ManagedObjects::ReadCounted(Core::File& file, LuaScript* script)
             if (script != nullptr)
                 script->SetGlobalObject(name.c_str(), target.Get());
         }
-        ManagedNesting nesting(t_managedRecordDepth);
+        Core::NestingGuard<uint32_t> nesting(t_managedRecordDepth);
         target->LoadFromFile(file);
         if (file.Failed() || !StandsInline(*target)) {
             file.MarkFailed();
@@ -313,7 +302,7 @@ void ManagedObjects::ReadEarlierForm(Core::File& file)
         const Core::RefPtr<Core::Object> target = m_objects[i];
         if (!target)
             continue;
-        ManagedNesting nesting(t_managedRecordDepth);
+        Core::NestingGuard<uint32_t> nesting(t_managedRecordDepth);
         target->LoadFromFile(file);
     }
 }

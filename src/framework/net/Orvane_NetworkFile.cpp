@@ -21,18 +21,6 @@ private:
     GameObject& m_object;
 };
 
-// Counts one level of nesting while a record loads, however the load ends.
-class Depth {
-public:
-    explicit Depth(int& depth) : m_depth(depth) { ++m_depth; }
-    ~Depth() { --m_depth; }
-    Depth(const Depth&) = delete;
-    Depth& operator=(const Depth&) = delete;
-
-private:
-    int& m_depth;
-};
-
 } // namespace
 
 NetworkFile::NetworkFile() = default;
@@ -126,7 +114,7 @@ Core::Object* NetworkFile::ReadObject()
     }
     {
         const CurrentStream stream(*gameObject, *this);
-        const Depth depth(m_readDepth);
+        const Core::NestingGuard<int> depth(m_readDepth);
         gameObject->NetworkLoad(*this);
     }
     return Failed() ? nullptr : object;
