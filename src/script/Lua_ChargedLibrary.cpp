@@ -40,6 +40,9 @@ constexpr long kCallCost = 24;         // one call of a function from C (foreach
 constexpr long kBulkBytesPerUnit = 16; // bytes copied, compared or looked up in bulk
 constexpr long kSlowBytesPerUnit = 2;  // bytes handled one by one (case, reversal, %q)
 constexpr long kElementBatch = 256;    // elements visited between two charges
+// An error a protected call catches (pcall, xpcall, a resume): its message made (a line
+// number and an argument number each printed as a number is), the calls it ends unwound.
+constexpr long kCaughtErrorCost = 1000;
 
 thread_local bool t_charging = false;
 
@@ -268,6 +271,42 @@ int ChargedCall(lua_State* state)
     const auto* function = static_cast<const ChargedFunction*>(lua_touserdata(state, lua_upvalueindex(1)));
     LuaChargeWorkOrRaise(state, function->cost(state));
     return function->original(state);
+}
+
+// An error caught by a protected call (pcall, xpcall, a resume) is charged: the
+// instructions that raise it are counted, but making its message and unwinding the calls
+// it ends cost far more, and a loop that catches errors would otherwise run many times
+// longer than one of instructions. The charge is made before the answer: a spent budget (or
+// the memory cap) raises again at once, so a stop goes on through every protected call to
+// the script's end.
+void ChargeCaughtError(lua_State* state, bool caught)
+{
+    if (caught)
+        LuaChargeWorkOrRaise(state, kCaughtErrorCost);
+}
+
+// pcall and xpcall: the interpreter's own, step for step (the same results, the same
+// argument errors), and the error they catch charged.
+int ProtectedCall(lua_State* state)
+{
+    luaL_checkany(state, 1);
+    const int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
+    ChargeCaughtError(state, status != 0);
+    lua_pushboolean(state, status == 0);
+    lua_insert(state, 1);
+    return lua_gettop(state); // true or false, then the results or the error
+}
+
+int ProtectedCallWithHandler(lua_State* state)
+{
+    luaL_checkany(state, 2);
+    lua_settop(state, 2);
+    lua_insert(state, 1); // the handler under the function
+    const int status = lua_pcall(state, 0, LUA_MULTRET, 1);
+    ChargeCaughtError(state, status != 0);
+    lua_pushboolean(state, status == 0);
+    lua_replace(state, 1);
+    return lua_gettop(state);
 }
 
 // Charges elements visited in C in batches, and what is left at the end.
@@ -580,11 +619,15 @@ int ResumeOn(lua_State* state, lua_State* co, int first)
     LuaChargeWorkOrRaise(state, static_cast<long>(arguments) * kElementCost);
     PushOriginalResume(state);
     lua_insert(state, first);
+    const bool resumable = lua_status(co) <= LUA_YIELD;
     lua_State* previous = LuaSwitchRunningThread(co);
     const int status = lua_pcall(state, arguments + 1, LUA_MULTRET, 0);
     LuaSwitchRunningThread(previous);
     if (status != 0)
         return lua_error(state);
+    // A coroutine that ends in an error (it is left dead with the error's status) was
+    // unwound as in a protected call.
+    ChargeCaughtError(state, resumable && lua_status(co) > LUA_YIELD);
     LuaChargeWorkOrRaise(state, static_cast<long>(lua_gettop(state) - first + 1) * kElementCost);
     return lua_gettop(state) - first + 1;
 }
@@ -793,6 +836,10 @@ void LuaInstallChargedLibrary(lua_State* state)
     lua_setglobal(state, "unpack");
     lua_pushcfunction(state, &Print);
     lua_setglobal(state, "print");
+    lua_pushcfunction(state, &ProtectedCall);
+    lua_setglobal(state, "pcall");
+    lua_pushcfunction(state, &ProtectedCallWithHandler);
+    lua_setglobal(state, "xpcall");
     // The interpreter's own resume does the resuming; it is kept where scripts cannot
     // reach it.
     lua_getglobal(state, "coroutine");

@@ -372,7 +372,8 @@ TEST(ScriptHostile, WorkThatSpendsTheBudgetStopsTheScriptAtItsNextInstruction)
 // paid for by itself, and the budget pays for a bounded number of such calls (the walker
 // shows how many were made before the stop). Unpaid, each would cost
 // about as much as one instruction, and the loop would run hundreds of times longer. So
-// does a call of an engine method, which takes some fifty instructions' time.
+// does a call of an engine method, which takes some fifty instructions' time, and an error
+// a protected call catches (its message made, the calls it ends unwound).
 TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
 {
     const struct {
@@ -385,6 +386,9 @@ TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
         {"table.maxn(u)", 2500},           // a thousand keys visited
         {"table.sort(u, rawequal)", 100},  // a thousand elements sorted, each comparison a call
         {"self:GetID()", 100000},          // with the loop's SetPositionX, two calls of engine methods
+        {"pcall(string.sub, 'x')", 20000}, // each an error caught: about a thousand instructions' time
+        {"xpcall(error, tostring)", 20000},
+        {"coroutine.resume(coroutine.create(function() error() end))", 20000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
