@@ -43,17 +43,27 @@ constexpr long kElementBatch = 256;    // elements visited between two charges
 // An error a protected call catches (pcall, xpcall, a resume): its message made (a line
 // number and an argument number each printed as a number is), the calls it ends unwound.
 constexpr long kCaughtErrorCost = 1000;
+// A number read out of a string (tonumber, arithmetic on a string): the C library's set-up
+// beyond the bytes it reads, as much as the call that asked for it.
+constexpr long kNumberReadCost = 30;
+// The bytes tonumber reads in a base other than 10: scanned here first, then by strtoul.
+constexpr long kBasedDigitBytesPerUnit = 1;
 
 thread_local bool t_charging = false;
 
+long Units(std::size_t bytes, long bytesPerUnit)
+{
+    return static_cast<long>(std::min<std::size_t>(bytes / static_cast<std::size_t>(bytesPerUnit), LONG_MAX / 2));
+}
+
 long BulkBytes(std::size_t bytes)
 {
-    return static_cast<long>(std::min<std::size_t>(bytes / static_cast<std::size_t>(kBulkBytesPerUnit), LONG_MAX / 2));
+    return Units(bytes, kBulkBytesPerUnit);
 }
 
 long SlowBytes(std::size_t bytes)
 {
-    return static_cast<long>(std::min<std::size_t>(bytes / static_cast<std::size_t>(kSlowBytesPerUnit), LONG_MAX / 2));
+    return Units(bytes, kSlowBytesPerUnit);
 }
 
 std::size_t StringLength(lua_State* state, int index)
@@ -218,7 +228,8 @@ int DigitValue(char c)
 // tonumber in base 10 reads the text through strtod, which is charged as it reads. In
 // another base the interpreter's strtoul reads the spaces, a sign, a "0x" in base 16 and
 // the digits of that base, and then the interpreter the spaces after them: those bytes are
-// charged. A base that is not a number, or out of range, is refused at once.
+// charged (they are read twice: by this scan, then by strtoul). A base that is not a
+// number, or out of range, is refused at once.
 long CostOfToNumber(lua_State* state)
 {
     if (!OptionalNumber(state, 2))
@@ -239,7 +250,7 @@ long CostOfToNumber(lua_State* state)
         ++at;
     while (at < length && IsSpace(text[at]))
         ++at;
-    return 1 + SlowBytes(at);
+    return kNumberReadCost + Units(at, kBasedDigitBytesPerUnit);
 }
 
 // math.randomseed starts the C library's generator afresh: a few hundred steps.
@@ -800,7 +811,7 @@ extern "C" double strtod(const char* text, char** end) noexcept
         const char* after = stop;
         while (IsSpace(*after))
             ++after;
-        LuaChargeWork(1 + SlowBytes(static_cast<std::size_t>(after - text)));
+        LuaChargeWork(kNumberReadCost + SlowBytes(static_cast<std::size_t>(after - text)));
     }
     return value;
 }

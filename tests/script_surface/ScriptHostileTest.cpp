@@ -389,6 +389,8 @@ TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
         {"pcall(string.sub, 'x')", 20000}, // each an error caught: about a thousand instructions' time
         {"xpcall(error, tostring)", 20000},
         {"coroutine.resume(coroutine.create(function() error() end))", 20000},
+        {"tonumber(s, 36)", 12000},        // a thousand digits read in a base other than 10
+        {"tonumber('z')", 130000},         // a number read out of a string, however short
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
