@@ -268,6 +268,16 @@ const char* const kSameAsTheInterpreter[] = {
     "xpcall()",
     "xpcall(xpcall, error)",
     "xpcall(function(...) return select('#', ...) end, error, 1, 2)",
+    // a chunk's name as positions show it, however long (each kind, lengths about the cut)
+    "(function() local t = {} for n = 60, 300, 30 do for _, p in ipairs({'', '=', '@'}) do "
+    "t[#t + 1] = select(2, loadstring('x = =', p .. n .. ('n'):rep(n) .. n)) end end "
+    "return table.concat(t, '|') end)()",
+    "(function() local t = {} for n = 60, 300, 30 do "
+    "t[#t + 1] = select(2, loadstring('x = = ' .. ('n'):rep(n) .. n)) "
+    "t[#t + 1] = select(2, pcall(loadstring('error(\"e\") --' .. ('y'):rep(n) .. n))) end "
+    "return table.concat(t, '|') end)()",
+    "select(2, loadstring('x = =\\n' .. ('y'):rep(300)))",
+    "select(2, loadstring('x = =', 'ab\\0' .. ('c'):rep(300)))",
     // coroutines
     "coroutine.resume(coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2 end), 1, 2)",
     "(function() local co = coroutine.create(function(a) local b = coroutine.yield(a) return b end) "
