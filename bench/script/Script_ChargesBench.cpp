@@ -8,6 +8,10 @@
 // objects: a setter or a getter on a lone object, and the walks over a group of mounted
 // objects as large as Mount allows (its root moved or turned, one object unmounted and
 // mounted again, a Mount refused), each beside the same loop on a lone object or a pair.
+// The rows after the refused calls are work of a fixed size that no input makes larger:
+// errors caught, short compiles, library calls that do little, numbers printed, tables
+// and strings made; and two whose size is the script's code (a chunk's name, a function's
+// code read to name a variable in an error).
 #include "framework/Orvane_Game.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_ScriptClasses.h"
@@ -111,6 +115,50 @@ const Case kCases[] = {
      "function Update() while true do pcall(print, v, a) end end"},
     {"loadstring('?' .. a), 4 MB, refused",
      "a = '?' .. ('x'):rep(2^22 - 1)\nfunction Update() while true do loadstring(a) end end"},
+    // Errors caught by a protected call, of every kind the interpreter makes (without a
+    // message, with a table, with the position in front, naming a variable or a function,
+    // through a handler), and by a resume.
+    {"pcall(error), no message", "function Update() while true do pcall(error) end end"},
+    {"pcall(error, t), a table", "t = {}\nfunction Update() while true do pcall(error, t) end end"},
+    {"pcall(f), f: error('x') at its line",
+     "local function f() error('x') end\nfunction Update() while true do pcall(f) end end"},
+    {"pcall(f), f: x.y with x nil",
+     "local function f() return x.y end\nfunction Update() while true do pcall(f) end end"},
+    {"pcall(f), f: string.sub()",
+     "local function f() return string.sub() end\nfunction Update() while true do pcall(f) end end"},
+    {"xpcall(f, h), f: error('x')",
+     "local function f() error('x') end local function h(m) return m end\n"
+     "function Update() while true do xpcall(f, h) end end"},
+    {"coroutine.resume of a new coroutine that errs",
+     "local function f() error('x') end\n"
+     "function Update() while true do coroutine.resume(coroutine.create(f)) end end"},
+    // Compiles of a few bytes, refused and made.
+    {"loadstring('?'), refused", "function Update() while true do loadstring('?') end end"},
+    {"loadstring('return 1')", "function Update() while true do loadstring('return 1') end end"},
+    // A number read out of a short string.
+    {"s + 0, s = '12'", "s = '12'\nfunction Update() while true do local n = s + 0 end end"},
+    // Work of a fixed size charged as the instructions that ask for it: a call of a library
+    // function that does little, a number printed, a table or string made and collected.
+    {"type(x)", "x = 1\nfunction Update() while true do local y = type(x) end end"},
+    {"tostring(s)", "s = 'x'\nfunction Update() while true do local y = tostring(s) end end"},
+    {"tostring(1.5)", "function Update() while true do local y = tostring(1.5) end end"},
+    {"for k, v in pairs(t), 1e6 keys",
+     "t = {} for i = 1, 1e6 do t[i] = i end\nfunction Update() while true do for k, v in pairs(t) do end end end"},
+    {"local t = {}", "function Update() while true do local t = {} end end"},
+    {"s .. i, short strings",
+     "s = 'x'\nfunction Update() local i = 0 while true do i = i + 1 local u = s .. i end end"},
+    // Each position told (by the count hook every thousand instructions, by an error) reads
+    // the chunk's name to its first line end: loadstring's default name is its source.
+    {"while true do end in a chunk named by its 1 MB line",
+     "f = loadstring('while true do end --' .. ('x'):rep(2^20))\nfunction Update() f() end"},
+    // An error that names a variable or a function reads the code of its function up to the
+    // error (a branch not taken included).
+    {"pcall(f), f: string.sub() after 3,000 instructions in an else",
+     "local src = {'local f = function() if x then else '}\n"
+     "for i = 1, 1500 do src[#src + 1] = 'a = a ' end\n"
+     "src[#src + 1] = 'end return string.sub() end return f'\n"
+     "x = true f = loadstring(table.concat(src))()\n"
+     "function Update() while true do pcall(f) end end"},
 };
 
 // Operations of the interpreter's own that no count reaches: 100 of them in one Update,

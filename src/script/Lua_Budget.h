@@ -31,7 +31,8 @@ void LuaSetChargingThread(bool on);
 // Replaces the library functions whose work grows with their input (table.insert, remove,
 // sort, maxn, foreach, foreachi, unpack, select, string.sub, upper, lower, reverse, byte,
 // char, format, tonumber, print, math.max, math.min, math.randomseed, coroutine.resume,
-// coroutine.wrap) with ones that charge that work, with the same results and errors.
+// coroutine.wrap), and those that catch errors (pcall, xpcall), with ones that charge that
+// work, with the same results and errors.
 void LuaInstallChargedLibrary(lua_State* state);
 // Keeps the C functions every entry into a script pushes in the state's registry, made
 // while nothing limits the state, so that an entry never has to allocate to start.

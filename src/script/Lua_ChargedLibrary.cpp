@@ -40,17 +40,30 @@ constexpr long kCallCost = 24;         // one call of a function from C (foreach
 constexpr long kBulkBytesPerUnit = 16; // bytes copied, compared or looked up in bulk
 constexpr long kSlowBytesPerUnit = 2;  // bytes handled one by one (case, reversal, %q)
 constexpr long kElementBatch = 256;    // elements visited between two charges
+// An error a protected call catches (pcall, xpcall, a resume): its message made (a line
+// number and an argument number each printed as a number is), the calls it ends unwound.
+constexpr long kCaughtErrorCost = 1000;
+// A number read out of a string (tonumber, arithmetic on a string): the C library's set-up
+// beyond the bytes it reads, as much as the call that asked for it.
+constexpr long kNumberReadCost = 30;
+// The bytes tonumber reads in a base other than 10: scanned here first, then by strtoul.
+constexpr long kBasedDigitBytesPerUnit = 1;
 
 thread_local bool t_charging = false;
 
+long Units(std::size_t bytes, long bytesPerUnit)
+{
+    return static_cast<long>(std::min<std::size_t>(bytes / static_cast<std::size_t>(bytesPerUnit), LONG_MAX / 2));
+}
+
 long BulkBytes(std::size_t bytes)
 {
-    return static_cast<long>(std::min<std::size_t>(bytes / static_cast<std::size_t>(kBulkBytesPerUnit), LONG_MAX / 2));
+    return Units(bytes, kBulkBytesPerUnit);
 }
 
 long SlowBytes(std::size_t bytes)
 {
-    return static_cast<long>(std::min<std::size_t>(bytes / static_cast<std::size_t>(kSlowBytesPerUnit), LONG_MAX / 2));
+    return Units(bytes, kSlowBytesPerUnit);
 }
 
 std::size_t StringLength(lua_State* state, int index)
@@ -215,7 +228,8 @@ int DigitValue(char c)
 // tonumber in base 10 reads the text through strtod, which is charged as it reads. In
 // another base the interpreter's strtoul reads the spaces, a sign, a "0x" in base 16 and
 // the digits of that base, and then the interpreter the spaces after them: those bytes are
-// charged. A base that is not a number, or out of range, is refused at once.
+// charged (they are read twice: by this scan, then by strtoul). A base that is not a
+// number, or out of range, is refused at once.
 long CostOfToNumber(lua_State* state)
 {
     if (!OptionalNumber(state, 2))
@@ -236,7 +250,7 @@ long CostOfToNumber(lua_State* state)
         ++at;
     while (at < length && IsSpace(text[at]))
         ++at;
-    return 1 + SlowBytes(at);
+    return kNumberReadCost + Units(at, kBasedDigitBytesPerUnit);
 }
 
 // math.randomseed starts the C library's generator afresh: a few hundred steps.
@@ -268,6 +282,42 @@ int ChargedCall(lua_State* state)
     const auto* function = static_cast<const ChargedFunction*>(lua_touserdata(state, lua_upvalueindex(1)));
     LuaChargeWorkOrRaise(state, function->cost(state));
     return function->original(state);
+}
+
+// An error caught by a protected call (pcall, xpcall, a resume) is charged: the
+// instructions that raise it are counted, but making its message and unwinding the calls
+// it ends cost far more, and a loop that catches errors would otherwise run many times
+// longer than one of instructions. The charge is made before the answer: a spent budget (or
+// the memory cap) raises again at once, so a stop goes on through every protected call to
+// the script's end.
+void ChargeCaughtError(lua_State* state, bool caught)
+{
+    if (caught)
+        LuaChargeWorkOrRaise(state, kCaughtErrorCost);
+}
+
+// pcall and xpcall: the interpreter's own, step for step (the same results, the same
+// argument errors), and the error they catch charged.
+int ProtectedCall(lua_State* state)
+{
+    luaL_checkany(state, 1);
+    const int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
+    ChargeCaughtError(state, status != 0);
+    lua_pushboolean(state, status == 0);
+    lua_insert(state, 1);
+    return lua_gettop(state); // true or false, then the results or the error
+}
+
+int ProtectedCallWithHandler(lua_State* state)
+{
+    luaL_checkany(state, 2);
+    lua_settop(state, 2);
+    lua_insert(state, 1); // the handler under the function
+    const int status = lua_pcall(state, 0, LUA_MULTRET, 1);
+    ChargeCaughtError(state, status != 0);
+    lua_pushboolean(state, status == 0);
+    lua_replace(state, 1);
+    return lua_gettop(state);
 }
 
 // Charges elements visited in C in batches, and what is left at the end.
@@ -580,11 +630,15 @@ int ResumeOn(lua_State* state, lua_State* co, int first)
     LuaChargeWorkOrRaise(state, static_cast<long>(arguments) * kElementCost);
     PushOriginalResume(state);
     lua_insert(state, first);
+    const bool resumable = lua_status(co) <= LUA_YIELD;
     lua_State* previous = LuaSwitchRunningThread(co);
     const int status = lua_pcall(state, arguments + 1, LUA_MULTRET, 0);
     LuaSwitchRunningThread(previous);
     if (status != 0)
         return lua_error(state);
+    // A coroutine that ends in an error (it is left dead with the error's status) was
+    // unwound as in a protected call.
+    ChargeCaughtError(state, resumable && lua_status(co) > LUA_YIELD);
     LuaChargeWorkOrRaise(state, static_cast<long>(lua_gettop(state) - first + 1) * kElementCost);
     return lua_gettop(state) - first + 1;
 }
@@ -757,7 +811,7 @@ extern "C" double strtod(const char* text, char** end) noexcept
         const char* after = stop;
         while (IsSpace(*after))
             ++after;
-        LuaChargeWork(1 + SlowBytes(static_cast<std::size_t>(after - text)));
+        LuaChargeWork(kNumberReadCost + SlowBytes(static_cast<std::size_t>(after - text)));
     }
     return value;
 }
@@ -793,6 +847,10 @@ void LuaInstallChargedLibrary(lua_State* state)
     lua_setglobal(state, "unpack");
     lua_pushcfunction(state, &Print);
     lua_setglobal(state, "print");
+    lua_pushcfunction(state, &ProtectedCall);
+    lua_setglobal(state, "pcall");
+    lua_pushcfunction(state, &ProtectedCallWithHandler);
+    lua_setglobal(state, "xpcall");
     // The interpreter's own resume does the resuming; it is kept where scripts cannot
     // reach it.
     lua_getglobal(state, "coroutine");

@@ -117,6 +117,17 @@ constexpr size_t kSourceBytesPerInstruction = 1;
 // The compiler is handed the source a block at a time, each charged as it is handed out: a
 // chunk it refuses near its start (a syntax error) costs that much, not the whole text.
 constexpr size_t kSourceBlock = 16 * 1024;
+// Every compile, however short its source, sets up the compiler, makes a function and, for
+// a chunk it refuses, an error it catches: about this many instructions' time.
+constexpr long kCompileCost = 500;
+// The interpreter tells a position (an error's, and the count hook's every thousand
+// instructions) by a chunk's name, which it reads to the end of its first line (a name
+// that is source text, as loadstring's own) or to its end (a file's name, '@' first), and
+// shows at most LUA_IDSIZE bytes of it (80 in a syntax error): a longer name is cut to far
+// more than is shown (a file's to its end, any other to its start), so that telling a
+// position reads no more than that.
+constexpr size_t kChunkNameKept = 256;
+static_assert(kChunkNameKept > 2 * LUA_IDSIZE, "a cut name keeps more than a position shows");
 
 struct ChargedSource {
     lua_State* state;
@@ -143,7 +154,17 @@ int LoadBufferChecked(lua_State* state, const char* text, size_t length, const c
 {
     if (length > 0 && text[0] == LUA_SIGNATURE[0])
         return RefusePrecompiled(state);
-    LuaChargeWorkOrRaise(state, 1);
+    // A file's name is read to its end (what is kept of it), any other only past what is kept.
+    const bool file = chunkName[0] == '@';
+    const size_t nameLength = file ? std::strlen(chunkName) : strnlen(chunkName, kChunkNameKept + 2);
+    LuaChargeWorkOrRaise(state, kCompileCost + static_cast<long>(nameLength / kBytesPerInstruction));
+    char shortName[kChunkNameKept + 2]; // its first byte, the bytes kept, the end
+    if (nameLength > kChunkNameKept + 1) {
+        shortName[0] = chunkName[0];
+        std::memcpy(shortName + 1, file ? chunkName + nameLength - kChunkNameKept : chunkName + 1, kChunkNameKept);
+        shortName[kChunkNameKept + 1] = '\0';
+        chunkName = shortName;
+    }
     ChargedSource source {state, text, length};
     if (lua_load(state, &ReadCharged, &source, chunkName) == 0)
         return 1;

@@ -372,7 +372,8 @@ TEST(ScriptHostile, WorkThatSpendsTheBudgetStopsTheScriptAtItsNextInstruction)
 // paid for by itself, and the budget pays for a bounded number of such calls (the walker
 // shows how many were made before the stop). Unpaid, each would cost
 // about as much as one instruction, and the loop would run hundreds of times longer. So
-// does a call of an engine method, which takes some fifty instructions' time.
+// does a call of an engine method, which takes some fifty instructions' time, an error a
+// protected call catches (its message made, the calls it ends unwound) and a compile.
 TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
 {
     const struct {
@@ -385,6 +386,12 @@ TEST(ScriptHostile, TheBudgetPaysForABoundedNumberOfLibraryCalls)
         {"table.maxn(u)", 2500},           // a thousand keys visited
         {"table.sort(u, rawequal)", 100},  // a thousand elements sorted, each comparison a call
         {"self:GetID()", 100000},          // with the loop's SetPositionX, two calls of engine methods
+        {"pcall(string.sub, 'x')", 20000}, // each an error caught: about a thousand instructions' time
+        {"xpcall(error, tostring)", 20000},
+        {"coroutine.resume(coroutine.create(function() error() end))", 20000},
+        {"tonumber(s, 36)", 12000},        // a thousand digits read in a base other than 10
+        {"tonumber('z')", 130000},         // a number read out of a string, however short
+        {"loadstring('return 1')", 40000}, // a compile, however short: about 500 instructions' time
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -445,6 +452,21 @@ Group AddGroup(World& world, uint32_t size)
     return group;
 }
 
+// The seconds of the world's next frame, in which the level script's Update loops until
+// the budget stops it, and the lines it wrote to the standard error.
+double TimeStoppedFrame(World& world, std::string& errors)
+{
+    LuaScript* level = world.game->GetCurrentLevel()->GetScriptEngine();
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    world.Frames(1);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(level->HasFailed());
+    EXPECT_EQ(1, Count(errors, "instruction budget")) << errors.substr(0, 2000);
+    return took.count();
+}
+
 // A level script's Update that calls into the engine in an endless loop on a group of
 // mounted objects as large as Mount allows ends within a few times the same loop on a lone
 // object (or a pair, for the mounts), each the fastest of a few runs: the objects a walk
@@ -482,17 +504,12 @@ TEST(ScriptHostile, LoopsOverAGroupOfMountedObjectsEndAboutAsSoonAsOnALoneObject
             level->SetGlobalObject("root", group.root);
             level->SetGlobalObject("member", group.member);
             level->SetGlobalObject("extra", group.extra);
-            testing::internal::CaptureStderr();
-            const auto start = std::chrono::steady_clock::now();
-            world.Frames(1);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            const std::string errors = testing::internal::GetCapturedStderr();
-            EXPECT_TRUE(level->HasFailed());
+            std::string errors;
+            const double took = TimeStoppedFrame(world, errors);
             EXPECT_EQ(1, Count(errors, "Script error")) << errors;
-            EXPECT_EQ(1, Count(errors, "instruction budget")) << errors;
             EXPECT_LE(Count(errors, "\n"), 5) << errors.substr(0, 2000);
             EXPECT_LE(Count(errors, "was not mounted"), 3) << errors.substr(0, 2000);
-            return took.count();
+            return took;
         };
         double lone = run(row.lone);
         for (int i = 1; i < kRuns; ++i)
@@ -503,6 +520,35 @@ TEST(ScriptHostile, LoopsOverAGroupOfMountedObjectsEndAboutAsSoonAsOnALoneObject
         std::printf("%s: %.3f s on a group of 256, %.3f s on a lone object\n", row.name, group, lone);
         EXPECT_LT(group, kFewTimes * lone);
     }
+}
+
+// Where the interpreter tells a position (the count hook every thousand instructions, an
+// error) it reads the chunk's name, and loadstring names a chunk by its source: an endless
+// loop in a chunk whose one line is a megabyte long ends within a few times the same loop
+// in a chunk of a short line, each the fastest of a few runs.
+TEST(ScriptHostile, ALoopInAChunkNamedByALongLineEndsAboutAsSoonAsAnyOther)
+{
+    constexpr double kFewTimes = 3.0;
+    constexpr int kRuns = 3;
+    Deadline deadline("a loop in a chunk named by a long line", std::chrono::seconds(120));
+    // One run: the seconds of the frame whose Update loops until it is stopped (the first
+    // frame builds the level and compiles the chunk).
+    const auto run = [&](const std::string& comment) {
+        WriteScript("test_named_loop.lua",
+                    "f = loadstring('while true do end --' .. " + comment + ")\nfunction Update() f() end\n");
+        World world({"test_named_loop.lua", ""});
+        world.Frames(1);
+        std::string errors;
+        return TimeStoppedFrame(world, errors);
+    };
+    double shortLine = run("''");
+    for (int i = 1; i < kRuns; ++i)
+        shortLine = std::min(shortLine, run("''"));
+    double longLine = run("('x'):rep(2^20)");
+    for (int i = 1; i < kRuns && longLine > kFewTimes * shortLine; ++i)
+        longLine = std::min(longLine, run("('x'):rep(2^20)"));
+    std::printf("a chunk named by a line of 1 MB: %.3f s, of a few bytes: %.3f s\n", longLine, shortLine);
+    EXPECT_LT(longLine, kFewTimes * shortLine);
 }
 
 // A hook the script does not define is looked up in its own globals first: code run by

@@ -234,6 +234,50 @@ const char* const kSameAsTheInterpreter[] = {
     "local ok, e for i = 1, 50 do ok, e = pcall(print, bad, s) end return ok, e end)()",
     "(function() local s = '?' .. ('x'):rep(4e6) local f, e for i = 1, 5 do f, e = loadstring(s) end "
     "return f, e end)()",
+    // protected calls: results, errors of every kind and at every level, handlers, nesting
+    "pcall(function(a, b) return a + b, nil, 'x' end, 1, 2)",
+    "select('#', pcall(unpack, {1, 2, nil, 4}, 1, 4))",
+    "pcall(error, 'plain')",
+    "pcall(error)",
+    "pcall(error, false)",
+    "(function() local t = {} local ok, e = pcall(error, t) return ok, e == t end)()",
+    "pcall(function() error('at one', 1) end)",
+    "pcall(function() error('at two', 2) end)",
+    "pcall(function() local function g() error('at three', 3) end g() end)",
+    "pcall(function() error('at none', 0) end)",
+    "pcall(function() local x return x.y end)",
+    "pcall(function() return nosuch.field end)",
+    "pcall(function() return ('x'):rep() end)",
+    "pcall(string.sub)",
+    "pcall(42)",
+    "pcall({})",
+    "pcall()",
+    "pcall(pcall)",
+    "pcall(pcall, error, 'inner')",
+    "pcall(function() local ok, e = pcall(error, 'in') error(e .. '!', 0) end)",
+    "pcall(function() local function r() return 1 + r() end return r() end)",
+    "coroutine.resume(coroutine.create(function() return pcall(coroutine.yield, 1) end))",
+    "xpcall(function() return 1, 2 end, error)",
+    "xpcall(function() error('e') end, function(m) return 'handled: ' .. m end)",
+    "xpcall(error, function(m) return m end)",
+    "xpcall(function() error({}) end, function(m) return type(m) end)",
+    "xpcall(function() error('e') end, function(m) error('again') end)",
+    "xpcall(42, function(m) return 'h: ' .. m end)",
+    "xpcall(error, 42)",
+    "xpcall(error)",
+    "xpcall()",
+    "xpcall(xpcall, error)",
+    "xpcall(function(...) return select('#', ...) end, error, 1, 2)",
+    // a chunk's name as positions show it, however long (each kind, lengths about the cut)
+    "(function() local t = {} for n = 60, 300, 30 do for _, p in ipairs({'', '=', '@'}) do "
+    "t[#t + 1] = select(2, loadstring('x = =', p .. n .. ('n'):rep(n) .. n)) end end "
+    "return table.concat(t, '|') end)()",
+    "(function() local t = {} for n = 60, 300, 30 do "
+    "t[#t + 1] = select(2, loadstring('x = = ' .. ('n'):rep(n) .. n)) "
+    "t[#t + 1] = select(2, pcall(loadstring('error(\"e\") --' .. ('y'):rep(n) .. n))) end "
+    "return table.concat(t, '|') end)()",
+    "select(2, loadstring('x = =\\n' .. ('y'):rep(300)))",
+    "select(2, loadstring('x = =', 'ab\\0' .. ('c'):rep(300)))",
     // coroutines
     "coroutine.resume(coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2 end), 1, 2)",
     "(function() local co = coroutine.create(function(a) local b = coroutine.yield(a) return b end) "
