@@ -253,6 +253,11 @@ public:
     // What this game keeps for the code that reaches it without a handle (GameContext).
     GameContext& GetContext() const { return *m_context; }
 
+protected:
+    // The saved-game stream of the running game, written without asking whether its reader
+    // would take it (SaveToFile asks first).
+    void WriteSavedGame(Core::File& file);
+
 private:
     friend class GameScope;
     friend std::shared_ptr<GameContext> CurrentContextRef();
@@ -263,6 +268,11 @@ private:
     void RecordingStep(float dt);
     bool LoadSavedGameFile(const Core::String& path);
     bool CheckLoadedGraph(Core::File& file, uint32_t savedCounter);
+    // Why the reader would refuse the game objects of a stream (null when it would not);
+    // raises `next` past every identifier the layers hold.
+    const char* GraphRefusal(const std::vector<GameObject*>& objects, uint32_t& next);
+    // The same of the running game, before a save writes what its reader would refuse.
+    const char* SaveRefusal();
     // Cleans up what a refused stream made and nothing took in, against the emptied engines.
     void ClearStreamObjects(Core::File& file);
     void RefreshOnlineSessions();
@@ -291,6 +301,8 @@ private:
     bool m_levelChangePending = false;
     Request m_pendingRequest = Request::kNone;
     Core::String m_savePath;
+    // Why the last save was refused before its reader could refuse it (null when it was not).
+    const char* m_saveRefusal = nullptr;
     Core::String m_loadPath;
     std::vector<Collision2D::CollisionActor*> m_collisionActors;
     bool m_recording = false;

@@ -37,6 +37,7 @@
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_LevelFactory.h"
+#include "framework/Orvane_Viewport.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
 #include "pal/PAL_FileSystem.h"
@@ -391,7 +392,8 @@ void Game::ServeRequests()
         Core::MemoryFile stream;
         SaveToFile(stream);
         if (stream.Failed()) {
-            std::fprintf(stderr, "Velmora: the saved game %s could not be written\n", m_savePath.c_str());
+            std::fprintf(stderr, "Velmora: the saved game %s could not be written%s%s\n", m_savePath.c_str(),
+                         m_saveRefusal != nullptr ? ": " : "", m_saveRefusal != nullptr ? m_saveRefusal : "");
         } else {
             Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
             if (out.IsOpen()) {
@@ -453,8 +455,9 @@ bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
     SaveToFile(running);
     // A running game that cannot be written cannot be read back either: nothing is cleared.
     if (running.Failed()) {
-        std::fprintf(stderr, "Velmora: %s was not loaded: the running game could not be set aside; it goes on as it was\n",
-                     source.c_str());
+        std::fprintf(stderr,
+                     "Velmora: %s was not loaded: the running game could not be set aside%s%s; it goes on as it was\n",
+                     source.c_str(), m_saveRefusal != nullptr ? " (" : "", m_saveRefusal != nullptr ? m_saveRefusal : "");
         return false;
     }
     KeptScripts kept;
@@ -526,6 +529,20 @@ void Game::ClearForLoad()
 void Game::SaveToFile(Core::File& file)
 {
     GameScope scope(this);
+    // What the reader would refuse is not written (nor its hooks run): a load of the copy
+    // the running game sets aside would fail with the game already cleared. The game is
+    // checked as the save finds it, as its layers are written as they were when it began.
+    m_saveRefusal = SaveRefusal();
+    if (m_saveRefusal != nullptr) {
+        file.MarkFailed();
+        return;
+    }
+    WriteSavedGame(file);
+}
+
+void Game::WriteSavedGame(Core::File& file)
+{
+    GameScope scope(this);
     file.WriteInt32(static_cast<int32_t>(m_collisionActors.size()));
     for (Collision2D::CollisionActor* actor : m_collisionActors)
         actor->Save(file);
@@ -564,6 +581,7 @@ void Game::SaveToFileAtOnce(Core::File& file)
 void Game::LoadFromFile(Core::File& file)
 {
     GameScope scope(this);
+    const Layer::ReadingSavedGame reading;
     // 1. Collision actors: made empty and listed first, then each reads its frames.
     const int32_t actors = file.ReadInt32();
     if (file.Failed() || actors < 0 || actors > kMaxCollisionActors ||
@@ -697,15 +715,6 @@ void Game::LoadFromFile(Core::File& file)
 // stream still keeps every object it made alive. Sets the identifier counter.
 bool Game::CheckLoadedGraph(Core::File& file, uint32_t savedCounter)
 {
-    Level& level = *m_currentLevel;
-    // A running level is never cleaned up; one that says so would keep its layers in the
-    // scene graph past its end.
-    if (level.IsCleaned())
-        return false;
-    std::unordered_map<GameObject*, Layer*> held;
-    if (!CollectHeldObjects(level, held))
-        return false;
-
     std::vector<Core::Object*> made;
     file.GetReadObjects(made);
     std::vector<GameObject*> objects;
@@ -713,8 +722,25 @@ bool Game::CheckLoadedGraph(Core::File& file, uint32_t savedCounter)
         if (GameObject* gameObject = dynamic_cast<GameObject*>(object))
             objects.push_back(gameObject);
     }
-    if (!MountsAreSound(objects))
+    uint32_t next = savedCounter;
+    if (GraphRefusal(objects, next) != nullptr)
         return false;
+    GameObject::SetIdentifierCounter(next);
+    return true;
+}
+
+const char* Game::GraphRefusal(const std::vector<GameObject*>& objects, uint32_t& next)
+{
+    Level& level = *m_currentLevel;
+    // A running level is never cleaned up; one that says so would keep its layers in the
+    // scene graph past its end.
+    if (level.IsCleaned())
+        return "the level is cleaned up";
+    std::unordered_map<GameObject*, Layer*> held;
+    if (!CollectHeldObjects(level, held))
+        return "an object is held twice";
+    if (!MountsAreSound(objects))
+        return "its mounts do not make sound groups";
 
     std::unordered_set<Layer*> layers;
     for (uint32_t i = 0; i < level.GetLayersCount(); ++i)
@@ -724,42 +750,71 @@ bool Game::CheckLoadedGraph(Core::File& file, uint32_t savedCounter)
         Layer* layer = object->GetLayer();
         if (found != held.end()) {
             if (layer != nullptr && layer != found->second)
-                return false;
+                return "an object names a layer other than the one holding it";
         } else {
             if (layer != nullptr && layers.count(layer) == 0)
-                return false;
+                return "an object names a layer the level has not";
             // An object nothing in the level holds goes with the stream, and its cleanup
             // would take out whatever proxy or body its identifiers name in the loaded
             // engines: such an object may name none.
             if (!object->IsCleanedUp() && (object->GetCollisionId() != 0 || object->GetPhysicsId() != 0))
-                return false;
+                return "an object no layer holds (mounted) has a collision proxy or a rigid body";
         }
     }
 
     Camera* listener = Camera::GetActiveListener();
     if (listener != nullptr && held.count(listener) == 0)
-        return false;
+        return "the listening camera is held by no layer";
 
     std::unordered_set<uint32_t> ids;
     std::unordered_set<uint32_t> bodies;
-    uint32_t next = savedCounter;
     for (const auto& entry : held) {
         GameObject* object = entry.first;
         if (!ids.insert(object->GetID()).second)
-            return false;
+            return "two objects share an identifier";
         if (object->GetID() != UINT32_MAX)
             next = std::max(next, object->GetID() + 1);
         if (!ValidCollisionId(object->GetCollisionId(), *m_collisionEngine))
-            return false;
+            return "an object names an unknown collision proxy";
         const uint32_t body = object->GetPhysicsId();
         if (body != 0) {
             if (body > static_cast<uint32_t>(m_physicsEngine->GetRigidBodySlotCount()) ||
                 m_physicsEngine->GetRigidBody(static_cast<int>(body)) == nullptr || !bodies.insert(body).second)
-                return false;
+                return "an object names an unknown or shared rigid body";
         }
     }
-    GameObject::SetIdentifierCounter(next);
-    return true;
+    return nullptr;
+}
+
+const char* Game::SaveRefusal()
+{
+    if (!m_currentLevel)
+        return nullptr;
+    // The game objects the stream names, as the reader will list them: those the layers
+    // hold, the listening camera, the viewports' cameras, and whatever these reach through
+    // mounts.
+    std::unordered_map<GameObject*, Layer*> held;
+    CollectHeldObjects(*m_currentLevel, held);
+    std::vector<GameObject*> objects;
+    std::unordered_set<GameObject*> seen;
+    const auto reach = [&objects, &seen](GameObject* object) {
+        if (object != nullptr && seen.insert(object).second)
+            objects.push_back(object);
+    };
+    for (const auto& entry : held)
+        reach(entry.first);
+    reach(Camera::GetActiveListener());
+    for (uint32_t i = 0; i < m_currentLevel->GetViewportsCount(); ++i)
+        if (Viewport* view = m_currentLevel->GetViewport(i))
+            reach(view->GetCamera());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject* object = objects[i];
+        for (uint32_t m = 0; m < object->GetMountsCount(); ++m)
+            reach(object->GetMount(m));
+        reach(object->GetMountSupport());
+    }
+    uint32_t next = 0;
+    return GraphRefusal(objects, next);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -69,6 +69,7 @@ Layer::Layer(float zOrder) : m_sceneGroup(NewSceneGroup()), m_zOrder(zOrder)
 }
 
 uint64_t Layer::s_nameIndexGeneration = 0;
+int Layer::s_readingSavedGame = 0;
 
 Layer::~Layer()
 {
@@ -200,7 +201,7 @@ void Layer::RemoveFromNameIndex(GameObject* object)
 
 bool Layer::AddGameObject(GameObject* object, bool network, OrvPlayer* owner)
 {
-    if (object == nullptr || object->GetLayer() != nullptr || object->IsDestroyed())
+    if (object == nullptr || object->GetLayer() != nullptr || object->IsDestroyed() || s_readingSavedGame > 0)
         return false;
     // Two objects under one identifier would leave one of them in the scene and in the
     // engines with nobody to end it.

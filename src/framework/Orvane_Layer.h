@@ -99,8 +99,9 @@ public:
     // ---- objects -------------------------------------------------------------------------
     // Refuses (false, nothing changed) a null object, one that has a layer, one marked
     // removed, one whose identifier a live or queued object of this layer holds, and a
-    // network registration the network layer refuses. Otherwise places the object's
-    // proxy, queues it and answers true.
+    // network registration the network layer refuses; and, while a saved game is read,
+    // every object (see ReadingSavedGame). Otherwise places the object's proxy, queues it
+    // and answers true.
     bool AddGameObject(GameObject* object, bool network = false, OrvPlayer* owner = nullptr);
     // Queues the object's removal (nothing for null, another layer's object or one already
     // removed; a network object only on the server).
@@ -116,6 +117,17 @@ public:
     // a layer loaded or destroyed), so a list of objects by name gathered at one value stays
     // true while it is unchanged.
     static uint64_t GetNameIndexGeneration() { return s_nameIndexGeneration; }
+    // While a saved game is read, its layers hold what their records list and nothing more:
+    // a script started by the read (a Constructor running again) adding to a layer adds
+    // nothing, as what it added when it first ran was saved with the layer (added again, it
+    // would be there twice, under an identifier the records hand out to another object).
+    class ReadingSavedGame {
+    public:
+        ReadingSavedGame() { ++s_readingSavedGame; }
+        ~ReadingSavedGame() { --s_readingSavedGame; }
+        ReadingSavedGame(const ReadingSavedGame&) = delete;
+        ReadingSavedGame& operator=(const ReadingSavedGame&) = delete;
+    };
     uint32_t GetGameObjectsCount() const { return static_cast<uint32_t>(m_objects.size()); }
     // The live object of that identifier, null when none.
     GameObject* FindGameObject(uint32_t id) const;
@@ -169,6 +181,7 @@ private:
     };
     std::unordered_map<const GameObject*, NamePlace> m_namePlaces;
     static uint64_t s_nameIndexGeneration;
+    static int s_readingSavedGame;
     Core::String m_name;
     float m_zOrder = 0.0f;
     float m_scaleX = 1.0f;

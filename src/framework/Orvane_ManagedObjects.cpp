@@ -221,8 +221,12 @@ void ManagedObjects::Write(Core::File& file) const
     for (std::size_t i = 0; i < objects.size() && !file.Failed(); ++i) {
         if (!objects[i])
             continue;
-        // What a reader could not make again, or nest as deep, is not written at all.
-        if (!StandsInline(*objects[i]) || t_managedRecordDepth >= kMaxDepth) {
+        // What a reader could not make again, or nest as deep, is not written at all; nor
+        // is an object a layer holds (its layer's record has it already: the reader would
+        // make a second one naming the same proxy and body).
+        const auto* gameObject = dynamic_cast<const GameObject*>(objects[i].Get());
+        if (!StandsInline(*objects[i]) || t_managedRecordDepth >= kMaxDepth ||
+            (gameObject != nullptr && gameObject->GetLayer() != nullptr)) {
             file.MarkFailed();
             return;
         }

@@ -21,8 +21,9 @@
 //     added, in order, where the class is the same; the reader makes the others and lets go
 //     of those the Constructor added beyond the count, so the list read back is the list
 //     saved. Only an object a reader can make again and read on its own is written so: one
-//     of a registered class, not a layer, and linked by no mount (a mount's record names the
-//     object too, and the reader would make it twice); a save holding another is refused.
+//     of a registered class, not a layer, and held by no layer and linked by no mount (the
+//     layer's or the mount's record names the object too, and the reader would make it
+//     twice); a save holding another is refused.
 //   earlier form, without a count: the records, one after another, of as many objects as
 //     the Constructor adds, read into them.
 #include <cstddef>

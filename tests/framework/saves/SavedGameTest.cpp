@@ -420,11 +420,18 @@ TEST(SavedGame, HostileFilesLeaveTheRunningGameAsItWas)
              kept.emplace_back(stray);
          }},
     };
+    // A save refuses these games (and a load from one): each is made in a game of its own
+    // and written as it is.
     for (const Damage& damage : damages) {
-        damage.make(*world.game);
-        rows.push_back({damage.what, SaveBytes(*world.game)});
-        ASSERT_TRUE(LoadBytes(*world.game, good)) << damage.what;
+        World damaged;
+        damaged.Frames(20);
+        damage.make(*damaged.game);
+        Core::MemoryFile file;
+        damaged->SaveUnchecked(file);
+        rows.push_back({damage.what, Bytes(file.GetData(), file.GetData() + file.GetSize())});
     }
+    // (The other games moved the counters every game shares.)
+    ASSERT_TRUE(LoadBytes(*world.game, good));
     ASSERT_EQ(good, SaveBytes(*world.game));
 
     WriteSeed("populated", good);
@@ -636,8 +643,10 @@ std::vector<std::string> WriteUnsaveableScripts()
 // "Save" hook adds a copy of itself to the layer while the copy of the running game is
 // written; managed objects a script adds from its Update, not its Constructor (one copy, a
 // chain of 100 each managing the next, one the level's script adds), whose game's own save
-// also reads back; an emitter's script managing a copy; and the games whose save is refused
-// (WriteUnsaveableScripts). After the
+// also reads back; an emitter's script managing a copy; the games whose save is refused
+// (WriteUnsaveableScripts, and links the reader of the game's own copy would refuse: a
+// layer-less listener, a layer-less mounted copy with a body, a managed object its layer
+// holds); and an object whose Constructor adds to its layer, which reads back. After the
 // refusal the game is the one it was, never the start level again: it saves the same bytes
 // (the hook's game adds another copy at every save, so it is held to its objects: the same,
 // each where it was).
@@ -703,6 +712,44 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
                     "end\n"
                     "function Load() built = true end\n");
     const std::vector<std::string> unsaveable = WriteUnsaveableScripts();
+    // Links the reader of the running game's own copy would refuse, made by a level's script
+    // from Update: a layer-less copy of the camera made the listener; a layer-less copy of a
+    // bee (its proxy and body copied) mounted on the rider; a bee its layer holds managed
+    // by the level as well (read back, the record would make a second bee naming the same
+    // proxy and body).
+    const std::string layerlessListener = writeScript("layerless_listener",
+                                                      "function Update(dt)\n"
+                                                      "  if built then return end\n"
+                                                      "  built = true\n"
+                                                      "  heard = self:GetGameObjectsByName('camera01')[1]:Clone()\n"
+                                                      "  heard:MakeActiveListener()\n"
+                                                      "end\n"
+                                                      "function Load() built = true end\n");
+    const std::string layerlessMounted = writeScript("layerless_mounted",
+                                                     "function Update(dt)\n"
+                                                     "  if built then return end\n"
+                                                     "  built = true\n"
+                                                     "  carried = self:GetGameObjectsByName('bee1')[1]:Clone()\n"
+                                                     "  self:GetGameObjectsByName('rider')[1]:Mount(carried)\n"
+                                                     "end\n"
+                                                     "function Load() built = true end\n");
+    const std::string heldAndManaged =
+        writeScript("held_and_managed", "function Update(dt)\n"
+                                        "  if built then return end\n"
+                                        "  built = true\n"
+                                        "  self:AddManagedObject(self:GetGameObjectsByName('bee1')[1], 'held')\n"
+                                        "end\n"
+                                        "function Load() built = true end\n");
+    // An object whose Constructor adds a copy of itself to its layer (it runs again when
+    // the object is read).
+    const std::string constructorAdds = writeScript("constructor_adds", "function Constructor()\n"
+                                                                        "  local layer = self:GetLayer()\n"
+                                                                        "  if layer == nil or self:GetName() ~= "
+                                                                        "'builder' then return end\n"
+                                                                        "  local copy = self:Clone()\n"
+                                                                        "  copy:SetName('built')\n"
+                                                                        "  layer:AddGameObject(copy)\n"
+                                                                        "end\n");
     struct Case {
         const char* what;
         std::function<void(World&)> make; // before the frames that start what it adds
@@ -713,6 +760,8 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         // at the first load, the game's read back after a refusal too: it is held to its
         // objects, as the hook's game.
         bool scriptStops = false;
+        // Holds after every refused load besides the objects and bytes.
+        std::function<void(World&)> check = [](World&) {};
     };
     const Case cases[] = {
         {"a script whose file has gone",
@@ -755,14 +804,39 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
          false},
         {"a script renamed to one that is not there",
          [&](World& world) { AddScripted(*world.game, "renamed", unsaveable[2].c_str()); }, [] {}, false},
+        {"a layer-less copy of the camera made the listener",
+         [&](World& world) { RunLevelScript(world, layerlessListener); }, [] {}, false},
+        {"a layer-less copy of a bee mounted on the rider",
+         [&](World& world) { RunLevelScript(world, layerlessMounted); }, [] {}, false},
+        {"a bee its layer holds managed by the level",
+         [&](World& world) { RunLevelScript(world, heldAndManaged); }, [] {}, false, false, false,
+         [](World& world) {
+             Orvane::ManagedObjects& managed = world->GetCurrentLevel()->GetManagedObjects();
+             ASSERT_EQ(1u, managed.GetCount());
+             EXPECT_EQ(Named(*world.game, "bee1"), managed.Get(0));
+         }},
+        {"a Constructor that adds to its layer",
+         [&](World& world) {
+             auto* builder = new Orvane::Sprite();
+             builder->SetName("builder");
+             world->GetCurrentLevel()->GetLayer(0)->AddGameObject(builder);
+             builder->SetScript(constructorAdds.c_str());
+             builder->SetScriptEnabled(true);
+             builder->RunScript(false);
+         },
+         [] {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         World world;
         world.Frames(5);
+        const Bytes earlier = SaveBytes(*world.game);
         c.make(world);
         world.Frames(2);
-        const Bytes before = SaveBytes(*world.game);
+        // A game whose save is refused is handed the last file it saved, cut.
+        Core::MemoryFile first;
+        world->SaveToFile(first);
+        const Bytes before = first.Failed() ? earlier : Bytes(first.GetData(), first.GetData() + first.GetSize());
         const std::size_t levelEnd = SectionStarts(*world.game, before)[3];
         c.afterSave();
         if (c.hookCopies) {
@@ -781,6 +855,7 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
             EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
             EXPECT_EQ(0, world->restoresFailed);
             EXPECT_EQ(objects, DescribeLevel(*world.game));
+            c.check(world);
             if (sameBytes) {
                 const Bytes now = SaveBytes(*world.game);
                 EXPECT_TRUE(running == now) << FirstDifference(running, now);
@@ -796,7 +871,8 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         ASSERT_NE(nullptr, Named(*world.game, "bee2"));
     }
     std::vector<std::string> written = unsaveable;
-    written.insert(written.end(), {oneFromUpdate, chainFromUpdate, levelFromUpdate, emitterFromUpdate});
+    written.insert(written.end(), {oneFromUpdate, chainFromUpdate, levelFromUpdate, emitterFromUpdate,
+                                   layerlessListener, layerlessMounted, heldAndManaged, constructorAdds});
     for (const std::string& name : written)
         std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
 }

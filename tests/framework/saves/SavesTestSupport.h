@@ -52,6 +52,8 @@ public:
     void Update(float dt) override;
     std::function<void(SavesGame&)> onUpdate;
     void OnRestoreFailed() override { ++restoresFailed; }
+    // The game's stream as it is, also when a save would refuse it (for damaged files).
+    void SaveUnchecked(Core::File& file) { WriteSavedGame(file); }
     int restoresFailed = 0;
 };
 
