@@ -107,11 +107,7 @@ TEST_P(LevelSave, ReadBackInTheMiddleItIsTheGameThatWasSavedAndPlaysOnFrameForFr
     std::vector<uint64_t> wholeFrames;
     {
         SimRunner runner(whole);
-        std::string error;
-        ASSERT_TRUE(runner.Start(options, error)) << error;
-        StartFromTheSameSettleMemory(runner);
-        while (runner.GetFrame() < run.saveAt && runner.Step()) {
-        }
+        ASSERT_NO_FATAL_FAILURE(StartAndPlayTo(runner, options, run.saveAt));
         ASSERT_EQ(run.saveAt, runner.GetFrame());
         saved = SaveBytes(*runner.GetGame());
         devices = TakeDevices(*runner.GetGame());

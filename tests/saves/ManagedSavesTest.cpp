@@ -59,11 +59,7 @@ TEST(ManagedSaves, CopiesManagedFromUpdateOnALevelReadBackAndSurviveARefusal)
         SimOptions options = LevelRunOptions("Level04", "Level04.input", 600);
         std::ostringstream out;
         SimRunner runner(out);
-        std::string error;
-        ASSERT_TRUE(runner.Start(options, error)) << error;
-        StartFromTheSameSettleMemory(runner);
-        while (runner.GetFrame() < 300 && runner.Step()) {
-        }
+        ASSERT_NO_FATAL_FAILURE(StartAndPlayTo(runner, options, 300));
         MyGame& game = *runner.GetGame();
         Orvane::GameScope scope(&game);
         Orvane::Level* level = game.GetCurrentLevel();

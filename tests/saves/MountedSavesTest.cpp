@@ -29,11 +29,7 @@ TEST(MountedSaves, TheLongestChainOnALevelSavesReadsBackAndSurvivesARefusal)
     SimOptions options = LevelRunOptions("Level04", "Level04.input", 900);
     std::ostringstream out;
     SimRunner runner(out);
-    std::string error;
-    ASSERT_TRUE(runner.Start(options, error)) << error;
-    StartFromTheSameSettleMemory(runner);
-    while (runner.GetFrame() < 600 && runner.Step()) {
-    }
+    ASSERT_NO_FATAL_FAILURE(StartAndPlayTo(runner, options, 600));
     MyGame& game = *runner.GetGame();
     Orvane::Layer* layer = game.GetCurrentLevel()->GetLayer(0);
     std::vector<Orvane::GameObject*> content;

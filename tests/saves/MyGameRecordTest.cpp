@@ -37,11 +37,7 @@ TEST(MyGameRecord, SplashValuesTheGameCannotHoldAreRefused)
     options.frames = 400;
     std::ostringstream out;
     SimRunner runner(out);
-    std::string error;
-    ASSERT_TRUE(runner.Start(options, error)) << error;
-    StartFromTheSameSettleMemory(runner);
-    while (runner.GetFrame() < 60 && runner.Step()) {
-    }
+    ASSERT_NO_FATAL_FAILURE(StartAndPlayTo(runner, options, 60));
     MyGame& game = *runner.GetGame();
     const Bytes saved = SaveBytes(game);
     ASSERT_EQ(saved, WithSplash(saved, game.splashTimer, game.splashIndex)) << "the record does not end as expected";

@@ -120,6 +120,16 @@ inline void StartFromTheSameSettleMemory(SimRunner& runner)
     mouse.Update();
 }
 
+// Starts the run from the same settle memory and plays it up to `frame` (or its end).
+inline void StartAndPlayTo(SimRunner& runner, const SimOptions& options, int64_t frame)
+{
+    std::string error;
+    ASSERT_TRUE(runner.Start(options, error)) << error;
+    StartFromTheSameSettleMemory(runner);
+    while (runner.GetFrame() < frame && runner.Step()) {
+    }
+}
+
 // A run of the level from its start: with its own playthrough (a file under
 // tests/game/playthrough), or with the runner's random player (seed 7) where it has none.
 inline SimOptions LevelRunOptions(const char* level, const char* input, int64_t frames)
