@@ -12,6 +12,7 @@
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_ParticleEmitter.h"
 #include "framework/Orvane_ParticleSystem.h"
+#include "script/Lua_Budget.h"
 #include "script/Lua_Script.h"
 
 namespace Orvane {
@@ -89,8 +90,9 @@ bool ManagedObjects::Add(Core::Object* object, const Core::String& name)
             refusal = "managed objects nest at most " + std::to_string(kMaxDepth) + " deep";
     }
     if (!refusal.empty()) {
-        std::fprintf(stderr, "Velmora: %s was not handed to %s: %s\n", DescribeForManaging(*object).c_str(),
-                     DescribeForManaging(m_owner).c_str(), refusal.c_str());
+        // A script that repeats a refused link in a loop is told only a few times.
+        LuaNotice("Velmora: %s was not handed to %s: %s", DescribeForManaging(*object).c_str(),
+                  DescribeForManaging(m_owner).c_str(), refusal.c_str());
         return false;
     }
     Place(m_objects.size(), object, name);
@@ -201,11 +203,10 @@ void ManagedObjects::CopyFrom(const ManagedObjects& source, LuaScript* script)
     if (!outermost)
         return;
     if (t_managedCopies.leftOut > 0)
-        std::fprintf(stderr,
-                     "Velmora: a copy of %s was made without %u of the objects managed below it: copies nest at "
-                     "most %u deep and make at most %u managed objects\n",
-                     DescribeForManaging(m_owner).c_str(), static_cast<unsigned>(t_managedCopies.leftOut),
-                     static_cast<unsigned>(kMaxDepth), static_cast<unsigned>(kMaxManagedCopies));
+        LuaNotice("Velmora: a copy of %s was made without %u of the objects managed below it: copies nest at "
+                  "most %u deep and make at most %u managed objects",
+                  DescribeForManaging(m_owner).c_str(), static_cast<unsigned>(t_managedCopies.leftOut),
+                  static_cast<unsigned>(kMaxDepth), static_cast<unsigned>(kMaxManagedCopies));
     t_managedCopies = ManagedCopyRun();
 }
 

@@ -522,6 +522,30 @@ TEST(ScriptHostile, LoopsOverAGroupOfMountedObjectsEndAboutAsSoonAsOnALoneObject
     }
 }
 
+// A managed link refused in an endless loop (it would make the object hold its own owner)
+// is told of a few times and once more in one line, however often the loop asks.
+TEST(ScriptHostile, AManagedLinkRefusedInALoopIsToldAFewTimes)
+{
+    Deadline deadline("a managed link refused in a loop", std::chrono::seconds(120));
+    WriteScript("test_managed_loop.lua", "function Update()\n"
+                                         "  if root == nil then return end\n"
+                                         "  root:AddManagedObject(member, 'member')\n"
+                                         "  while true do member:AddManagedObject(root, 'back') end\n"
+                                         "end\n");
+    World world({"test_managed_loop.lua", ""});
+    world.Frames(1);
+    const Group group = AddGroup(world, 2);
+    world.Frames(1);
+    LuaScript* level = world.game->GetCurrentLevel()->GetScriptEngine();
+    level->SetGlobalObject("root", group.root);
+    level->SetGlobalObject("member", group.member);
+    std::string errors;
+    TimeStoppedFrame(world, errors);
+    EXPECT_EQ(1, Count(errors, "Script error")) << errors.substr(0, 2000);
+    EXPECT_EQ(3, Count(errors, "was not handed")) << errors.substr(0, 2000);
+    EXPECT_LE(Count(errors, "\n"), 5) << errors.substr(0, 2000);
+}
+
 // Where the interpreter tells a position (the count hook every thousand instructions, an
 // error) it reads the chunk's name, and loadstring names a chunk by its source: an endless
 // loop in a chunk whose one line is a megabyte long ends within a few times the same loop
