@@ -28,6 +28,7 @@
 // exactly the clock's step.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Core_Object.h"
@@ -301,8 +302,8 @@ private:
     bool m_levelChangePending = false;
     Request m_pendingRequest = Request::kNone;
     Core::String m_savePath;
-    // Why the last save was refused before its reader could refuse it (null when it was not).
-    const char* m_saveRefusal = nullptr;
+    // Why the last save was refused (empty when it was not, or when no reason was kept).
+    std::string m_saveRefusal;
     Core::String m_loadPath;
     std::vector<Collision2D::CollisionActor*> m_collisionActors;
     bool m_recording = false;

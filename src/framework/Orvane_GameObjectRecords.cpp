@@ -13,6 +13,7 @@
 // (Orvane_ManagedObjects.h); 1 in earlier ones, where as many records as the script's
 // "Constructor" adds follow without a count; 0 when the script is not loaded (none follow).
 #include <algorithm>
+#include <string>
 
 #include "collision2d/Collision_Results.h"
 #include "framework/Orvane_Camera.h"
@@ -152,7 +153,8 @@ void GameObject::SaveToFile(Core::File& file)
         // script and no file answers (the script renamed after it started) would make the
         // record unreadable, so the save fails instead.
         if (!m_scriptFileName.empty() && !ScriptFromDataCanRun(m_scriptFileName, nullptr))
-            file.MarkFailed();
+            RefuseSave(file, "\"" + std::string(m_name.c_str()) + "\" runs the script " + m_scriptFileName.c_str() +
+                           ", which is not in Resources/Scripts (a load starts an object's script again)");
         m_managed.Write(file);
         m_ownScript->Call("Save");
     }

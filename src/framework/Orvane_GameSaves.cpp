@@ -37,6 +37,7 @@
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_LevelFactory.h"
+#include "framework/Orvane_ManagedObjects.h"
 #include "framework/Orvane_Viewport.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
@@ -393,7 +394,7 @@ void Game::ServeRequests()
         SaveToFile(stream);
         if (stream.Failed()) {
             std::fprintf(stderr, "Velmora: the saved game %s could not be written%s%s\n", m_savePath.c_str(),
-                         m_saveRefusal != nullptr ? ": " : "", m_saveRefusal != nullptr ? m_saveRefusal : "");
+                         m_saveRefusal.empty() ? "" : ": ", m_saveRefusal.c_str());
         } else {
             Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
             if (out.IsOpen()) {
@@ -457,7 +458,7 @@ bool Game::LoadSavedGame(Core::File& file, const Core::String& source)
     if (running.Failed()) {
         std::fprintf(stderr,
                      "Velmora: %s was not loaded: the running game could not be set aside%s%s; it goes on as it was\n",
-                     source.c_str(), m_saveRefusal != nullptr ? " (" : "", m_saveRefusal != nullptr ? m_saveRefusal : "");
+                     source.c_str(), m_saveRefusal.empty() ? "" : " (", m_saveRefusal.empty() ? "" : m_saveRefusal.c_str());
         return false;
     }
     KeptScripts kept;
@@ -532,12 +533,19 @@ void Game::SaveToFile(Core::File& file)
     // What the reader would refuse is not written (nor its hooks run): a load of the copy
     // the running game sets aside would fail with the game already cleared. The game is
     // checked as the save finds it, as its layers are written as they were when it began.
-    m_saveRefusal = SaveRefusal();
-    if (m_saveRefusal != nullptr) {
+    // A reason kept by an earlier record written outside a save is no reason of this one.
+    TakeSaveRefusal();
+    const char* refusal = SaveRefusal();
+    m_saveRefusal = refusal != nullptr ? refusal : "";
+    if (refusal != nullptr) {
         file.MarkFailed();
         return;
     }
     WriteSavedGame(file);
+    // What the records found while they were written (a managed object the reader could not
+    // make again, a script that is not there).
+    if (file.Failed())
+        m_saveRefusal = TakeSaveRefusal();
 }
 
 void Game::WriteSavedGame(Core::File& file)

@@ -44,24 +44,58 @@ std::string DescribeForManaging(const Core::Object& object)
         return "the game";
     if (dynamic_cast<const ParticleEmitter*>(&object) != nullptr)
         return "a particle emitter";
+    if (const auto* layer = dynamic_cast<const Layer*>(&object))
+        return "the layer \"" + std::string(layer->GetName().c_str()) + "\"";
     return std::string("an object of class ") + object.GetClassName();
 }
 
-// Whether the object's record may stand inside its owner's: a reader can make the object
-// again from its class name and read it on its own, apart from the game's structure (not a
-// layer, a level or the game), and no other record names it (a mount does, and the reader
-// would make the object twice).
-bool StandsInline(Core::Object& object)
+// Why the object's record may not stand inside its owner's (empty when it may): a reader
+// must make the object again from its class name and read it on its own, apart from the
+// game's structure (not a layer, a level or the game), and no other record may name it (a
+// mount does, and the reader would make the object twice). Worded for the one who wrote
+// the script that made the link.
+std::string InlineRefusal(Core::Object& object)
 {
-    if (!Core::ClassRegistry::GetInstance().IsRegistered(object.GetClassName()) ||
-        dynamic_cast<Layer*>(&object) != nullptr || dynamic_cast<Level*>(&object) != nullptr ||
-        dynamic_cast<Game*>(&object) != nullptr)
-        return false;
+    if (dynamic_cast<Layer*>(&object) != nullptr)
+        return "its level saves itself";
+    if (dynamic_cast<Level*>(&object) != nullptr || dynamic_cast<Game*>(&object) != nullptr)
+        return "is part of the game's own structure";
+    if (!Core::ClassRegistry::GetInstance().IsRegistered(object.GetClassName()))
+        return "is of a class a saved game cannot make again";
     const auto* gameObject = dynamic_cast<const GameObject*>(&object);
-    return gameObject == nullptr || (!gameObject->IsMounted() && gameObject->GetMountsCount() == 0);
+    if (gameObject == nullptr)
+        return std::string();
+    if (gameObject->IsMounted())
+        return "is mounted on " + DescribeForManaging(*gameObject->GetMountSupport()) +
+            " (a managed object is saved only unmounted)";
+    if (gameObject->GetMountsCount() != 0)
+        return "carries mounted objects (a managed object is saved only unmounted)";
+    return std::string();
 }
 
+bool StandsInline(Core::Object& object)
+{
+    return InlineRefusal(object).empty();
+}
+
+// The reason the save that is being written was refused, for its one line.
+thread_local std::string t_saveRefusal;
+
 } // namespace
+
+void RefuseSave(Core::File& file, const std::string& reason)
+{
+    if (!file.Failed() && t_saveRefusal.empty())
+        t_saveRefusal = reason;
+    file.MarkFailed();
+}
+
+std::string TakeSaveRefusal()
+{
+    std::string reason;
+    reason.swap(t_saveRefusal);
+    return reason;
+}
 
 ManagedObjects* ManagedObjectsOf(Core::Object* object)
 {
@@ -226,9 +260,18 @@ void ManagedObjects::Write(Core::File& file) const
         // is an object a layer holds (its layer's record has it already: the reader would
         // make a second one naming the same proxy and body).
         const auto* gameObject = dynamic_cast<const GameObject*>(objects[i].Get());
-        if (!StandsInline(*objects[i]) || t_managedRecordDepth >= kMaxDepth ||
-            (gameObject != nullptr && gameObject->GetLayer() != nullptr)) {
-            file.MarkFailed();
+        std::string refusal = InlineRefusal(*objects[i]);
+        if (refusal.empty() && gameObject != nullptr && gameObject->GetLayer() != nullptr)
+            refusal = DescribeForManaging(*gameObject->GetLayer()) +
+                " holds as well (an object is saved either in a layer or as a managed object)";
+        if (!refusal.empty()) {
+            RefuseSave(file, DescribeForManaging(m_owner) + " manages " + DescribeForManaging(*objects[i]) +
+                           " as \"" + names[i].c_str() + "\", which " + refusal);
+            return;
+        }
+        if (t_managedRecordDepth >= kMaxDepth) {
+            RefuseSave(file, "managed objects nest more than " + std::to_string(kMaxDepth) + " deep below " +
+                           DescribeForManaging(m_owner));
             return;
         }
         Core::WriteString(file, names[i]);

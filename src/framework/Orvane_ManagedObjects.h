@@ -28,6 +28,7 @@
 //     the Constructor adds, read into them.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Core_File.h"
@@ -96,6 +97,12 @@ private:
     // How many links the deepest object below the owner stands below it.
     uint32_t Height() const;
 };
+
+// A saved game refused while its records are written: marks the stream failed and keeps the
+// reason, the first one the save meets, for the one line that tells of the refusal.
+void RefuseSave(Core::File& file, const std::string& reason);
+// The reason kept since it was last taken (empty when none), taken away.
+std::string TakeSaveRefusal();
 
 // The list of managed objects of an object that can manage (a game object, a level, a
 // particle emitter); null for any other.

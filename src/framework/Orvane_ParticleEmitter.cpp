@@ -1,6 +1,7 @@
 #include "framework/Orvane_ParticleEmitter.h"
 
 #include <lua.hpp>
+#include <string>
 
 #include "framework/Orvane_ScriptClasses.h"
 #include "script/Lua_Script.h"
@@ -90,7 +91,8 @@ void ParticleEmitter::SaveToFile(Core::File& file)
         // A record whose script a reader would be asked to start from a name that answers
         // to nothing is not written (as a reader refuses it).
         if (reloadScriptOnLoad && !scriptFileName.empty() && !ScriptFromDataCanRun(scriptFileName, nullptr))
-            file.MarkFailed();
+            RefuseSave(file, std::string("a particle emitter runs the script ") + scriptFileName.c_str() +
+                           ", which is not in Resources/Scripts (a load starts the emitter's script again)");
         managedObjects.Write(file);
         ownScript->Call("Save");
     }

@@ -12,6 +12,7 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_ParticleSystem.h"
 #include "framework/Orvane_Sprite.h"
 #include "physics2d/Physics_MassProperties.h"
 #include "physics2d/Physics_PhysicsEngine.h"
@@ -1072,38 +1073,108 @@ TEST(SavedGame, ASavedGameOfTheEarlierFormReadsBackWithItsManagedObjects)
     WriteSeed("managed_records", unscripted);
 }
 
+// An object of a kind no saved game can make again (no class registry entry).
+class UnregisteredKind : public Core::Object {
+public:
+    const char* GetClassName() const override { return "SavedGameTest::UnregisteredKind"; }
+    std::size_t GetClassSize() const override { return sizeof(UnregisteredKind); }
+};
+
 // Games whose saved game a reader could not read back: the level's script manages the
 // level's own layer (read into the live layer, its objects would be held twice), a managed
-// copy is mounted on the rider (the mount's record would make a second copy), an object's
-// script is renamed after it started to a file that is not there. Each save is refused with
-// one line and the file that was there kept.
+// copy is mounted on the rider or carries a copy mounted on it (the mount's record would
+// make a second copy), the level manages a bee its layer holds, the level manages an object
+// of a kind no reader can make, an object's or an emitter's script is renamed after it
+// started to a file that is not there. Each save is refused with one line that says why in
+// words the script's author can act on, and the file that was there is kept.
 TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
 {
     const std::vector<std::string> scripts = WriteUnsaveableScripts();
-    const std::function<void(World&)> makes[] = {
-        [&](World& world) { RunLevelScript(world, scripts[0]); },
-        [&](World& world) { RunLevelScript(world, scripts[1]); },
-        [&](World& world) { AddScripted(*world.game, "renamed", scripts[2].c_str()); },
+    const auto writeScript = [](const std::string& stem, const std::string& text) {
+        const std::string name = UniqueName(stem) + ".lua";
+        std::ofstream(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name) << text;
+        return name;
+    };
+    const std::string missing = UniqueName("not_there") + ".lua";
+    const std::vector<std::string> more = {
+        writeScript("carries_mounted", "function Constructor()\n"
+                                       "  local rider = self:GetGameObjectsByName('rider')[1]\n"
+                                       "  store = rider:Clone() store:SetName('carrier')\n"
+                                       "  self:AddManagedObject(store, 'store')\n"
+                                       "  local passenger = rider:Clone() passenger:SetName('passenger')\n"
+                                       "  store:Mount(passenger)\n"
+                                       "end\n"),
+        writeScript("held_and_managed_refused",
+                    "function Constructor() self:AddManagedObject(self:GetGameObjectsByName('bee1')[1], 'held') end\n"),
+        writeScript("emitter_renamed", "function Constructor()\n"
+                                       "  local emitter = self:GetGameObjectsByName('sparks')[1]:GetEmitter()\n"
+                                       "  emitter:SetScript('saved_script.lua') emitter:RunScript()\n"
+                                       "  emitter:SetScript('" +
+                                           missing +
+                                           "')\n"
+                                           "end\n"),
+        writeScript("plain_level", "function Update(dt) end\n"),
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> make;
+        const char* says; // in the line, besides "could not be written"
+    };
+    const Case cases[] = {
+        {"the level's script manages its layer", [&](World& world) { RunLevelScript(world, scripts[0]); },
+         "manages the layer \"layer1\" as \"ground\", which its level saves itself"},
+        {"a managed copy mounted on the rider", [&](World& world) { RunLevelScript(world, scripts[1]); },
+         "manages \"mountedstore\" as \"store\", which is mounted on \"rider\" (a managed object is saved only "
+         "unmounted)"},
+        {"a managed copy carrying the rider", [&](World& world) { RunLevelScript(world, more[0]); },
+         "manages \"carrier\" as \"store\", which carries mounted objects"},
+        {"a bee its layer holds managed by the level", [&](World& world) { RunLevelScript(world, more[1]); },
+         "manages \"bee1\" as \"held\", which the layer \"layer1\" holds as well"},
+        {"an object of a kind no reader makes",
+         [&](World& world) {
+             // A level's managed objects are saved while its script runs.
+             RunLevelScript(world, more[3]);
+             Orvane::GameScope scope(world.game.Get());
+             ASSERT_TRUE(world->GetCurrentLevel()->AddManagedObject(new UnregisteredKind(), "odd"));
+         },
+         "manages an object of class SavedGameTest::UnregisteredKind as \"odd\", which is of a class a saved game "
+         "cannot make again"},
+        {"an object's script renamed to one that is not there",
+         [&](World& world) { AddScripted(*world.game, "renamed", scripts[2].c_str()); },
+         "\"renamed\" runs the script not_there"},
+        {"an emitter's script renamed to one that is not there",
+         [&](World& world) {
+             RunLevelScript(world, more[2]);
+             Orvane::GameScope scope(world.game.Get());
+             auto* sparks = dynamic_cast<Orvane::ParticleSystem*>(Named(*world.game, "sparks"));
+             ASSERT_NE(nullptr, sparks);
+             sparks->GetEmitter()->SetReloadScriptOnLoad(true);
+         },
+         "a particle emitter runs the script not_there"},
     };
     const std::string name = UniqueName("refused_save");
     const std::string path = SavesFolder() + "/" + name;
-    for (std::size_t i = 0; i < scripts.size(); ++i) {
-        SCOPED_TRACE(scripts[i]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         World world;
         world.Frames(5);
         const Bytes kept = SaveBytes(*world.game);
         WriteFile(path, kept);
-        makes[i](world);
+        c.make(world);
         world.Frames(2);
         world->Save(name.c_str());
         testing::internal::CaptureStderr();
         world.Frames(1);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
-        EXPECT_NE(std::string::npos, said.find("could not be written")) << said;
+        EXPECT_NE(std::string::npos, said.find(name + " could not be written: ")) << said;
+        EXPECT_NE(std::string::npos, said.find(c.says)) << said;
         EXPECT_TRUE(kept == ReadFile(path));
-        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + scripts[i]).c_str());
     }
+    std::vector<std::string> written = scripts;
+    written.insert(written.end(), more.begin(), more.end());
+    for (const std::string& script : written)
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script).c_str());
     std::remove(path.c_str());
 }
 
