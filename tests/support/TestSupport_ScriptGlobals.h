@@ -9,17 +9,23 @@
 
 namespace TestSupport {
 
-// The game object a global of the script names; null for none (or no script). A managed
-// object is one, under its name, in the script of a copy of its owner and of its owner read
-// back from a saved game.
-inline Orvane::GameObject* ScriptGlobalObject(LuaScript* script, const char* name)
+// The engine object a global of the script names, of any kind; null for none (or no
+// script). A managed object is one, under its name, in the script of a copy of its owner and
+// of its owner read back from a saved game.
+inline Core::Base* ScriptGlobalHeld(LuaScript* script, const char* name)
 {
     if (script == nullptr || script->GetThread() == nullptr)
         return nullptr;
     lua_getglobal(script->GetThread(), name);
     Core::Base* object = ScriptBinding::ObjectAt(script->GetThread(), -1);
     lua_pop(script->GetThread(), 1);
-    return dynamic_cast<Orvane::GameObject*>(object);
+    return object;
+}
+
+// The game object a global of the script names; null for none, another kind or no script.
+inline Orvane::GameObject* ScriptGlobalObject(LuaScript* script, const char* name)
+{
+    return dynamic_cast<Orvane::GameObject*>(ScriptGlobalHeld(script, name));
 }
 
 // The same in the object's own script.
