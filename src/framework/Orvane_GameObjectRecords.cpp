@@ -5,13 +5,15 @@
 // (string); scale x, y, opacity (floats); colour (four floats); visible (byte); life time,
 // age, z order (floats); identifier, collision id, rigid-body id (uint32); removed,
 // destroyed, transform enabled, cleaned up, script enabled (bytes); script file name
-// (string); script cloned, script loaded (bytes). While a loaded script runs, the
-// managed objects' records follow, then the script's "Save".
+// (string); script cloned, script loaded (bytes). Once an enabled script has started, the
+// managed objects' records follow, then, while the script runs, its "Save".
 //
 // The script-loaded byte also says how the managed objects' records follow: 2 (loaded) in
-// this program's records, counted, with each object's name and class
-// (Orvane_ManagedObjects.h); 1 in earlier ones, where as many records as the script's
-// "Constructor" adds follow without a count; 0 when the script is not loaded (none follow).
+// this program's records of an enabled script that started, running or stopped since,
+// counted, with each object's name and class (Orvane_ManagedObjects.h); 1 for a script
+// loaded but not enabled (none follow), and in earlier records, where as many records as the
+// script's "Constructor" adds follow without a count; 0 when the script never started (none
+// follow).
 #include <algorithm>
 #include <string>
 
@@ -145,10 +147,12 @@ void GameObject::SaveToFile(Core::File& file)
     file.WriteBool(m_scriptEnabled);
     Core::WriteString(file, m_scriptFileName);
     file.WriteBool(m_scriptCloned);
-    // While a loaded script runs, its managed objects' records follow, then its "Save".
-    const bool scriptRuns = m_scriptEnabled && m_scriptLoaded && m_ownScript != nullptr && !m_ownScript->IsNotLoaded();
-    file.WriteByte(scriptRuns ? ManagedObjects::kCountedFormByte : (m_scriptLoaded ? 1 : 0));
-    if (scriptRuns) {
+    // Once an enabled script started, its managed objects' records follow in the counted
+    // form, also after it stopped (an error, the budget): the reader starts it again, and its
+    // "Constructor" adds the objects whose records the earlier form would have to hold.
+    const bool scriptStarted = m_scriptEnabled && m_scriptLoaded;
+    file.WriteByte(scriptStarted ? ManagedObjects::kCountedFormByte : (m_scriptLoaded ? 1 : 0));
+    if (scriptStarted) {
         // The reader starts the script again from what the name gives: a name no running
         // script and no file answers (the script renamed after it started) would make the
         // record unreadable, so the save fails instead.
@@ -156,7 +160,8 @@ void GameObject::SaveToFile(Core::File& file)
             RefuseSave(file, "\"" + std::string(m_name.c_str()) + "\" runs the script " + m_scriptFileName.c_str() +
                            ", which is not in Resources/Scripts (a load starts an object's script again)");
         m_managed.Write(file);
-        m_ownScript->Call("Save");
+        if (m_ownScript != nullptr && !m_ownScript->IsNotLoaded())
+            m_ownScript->Call("Save");
     }
 }
 

@@ -2,14 +2,15 @@
 // viewport count and the viewports (object records); the clear colour (four floats); the
 // name (string); the jukebox (object record); the cleaned byte; clear back buffer (byte);
 // the script's name (string, empty without a script); each sprite's collision-partner
-// references; the pivot of every collision proxy (two floats each); while the script runs,
-// its managed objects' records, then the script's "Save".
+// references; the pivot of every collision proxy (two floats each); once the script has
+// started, its managed objects' records, then, while the script runs, its "Save".
 //
 // The cleaned byte also says how the managed objects' records follow: 2 (not cleaned) in
-// this program's records of a level whose script runs, counted, with each object's name
-// and class (Orvane_ManagedObjects.h), read whether the script starts again or not; 0 (not
-// cleaned) otherwise, and in earlier records, where as many records as the script's
-// "Constructor" adds follow without a count; 1 for a level cleaned up.
+// this program's records of a level whose script started, running or stopped since,
+// counted, with each object's name and class (Orvane_ManagedObjects.h), read whether the
+// script starts again or not; 0 (not cleaned) for a level whose script never started (none
+// follow), and in earlier records, where as many records as the script's "Constructor" adds
+// follow without a count; 1 for a level cleaned up.
 #include "framework/Orvane_Level.h"
 
 #include <algorithm>
@@ -385,10 +386,21 @@ void Level::SaveToFile(Core::File& file)
         file.WriteFloat(c);
     Core::WriteString(file, m_name);
     file.WriteObject(m_jukebox.Get());
+    // A script that started keeps its managed objects in the counted form, also after it
+    // stopped (an error, the budget): the reader starts it again from its name, and its
+    // "Constructor" adds the objects whose records the earlier form would have to hold.
     const bool scriptRuns = m_script != nullptr && !m_script->IsNotLoaded();
-    file.WriteByte(m_cleaned ? 1 : (scriptRuns ? ManagedObjects::kCountedFormByte : 0));
+    const bool scriptStarted = !m_cleaned && m_script != nullptr && (scriptRuns || m_script->HasFailed());
+    file.WriteByte(m_cleaned ? 1 : (scriptStarted ? ManagedObjects::kCountedFormByte : 0));
     file.WriteBool(m_clearBackBuffer);
     Core::WriteString(file, m_script != nullptr ? m_scriptName : Core::String());
+    // A name no script read and no file answers (the script renamed after it started) would
+    // make the record unreadable, so the save fails instead. A name that is no plain file
+    // name starts nothing when read, and is read.
+    std::string scriptPath;
+    if (scriptStarted && ScriptPath(m_scriptName, scriptPath) && !ScriptFromDataCanRun(m_scriptName, nullptr))
+        RefuseSave(file, "the level \"" + std::string(m_name.c_str()) + "\" runs the script " + m_scriptName.c_str() +
+                       ", which is not in Resources/Scripts (a load starts the level's script again)");
     for (const Core::RefPtr<GameObject>& object : objects) {
         if (dynamic_cast<Sprite*>(object.Get()) != nullptr)
             object->SaveObjectReferenceLists(file);
@@ -404,9 +416,10 @@ void Level::SaveToFile(Core::File& file)
             file.WriteFloat(pivot.y);
         }
     }
-    if (scriptRuns) {
+    if (scriptStarted) {
         m_managed.Write(file);
-        m_script->Call("Save");
+        if (scriptRuns)
+            m_script->Call("Save");
     }
 }
 

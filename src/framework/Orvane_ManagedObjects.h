@@ -15,7 +15,11 @@
 // says so in one line.
 //
 // Saved form, inside the owner's record where its script's managed objects go (each owner's
-// record says, in a byte before them, which form follows):
+// record says, in a byte before them, which form follows). This program writes the counted
+// form for every owner whose script started, whether it still runs or has stopped since (an
+// error, the budget): a reader starts the script again (an emitter's when its record asks),
+// and only the counted form reads back whatever the Constructor adds then. An owner whose
+// script never started writes no records.
 //   counted: uint32 count; per object: its name (string), its class name (string), its own
 //     record (no object header). Read into the objects the owner's script's "Constructor"
 //     added, in order, where the class is the same; the reader makes the others and lets go
@@ -43,7 +47,8 @@ class ManagedObjects {
 public:
     static constexpr uint32_t kMaxDepth = 256;
     // The value an owner's record gives the byte before the managed objects' records (its
-    // script-running or similar byte, otherwise 0 or 1) when the counted form follows.
+    // script-running or similar byte, otherwise 0 or 1) when the counted form follows: once
+    // the owner's script started, running or stopped.
     static constexpr uint8_t kCountedFormByte = 2;
 
     explicit ManagedObjects(Core::Object& owner) : m_owner(owner) { }

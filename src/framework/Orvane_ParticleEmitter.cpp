@@ -81,20 +81,24 @@ bool ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String&
 
 void ParticleEmitter::SaveToFile(Core::File& file)
 {
-    // While the script runs, the managed objects' records follow, then its "Save".
+    // Once the script was started, the managed objects' records follow in the counted form,
+    // also after it stopped (an error, the budget) or in a copy that has none: a reader asked
+    // to start it again runs its "Constructor", which adds the objects whose records the
+    // earlier form would have to hold. Then, while the script runs, its "Save".
     const bool scriptRuns = scriptRunning && ownScript != nullptr && !ownScript->IsNotLoaded();
-    file.WriteByte(scriptRuns ? ManagedObjects::kCountedFormByte : (scriptRunning ? 1 : 0));
+    file.WriteByte(scriptRunning ? ManagedObjects::kCountedFormByte : 0);
     Core::WriteString(file, scriptFileName);
     file.WriteBool(recreatedForClone);
     file.WriteBool(reloadScriptOnLoad);
-    if (scriptRuns) {
+    if (scriptRunning) {
         // A record whose script a reader would be asked to start from a name that answers
         // to nothing is not written (as a reader refuses it).
         if (reloadScriptOnLoad && !scriptFileName.empty() && !ScriptFromDataCanRun(scriptFileName, nullptr))
             RefuseSave(file, std::string("a particle emitter runs the script ") + scriptFileName.c_str() +
                            ", which is not in Resources/Scripts (a load starts the emitter's script again)");
         managedObjects.Write(file);
-        ownScript->Call("Save");
+        if (scriptRuns)
+            ownScript->Call("Save");
     }
 }
 

@@ -5,12 +5,13 @@
 // from their geometry with the framework's random draws (Orvane_Random.h).
 //
 // Saved form: script running (byte), script file name (string), recreated-for-clone
-// (byte), reload-script-on-load (byte); while the script runs, its managed objects'
+// (byte), reload-script-on-load (byte); once the script was started, its managed objects'
 // records; then the shape's geometry. The script-running byte says how the managed
-// objects' records follow: 2 (running) in this program's records, counted, with each
-// object's name and class (Orvane_ManagedObjects.h), read whether the script starts again
-// or not; 1 in earlier ones, where as many records as the script's "Constructor" adds
-// follow without a count, read only when the script starts again on load.
+// objects' records follow: 2 (running) in this program's records of an emitter whose script
+// was started, running or stopped since, counted, with each object's name and class
+// (Orvane_ManagedObjects.h), read whether the script starts again or not; 0 when it never
+// was (none follow); 1 in earlier ones, where as many records as the script's
+// "Constructor" adds follow without a count, read only when the script starts again on load.
 #include <cstdint>
 #include <vector>
 

@@ -8,10 +8,12 @@
 #include "collision2d/Collision_Results.h"
 #include "core/Core_File.h"
 #include "framework/Orvane_Camera.h"
+#include "framework/Orvane_CircleEmitter.h"
 #include "framework/Orvane_GameContext.h"
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_ParticleEmitter.h"
 #include "framework/Orvane_ParticleSystem.h"
 #include "framework/Orvane_Sprite.h"
 #include "physics2d/Physics_MassProperties.h"
@@ -31,6 +33,7 @@ namespace {
 
 using namespace SavesTest;
 using TestSupport::FirstDifference;
+using TestSupport::ScriptGlobalHeld;
 using TestSupport::ScriptGlobalObject;
 
 Orvane::GameObject* Named(Orvane::Game& game, const char* name)
@@ -647,10 +650,13 @@ std::vector<std::string> WriteUnsaveableScripts()
 // also reads back; an emitter's script managing a copy; the games whose save is refused
 // (WriteUnsaveableScripts, and links the reader of the game's own copy would refuse: a
 // layer-less listener, a layer-less mounted copy with a body, a managed object its layer
-// holds); and an object whose Constructor adds to its layer, which reads back. After the
-// refusal the game is the one it was, never the start level again: it saves the same bytes
-// (the hook's game adds another copy at every save, so it is held to its objects: the same,
-// each where it was).
+// holds); and an object whose Constructor adds to its layer, which reads back; an object's,
+// the level's and an emitter's script that keeps a managed copy made by its Constructor and is
+// then stopped in its Update, by an error or by spending the call's budget, each stopped again
+// before every load: the game's own save reads back with the copy, which the script started
+// again knows by its name. After the refusal the game is the one it was, never the start level
+// again: it saves the same bytes (the hook's game adds another copy at every save, so it is
+// held to its objects: the same, each where it was).
 TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
 {
     const std::string goneName = UniqueName("gone_script") + ".lua";
@@ -741,6 +747,88 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
                                         "  self:AddManagedObject(self:GetGameObjectsByName('bee1')[1], 'held')\n"
                                         "end\n"
                                         "function Load() built = true end\n");
+    // Scripts whose Constructor keeps a managed copy, "store" (of the object itself, of the
+    // level's rider, of the emitter), and whose Update walks a game object's copy a unit and
+    // then stops the script: an ordinary error, or an endless loop that spends the budget.
+    const std::string stops[] = {"local missing = nil missing.x = 1", "while true do end"};
+    std::vector<std::string> objectStops, levelStops, emitterStops;
+    for (const std::string& stop : stops) {
+        const std::string how = std::to_string(objectStops.size());
+        objectStops.push_back(writeScript("object_stops_" + how,
+                                          "function Constructor()\n"
+                                          "  if self:GetName() ~= 'stopper' then return end\n"
+                                          "  store = self:Clone() store:SetName('stopperstore')\n"
+                                          "  self:AddManagedObject(store, 'store')\n"
+                                          "end\n"
+                                          "function Update(dt)\n"
+                                          "  if self:GetName() ~= 'stopper' then return end\n"
+                                          "  local p = store:GetPosition() p.X = p.X + 1 store:SetPosition(p)\n"
+                                          "  " + stop + "\n"
+                                          "end\n"));
+        levelStops.push_back(writeScript("level_stops_" + how,
+                                         "function Constructor()\n"
+                                         "  store = self:GetGameObjectsByName('rider')[1]:Clone()\n"
+                                         "  store:SetName('levelstore')\n"
+                                         "  self:AddManagedObject(store, 'store')\n"
+                                         "end\n"
+                                         "function Update(dt)\n"
+                                         "  local p = store:GetPosition() p.Y = p.Y + 1 store:SetPosition(p)\n"
+                                         "  " + stop + "\n"
+                                         "end\n"));
+        emitterStops.push_back(writeScript("emitter_stops_" + how, "function Constructor()\n"
+                                                                   "  store = self:Clone()\n"
+                                                                   "  self:AddManagedObject(store, 'store')\n"
+                                                                   "end\n"
+                                                                   "function Update(dt) " + stop + " end\n"));
+    }
+    const auto sparksEmitter = [](World& world) {
+        auto* sparks = dynamic_cast<Orvane::ParticleSystem*>(Named(*world.game, "sparks"));
+        return sparks != nullptr ? sparks->GetEmitter() : nullptr;
+    };
+    // The particle system's emitter runs the script, started again whenever it is read.
+    const auto runEmitterScript = [&](const std::string& script) {
+        return [&sparksEmitter, script](World& world) {
+            Orvane::GameScope scope(world.game.Get());
+            Orvane::ParticleEmitter* emitter = sparksEmitter(world);
+            ASSERT_NE(nullptr, emitter);
+            emitter->SetScriptFileName(script.c_str());
+            emitter->SetReloadScriptOnLoad(true);
+            emitter->RunScript();
+            ASSERT_EQ(1u, emitter->GetManagedObjectsCount());
+        };
+    };
+    // The owner's script runs (started again from its file by the load) and knows its one
+    // managed object, "store", by that name.
+    const auto expectStoreKept = [](LuaScript* script, Orvane::ManagedObjects& managed) {
+        ASSERT_NE(nullptr, script);
+        EXPECT_FALSE(script->IsNotLoaded());
+        ASSERT_EQ(1u, managed.GetCount());
+        EXPECT_STREQ("store", managed.GetName(0).c_str());
+        EXPECT_EQ(static_cast<Core::Base*>(managed.Get(0)), ScriptGlobalHeld(script, "store"));
+    };
+    const std::function<void(World&)> objectKeepsStore = [&](World& world) {
+        Orvane::GameObject* stopper = Named(*world.game, "stopper");
+        ASSERT_NE(nullptr, stopper);
+        expectStoreKept(stopper->GetScriptEngine(), stopper->GetManagedObjects());
+        Orvane::GameObject* store = ScriptGlobalObject(stopper, "store");
+        ASSERT_NE(nullptr, store);
+        EXPECT_STREQ("stopperstore", store->GetName().c_str());
+    };
+    const std::function<void(World&)> levelKeepsStore = [&](World& world) {
+        Orvane::Level* level = world->GetCurrentLevel();
+        expectStoreKept(level->GetScriptEngine(), level->GetManagedObjects());
+        Orvane::GameObject* store = ScriptGlobalObject(level->GetScriptEngine(), "store");
+        ASSERT_NE(nullptr, store);
+        EXPECT_STREQ("levelstore", store->GetName().c_str());
+    };
+    const std::function<void(World&)> emitterKeepsStore = [&](World& world) {
+        Orvane::ParticleEmitter* emitter = sparksEmitter(world);
+        ASSERT_NE(nullptr, emitter);
+        expectStoreKept(emitter->GetScriptEngine(), emitter->GetManagedObjects());
+        EXPECT_NE(nullptr, dynamic_cast<Orvane::CircleEmitter*>(ScriptGlobalHeld(emitter->GetScriptEngine(), "store")));
+    };
+    // A frame: the script a load started again stops again.
+    const std::function<void(World&)> stopAgain = [](World& world) { world.Frames(1); };
     // An object whose Constructor adds a copy of itself to its layer (it runs again when
     // the object is read).
     const std::string constructorAdds = writeScript("constructor_adds", "function Constructor()\n"
@@ -761,8 +849,11 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         // at the first load, the game's read back after a refusal too: it is held to its
         // objects, as the hook's game.
         bool scriptStops = false;
-        // Holds after every refused load besides the objects and bytes.
+        // Holds after every refused load, and after the game's own save is read back,
+        // besides the objects and bytes.
         std::function<void(World&)> check = [](World&) {};
+        // Before each refused load: brings the game back to the state the row is about.
+        std::function<void(World&)> settle = [](World&) {};
     };
     const Case cases[] = {
         {"a script whose file has gone",
@@ -826,6 +917,22 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
              builder->RunScript(false);
          },
          [] {}, false, true},
+        {"an object's script keeping a managed copy, stopped by an error",
+         [&](World& world) { AddScripted(*world.game, "stopper", objectStops[0].c_str()); }, [] {}, false, true,
+         false, objectKeepsStore, stopAgain},
+        {"an object's script keeping a managed copy, stopped by the budget",
+         [&](World& world) { AddScripted(*world.game, "stopper", objectStops[1].c_str()); }, [] {}, false, true,
+         false, objectKeepsStore, stopAgain},
+        {"the level's script keeping a managed copy, stopped by an error",
+         [&](World& world) { RunLevelScript(world, levelStops[0]); }, [] {}, false, true, false, levelKeepsStore,
+         stopAgain},
+        {"the level's script keeping a managed copy, stopped by the budget",
+         [&](World& world) { RunLevelScript(world, levelStops[1]); }, [] {}, false, true, false, levelKeepsStore,
+         stopAgain},
+        {"an emitter's script keeping a managed copy, stopped by an error", runEmitterScript(emitterStops[0]), [] {},
+         false, true, false, emitterKeepsStore, stopAgain},
+        {"an emitter's script keeping a managed copy, stopped by the budget", runEmitterScript(emitterStops[1]),
+         [] {}, false, true, false, emitterKeepsStore, stopAgain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -847,6 +954,7 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         }
         for (const std::size_t cut : {before.size() / 2, levelEnd}) {
             SCOPED_TRACE("cut at " + std::to_string(cut));
+            c.settle(world);
             const std::vector<std::string> objects = DescribeLevel(*world.game);
             const bool sameBytes = !c.hookCopies && !c.scriptStops;
             const Bytes running = sameBytes ? SaveBytes(*world.game) : Bytes();
@@ -864,6 +972,7 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         }
         if (c.readsBack) {
             EXPECT_TRUE(LoadBytes(*world.game, before));
+            c.check(world);
             const Bytes again = SaveBytes(*world.game);
             EXPECT_TRUE(before == again) << FirstDifference(before, again);
         }
@@ -874,6 +983,8 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
     std::vector<std::string> written = unsaveable;
     written.insert(written.end(), {oneFromUpdate, chainFromUpdate, levelFromUpdate, emitterFromUpdate,
                                    layerlessListener, layerlessMounted, heldAndManaged, constructorAdds});
+    for (const auto* stopping : {&objectStops, &levelStops, &emitterStops})
+        written.insert(written.end(), stopping->begin(), stopping->end());
     for (const std::string& name : written)
         std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
 }
@@ -1084,9 +1195,11 @@ public:
 // level's own layer (read into the live layer, its objects would be held twice), a managed
 // copy is mounted on the rider or carries a copy mounted on it (the mount's record would
 // make a second copy), the level manages a bee its layer holds, the level manages an object
-// of a kind no reader can make, an object's or an emitter's script is renamed after it
-// started to a file that is not there. Each save is refused with one line that says why in
-// words the script's author can act on, and the file that was there is kept.
+// of a kind no reader can make, an object's, an emitter's or the level's script is renamed
+// after it started to a file that is not there (an object's or the level's also when the
+// script has stopped since: a reader starts it again all the same). Each save is refused
+// with one line that says why in words the script's author can act on, and the file that was
+// there is kept.
 TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
 {
     const std::vector<std::string> scripts = WriteUnsaveableScripts();
@@ -1114,6 +1227,11 @@ TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
                                            "')\n"
                                            "end\n"),
         writeScript("plain_level", "function Update(dt) end\n"),
+        writeScript("level_renamed", "function Update(dt) self:SetScript('" + missing + "') end\n"),
+        writeScript("renamed_and_stopped",
+                    "function Update(dt) self:SetScript('" + missing + "') local missing = nil missing.x = 1 end\n"),
+        writeScript("level_renamed_and_stopped",
+                    "function Update(dt) self:SetScript('" + missing + "') while true do end end\n"),
     };
     struct Case {
         const char* what;
@@ -1142,6 +1260,13 @@ TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
         {"an object's script renamed to one that is not there",
          [&](World& world) { AddScripted(*world.game, "renamed", scripts[2].c_str()); },
          "\"renamed\" runs the script not_there"},
+        {"an object's script renamed to one that is not there, then stopped",
+         [&](World& world) { AddScripted(*world.game, "renamed", more[5].c_str()); },
+         "\"renamed\" runs the script not_there"},
+        {"the level's script renamed to one that is not there", [&](World& world) { RunLevelScript(world, more[4]); },
+         "the level \"Populated\" runs the script not_there"},
+        {"the level's script renamed to one that is not there, then stopped",
+         [&](World& world) { RunLevelScript(world, more[6]); }, "the level \"Populated\" runs the script not_there"},
         {"an emitter's script renamed to one that is not there",
          [&](World& world) {
              RunLevelScript(world, more[2]);
