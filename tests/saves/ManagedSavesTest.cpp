@@ -1,6 +1,7 @@
 // Managed objects on a level the game builds: a sprite of the level's own content, copied and
-// given a script that adds managed copies of itself from its Update (not its Constructor),
-// saved and read back, and a refused file that leaves that game as it was.
+// given a script that adds managed copies of itself from its Update (not its Constructor), or
+// keeps one made by its Constructor and is then stopped, saved and read back, and a refused
+// file that leaves that game as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,29 @@ Orvane::GameObject* Named(Orvane::Game& game, const char* name)
     std::vector<Orvane::GameObject*> found;
     game.GetCurrentLevel()->GetGameObjectsByName(name, found);
     return found.size() == 1 ? found[0] : nullptr;
+}
+
+// A copy of a plain sprite of the level (its pictures, its collision proxy) as "keeper" in
+// layer 0, running the script (its Constructor runs before it joins the layer).
+Orvane::Sprite* AddKeeper(Orvane::Game& game, const std::string& scriptName)
+{
+    Orvane::Level* level = game.GetCurrentLevel();
+    std::vector<Orvane::GameObject*> content;
+    level->GetGameObjects(content);
+    Orvane::GameObject* plain = nullptr;
+    for (Orvane::GameObject* object : content)
+        if (plain == nullptr && typeid(*object) == typeid(Orvane::Sprite) && object->GetDynamicObject() != nullptr)
+            plain = object;
+    EXPECT_NE(nullptr, plain) << "the level has a plain sprite with a collision proxy";
+    if (plain == nullptr)
+        return nullptr;
+    auto* keeper = static_cast<Orvane::Sprite*>(plain->Clone());
+    keeper->SetName("keeper");
+    keeper->SetScript(scriptName.c_str());
+    keeper->SetScriptEnabled(true);
+    keeper->RunScript(false);
+    level->GetLayer(0)->AddGameObject(keeper);
+    return keeper;
 }
 
 // Level04 played 300 frames on its playthrough; then a copy of a plain sprite of the level
@@ -62,20 +86,7 @@ TEST(ManagedSaves, CopiesManagedFromUpdateOnALevelReadBackAndSurviveARefusal)
         ASSERT_NO_FATAL_FAILURE(StartAndPlayTo(runner, options, 300));
         MyGame& game = *runner.GetGame();
         Orvane::GameScope scope(&game);
-        Orvane::Level* level = game.GetCurrentLevel();
-        std::vector<Orvane::GameObject*> content;
-        level->GetGameObjects(content);
-        Orvane::GameObject* plain = nullptr;
-        for (Orvane::GameObject* object : content)
-            if (plain == nullptr && typeid(*object) == typeid(Orvane::Sprite) && object->GetDynamicObject() != nullptr)
-                plain = object;
-        ASSERT_NE(nullptr, plain) << "Level04 has a plain sprite with a collision proxy";
-        auto* keeper = static_cast<Orvane::Sprite*>(plain->Clone());
-        keeper->SetName("keeper");
-        keeper->SetScript(scriptName.c_str());
-        keeper->SetScriptEnabled(true);
-        keeper->RunScript(false);
-        level->GetLayer(0)->AddGameObject(keeper);
+        ASSERT_NE(nullptr, AddKeeper(game, scriptName));
         testing::internal::CaptureStderr();
         ASSERT_TRUE(runner.Step());
         ASSERT_TRUE(runner.Step());
@@ -102,6 +113,80 @@ TEST(ManagedSaves, CopiesManagedFromUpdateOnALevelReadBackAndSurviveARefusal)
         EXPECT_EQ(shown, DescribeObjects(game)) << DifferentLines(shown, DescribeObjects(game));
         const Bytes after = SaveBytes(game);
         EXPECT_TRUE(running == after) << FirstDifference(running, after);
+        while (runner.Step()) {
+        }
+        EXPECT_EQ(600, runner.GetFrame());
+        std::remove(scriptPath.c_str());
+    }
+}
+
+// Level04 played 300 frames; then the keeper joins layer 0 with a script whose Constructor
+// keeps a copy of the keeper, without its collision proxy, as its managed "store" and whose
+// Update walks the store a unit and stops the script: by an ordinary error, or by an endless loop that spends the call's
+// budget. With the script stopped, a file cut short is refused with one line and the game
+// is the one it was, the store where it was and known to the keeper's script (started again
+// from its file); the game's save reads back to the same bytes, with the store; it plays on
+// to the run's end.
+TEST(ManagedSaves, AStoppedScriptsManagedCopyOnALevelReadsBackAndSurvivesARefusal)
+{
+    for (const std::string stop : {"local missing = nil missing.x = 1", "while true do end"}) {
+        SCOPED_TRACE(stop);
+        const std::string scriptName = "stopped_keeper_" + std::to_string(getpid()) + ".lua";
+        const std::string scriptPath = std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + scriptName;
+        std::ofstream(scriptPath) << "function Constructor()\n"
+                                     "  if self:GetName() ~= 'keeper' then return end\n"
+                                     "  store = self:Clone() store:RemoveCollision() store:SetName('kept')\n"
+                                     "  self:AddManagedObject(store, 'store')\n"
+                                     "end\n"
+                                     "function Update(dt)\n"
+                                     "  if self:GetName() ~= 'keeper' then return end\n"
+                                     "  local p = store:GetPosition() p.X = p.X + 1 store:SetPosition(p)\n"
+                                     "  "
+                                  << stop << "\nend\n";
+
+        EnsureSimRuntime();
+        SimOptions options = LevelRunOptions("Level04", "Level04.input", 600);
+        std::ostringstream out;
+        SimRunner runner(out);
+        ASSERT_NO_FATAL_FAILURE(StartAndPlayTo(runner, options, 300));
+        MyGame& game = *runner.GetGame();
+        Orvane::GameScope scope(&game);
+        Orvane::Sprite* keeper = AddKeeper(game, scriptName);
+        ASSERT_NE(nullptr, keeper);
+        Orvane::GameObject* made = ScriptGlobalObject(keeper, "store");
+        ASSERT_NE(nullptr, made);
+        const Math::Vector2D storeFrom = made->GetPosition();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(runner.Step());
+        ASSERT_TRUE(runner.Step());
+        const std::string stopped = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1, std::count(stopped.begin(), stopped.end(), '\n')) << stopped;
+        ASSERT_TRUE(keeper->GetScriptEngine()->HasFailed());
+        const Math::Vector2D storeAt = storeFrom + Math::Vector2D(1.0f, 0.0f);
+        ASSERT_EQ(storeAt, made->GetPosition());
+
+        const Bytes saved = SaveBytes(game);
+        const std::vector<std::string> shown = DescribeObjects(game);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadBytes(game, Bytes(saved.begin(), saved.begin() + static_cast<long>(saved.size() / 2))));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+        EXPECT_NE(std::string::npos, said.find("the game goes on as it was")) << said;
+        EXPECT_EQ(shown, DescribeObjects(game)) << DifferentLines(shown, DescribeObjects(game));
+        const Bytes after = SaveBytes(game);
+        EXPECT_TRUE(saved == after) << FirstDifference(saved, after);
+
+        ASSERT_TRUE(LoadBytes(game, saved));
+        const Bytes again = SaveBytes(game);
+        EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
+        Orvane::GameObject* owner = Named(game, "keeper");
+        ASSERT_NE(nullptr, owner);
+        ASSERT_EQ(1u, owner->GetManagedObjectsCount());
+        Orvane::GameObject* store = ScriptGlobalObject(owner, "store");
+        EXPECT_EQ(static_cast<Core::Object*>(store), owner->GetManagedObjects().Get(0));
+        ASSERT_NE(nullptr, store);
+        EXPECT_STREQ("kept", store->GetName().c_str());
+        EXPECT_EQ(storeAt, store->GetPosition());
         while (runner.Step()) {
         }
         EXPECT_EQ(600, runner.GetFrame());
