@@ -82,6 +82,11 @@ public:
     // The saved-game record and the collision-partner references (Orvane_GameObjectRecords.cpp).
     void SaveToFile(Core::File& file) override;
     void LoadFromFile(Core::File& file) override;
+    // Before a saved record is read into this live object (one a script's "Constructor" made
+    // again while its owner was read): lets go of the collision proxy and rigid body it made
+    // itself, as the record names those the saved engines hold for it; left, they would stay
+    // in the engines with nobody naming them, colliding where nothing is seen.
+    void LetGoOfEnginePartsForRecord();
     void SaveObjectReferenceLists(Core::File& file);
     void LoadObjectReferenceLists(Core::File& file);
 

@@ -240,6 +240,16 @@ void GameObject::LoadFromFile(Core::File& file)
     }
 }
 
+void GameObject::LetGoOfEnginePartsForRecord()
+{
+    // A proxy the object let go of itself stays let go of, as its record's id then names none.
+    if (CollisionLink() != 0) {
+        RemoveCollision();
+        m_collisionRemoved = false;
+    }
+    RemovePhysicalProperties();
+}
+
 void GameObject::SaveObjectReferenceLists(Core::File& file)
 {
     Collision2D::CollisionResults* results = GetCollisionResults();

@@ -78,6 +78,14 @@ bool StandsInline(Core::Object& object)
     return InlineRefusal(object).empty();
 }
 
+// An object the Constructor made again while its owner is read is live: it copied a collision
+// proxy and a rigid body, which its record is about to name anew.
+void LetGoOfEngineParts(Core::Object& object)
+{
+    if (auto* gameObject = dynamic_cast<GameObject*>(&object))
+        gameObject->LetGoOfEnginePartsForRecord();
+}
+
 // The reason the save that is being written was refused, for its one line.
 thread_local std::string t_saveRefusal;
 
@@ -310,6 +318,7 @@ void ManagedObjects::ReadCounted(Core::File& file, LuaScript* script)
         if (i < m_objects.size() && m_objects[i] && className == m_objects[i]->GetClassName()) {
             target = m_objects[i];
             m_names[i] = name;
+            LetGoOfEngineParts(*target);
         } else {
             // One the Constructor did not add (or added as another kind) is made here.
             target.Assign(Core::ClassRegistry::GetInstance().CreateObject(className.c_str()));
@@ -350,6 +359,7 @@ void ManagedObjects::ReadEarlierForm(Core::File& file)
         const Core::RefPtr<Core::Object> target = m_objects[i];
         if (!target)
             continue;
+        LetGoOfEngineParts(*target);
         Core::NestingGuard<uint32_t> nesting(t_managedRecordDepth);
         target->LoadFromFile(file);
     }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Saves_LevelBytes.h"
+#include "collision2d/Collision_Engine.h"
+#include "collision2d/Collision_Layer.h"
 #include "Sim_Runner.h"
 #include "TestSupport_ScriptGlobals.h"
 #include "framework/Orvane_GameContext.h"
@@ -120,29 +122,64 @@ TEST(ManagedSaves, CopiesManagedFromUpdateOnALevelReadBackAndSurviveARefusal)
     }
 }
 
+// The dynamic collision proxies of the game's engine, and those no object names back (a
+// proxy its owner does not link to stays in the engine, colliding where nothing is seen).
+struct Proxies {
+    int count = 0;
+    int unnamed = 0;
+};
+Proxies CountProxies(Orvane::Game& game)
+{
+    Proxies proxies;
+    Collision2D::CollisionEngine* collision = game.GetCollisionEngine();
+    for (int32_t l = 0; l < collision->GetLayerCount(); ++l) {
+        Collision2D::CollisionLayer* layer = collision->GetLayer(l);
+        for (int32_t slot = 1; layer != nullptr && slot < layer->GetNextDynamicSlot(); ++slot) {
+            Collision2D::DynamicObject* proxy = layer->GetDynamicObject(slot);
+            if (proxy == nullptr)
+                continue;
+            ++proxies.count;
+            Orvane::GameObject* owner = Orvane::GameObject::FromOwner(proxy->GetOwner());
+            if (owner == nullptr || owner->GetDynamicObject() != proxy)
+                ++proxies.unnamed;
+        }
+    }
+    return proxies;
+}
+
 // Level04 played 300 frames; then the keeper joins layer 0 with a script whose Constructor
-// keeps a copy of the keeper, without its collision proxy, as its managed "store" and whose
-// Update walks the store a unit and stops the script: by an ordinary error, or by an endless loop that spends the call's
-// budget. With the script stopped, a file cut short is refused with one line and the game
-// is the one it was, the store where it was and known to the keeper's script (started again
-// from its file); the game's save reads back to the same bytes, with the store; it plays on
-// to the run's end.
+// keeps a copy of the keeper as its managed "store" (with the copy's collision proxy, or
+// without) and whose Update walks the store a unit and stops the script: by an ordinary
+// error, or by an endless loop that spends the call's budget. With the script stopped, a
+// file cut short is refused with one line and the game is the one it was, the store where
+// it was and known to the keeper's script (started again from its file); the game's save
+// reads back, with the store; it plays on to the run's end. The Constructor, run again by
+// each load, copies the proxy again: the copy lets go of it for the one its record names,
+// so the engine holds no proxy nobody names and no more proxies than before. (The slot it
+// let go of goes to the end of the engine's free slots, so the first save after such a
+// load lists them in another order; the game saved then reads back to the same bytes.)
 TEST(ManagedSaves, AStoppedScriptsManagedCopyOnALevelReadsBackAndSurvivesARefusal)
 {
-    for (const std::string stop : {"local missing = nil missing.x = 1", "while true do end"}) {
-        SCOPED_TRACE(stop);
+    struct Case {
+        const char* stop;
+        bool proxy;
+    };
+    for (const Case& c : {Case {"local missing = nil missing.x = 1", false}, Case {"while true do end", false},
+                          Case {"local missing = nil missing.x = 1", true}, Case {"while true do end", true}}) {
+        SCOPED_TRACE(std::string(c.stop) + (c.proxy ? ", the store with its proxy" : ", the store without proxy"));
         const std::string scriptName = "stopped_keeper_" + std::to_string(getpid()) + ".lua";
         const std::string scriptPath = std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + scriptName;
         std::ofstream(scriptPath) << "function Constructor()\n"
                                      "  if self:GetName() ~= 'keeper' then return end\n"
-                                     "  store = self:Clone() store:RemoveCollision() store:SetName('kept')\n"
-                                     "  self:AddManagedObject(store, 'store')\n"
+                                     "  store = self:Clone() store:SetName('kept')\n"
+                                  << (c.proxy ? "" : "  store:RemoveCollision()\n")
+                                  << "  self:AddManagedObject(store, 'store')\n"
                                      "end\n"
                                      "function Update(dt)\n"
                                      "  if self:GetName() ~= 'keeper' then return end\n"
                                      "  local p = store:GetPosition() p.X = p.X + 1 store:SetPosition(p)\n"
                                      "  "
-                                  << stop << "\nend\n";
+                                  << c.stop << "\nend\n";
 
         EnsureSimRuntime();
         SimOptions options = LevelRunOptions("Level04", "Level04.input", 600);
@@ -155,6 +192,7 @@ TEST(ManagedSaves, AStoppedScriptsManagedCopyOnALevelReadsBackAndSurvivesARefusa
         ASSERT_NE(nullptr, keeper);
         Orvane::GameObject* made = ScriptGlobalObject(keeper, "store");
         ASSERT_NE(nullptr, made);
+        ASSERT_EQ(c.proxy, made->GetDynamicObject() != nullptr);
         const Math::Vector2D storeFrom = made->GetPosition();
         testing::internal::CaptureStderr();
         ASSERT_TRUE(runner.Step());
@@ -164,6 +202,8 @@ TEST(ManagedSaves, AStoppedScriptsManagedCopyOnALevelReadsBackAndSurvivesARefusa
         ASSERT_TRUE(keeper->GetScriptEngine()->HasFailed());
         const Math::Vector2D storeAt = storeFrom + Math::Vector2D(1.0f, 0.0f);
         ASSERT_EQ(storeAt, made->GetPosition());
+        const Proxies proxies = CountProxies(game);
+        EXPECT_EQ(0, proxies.unnamed);
 
         const Bytes saved = SaveBytes(game);
         const std::vector<std::string> shown = DescribeObjects(game);
@@ -173,12 +213,23 @@ TEST(ManagedSaves, AStoppedScriptsManagedCopyOnALevelReadsBackAndSurvivesARefusa
         EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
         EXPECT_NE(std::string::npos, said.find("the game goes on as it was")) << said;
         EXPECT_EQ(shown, DescribeObjects(game)) << DifferentLines(shown, DescribeObjects(game));
+        EXPECT_EQ(proxies.count, CountProxies(game).count);
+        EXPECT_EQ(0, CountProxies(game).unnamed);
         const Bytes after = SaveBytes(game);
-        EXPECT_TRUE(saved == after) << FirstDifference(saved, after);
+        if (!c.proxy) {
+            EXPECT_TRUE(saved == after) << FirstDifference(saved, after);
+        }
 
         ASSERT_TRUE(LoadBytes(game, saved));
+        EXPECT_EQ(proxies.count, CountProxies(game).count);
+        EXPECT_EQ(0, CountProxies(game).unnamed);
         const Bytes again = SaveBytes(game);
-        EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
+        if (!c.proxy) {
+            EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
+        }
+        ASSERT_TRUE(LoadBytes(game, again));
+        const Bytes third = SaveBytes(game);
+        EXPECT_TRUE(again == third) << FirstDifference(again, third);
         Orvane::GameObject* owner = Named(game, "keeper");
         ASSERT_NE(nullptr, owner);
         ASSERT_EQ(1u, owner->GetManagedObjectsCount());
@@ -187,6 +238,7 @@ TEST(ManagedSaves, AStoppedScriptsManagedCopyOnALevelReadsBackAndSurvivesARefusa
         ASSERT_NE(nullptr, store);
         EXPECT_STREQ("kept", store->GetName().c_str());
         EXPECT_EQ(storeAt, store->GetPosition());
+        EXPECT_EQ(c.proxy, store->GetDynamicObject() != nullptr);
         while (runner.Step()) {
         }
         EXPECT_EQ(600, runner.GetFrame());
