@@ -306,6 +306,8 @@ private:
     bool m_levelChangePending = false;
     Request m_pendingRequest = Request::kNone;
     Core::String m_savePath;
+    // The save a recording asked for its start state in this frame (empty when none did).
+    Core::String m_recordingStartPath;
     // Why the last save was refused (empty when it was not, or when no reason was kept).
     std::string m_saveRefusal;
     Core::String m_loadPath;

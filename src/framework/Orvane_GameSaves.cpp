@@ -340,6 +340,7 @@ void Game::ReplayRecordingStart(const Core::String& name)
     m_replay.Clear();
     m_replayPath = name;
     Save(name + kGameSavedSuffix);
+    m_recordingStartPath = m_savePath;
 }
 
 void Game::ReplayRecordingStop()
@@ -396,11 +397,24 @@ void Game::ServeRequests()
         }
     }
     if (m_pendingRequest == Request::kSave) {
-        // (A file that cannot be opened is passed over without a word, as by every request.)
+        // A recording is played back over the game saved as it began: when that game is not
+        // written, the frames would be paired with an earlier file of the name, or none.
+        const bool recordingStart = m_recording && m_savePath == m_recordingStartPath;
         const SavedGameWrite written = WriteSavedGameFile(m_savePath);
-        if (written == SavedGameWrite::kRefused || written == SavedGameWrite::kNotWritten)
+        // (A file that cannot be opened is passed over without a word, as by every request.)
+        const bool said = written == SavedGameWrite::kRefused || written == SavedGameWrite::kNotWritten;
+        if (recordingStart && written != SavedGameWrite::kWritten) {
+            m_recording = false;
+            m_replay.Clear();
+            if (said)
+                std::fprintf(
+                    stderr,
+                    "Velmora: the replay %s was not recorded: the game it starts from could not be saved in %s%s\n",
+                    m_replayPath.c_str(), m_savePath.c_str(), Because(m_saveRefusal).c_str());
+        } else if (said) {
             std::fprintf(stderr, "Velmora: the saved game %s could not be written%s\n", m_savePath.c_str(),
                          Because(m_saveRefusal).c_str());
+        }
         m_savePath.clear();
     } else if (m_pendingRequest == Request::kLoad) {
         LoadSavedGameFile(m_loadPath);
@@ -422,6 +436,7 @@ void Game::ServeRequests()
         m_savePath.clear();
         m_loadPath.clear();
     }
+    m_recordingStartPath.clear();
     m_pendingRequest = Request::kNone;
 }
 

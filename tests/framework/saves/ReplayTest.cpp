@@ -306,6 +306,20 @@ const NotWritten kNotWritten[] = {
      true, ""},
 };
 
+// Serves the request just made: nothing is said, or, when the row says it, one line that
+// holds `what` and ends with the path and the row's reason.
+void ServeAndExpectSaid(World& world, const NotWritten& row, const std::string& what, const std::string& path)
+{
+    testing::internal::CaptureStderr();
+    world.Frames(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(row.said ? 1 : 0, std::count(said.begin(), said.end(), '\n')) << said;
+    if (row.said) {
+        EXPECT_NE(std::string::npos, said.find(what)) << said;
+        EXPECT_NE(std::string::npos, said.find(path + row.afterPath + "\n")) << said;
+    }
+}
+
 // A playback whose running game cannot be set aside could never give it back at its end:
 // it does not start (nothing loaded, no records kept), the set-aside file stays as it was,
 // and the game goes on on the live input.
@@ -329,14 +343,7 @@ TEST(Replay, APlaybackThatCannotSetTheRunningGameAsideDoesNotStart)
         const std::vector<std::string> objects = ObjectsOf(*world.game);
 
         world->ReplayStart(name.c_str());
-        testing::internal::CaptureStderr();
-        world.Frames(1);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(row.said ? 1 : 0, std::count(said.begin(), said.end(), '\n')) << said;
-        if (row.said) {
-            EXPECT_NE(std::string::npos, said.find(ReplayData(name) + " was not played: ")) << said;
-            EXPECT_NE(std::string::npos, said.find(setAside + row.afterPath + "\n")) << said;
-        }
+        ServeAndExpectSaid(world, row, ReplayData(name) + " was not played: ", setAside);
         EXPECT_FALSE(world->IsPlaying());
         EXPECT_EQ(0u, world->GetReplay().GetCount());
         EXPECT_EQ(before, Holds(setAside));
@@ -344,6 +351,43 @@ TEST(Replay, APlaybackThatCannotSetTheRunningGameAsideDoesNotStart)
         ExpectTheGameGoesOn(world, objects);
         EXPECT_FALSE(world->IsPlaying());
         std::remove(setAside.c_str());
+        Forget(name);
+    }
+    for (const std::string& script : scripts)
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script).c_str());
+}
+
+// A recording whose starting game cannot be saved could only be played back over an
+// earlier game of its name: it does not start (no frames kept, so a stop writes nothing),
+// the earlier pair of files stays as it was, and the game goes on.
+TEST(Replay, ARecordingWhoseStartCannotBeSavedDoesNotStart)
+{
+    const std::vector<std::string> scripts = WriteUnsaveableScripts();
+    for (const NotWritten& row : kNotWritten) {
+        SCOPED_TRACE(row.what);
+        World world;
+        world.Frames(3);
+        const std::string name = UniqueName("unstarted");
+        const std::string started = SavesFolder() + "/" + name + "_gameSaved";
+        Record(world, name, 20);
+        world.Frames(5);
+        row.make(world, started, scripts[0]);
+        world.Frames(2);
+        const std::string startedBefore = Holds(started);
+        const std::string dataBefore = Holds(ReplayData(name));
+        ASSERT_EQ(0u, dataBefore.find("a file of ")) << dataBefore;
+        const std::vector<std::string> objects = ObjectsOf(*world.game);
+
+        world->ReplayRecordingStart(name.c_str());
+        ServeAndExpectSaid(world, row, name + " was not recorded: ", started);
+        EXPECT_FALSE(world->IsRecording());
+        EXPECT_EQ(0u, world->GetReplay().GetCount());
+        ExpectTheGameGoesOn(world, objects);
+        EXPECT_EQ(0u, world->GetReplay().GetCount()) << "frames were recorded";
+        world->ReplayRecordingStop();
+        world.Frames(1);
+        EXPECT_EQ(startedBefore, Holds(started));
+        EXPECT_EQ(dataBefore, Holds(ReplayData(name)));
         Forget(name);
     }
     for (const std::string& script : scripts)
