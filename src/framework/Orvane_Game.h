@@ -268,6 +268,10 @@ private:
     bool PlaybackStep(float& dt);
     void RecordingStep(float dt);
     bool LoadSavedGameFile(const Core::String& path);
+    // How the running game's saved game reached a file: made in memory first, so one its
+    // reader would refuse (the reason in m_saveRefusal) never touches the file.
+    enum class SavedGameWrite { kWritten, kRefused, kNotOpened, kNotWritten };
+    SavedGameWrite WriteSavedGameFile(const Core::String& path);
     bool CheckLoadedGraph(Core::File& file, uint32_t savedCounter);
     // Why the reader would refuse the game objects of a stream (null when it would not);
     // raises `next` past every identifier the layers hold.
@@ -302,6 +306,8 @@ private:
     bool m_levelChangePending = false;
     Request m_pendingRequest = Request::kNone;
     Core::String m_savePath;
+    // The save a recording asked for its start state in this frame (empty when none did).
+    Core::String m_recordingStartPath;
     // Why the last save was refused (empty when it was not, or when no reason was kept).
     std::string m_saveRefusal;
     Core::String m_loadPath;

@@ -74,6 +74,13 @@ bool EndsWithUpper(const Core::String& upperName, const char* suffix)
     return Core::EndsWith(upperName, Upper(Core::String(suffix)));
 }
 
+// The end of a line that says a saved game was not written: the reason a refusal kept, or
+// nothing.
+std::string Because(const std::string& refusal)
+{
+    return refusal.empty() ? std::string() : ": " + refusal;
+}
+
 // Every game object the level's layers hold (live and queued), each once, with the layer
 // that holds it; false when one is held twice.
 bool CollectHeldObjects(Level& level, std::unordered_map<GameObject*, Layer*>& held)
@@ -333,6 +340,7 @@ void Game::ReplayRecordingStart(const Core::String& name)
     m_replay.Clear();
     m_replayPath = name;
     Save(name + kGameSavedSuffix);
+    m_recordingStartPath = m_savePath;
 }
 
 void Game::ReplayRecordingStop()
@@ -389,40 +397,60 @@ void Game::ServeRequests()
         }
     }
     if (m_pendingRequest == Request::kSave) {
-        // Made in memory first: a game that cannot be written leaves the file as it was.
-        Core::MemoryFile stream;
-        SaveToFile(stream);
-        if (stream.Failed()) {
-            std::fprintf(stderr, "Velmora: the saved game %s could not be written%s%s\n", m_savePath.c_str(),
-                         m_saveRefusal.empty() ? "" : ": ", m_saveRefusal.c_str());
-        } else {
-            Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
-            if (out.IsOpen()) {
-                out.Write(stream.GetData(), static_cast<std::size_t>(stream.GetSize()));
-                if (out.Failed())
-                    std::fprintf(stderr, "Velmora: the saved game %s could not be written\n", m_savePath.c_str());
-            }
+        // A recording is played back over the game saved as it began: when that game is not
+        // written, the frames would be paired with an earlier file of the name, or none.
+        const bool recordingStart = m_recording && m_savePath == m_recordingStartPath;
+        const SavedGameWrite written = WriteSavedGameFile(m_savePath);
+        // (A file that cannot be opened is passed over without a word, as by every request.)
+        const bool said = written == SavedGameWrite::kRefused || written == SavedGameWrite::kNotWritten;
+        if (recordingStart && written != SavedGameWrite::kWritten) {
+            m_recording = false;
+            m_replay.Clear();
+            if (said)
+                std::fprintf(
+                    stderr,
+                    "Velmora: the replay %s was not recorded: the game it starts from could not be saved in %s%s\n",
+                    m_replayPath.c_str(), m_savePath.c_str(), Because(m_saveRefusal).c_str());
+        } else if (said) {
+            std::fprintf(stderr, "Velmora: the saved game %s could not be written%s\n", m_savePath.c_str(),
+                         Because(m_saveRefusal).c_str());
         }
         m_savePath.clear();
     } else if (m_pendingRequest == Request::kLoad) {
         LoadSavedGameFile(m_loadPath);
         m_loadPath.clear();
     } else if (m_pendingRequest == Request::kPlayReplay) {
-        {
-            Core::DiskFile out(m_savePath, Core::DiskFile::kWrite);
-            if (out.IsOpen())
-                SaveToFileAtOnce(out);
-        }
-        if (LoadSavedGameFile(m_loadPath)) {
+        // Every playback ends by reading back the game it replaced: one that was not set
+        // aside would be lost, so the playback does not start and the game goes on.
+        const SavedGameWrite setAside = WriteSavedGameFile(m_savePath);
+        if (setAside == SavedGameWrite::kWritten && LoadSavedGameFile(m_loadPath)) {
             m_recording = false;
         } else {
+            if (setAside == SavedGameWrite::kRefused || setAside == SavedGameWrite::kNotWritten)
+                std::fprintf(stderr,
+                             "Velmora: the replay %s was not played: the running game could not be set aside in %s%s\n",
+                             m_replayPath.c_str(), m_savePath.c_str(), Because(m_saveRefusal).c_str());
             m_playing = false;
             m_replay.Clear();
         }
         m_savePath.clear();
         m_loadPath.clear();
     }
+    m_recordingStartPath.clear();
     m_pendingRequest = Request::kNone;
+}
+
+Game::SavedGameWrite Game::WriteSavedGameFile(const Core::String& path)
+{
+    Core::MemoryFile stream;
+    SaveToFile(stream);
+    if (stream.Failed())
+        return SavedGameWrite::kRefused;
+    Core::DiskFile out(path, Core::DiskFile::kWrite);
+    if (!out.IsOpen())
+        return SavedGameWrite::kNotOpened;
+    out.Write(stream.GetData(), static_cast<std::size_t>(stream.GetSize()));
+    return out.Failed() ? SavedGameWrite::kNotWritten : SavedGameWrite::kWritten;
 }
 
 bool Game::LoadSavedGameFile(const Core::String& path)

@@ -4,12 +4,21 @@
 #include "SavesTestSupport.h"
 
 #include "core/Core_DiskFile.h"
+#include "framework/Orvane_GameObject.h"
+#include "framework/Orvane_Layer.h"
+#include "framework/Orvane_Level.h"
 #include "framework/Orvane_Replay.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,6 +217,181 @@ TEST(Replay, AMissingOrDamagedReplayDoesNotStart)
     EXPECT_FALSE(world->IsPlaying());
     (void)before;
     Forget(name);
+}
+
+// What a path in the Saves folder holds, to tell that it is as it was: a file (its size and
+// the hash of its bytes), a folder, a link's target, or nothing.
+std::string Holds(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return "nothing";
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    if (S_ISLNK(info.st_mode)) {
+        char target[PATH_MAX] = {};
+        const ssize_t length = readlink(path.c_str(), target, sizeof(target) - 1);
+        return "a link to " + std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+    }
+    const Bytes bytes = ReadFile(path);
+    return "a file of " + std::to_string(bytes.size()) + " bytes hashed " +
+        std::to_string(std::hash<std::string>()(std::string(bytes.begin(), bytes.end())));
+}
+
+// Every object of the level, live and queued: layer, identifier and name.
+std::vector<std::string> ObjectsOf(Orvane::Game& game)
+{
+    std::vector<std::string> objects;
+    Orvane::Level* level = game.GetCurrentLevel();
+    for (uint32_t i = 0; i < level->GetLayersCount(); ++i) {
+        std::vector<Orvane::GameObject*> held;
+        level->GetLayer(i)->GetGameObjects(held);
+        for (const auto& queued : level->GetLayer(i)->GetPendingAdditions())
+            held.push_back(queued.Get());
+        for (Orvane::GameObject* object : held)
+            objects.push_back(std::to_string(i) + " " + std::to_string(object->GetID()) + " " +
+                              object->GetName().c_str());
+    }
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+// The game goes on from where it was, on the live input: the same objects, and the right
+// arrow held pushes bee "bee0" right (a playback would drive the keyboard from its records).
+void ExpectTheGameGoesOn(World& world, const std::vector<std::string>& objects)
+{
+    EXPECT_EQ(objects, ObjectsOf(*world.game));
+    std::vector<Orvane::GameObject*> bees;
+    world->GetCurrentLevel()->GetGameObjectsByName("bee0", bees);
+    ASSERT_EQ(1u, bees.size());
+    const float from = bees[0]->GetPosition().x;
+    world.input.keys[39] = true;
+    world.Frames(20);
+    world.input.keys[39] = false;
+    EXPECT_GT(bees[0]->GetPosition().x, from + 1.0f);
+    EXPECT_EQ(objects, ObjectsOf(*world.game));
+}
+
+// Ways a saved game does not reach its file, each made after the file holds an earlier
+// game: the running game's save is refused (the level's script manages its own layer); the
+// file cannot be opened (a folder stands in its place); its write fails (a link to a full
+// device). The first and the last are said in one line that ends with the path and, after
+// it, the refusal's reason.
+struct NotWritten {
+    const char* what;
+    std::function<void(World&, const std::string& path, const std::string& unsaveable)> make;
+    bool said;
+    const char* afterPath;
+};
+
+const NotWritten kNotWritten[] = {
+    {"the running game's save is refused",
+     [](World& world, const std::string&, const std::string& unsaveable) { RunLevelScript(world, unsaveable); }, true,
+     ": the level \"Populated\" manages the layer \"layer1\" as \"ground\", which its level saves itself"},
+    {"the file cannot be opened",
+     [](World&, const std::string& path, const std::string&) {
+         std::remove(path.c_str());
+         ASSERT_EQ(0, mkdir(path.c_str(), 0755));
+     },
+     false, ""},
+    {"the file cannot be written",
+     [](World&, const std::string& path, const std::string&) {
+         // Through a link to nothing, the open would make the file it names.
+         struct stat device;
+         ASSERT_EQ(0, stat("/dev/full", &device));
+         ASSERT_TRUE(S_ISCHR(device.st_mode));
+         std::remove(path.c_str());
+         ASSERT_EQ(0, symlink("/dev/full", path.c_str()));
+     },
+     true, ""},
+};
+
+// Serves the request just made: nothing is said, or, when the row says it, one line that
+// holds `what` and ends with the path and the row's reason.
+void ServeAndExpectSaid(World& world, const NotWritten& row, const std::string& what, const std::string& path)
+{
+    testing::internal::CaptureStderr();
+    world.Frames(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(row.said ? 1 : 0, std::count(said.begin(), said.end(), '\n')) << said;
+    if (row.said) {
+        EXPECT_NE(std::string::npos, said.find(what)) << said;
+        EXPECT_NE(std::string::npos, said.find(path + row.afterPath + "\n")) << said;
+    }
+}
+
+// A playback whose running game cannot be set aside could never give it back at its end:
+// it does not start (nothing loaded, no records kept), the set-aside file stays as it was,
+// and the game goes on on the live input.
+TEST(Replay, APlaybackThatCannotSetTheRunningGameAsideDoesNotStart)
+{
+    const std::vector<std::string> scripts = WriteUnsaveableScripts();
+    const std::string setAside = SavesFolder() + "/gameSaved_OnReplayStart";
+    for (const NotWritten& row : kNotWritten) {
+        SCOPED_TRACE(row.what);
+        World world;
+        world.Frames(3);
+        const std::string name = UniqueName("unsetaside");
+        Record(world, name, 20);
+        world.Frames(5);
+        std::remove(setAside.c_str());
+        WriteFile(setAside, SaveBytes(*world.game));
+        row.make(world, setAside, scripts[0]);
+        world.Frames(2);
+        const std::string before = Holds(setAside);
+        Orvane::Level* level = world->GetCurrentLevel();
+        const std::vector<std::string> objects = ObjectsOf(*world.game);
+
+        world->ReplayStart(name.c_str());
+        ServeAndExpectSaid(world, row, ReplayData(name) + " was not played: ", setAside);
+        EXPECT_FALSE(world->IsPlaying());
+        EXPECT_EQ(0u, world->GetReplay().GetCount());
+        EXPECT_EQ(before, Holds(setAside));
+        EXPECT_EQ(level, world->GetCurrentLevel()) << "a game was loaded";
+        ExpectTheGameGoesOn(world, objects);
+        EXPECT_FALSE(world->IsPlaying());
+        std::remove(setAside.c_str());
+        Forget(name);
+    }
+    for (const std::string& script : scripts)
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script).c_str());
+}
+
+// A recording whose starting game cannot be saved could only be played back over an
+// earlier game of its name: it does not start (no frames kept, so a stop writes nothing),
+// the earlier pair of files stays as it was, and the game goes on.
+TEST(Replay, ARecordingWhoseStartCannotBeSavedDoesNotStart)
+{
+    const std::vector<std::string> scripts = WriteUnsaveableScripts();
+    for (const NotWritten& row : kNotWritten) {
+        SCOPED_TRACE(row.what);
+        World world;
+        world.Frames(3);
+        const std::string name = UniqueName("unstarted");
+        const std::string started = SavesFolder() + "/" + name + "_gameSaved";
+        Record(world, name, 20);
+        world.Frames(5);
+        row.make(world, started, scripts[0]);
+        world.Frames(2);
+        const std::string startedBefore = Holds(started);
+        const std::string dataBefore = Holds(ReplayData(name));
+        ASSERT_EQ(0u, dataBefore.find("a file of ")) << dataBefore;
+        const std::vector<std::string> objects = ObjectsOf(*world.game);
+
+        world->ReplayRecordingStart(name.c_str());
+        ServeAndExpectSaid(world, row, name + " was not recorded: ", started);
+        EXPECT_FALSE(world->IsRecording());
+        EXPECT_EQ(0u, world->GetReplay().GetCount());
+        ExpectTheGameGoesOn(world, objects);
+        EXPECT_EQ(0u, world->GetReplay().GetCount()) << "frames were recorded";
+        world->ReplayRecordingStop();
+        world.Frames(1);
+        EXPECT_EQ(startedBefore, Holds(started));
+        EXPECT_EQ(dataBefore, Holds(ReplayData(name)));
+        Forget(name);
+    }
+    for (const std::string& script : scripts)
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script).c_str());
 }
 
 // The replay file's reader: every count is bounded by the bytes left, index and record

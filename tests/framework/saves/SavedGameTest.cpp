@@ -606,40 +606,6 @@ std::vector<std::string> DescribeLevel(Orvane::Game& game)
     return lines;
 }
 
-// Starts the level's script from Resources/Scripts.
-void RunLevelScript(World& world, const std::string& script)
-{
-    Orvane::GameScope scope(world.game.Get());
-    Orvane::Level* level = world->GetCurrentLevel();
-    level->SetScript(script.c_str());
-    level->RunScript();
-}
-
-// Scripts that make a game whose saved game a reader could not read back, written to
-// Resources/Scripts under names of this process: the level's script managing the level's
-// layer; the level's script managing a copy of the rider mounted on the rider; an object's
-// script renaming itself to a file that is not there.
-std::vector<std::string> WriteUnsaveableScripts()
-{
-    const std::string missing = UniqueName("not_there") + ".lua";
-    const std::string texts[] = {
-        "function Constructor() self:AddManagedObject(self:GetLayer(0), 'ground') end\n",
-        "function Constructor()\n"
-        "  local rider = self:GetGameObjectsByName('rider')[1]\n"
-        "  store = rider:Clone() store:SetName('mountedstore')\n"
-        "  self:AddManagedObject(store, 'store')\n"
-        "  rider:Mount(store)\n"
-        "end\n",
-        "function Update(dt) self:SetScript('" + missing + "') end\n",
-    };
-    std::vector<std::string> names;
-    for (const std::string& text : texts) {
-        names.push_back(UniqueName("unsaveable_" + std::to_string(names.size())) + ".lua");
-        std::ofstream(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + names.back()) << text;
-    }
-    return names;
-}
-
 // Running games a refused file must leave as they were, though reading them back from their
 // own copy once failed: an object, or the level itself, whose script file has gone since it
 // started (reading it back starts the script again; the level's keeps its state in a managed
@@ -993,18 +959,6 @@ bool Exists(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Requests wait for the next frame; the last one of a frame wins; a file that cannot be

@@ -8,6 +8,7 @@
 #include "framework/Orvane_Circle.h"
 #include "framework/Orvane_CircleEmitter.h"
 #include "framework/Orvane_GameClock.h"
+#include "framework/Orvane_GameContext.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_Line.h"
@@ -28,6 +29,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace SavesTest {
@@ -311,6 +314,47 @@ std::string UniqueName(const std::string& stem)
 std::string SavesFolder()
 {
     return std::string(Orvane::GetDirectory().c_str()) + "/Saves";
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void RunLevelScript(World& world, const std::string& script)
+{
+    Orvane::GameScope scope(world.game.Get());
+    Orvane::Level* level = world->GetCurrentLevel();
+    level->SetScript(script.c_str());
+    level->RunScript();
+}
+
+std::vector<std::string> WriteUnsaveableScripts()
+{
+    const std::string missing = UniqueName("not_there") + ".lua";
+    const std::string texts[] = {
+        "function Constructor() self:AddManagedObject(self:GetLayer(0), 'ground') end\n",
+        "function Constructor()\n"
+        "  local rider = self:GetGameObjectsByName('rider')[1]\n"
+        "  store = rider:Clone() store:SetName('mountedstore')\n"
+        "  self:AddManagedObject(store, 'store')\n"
+        "  rider:Mount(store)\n"
+        "end\n",
+        "function Update(dt) self:SetScript('" + missing + "') end\n",
+    };
+    std::vector<std::string> names;
+    for (const std::string& text : texts) {
+        names.push_back(UniqueName("unsaveable_" + std::to_string(names.size())) + ".lua");
+        std::ofstream(std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + names.back()) << text;
+    }
+    return names;
 }
 
 } // namespace SavesTest

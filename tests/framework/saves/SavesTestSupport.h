@@ -89,4 +89,16 @@ void WriteSeed(const std::string& name, const Bytes& bytes);
 std::string UniqueName(const std::string& stem);
 std::string SavesFolder();
 
+void WriteFile(const std::string& path, const Bytes& bytes);
+Bytes ReadFile(const std::string& path);
+
+// Starts the level's script from Resources/Scripts.
+void RunLevelScript(World& world, const std::string& script);
+
+// Scripts that make a game whose saved game a reader could not read back, written to
+// Resources/Scripts under names of this process: the level's script managing the level's
+// layer; the level's script managing a copy of the rider mounted on the rider; an object's
+// script renaming itself to a file that is not there.
+std::vector<std::string> WriteUnsaveableScripts();
+
 } // namespace SavesTest
