@@ -1286,6 +1286,8 @@ TEST(SavedGame, AnEmitterIsNotHandedTheParticleSystemThatHoldsIt)
             const Bytes saved = SaveBytes(*world.game);
             const bool readBack = LoadBytes(*world.game, saved);
             std::fprintf(stderr, "%scopied %s, read back %d\n", said.c_str(), copy->GetName().c_str(), readBack ? 1 : 0);
+            // The child runs the test from its start, so it wrote a script of its own name.
+            std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script).c_str());
             std::_Exit(0);
         },
         testing::ExitedWithCode(0),
