@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -33,6 +34,50 @@ struct ManagedCopyRun {
     uint32_t leftOut = 0;
 };
 thread_local ManagedCopyRun t_managedCopies;
+
+// What a walk of the links answers once it is beyond the limit.
+constexpr uint32_t kBeyondDepth = ManagedObjects::kMaxDepth + 1;
+
+// The most links a walk from the list takes one way, each list's links given by
+// links(list, step) calling step(next list, 1 for a managed link, 0 for a particle system's
+// link to its emitter), at most kBeyondDepth. Systems may share an emitter, so each list is
+// walked once however many ways lead to it; and an emitter given to a system later may
+// close a loop, so a walk that comes back to a list it is still on answers kBeyondDepth.
+// Without recursion: a script builds the chains.
+template <class Links> uint32_t LongestWalk(const ManagedObjects& from, const Links& links)
+{
+    // While a list is on the walk it stands here as kOnWalk; once left, with its answer.
+    constexpr uint32_t kOnWalk = UINT32_MAX;
+    std::unordered_map<const ManagedObjects*, uint32_t> longest;
+    // Each list is met (false), then its links are walked, then it is left (true).
+    std::vector<std::pair<const ManagedObjects*, bool>> open {{&from, false}};
+    while (!open.empty()) {
+        const auto [list, leaving] = open.back();
+        open.pop_back();
+        if (leaving) {
+            uint32_t most = 0;
+            links(*list, [&](const ManagedObjects* next, uint32_t count) {
+                most = std::max(most, std::min(kBeyondDepth, count + longest[next]));
+            });
+            // Beyond here is beyond from where the walk started.
+            if (most >= kBeyondDepth)
+                return kBeyondDepth;
+            longest[list] = most;
+            continue;
+        }
+        const auto [at, first] = longest.emplace(list, kOnWalk);
+        if (!first) {
+            // The lists still on the walk are the way that led here: met again while on it,
+            // the way came round.
+            if (at->second == kOnWalk)
+                return kBeyondDepth;
+            continue;
+        }
+        open.emplace_back(list, true);
+        links(*list, [&](const ManagedObjects* next, uint32_t) { open.emplace_back(next, false); });
+    }
+    return longest[&from];
+}
 
 std::string DescribeForManaging(const Core::Object& object)
 {
@@ -195,26 +240,24 @@ bool ManagedObjects::Holds(Core::Object* holder, const Core::Object* target)
 
 uint32_t ManagedObjects::Depth() const
 {
-    uint32_t depth = 0;
-    for (const ManagedObjects* at = m_managedBy; at != nullptr; at = at->m_managedBy)
-        ++depth;
-    return depth;
+    return LongestWalk(*this, [](const ManagedObjects& list, const auto& step) {
+        if (list.m_managedBy != nullptr)
+            step(list.m_managedBy, 1);
+        for (const ManagedObjects* system : list.m_heldBy)
+            step(system, 0);
+    });
 }
 
 uint32_t ManagedObjects::Height() const
 {
-    // The links make a tree (one owner each), walked without recursion.
-    uint32_t height = 0;
-    std::vector<std::pair<const ManagedObjects*, uint32_t>> open {{this, 0}};
-    while (!open.empty()) {
-        const auto [list, depth] = open.back();
-        open.pop_back();
-        height = std::max(height, depth);
-        for (const Core::RefPtr<Core::Object>& object : list->m_objects)
+    return LongestWalk(*this, [](const ManagedObjects& list, const auto& step) {
+        for (const Core::RefPtr<Core::Object>& object : list.m_objects)
             if (const ManagedObjects* below = ManagedObjectsOf(object.Get()))
-                open.emplace_back(below, depth + 1);
-    }
-    return height;
+                step(below, 1);
+        if (const auto* system = dynamic_cast<const ParticleSystem*>(&list.m_owner))
+            if (ParticleEmitter* emitter = system->GetEmitter())
+                step(&emitter->GetManagedObjects(), 0);
+    });
 }
 
 void ManagedObjects::CopyFrom(const ManagedObjects& source, LuaScript* script)

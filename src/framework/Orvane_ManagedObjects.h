@@ -7,12 +7,18 @@
 // Links. An object that may manage in turn (a game object, a particle emitter) has one
 // owner at a time, never holds its own owner through others (managing it, or as a particle
 // system holds its emitter), and stands at most kMaxDepth links below the first owner
-// nobody manages; the game and its levels are nobody's to manage. Add refuses a link that
-// would break one of these, with one line on stderr, so the records and copies that follow
-// the links end, nesting at most kMaxDepth deep. A saved record nested deeper than that is
-// refused when written and when read; a copy that would nest deeper (through an emitter a
-// particle system was given later, which is no managed link) leaves those objects out and
-// says so in one line.
+// nobody manages; the game and its levels are nobody's to manage. The depth counts through
+// particle systems as their records and copies nest: a system's record carries its
+// emitter's, so the emitter's managed objects stand where the system's own do, one link
+// below the system, and an emitter that several systems hold stands as deep as the deepest
+// of them (each emitter's list knows the lists of the systems holding it). Add refuses a
+// link that would break one of these, with one line on stderr, so the records and copies
+// that follow the links end, nesting at most kMaxDepth deep. Add sees the links as they
+// are when it is asked; a particle system given an emitter later (SetEmitter, or a record
+// read) is not checked, as that is no managed link: a walk that comes round to where it
+// was through such an emitter (one given to a system it manages) counts as too deep, and a
+// copy that would nest deeper leaves those objects out and says so in one line. A saved
+// record nested deeper than kMaxDepth is refused when written and when read.
 //
 // Saved form, inside the owner's record where its script's managed objects go (each owner's
 // record says, in a byte before them, which form follows). This program writes the counted
@@ -33,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Core_File.h"
@@ -62,6 +69,11 @@ public:
     // Lets go of every object (each may be managed elsewhere from then on).
     void Clear();
 
+    // For a particle system: its list is named to its emitter's list while it holds the
+    // emitter, from the moment it takes it to the moment it lets go of it.
+    void AddHolder(const ManagedObjects& system) { m_heldBy.insert(&system); }
+    void RemoveHolder(const ManagedObjects& system) { m_heldBy.erase(&system); }
+
     std::size_t GetCount() const { return m_objects.size(); }
     Core::Object* Get(std::size_t index) const { return m_objects[index].Get(); }
     const Core::String& GetName(std::size_t index) const { return m_names[index]; }
@@ -82,6 +94,8 @@ public:
 private:
     // The list that manages the owner, null when none.
     ManagedObjects* m_managedBy = nullptr;
+    // An emitter's: the lists of the particle systems holding it (none for other owners).
+    std::unordered_set<const ManagedObjects*> m_heldBy;
     Core::Object& m_owner;
     std::vector<Core::RefPtr<Core::Object>> m_objects;
     std::vector<Core::String> m_names;
@@ -97,9 +111,12 @@ private:
     // particle system's emitter (a copy of the system copies the emitter, and with it the
     // emitter's managed objects).
     static bool Holds(Core::Object* holder, const Core::Object* target);
-    // How many links below the first owner nobody manages the owner stands.
+    // How many links below the first owner nobody manages the owner stands (for an emitter,
+    // the deepest of that and the systems holding it). Both walks answer at most
+    // kMaxDepth + 1, which they also answer for a walk that comes round.
     uint32_t Depth() const;
-    // How many links the deepest object below the owner stands below it.
+    // How many links the deepest object below the owner stands below it (for a particle
+    // system, its emitter's objects count as its own).
     uint32_t Height() const;
 };
 

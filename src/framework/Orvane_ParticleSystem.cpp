@@ -1,6 +1,7 @@
 #include "framework/Orvane_ParticleSystem.h"
 
 #include <cmath>
+#include <utility>
 
 #include "framework/Orvane_PointEmitter.h"
 #include "framework/Orvane_Random.h"
@@ -38,7 +39,8 @@ ParticleSystem::ParticleSystem(const Core::String& imagePath, uint32_t count, fl
 ParticleSystem::ParticleSystem(Core::RefPtr<Renderer::ITexture> image, uint32_t count, float size,
                                const Math::Vector2D& g)
     : ParticleSystemBase(image, count, size), gravity(g),
-      emitter(new ("Orvane_ParticleSystem", __LINE__) PointEmitter(Math::Vector2D(0.0f, 0.0f), 0.0f, 360.0f)),
+      emitter(GetManagedObjects(),
+              new ("Orvane_ParticleSystem", __LINE__) PointEmitter(Math::Vector2D(0.0f, 0.0f), 0.0f, 360.0f)),
       rateLow(static_cast<float>(count)), rateHigh(static_cast<float>(count))
 {
     MakeParticles(count);
@@ -49,16 +51,31 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       startColourLow(o.startColourLow), startColourHigh(o.startColourHigh), endColourLow(o.endColourLow),
       endColourHigh(o.endColourHigh), startScaleLow(o.startScaleLow), startScaleHigh(o.startScaleHigh),
       endScaleLow(o.endScaleLow), endScaleHigh(o.endScaleHigh),
-      emitter(o.emitter ? static_cast<ParticleEmitter*>(o.emitter->Clone()) : nullptr), directionMode(o.directionMode),
-      diedCount(o.diedCount), emittedCount(o.emittedCount), lifeLow(o.lifeLow), lifeHigh(o.lifeHigh),
-      rotationSpeedLow(o.rotationSpeedLow), rotationSpeedHigh(o.rotationSpeedHigh), speedLow(o.speedLow),
-      speedHigh(o.speedHigh), rateLow(o.rateLow), rateHigh(o.rateHigh), remainder(o.remainder), recycle(o.recycle),
-      destroyIfNotRecycling(o.destroyIfNotRecycling), firstUpdate(o.firstUpdate)
+      emitter(GetManagedObjects(), o.emitter ? static_cast<ParticleEmitter*>(o.emitter->Clone()) : nullptr),
+      directionMode(o.directionMode), diedCount(o.diedCount), emittedCount(o.emittedCount), lifeLow(o.lifeLow),
+      lifeHigh(o.lifeHigh), rotationSpeedLow(o.rotationSpeedLow), rotationSpeedHigh(o.rotationSpeedHigh),
+      speedLow(o.speedLow), speedHigh(o.speedHigh), rateLow(o.rateLow), rateHigh(o.rateHigh), remainder(o.remainder),
+      recycle(o.recycle), destroyIfNotRecycling(o.destroyIfNotRecycling), firstUpdate(o.firstUpdate)
 {
     CallOnClone(o);
 }
 
 ParticleSystem::~ParticleSystem() = default;
+
+void ParticleSystem::HeldEmitter::Set(ParticleEmitter* held)
+{
+    if (held == m_emitter.Get())
+        return;
+    Core::RefPtr<ParticleEmitter> taken(held);
+    // Named to the new emitter before the old one forgets it, so a failure leaves the
+    // system as it was.
+    if (taken)
+        taken->GetManagedObjects().AddHolder(m_holder);
+    if (m_emitter)
+        m_emitter->GetManagedObjects().RemoveHolder(m_holder);
+    // The old emitter goes (and may free what it manages) once the new one is in place.
+    std::swap(m_emitter, taken);
+}
 
 int ParticleSystem::PushToScript(lua_State* state)
 {
@@ -331,7 +348,9 @@ void ParticleSystem::LoadFromFile(Core::File& file)
     Math::ReadVector2D(file, startScaleHigh);
     Math::ReadVector2D(file, endScaleLow);
     Math::ReadVector2D(file, endScaleHigh);
-    Core::ReadObjectRef(file, emitter);
+    Core::RefPtr<ParticleEmitter> read;
+    Core::ReadObjectRef(file, read);
+    emitter.Set(read.Get());
     directionMode = file.ReadInt32();
     diedCount = file.ReadUInt32();
     emittedCount = file.ReadUInt32();

@@ -65,7 +65,9 @@ public:
     // trunc(seconds × 100) updates of 0.01 s.
     void WarmUp(float seconds);
 
-    void SetEmitter(Core::RefPtr<ParticleEmitter> e) { emitter = e; }
+    // Not checked against the depth of the emitter's managed objects: this is no managed
+    // link (Orvane_ManagedObjects.h says what follows).
+    void SetEmitter(Core::RefPtr<ParticleEmitter> e) { emitter.Set(e.Get()); }
     ParticleEmitter* GetEmitter() const { return emitter.Get(); }
     void SetGravity(const Math::Vector2D& g) { gravity = g; }
     const Math::Vector2D& GetGravity() const { return gravity; }
@@ -128,6 +130,26 @@ public:
     float GetEmissionRemainder() const { return remainder; }
 
 private:
+    // The emitter, with the system's list of managed objects named to the emitter's as a
+    // holder for as long as it is held, whatever lets go of it (another emitter, a record
+    // read, the system's end, a constructor that fails): the emitter's managed objects stand
+    // as deep as the deepest system holding it, and the emitter never keeps a list that is gone.
+    class HeldEmitter {
+    public:
+        HeldEmitter(ManagedObjects& holder, ParticleEmitter* held) : m_holder(holder) { Set(held); }
+        HeldEmitter(const HeldEmitter&) = delete;
+        HeldEmitter& operator=(const HeldEmitter&) = delete;
+        ~HeldEmitter() { Set(nullptr); }
+        void Set(ParticleEmitter* held);
+        ParticleEmitter* Get() const { return m_emitter.Get(); }
+        ParticleEmitter* operator->() const { return m_emitter.Get(); }
+        explicit operator bool() const { return m_emitter.Get() != nullptr; }
+
+    private:
+        ManagedObjects& m_holder;
+        Core::RefPtr<ParticleEmitter> m_emitter;
+    };
+
     void MakeParticles(uint32_t count);
     void ResetParticle(Particle& p);
     // Writes the particle's render record.
@@ -144,7 +166,7 @@ private:
     Math::Vector2D startScaleHigh {1, 1};
     Math::Vector2D endScaleLow {1, 1};
     Math::Vector2D endScaleHigh {1, 1};
-    Core::RefPtr<ParticleEmitter> emitter;
+    HeldEmitter emitter {GetManagedObjects(), nullptr};
     int32_t directionMode = kFaceMotion;
     uint32_t diedCount = 0;
     uint32_t emittedCount = 0;

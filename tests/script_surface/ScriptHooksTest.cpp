@@ -9,15 +9,21 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Level.h"
 #include "framework/Orvane_ParticleEmitter.h"
+#include "framework/Orvane_ParticleSystem.h"
+#include "framework/Orvane_Sprite.h"
 #include "script/Lua_Binding.h"
 #include "script/Lua_Script.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -313,6 +319,288 @@ TEST(ScriptHooks, AChainOfManagedObjectsEndsAtItsDepthAndSavesReadsBackAndCopies
     EXPECT_EQ(256u, depthBelow(world.Named("walker")));
     Core::RefPtr<Orvane::GameObject> copy(static_cast<Orvane::GameObject*>(world.Named("walker")->Clone()));
     EXPECT_EQ(256u, depthBelow(copy.Get()));
+}
+
+// The walker's script for the rows below: its first Update runs the row's lines once. They
+// find `sparks`, a particle system whose emitter runs a script, and `chain`(tail, n), which
+// hangs n copies of the walker below the tail, each managing the next as "next", and
+// answers the last.
+std::string EmitterChainScript(const std::string& lines)
+{
+    return "function Update(dt)\n"
+           "  if self:GetName() ~= 'walker' or built then return end\n"
+           "  built = true\n"
+           "  local seed = self:Clone() seed:RemoveCollision() seed:SetName('link')\n"
+           "  local function chain(tail, n)\n"
+           "    for i = 1, n do local link = seed:Clone() tail:AddManagedObject(link, 'next') tail = link end\n"
+           "    return tail\n"
+           "  end\n" +
+        lines +
+        "\nend\n"
+        "function Load() built = true end\n";
+}
+
+// The particle system the rows copy: layer-less, a few particles, its emitter running the
+// script (which starts again when the emitter is read back).
+Core::RefPtr<Orvane::ParticleSystem> ScriptedSparks(const std::string& emitterScript)
+{
+    Core::RefPtr<Orvane::ParticleSystem> sparks(new Orvane::ParticleSystem(
+        Orvane::GetDirectory() + "/Resources/ParticleSystems/flare10.png", 4, 8.0f, Math::Vector2D(0.0f, 0.0f)));
+    sparks->SetName("sparks");
+    Orvane::ParticleEmitter* emitter = sparks->GetEmitter();
+    emitter->SetScriptFileName(emitterScript.c_str());
+    emitter->SetReloadScriptOnLoad(true);
+    emitter->RunScript();
+    return sparks;
+}
+
+// How many links hang below the object, following each owner's managed object "next" as
+// the owner's script knows it (a particle system's as its emitter's script knows it).
+uint32_t LinksBelow(Orvane::GameObject* object)
+{
+    uint32_t links = 0;
+    while (object != nullptr) {
+        LuaScript* script = object->GetScriptEngine();
+        if (const auto* system = dynamic_cast<const Orvane::ParticleSystem*>(object))
+            script = system->GetEmitter() != nullptr ? system->GetEmitter()->GetScriptEngine() : nullptr;
+        object = ScriptGlobalObject(script, "next");
+        links += object != nullptr ? 1u : 0u;
+    }
+    return links;
+}
+
+struct EmitterChainRow {
+    const char* what;
+    const char* lines;
+    const char* refused; // the one object refused, and to whom
+};
+
+// Runs the row's lines from the walker's first Update; then the walker copies with 256 links
+// below it, and the game saves and reads it back with them.
+void ExpectTheChainEndsAtItsDepth(const EmitterChainRow& row, const std::string& walkerScript,
+                                  const std::string& emitterScript)
+{
+    WriteScript(walkerScript, EmitterChainScript(row.lines));
+    World world({"", walkerScript});
+    world.Frames(1);
+    ASSERT_NE(nullptr, world.Named("walker"));
+    const Core::RefPtr<Orvane::ParticleSystem> sparks = ScriptedSparks(emitterScript);
+    world.Named("walker")->GetScriptEngine()->SetGlobalObject("sparks", sparks.Get());
+    testing::internal::CaptureStderr();
+    world.Frames(1);
+    EXPECT_EQ(std::string("Velmora: ") + row.refused + ": managed objects nest at most 256 deep\n",
+              testing::internal::GetCapturedStderr());
+
+    testing::internal::CaptureStderr();
+    const Core::RefPtr<Orvane::GameObject> copy(static_cast<Orvane::GameObject*>(world.Named("walker")->Clone()));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(256u, LinksBelow(copy.Get()));
+
+    Core::MemoryFile file;
+    world.game->SaveToFile(file);
+    ASSERT_FALSE(file.Failed()) << "the save was refused";
+    const Bytes saved(file.GetData(), file.GetData() + file.GetSize());
+    ASSERT_TRUE(LoadBytes(*world.game, saved));
+    EXPECT_TRUE(saved == SaveBytes(*world.game));
+    world.Frames(1);
+    ASSERT_NE(nullptr, world.Named("walker"));
+    EXPECT_EQ(256u, LinksBelow(world.Named("walker")));
+}
+
+// A particle system's record carries its emitter's, and a copy of the system copies the
+// emitter: the emitter's managed objects stand where the system's own do, one link below the
+// system, and an emitter two systems share stands where the deeper one does. Each row's
+// chain, passing through the emitter of a copy of a particle system, ends with one line at
+// the depth the saved records keep to, whichever end it grows from; the game saves, reads
+// back the chain 256 links deep and copies it whole.
+TEST(ScriptHooks, AChainThroughAParticleEmitterEndsAtItsDepthAndSavesReadsBackAndCopies)
+{
+    const EmitterChainRow rows[] = {
+        {"a system whose emitter manages 256 links, then one whose emitter manages 255, handed to the walker",
+         "local big = sparks:Clone() chain(big:GetEmitter(), 256) self:AddManagedObject(big, 'next')\n"
+         "local fits = sparks:Clone() chain(fits:GetEmitter(), 255) self:AddManagedObject(fits, 'next')",
+         "\"sparks\" was not handed to \"walker\""},
+        {"the emitter of a system 256 links deep given one link",
+         "local system = sparks:Clone() chain(self, 255):AddManagedObject(system, 'next')\n"
+         "chain(system:GetEmitter(), 1)",
+         "\"link\" was not handed to a particle emitter"},
+        {"200 links hung below the emitter of a system 100 links deep",
+         "local system = sparks:Clone() chain(self, 99):AddManagedObject(system, 'next')\n"
+         "chain(system:GetEmitter(), 200)",
+         "\"link\" was not handed to \"link\""},
+        {"100 links hung below an emitter a system 200 links deep shares with one 1 link deep",
+         "local deep = sparks:Clone() chain(self, 199):AddManagedObject(deep, 'next')\n"
+         "local shallow = sparks:Clone() self:AddManagedObject(shallow, 'other')\n"
+         "shallow:SetEmitter(deep:GetEmitter())\n"
+         "chain(shallow:GetEmitter(), 100)",
+         "\"link\" was not handed to \"link\""},
+    };
+    const std::string walkerScript = "test_emitter_chain_walker_" + std::to_string(getpid()) + ".lua";
+    const std::string emitterScript = "test_emitter_chain_emitter_" + std::to_string(getpid()) + ".lua";
+    WriteScript(emitterScript, "function Constructor() end\n");
+    for (const EmitterChainRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        ExpectTheChainEndsAtItsDepth(row, walkerScript, emitterScript);
+    }
+    for (const std::string& name : {walkerScript, emitterScript})
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
+}
+
+// Links that come round through an emitter a particle system was given later, and particle
+// systems sharing emitters stacked 200 deep (a walk that took every way through them would
+// take 2^200 steps), from the walker's first Update: the links the depth would break are
+// refused, each with one line, and the game still saves. Each row in a process of its own,
+// which a watchdog ends after two minutes (a row takes well under a second).
+TEST(ScriptHooks, WalksThroughSharedEmittersAndLoopsEndAndRefuseWhatIsTooDeep)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Row {
+        const char* what;
+        const char* lines;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"an emitter given to a system it manages, then asked to manage one more, and a system "
+         "whose emitter was given to a system it manages handed to the walker",
+         "local system = sparks:Clone() self:AddManagedObject(system, 'next')\n"
+         "local inner = sparks:Clone() system:GetEmitter():AddManagedObject(inner, 'next')\n"
+         "inner:SetEmitter(system:GetEmitter())\n"
+         "system:GetEmitter():AddManagedObject(seed:Clone(), 'more')\n"
+         "local other = sparks:Clone() local around = sparks:Clone()\n"
+         "other:GetEmitter():AddManagedObject(around, 'next') around:SetEmitter(other:GetEmitter())\n"
+         "self:AddManagedObject(other, 'other')",
+         "Velmora: \"link\" was not handed to a particle emitter: managed objects nest at most 256 deep\n"
+         "Velmora: \"sparks\" was not handed to \"walker\": managed objects nest at most 256 deep\n"},
+        {"pairs of systems sharing an emitter stacked 200 deep from the walker down, 100 links below the last",
+         "local owner = self\n"
+         "for i = 1, 200 do\n"
+         "  local a = sparks:Clone() local b = sparks:Clone() b:SetEmitter(a:GetEmitter())\n"
+         "  owner:AddManagedObject(a, 'next') owner:AddManagedObject(b, 'other')\n"
+         "  owner = a:GetEmitter()\n"
+         "end\n"
+         "chain(owner, 100)",
+         "Velmora: \"link\" was not handed to \"link\": managed objects nest at most 256 deep\n"},
+        {"pairs of systems sharing an emitter stacked 200 deep from 56 links up, handed to the walker",
+         "local a = sparks:Clone() local b = sparks:Clone() b:SetEmitter(a:GetEmitter())\n"
+         "chain(a:GetEmitter(), 56)\n"
+         "for i = 1, 200 do\n"
+         "  local above = sparks:Clone() local beside = sparks:Clone() beside:SetEmitter(above:GetEmitter())\n"
+         "  above:GetEmitter():AddManagedObject(a, 'next') above:GetEmitter():AddManagedObject(b, 'other')\n"
+         "  a = above b = beside\n"
+         "end\n"
+         "self:AddManagedObject(a, 'next')",
+         "Velmora: \"sparks\" was not handed to \"walker\": managed objects nest at most 256 deep\n"},
+    };
+    const std::string walkerScript = "test_emitter_walks_walker_" + std::to_string(getpid()) + ".lua";
+    const std::string emitterScript = "test_emitter_walks_emitter_" + std::to_string(getpid()) + ".lua";
+    WriteScript(emitterScript, "function Constructor() end\n");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteScript(walkerScript, EmitterChainScript(row.lines));
+        EXPECT_EXIT(
+            {
+                alarm(120);
+                World world({"", walkerScript});
+                world.Frames(1);
+                const Core::RefPtr<Orvane::ParticleSystem> sparks = ScriptedSparks(emitterScript);
+                world.Named("walker")->GetScriptEngine()->SetGlobalObject("sparks", sparks.Get());
+                testing::internal::CaptureStderr();
+                world.Frames(1);
+                const std::string said = testing::internal::GetCapturedStderr();
+                Core::MemoryFile file;
+                world.game->SaveToFile(file);
+                const bool readBack =
+                    !file.Failed() && LoadBytes(*world.game, Bytes(file.GetData(), file.GetData() + file.GetSize()));
+                std::fprintf(stderr, "the walker built:\n%ssaved %d, read back %d\n", said.c_str(),
+                             file.Failed() ? 0 : 1, readBack ? 1 : 0);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0),
+            testing::HasSubstr(std::string("the walker built:\n") + row.said + "saved 1, read back 1\n"));
+    }
+    for (const std::string& name : {walkerScript, emitterScript})
+        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
+}
+
+// An emitter stands as deep as the particle systems holding it now. The fixture: a chain of
+// 255 sprites, each managing the next, whose last manages a particle system, 256 links deep;
+// each row does something to the system or its emitter before the emitter is handed one more
+// object. A system that lets go of the emitter (given another, reading a record that names
+// another, let go of by its owner) no longer stands above it, and one that shares it does.
+TEST(ScriptHooks, AnEmitterStandsAsDeepAsTheParticleSystemsHoldingItNow)
+{
+    struct Chain {
+        Core::RefPtr<Orvane::GameObject> root;
+        Orvane::GameObject* last = nullptr; // manages the system
+        Orvane::ParticleSystem* system = nullptr;
+    };
+    const auto newSystem = [] {
+        return new Orvane::ParticleSystem(Orvane::GetDirectory() + "/Resources/ParticleSystems/flare10.png", 4, 8.0f,
+                                          Math::Vector2D(0.0f, 0.0f));
+    };
+    struct Row {
+        const char* what;
+        std::function<void(Chain&)> change;
+        bool takesOneMore;
+    };
+    const Row rows[] = {
+        {"the system keeps it", [](Chain&) {}, false},
+        {"the system is given another emitter",
+         [](Chain& c) { c.system->SetEmitter(Core::RefPtr<Orvane::ParticleEmitter>(new Orvane::ParticleEmitter())); },
+         true},
+        {"the system reads a record naming another emitter",
+         [&](Chain& c) {
+             const Core::RefPtr<Orvane::ParticleSystem> other(newSystem());
+             Core::MemoryFile record;
+             other->SaveToFile(record);
+             Core::MemoryFile in(record.GetData(), record.GetSize());
+             c.system->LoadFromFile(in);
+             ASSERT_FALSE(in.Failed());
+             ASSERT_NE(nullptr, c.system->GetEmitter());
+         },
+         true},
+        {"the system's owner lets go of it", [](Chain& c) { c.last->GetManagedObjects().Clear(); }, true},
+        {"a system 1 link deep shares it",
+         [&](Chain& c) {
+             Orvane::ParticleSystem* shallow = newSystem();
+             ASSERT_TRUE(c.root->AddManagedObject(shallow, "shallow"));
+             shallow->SetEmitter(Core::RefPtr<Orvane::ParticleEmitter>(c.system->GetEmitter()));
+         },
+         false},
+        {"a system 1 link deep shares it, then the deep one is given another",
+         [&](Chain& c) {
+             Orvane::ParticleSystem* shallow = newSystem();
+             ASSERT_TRUE(c.root->AddManagedObject(shallow, "shallow"));
+             shallow->SetEmitter(Core::RefPtr<Orvane::ParticleEmitter>(c.system->GetEmitter()));
+             c.system->SetEmitter(Core::RefPtr<Orvane::ParticleEmitter>(new Orvane::ParticleEmitter()));
+         },
+         true},
+    };
+    World world({"", ""});
+    world.Frames(1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Chain chain;
+        chain.root = new Orvane::Sprite();
+        chain.last = chain.root.Get();
+        for (int i = 0; i < 255; ++i) {
+            auto* link = new Orvane::Sprite();
+            ASSERT_TRUE(chain.last->AddManagedObject(link, "next"));
+            chain.last = link;
+        }
+        chain.system = newSystem();
+        ASSERT_TRUE(chain.last->AddManagedObject(chain.system, "next"));
+        const Core::RefPtr<Orvane::ParticleEmitter> emitter(chain.system->GetEmitter());
+        row.change(chain);
+        const Core::RefPtr<Orvane::Sprite> more(new Orvane::Sprite());
+        more->SetName("more");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(row.takesOneMore, emitter->AddManagedObject(more.Get(), "more"));
+        EXPECT_EQ(row.takesOneMore ? ""
+                                   : "Velmora: \"more\" was not handed to a particle emitter: managed objects nest "
+                                     "at most 256 deep\n",
+                  testing::internal::GetCapturedStderr());
+    }
 }
 
 // An emitter holds its managed objects as every owner does: one held elsewhere too (a

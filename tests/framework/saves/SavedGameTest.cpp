@@ -13,6 +13,7 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_ManagedObjects.h"
 #include "framework/Orvane_ParticleEmitter.h"
 #include "framework/Orvane_ParticleSystem.h"
 #include "framework/Orvane_Sprite.h"
@@ -613,7 +614,10 @@ std::vector<std::string> DescribeLevel(Orvane::Game& game)
 // "Save" hook adds a copy of itself to the layer while the copy of the running game is
 // written; managed objects a script adds from its Update, not its Constructor (one copy, a
 // chain of 100 each managing the next, one the level's script adds), whose game's own save
-// also reads back; an emitter's script managing a copy; the games whose save is refused
+// also reads back; an emitter's script managing a copy; a chain the level's script hangs
+// below the emitter of a copy of the particle system it manages, which ends at the depth a
+// saved game keeps to (the emitter's managed objects stand one link below the system) and
+// whose game's own save reads back; the games whose save is refused
 // (WriteUnsaveableScripts, and links the reader of the game's own copy would refuse: a
 // layer-less listener, a layer-less mounted copy with a body, a managed object its layer
 // holds); and an object whose Constructor adds to its layer, which reads back; an object's,
@@ -684,6 +688,22 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
                     "  emitter:AddManagedObject(self:GetGameObjectsByName('rider')[1]:Clone(), 'copy')\n"
                     "end\n"
                     "function Load() built = true end\n");
+    // From its first Update on, the level's script manages a copy of the particle system and
+    // hangs copies of the object "chained" below the copy's emitter, each managing the next,
+    // 300 asked for.
+    const std::string chainBelowEmitter = writeScript(
+        "chain_below_emitter",
+        "function Update(dt)\n"
+        "  local chained = self:GetGameObjectsByName('chained')[1]\n"
+        "  if built or chained == nil then return end\n"
+        "  built = true\n"
+        "  local seed = chained:Clone() seed:SetName('link')\n"
+        "  local system = self:GetGameObjectsByName('sparks')[1]:Clone()\n"
+        "  self:AddManagedObject(system, 'system')\n"
+        "  local tail = system:GetEmitter()\n"
+        "  for i = 1, 300 do local link = seed:Clone() tail:AddManagedObject(link, 'link') tail = link end\n"
+        "end\n"
+        "function Load() built = true end\n");
     const std::vector<std::string> unsaveable = WriteUnsaveableScripts();
     // Links the reader of the running game's own copy would refuse, made by a level's script
     // from Update: a layer-less copy of the camera made the listener; a layer-less copy of a
@@ -856,6 +876,31 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
          [&](World& world) { RunLevelScript(world, levelFromUpdate); }, [] {}, false, true},
         {"an emitter's script that manages a copy", [&](World& world) { RunLevelScript(world, emitterFromUpdate); },
          [] {}, false, false, true},
+        {"a chain below the emitter of a copy of the particle system the level manages",
+         [&](World& world) {
+             // The emitter (and so its copy's) runs a script that starts again when read back,
+             // so its managed objects' records are written and read.
+             auto* sparks = dynamic_cast<Orvane::ParticleSystem*>(Named(*world.game, "sparks"));
+             ASSERT_NE(nullptr, sparks);
+             sparks->GetEmitter()->SetScriptFileName("saved_script.lua");
+             sparks->GetEmitter()->SetReloadScriptOnLoad(true);
+             sparks->GetEmitter()->RunScript();
+             AddScripted(*world.game, "chained", "saved_script.lua");
+             RunLevelScript(world, chainBelowEmitter);
+         },
+         [] {}, false, true, false,
+         [](World& world) {
+             // The level's copy of the system, then each first managed object below its emitter.
+             const Orvane::ManagedObjects& managed = world->GetCurrentLevel()->GetManagedObjects();
+             ASSERT_EQ(1u, managed.GetCount());
+             auto* system = dynamic_cast<Orvane::ParticleSystem*>(managed.Get(0));
+             ASSERT_NE(nullptr, system);
+             uint32_t links = 1;
+             for (const Orvane::ManagedObjects* list = &system->GetEmitter()->GetManagedObjects();
+                  list != nullptr && list->GetCount() > 0; ++links)
+                 list = Orvane::ManagedObjectsOf(list->Get(0));
+             EXPECT_EQ(256u, links);
+         }},
         {"the level's script managing its layer", [&](World& world) { RunLevelScript(world, unsaveable[0]); },
          [] {}, false},
         {"a managed copy mounted on the rider", [&](World& world) { RunLevelScript(world, unsaveable[1]); }, [] {},
@@ -947,8 +992,9 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         ASSERT_NE(nullptr, Named(*world.game, "bee2"));
     }
     std::vector<std::string> written = unsaveable;
-    written.insert(written.end(), {oneFromUpdate, chainFromUpdate, levelFromUpdate, emitterFromUpdate,
-                                   layerlessListener, layerlessMounted, heldAndManaged, constructorAdds});
+    written.insert(written.end(),
+                   {oneFromUpdate, chainFromUpdate, levelFromUpdate, emitterFromUpdate, chainBelowEmitter,
+                    layerlessListener, layerlessMounted, heldAndManaged, constructorAdds});
     for (const auto* stopping : {&objectStops, &levelStops, &emitterStops})
         written.insert(written.end(), stopping->begin(), stopping->end());
     for (const std::string& name : written)
