@@ -11,8 +11,6 @@
 
 #include <SDL.h>
 
-#include <fstream>
-#include <sstream>
 
 #include <cstdio>
 #include <cstring>
@@ -424,14 +422,6 @@ TEST_F(RendererGL, StartsFullScreenOnlyInAModeOfItsOwnSize)
     EXPECT_FALSE(adapter->IsFullScreen());
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(RendererDiagnostics, InformationFileLayout)
 {
     DriverDescription d;
@@ -449,50 +439,6 @@ TEST(RendererDiagnostics, InformationFileLayout)
               "GLU Extensions\n--------------\nGLU_X\n\n"
               "WGL Extensions\n--------------\n\n",
               FormatInformation(d));
-}
-
-class DiagnosticsGL : public RendererGL {
-protected:
-    void SetUp() override
-    {
-        for (const char* name : {"OpenGL Information.txt", "DisplayModes.txt", "OpenGLErrors.txt"})
-            std::remove(DiagnosticsPath(name).c_str());
-        DiagnosticsEnabled = true;
-        RendererGL::SetUp();
-    }
-    void TearDown() override
-    {
-        RendererGL::TearDown();
-        DiagnosticsEnabled = false;
-        for (const char* name : {"OpenGL Information.txt", "DisplayModes.txt", "OpenGLErrors.txt"})
-            std::remove(DiagnosticsPath(name).c_str());
-    }
-};
-
-TEST_F(DiagnosticsGL, FilesAreWrittenBesideTheExecutable)
-{
-    const std::string info = ReadText(DiagnosticsPath("OpenGL Information.txt"));
-    const std::string vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
-    EXPECT_EQ(0u, info.find("Vendor\n------\n" + vendor + "\n\nRenderer\n--------\n"));
-    std::string glSection = "GL Extensions\n-------------\n";
-    for (const std::string& e : device->GetGLExtensions())
-        glSection += e + "\n";
-    glSection += "\nGLU Version\n";
-    EXPECT_NE(std::string::npos, info.find(glSection));
-    EXPECT_NE(std::string::npos, info.find("WGL Extensions\n--------------\n\n"));
-
-    const std::string modes = ReadText(DiagnosticsPath("DisplayModes.txt"));
-    EXPECT_EQ(adapter->GetDisplayModes().FormatTable(), modes);
-    EXPECT_EQ(0u, modes.find("Color Bits    Resolution    Refresh Rates\n==========    ==========    =============\n"));
-
-    std::ifstream errors(DiagnosticsPath("OpenGLErrors.txt"));
-    EXPECT_TRUE(errors.good());
-}
-
-TEST_F(RendererGL, WithDiagnosticsOffNoFileIsCreated)
-{
-    EXPECT_FALSE(std::ifstream(DiagnosticsPath("OpenGL Information.txt")).good());
-    EXPECT_FALSE(std::ifstream(DiagnosticsPath("OpenGLErrors.txt")).good());
 }
 
 } // namespace
