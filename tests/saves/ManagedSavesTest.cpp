@@ -58,6 +58,20 @@ Orvane::Sprite* AddKeeper(Orvane::Game& game, const std::string& scriptName)
     return keeper;
 }
 
+// The game's saved bytes cut short at their middle are refused with one line, and the game is
+// the one it was, each object where it was; answers the game's save after the refusal.
+Bytes RefuseTheFileCutShort(MyGame& game, const Bytes& saved)
+{
+    const std::vector<std::string> shown = DescribeObjects(game);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadBytes(game, Bytes(saved.begin(), saved.begin() + static_cast<long>(saved.size() / 2))));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_NE(std::string::npos, said.find("the game goes on as it was")) << said;
+    EXPECT_EQ(shown, DescribeObjects(game)) << DifferentLines(shown, DescribeObjects(game));
+    return SaveBytes(game);
+}
+
 // Level04 played 300 frames on its playthrough; then a copy of a plain sprite of the level
 // (its pictures, its collision proxy) joins layer 0 as "keeper" with a script whose first
 // Update hangs a chain of copies of the keeper below it, each managing the next. The game's
@@ -106,14 +120,7 @@ TEST(ManagedSaves, CopiesManagedFromUpdateOnALevelReadBackAndSurviveARefusal)
         EXPECT_EQ(length, links);
 
         const Bytes running = SaveBytes(game);
-        const std::vector<std::string> shown = DescribeObjects(game);
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(LoadBytes(game, Bytes(running.begin(), running.begin() + static_cast<long>(running.size() / 2))));
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
-        EXPECT_NE(std::string::npos, said.find("the game goes on as it was")) << said;
-        EXPECT_EQ(shown, DescribeObjects(game)) << DifferentLines(shown, DescribeObjects(game));
-        const Bytes after = SaveBytes(game);
+        const Bytes after = RefuseTheFileCutShort(game, running);
         EXPECT_TRUE(running == after) << FirstDifference(running, after);
         while (runner.Step()) {
         }
@@ -206,16 +213,9 @@ TEST(ManagedSaves, AStoppedScriptsManagedCopyOnALevelReadsBackAndSurvivesARefusa
         EXPECT_EQ(0, proxies.unnamed);
 
         const Bytes saved = SaveBytes(game);
-        const std::vector<std::string> shown = DescribeObjects(game);
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(LoadBytes(game, Bytes(saved.begin(), saved.begin() + static_cast<long>(saved.size() / 2))));
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
-        EXPECT_NE(std::string::npos, said.find("the game goes on as it was")) << said;
-        EXPECT_EQ(shown, DescribeObjects(game)) << DifferentLines(shown, DescribeObjects(game));
+        const Bytes after = RefuseTheFileCutShort(game, saved);
         EXPECT_EQ(proxies.count, CountProxies(game).count);
         EXPECT_EQ(0, CountProxies(game).unnamed);
-        const Bytes after = SaveBytes(game);
         if (!c.proxy) {
             EXPECT_TRUE(saved == after) << FirstDifference(saved, after);
         }

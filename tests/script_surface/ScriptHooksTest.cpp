@@ -340,6 +340,27 @@ std::string EmitterChainScript(const std::string& lines)
         "function Load() built = true end\n";
 }
 
+// The walker's and the emitter's scripts of a test, named after this process (a death test's
+// child writes its own) and removed when the test ends; the emitter's does nothing.
+struct EmitterTestScripts {
+    explicit EmitterTestScripts(const std::string& stem)
+        : walker("test_emitter_" + stem + "_walker_" + std::to_string(getpid()) + ".lua"),
+          emitter("test_emitter_" + stem + "_emitter_" + std::to_string(getpid()) + ".lua")
+    {
+        WriteScript(emitter, "function Constructor() end\n");
+    }
+    ~EmitterTestScripts() { Remove(); }
+    EmitterTestScripts(const EmitterTestScripts&) = delete;
+    EmitterTestScripts& operator=(const EmitterTestScripts&) = delete;
+    void Remove() const
+    {
+        for (const std::string& name : {walker, emitter})
+            std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
+    }
+    const std::string walker;
+    const std::string emitter;
+};
+
 // The particle system the rows copy: layer-less, a few particles, its emitter running the
 // script (which starts again when the emitter is read back).
 Core::RefPtr<Orvane::ParticleSystem> ScriptedSparks(const std::string& emitterScript)
@@ -435,15 +456,11 @@ TEST(ScriptHooks, AChainThroughAParticleEmitterEndsAtItsDepthAndSavesReadsBackAn
          "chain(shallow:GetEmitter(), 100)",
          "\"link\" was not handed to \"link\""},
     };
-    const std::string walkerScript = "test_emitter_chain_walker_" + std::to_string(getpid()) + ".lua";
-    const std::string emitterScript = "test_emitter_chain_emitter_" + std::to_string(getpid()) + ".lua";
-    WriteScript(emitterScript, "function Constructor() end\n");
+    const EmitterTestScripts scripts("chain");
     for (const EmitterChainRow& row : rows) {
         SCOPED_TRACE(row.what);
-        ExpectTheChainEndsAtItsDepth(row, walkerScript, emitterScript);
+        ExpectTheChainEndsAtItsDepth(row, scripts.walker, scripts.emitter);
     }
-    for (const std::string& name : {walkerScript, emitterScript})
-        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
 }
 
 // Links that come round through an emitter a particle system was given later, and particle
@@ -491,9 +508,9 @@ TEST(ScriptHooks, WalksThroughSharedEmittersAndLoopsEndAndRefuseWhatIsTooDeep)
          "self:AddManagedObject(a, 'next')",
          "Velmora: \"sparks\" was not handed to \"walker\": managed objects nest at most 256 deep\n"},
     };
-    const std::string walkerScript = "test_emitter_walks_walker_" + std::to_string(getpid()) + ".lua";
-    const std::string emitterScript = "test_emitter_walks_emitter_" + std::to_string(getpid()) + ".lua";
-    WriteScript(emitterScript, "function Constructor() end\n");
+    const EmitterTestScripts scripts("walks");
+    const std::string& walkerScript = scripts.walker;
+    const std::string& emitterScript = scripts.emitter;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         WriteScript(walkerScript, EmitterChainScript(row.lines));
@@ -513,13 +530,13 @@ TEST(ScriptHooks, WalksThroughSharedEmittersAndLoopsEndAndRefuseWhatIsTooDeep)
                     !file.Failed() && LoadBytes(*world.game, Bytes(file.GetData(), file.GetData() + file.GetSize()));
                 std::fprintf(stderr, "the walker built:\n%ssaved %d, read back %d\n", said.c_str(),
                              file.Failed() ? 0 : 1, readBack ? 1 : 0);
+                // The child ends here, past the destructors: it removes the scripts it wrote.
+                scripts.Remove();
                 std::_Exit(0);
             },
             testing::ExitedWithCode(0),
             testing::HasSubstr(std::string("the walker built:\n") + row.said + "saved 1, read back 1\n"));
     }
-    for (const std::string& name : {walkerScript, emitterScript})
-        std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
 }
 
 // An emitter stands as deep as the particle systems holding it now. The fixture: a chain of
