@@ -92,7 +92,8 @@ TEST(RandomTest, OutputCoversTheWholeFifteenBitRange)
     EXPECT_EQ(highest, Core::Random::kMax);
 }
 
-// The process's resident memory in kilobytes.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// The process's resident memory in kilobytes (read only where the C heap is glibc's).
 size_t ResidentKilobytes()
 {
     FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -103,6 +104,7 @@ size_t ResidentKilobytes()
     std::fclose(statm);
     return read == 2 ? resident * size_t(sysconf(_SC_PAGESIZE)) / 1024 : 0;
 }
+#endif
 
 // Megabyte blocks (a level's decoded pictures) freed while small blocks made between them live
 // on go back to the system at once. Left to glibc's own threshold, raised by the first large
