@@ -55,6 +55,13 @@ void DiskFile::Read(void* buffer, std::size_t count)
     }
 }
 
+void DiskFile::Flush()
+{
+    if (m_file != nullptr && m_mode == kWrite && std::fflush(m_file) != 0) {
+        MarkFailed();
+    }
+}
+
 bool DiskFile::Failed() const
 {
     return m_file == nullptr || File::Failed() || std::ferror(m_file) != 0;

@@ -26,6 +26,10 @@ public:
     void Read(void* buffer, std::size_t count) override;
     bool Failed() const override;
     std::size_t GetBytesLeft() const override;
+    // Hands the bytes the stream still buffers to the file. A write that fails only there
+    // (the device filled up, a file size limit met by the last bytes) shows in Failed()
+    // afterwards; without it, that failure would be met unseen when the file is closed.
+    void Flush();
 
     bool IsOpen() const { return m_file != nullptr; }
 

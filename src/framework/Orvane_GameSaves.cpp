@@ -381,6 +381,7 @@ void Game::ServeRequests()
         Core::DiskFile out(m_replayPath, Core::DiskFile::kWrite);
         if (out.IsOpen()) {
             m_replay.Write(out);
+            out.Flush();
             if (out.Failed())
                 std::fprintf(stderr, "Velmora: the replay %s could not be written\n", m_replayPath.c_str());
         }
@@ -450,6 +451,9 @@ Game::SavedGameWrite Game::WriteSavedGameFile(const Core::String& path)
     if (!out.IsOpen())
         return SavedGameWrite::kNotOpened;
     out.Write(stream.GetData(), static_cast<std::size_t>(stream.GetSize()));
+    // Taken for written, a file whose last bytes never reached it would be trusted: as a
+    // playback's set-aside, the game it replaced could not come back.
+    out.Flush();
     return out.Failed() ? SavedGameWrite::kNotWritten : SavedGameWrite::kWritten;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -648,6 +649,26 @@ TEST_F(DiskFileTest, HostileLengthsAreBoundedByTheFileSize)
     Core::ReadString(in, text);
     EXPECT_EQ(text, "old");
     EXPECT_TRUE(in.Failed());
+}
+
+// The last bytes of a write wait in the stream's buffer: a failure to hand them over is
+// seen at Flush, and bytes handed over are in the file while it is still open.
+TEST_F(DiskFileTest, AWriteThatFailsOnlyWhenHandedOverShowsAtFlush)
+{
+    Core::DiskFile full(Core::String("/dev/full"), Core::DiskFile::kWrite);
+    ASSERT_TRUE(full.IsOpen());
+    full.WriteInt32(7);
+    full.Flush();
+    EXPECT_TRUE(full.Failed());
+
+    const std::string path = m_directory + "/save.bin";
+    Core::DiskFile out(Core::String(path.c_str()), Core::DiskFile::kWrite);
+    out.WriteInt32(7);
+    out.Flush();
+    EXPECT_FALSE(out.Failed());
+    struct stat written;
+    ASSERT_EQ(0, stat(path.c_str(), &written));
+    EXPECT_EQ(4, written.st_size);
 }
 
 TEST_F(DiskFileTest, OpenFailuresShowInFailed)

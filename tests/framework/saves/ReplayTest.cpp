@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -392,6 +394,127 @@ TEST(Replay, ARecordingWhoseStartCannotBeSavedDoesNotStart)
     }
     for (const std::string& script : scripts)
         std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + script).c_str());
+}
+
+// A file size limit one byte short of what the next write hands over, as a disk that fills
+// up as the file is written: the whole blocks before the limit reach the file, and its
+// last bytes wait in the stream's buffer and fail only when they are handed over. SIGXFSZ
+// is ignored meanwhile, so that the write fails instead of ending the program.
+class OneByteShort {
+public:
+    explicit OneByteShort(std::size_t bytes)
+    {
+        EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &m_limit));
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cut = m_limit;
+        cut.rlim_cur = static_cast<rlim_t>(bytes - 1);
+        EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &cut));
+    }
+    ~OneByteShort()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    OneByteShort(const OneByteShort&) = delete;
+    OneByteShort& operator=(const OneByteShort&) = delete;
+
+private:
+    rlimit m_limit{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+// Each request that writes a file, made on a game that has recorded the replay `name`: it
+// answers the file it writes, the bytes it will write there, and the one line that says the
+// file was not written.
+struct CutShort {
+    const char* what;
+    std::function<void(World&, const std::string& name)> request;
+    std::function<std::string(World&, const std::string& name)> file;
+    std::function<std::size_t(World&)> bytes;
+    std::function<std::string(const std::string& name)> line;
+};
+
+std::size_t SaveSize(World& world)
+{
+    return SaveBytes(*world.game).size();
+}
+
+const CutShort kCutShort[] = {
+    {"a saved game",
+     [](World& world, const std::string& name) { world->Save((name + "_saved").c_str()); },
+     [](World&, const std::string& name) { return SavesFolder() + "/" + name + "_saved"; }, SaveSize,
+     [](const std::string& name) {
+         return "Velmora: the saved game " + SavesFolder() + "/" + name + "_saved could not be written\n";
+     }},
+    {"a playback's set-aside", [](World& world, const std::string& name) { world->ReplayStart(name.c_str()); },
+     [](World&, const std::string&) { return SavesFolder() + "/gameSaved_OnReplayStart"; }, SaveSize,
+     [](const std::string& name) {
+         return "Velmora: the replay " + ReplayData(name) +
+                " was not played: the running game could not be set aside in " + SavesFolder() +
+                "/gameSaved_OnReplayStart\n";
+     }},
+    {"a recording's start",
+     [](World& world, const std::string& name) { world->ReplayRecordingStart(name.c_str()); },
+     [](World&, const std::string& name) { return SavesFolder() + "/" + name + "_gameSaved"; }, SaveSize,
+     [](const std::string& name) {
+         return "Velmora: the replay " + name + " was not recorded: the game it starts from could not be saved in " +
+                SavesFolder() + "/" + name + "_gameSaved\n";
+     }},
+    {"a recording's frames",
+     [](World& world, const std::string&) { world->ReplayRecordingStop(); },
+     [](World&, const std::string& name) { return ReplayData(name); },
+     [](World& world) {
+         Core::MemoryFile frames;
+         world->GetReplay().Write(frames);
+         return static_cast<std::size_t>(frames.GetSize());
+     },
+     [](const std::string& name) { return "Velmora: the replay " + ReplayData(name) + " could not be written\n"; }},
+};
+
+// A file whose last bytes never reach it is not taken for written: the request says so in
+// its one line, and a playback or a recording that would stand on it does not start (a
+// playback over a set-aside cut short could never give the game it replaced back). The game
+// goes on on the live input.
+TEST(Replay, AFileWhoseLastBytesCannotBeWrittenIsNotTakenForWritten)
+{
+    for (const CutShort& row : kCutShort) {
+        SCOPED_TRACE(row.what);
+        World world;
+        world.Frames(3);
+        const std::string name = UniqueName("cutshort");
+        Record(world, name, 20);
+        world.Frames(5);
+        if (row.file(world, name) == ReplayData(name)) {
+            // The frames are written when the recording stops: record some to write.
+            world->ReplayRecordingStart(name.c_str());
+            world.Frames(10);
+        }
+        const std::vector<std::string> objects = ObjectsOf(*world.game);
+        const std::string path = row.file(world, name);
+        std::remove(path.c_str());
+
+        row.request(world, name);
+        const std::size_t bytes = row.bytes(world);
+        std::string said;
+        {
+            const OneByteShort limit(bytes);
+            testing::internal::CaptureStderr();
+            world.Frames(1);
+            said = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(row.line(name), said);
+        struct stat written;
+        ASSERT_EQ(0, stat(path.c_str(), &written));
+        EXPECT_EQ(bytes - 1, static_cast<std::size_t>(written.st_size)) << "the limit cut elsewhere";
+        EXPECT_FALSE(world->IsPlaying());
+        EXPECT_FALSE(world->IsRecording());
+        ExpectTheGameGoesOn(world, objects);
+        EXPECT_FALSE(world->IsPlaying());
+        EXPECT_FALSE(world->IsRecording());
+        std::remove(path.c_str());
+        std::remove((SavesFolder() + "/gameSaved_OnReplayStart").c_str());
+        Forget(name);
+    }
 }
 
 // The replay file's reader: every count is bounded by the bytes left, index and record
