@@ -274,6 +274,17 @@ void ExpectTheGameGoesOn(World& world, const std::vector<std::string>& objects)
     EXPECT_EQ(objects, ObjectsOf(*world.game));
 }
 
+// Three frames into the game, a replay of 20 frames recorded under a new name made from
+// `stem`, and five frames more: the game the tests below ask their requests of.
+std::string RecordTwentyFrames(World& world, const std::string& stem)
+{
+    world.Frames(3);
+    const std::string name = UniqueName(stem);
+    Record(world, name, 20);
+    world.Frames(5);
+    return name;
+}
+
 // Ways a saved game does not reach its file, each made after the file holds an earlier
 // game: the running game's save is refused (the level's script manages its own layer); the
 // file cannot be opened (a folder stands in its place); its write fails (a link to a full
@@ -332,10 +343,7 @@ TEST(Replay, APlaybackThatCannotSetTheRunningGameAsideDoesNotStart)
     for (const NotWritten& row : kNotWritten) {
         SCOPED_TRACE(row.what);
         World world;
-        world.Frames(3);
-        const std::string name = UniqueName("unsetaside");
-        Record(world, name, 20);
-        world.Frames(5);
+        const std::string name = RecordTwentyFrames(world, "unsetaside");
         std::remove(setAside.c_str());
         WriteFile(setAside, SaveBytes(*world.game));
         row.make(world, setAside, scripts[0]);
@@ -368,11 +376,8 @@ TEST(Replay, ARecordingWhoseStartCannotBeSavedDoesNotStart)
     for (const NotWritten& row : kNotWritten) {
         SCOPED_TRACE(row.what);
         World world;
-        world.Frames(3);
-        const std::string name = UniqueName("unstarted");
+        const std::string name = RecordTwentyFrames(world, "unstarted");
         const std::string started = SavesFolder() + "/" + name + "_gameSaved";
-        Record(world, name, 20);
-        world.Frames(5);
         row.make(world, started, scripts[0]);
         world.Frames(2);
         const std::string startedBefore = Holds(started);
@@ -480,10 +485,7 @@ TEST(Replay, AFileWhoseLastBytesCannotBeWrittenIsNotTakenForWritten)
     for (const CutShort& row : kCutShort) {
         SCOPED_TRACE(row.what);
         World world;
-        world.Frames(3);
-        const std::string name = UniqueName("cutshort");
-        Record(world, name, 20);
-        world.Frames(5);
+        const std::string name = RecordTwentyFrames(world, "cutshort");
         if (row.file(world, name) == ReplayData(name)) {
             // The frames are written when the recording stops: record some to write.
             world->ReplayRecordingStart(name.c_str());
