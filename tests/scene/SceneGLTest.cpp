@@ -5,6 +5,7 @@
 #include "SceneTestAssets.h"
 #include "SceneTestScene.h"
 #include "SceneTestSupport.h"
+#include "TestSupport_Command.h"
 
 #include "engine/scene/Engine_BitmapFont.h"
 #include "engine/scene/Engine_Circle.h"
@@ -25,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 using namespace Engine;
@@ -632,18 +635,14 @@ TEST_F(FontGL, GlyphCellsCacheAndMissingMetrics)
     BitmapFont::ClearFallbackCache();
 }
 
-// Runs the probe program and gives what it printed, or "failed" when it did not exit 0.
-std::string RunProbe(const std::string& arguments)
+// Runs the probe program with these arguments and gives what it printed, or "failed" when it
+// did not exit 0.
+std::string RunProbe(std::vector<std::string> arguments)
 {
-    const std::string command = std::string(PAL::GetExecutableDirectory()) + "/scene_sprite_sheet_probe " + arguments;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return "failed";
-    std::string output;
-    char buffer[128];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    return pclose(pipe) == 0 ? output : "failed";
+    arguments.insert(arguments.begin(), std::string(PAL::GetExecutableDirectory()) + "/scene_sprite_sheet_probe");
+    int status = -1;
+    const std::string output = TestSupport::RunProgram(arguments, status);
+    return status == 0 ? output : "failed";
 }
 
 TEST(SpriteSheetAcrossRuns, ASavedSpriteShowsItsSheetWhateverLoadDirectoryEachRunSets)
@@ -659,11 +658,11 @@ TEST(SpriteSheetAcrossRuns, ASavedSpriteShowsItsSheetWhateverLoadDirectoryEachRu
     const std::string stream = testing::TempDir() + "velmora_sprite_" + std::to_string(getpid());
 
     // No load directory (a tool or test), the framework's animations folder, the resources.
-    const std::string loadDirectories[] = {"-", "'" + exe + "\\Resources\\Animations'", "'" + exe + "\\Resources'"};
+    const std::string loadDirectories[] = {"-", exe + "\\Resources\\Animations", exe + "\\Resources"};
     for (const std::string& savedUnder : loadDirectories) {
-        ASSERT_EQ("", RunProbe("save " + stream + " 'Animations\\" + sheet + "' " + savedUnder)) << savedUnder;
+        ASSERT_EQ("", RunProbe({"save", stream, "Animations\\" + sheet, savedUnder})) << savedUnder;
         for (const std::string& loadedUnder : loadDirectories)
-            EXPECT_EQ("200 40 90 255\n", RunProbe("load " + stream + " " + loadedUnder))
+            EXPECT_EQ("200 40 90 255\n", RunProbe({"load", stream, loadedUnder}))
                 << "saved under " << savedUnder << ", loaded under " << loadedUnder;
     }
     std::filesystem::remove(exe + "/Resources/Animations/" + sheet);

@@ -2,6 +2,7 @@
 // Runs a program of the build the way a person would at a shell, for the tests that check a
 // whole program's output (the runner, the screenshot commands).
 #include <string>
+#include <vector>
 
 namespace TestSupport
 {
@@ -9,4 +10,8 @@ namespace TestSupport
 // standard output and standard error, interleaved; `status` is its wait status (-1 when it
 // could not be started).
 std::string RunCommand(const std::string& command, int& status);
+// Runs the program arguments[0] with the rest as its arguments, each handed over as it is
+// (no shell reads them, so a path may hold spaces or quotes), and answers what it wrote to
+// standard output; `status` is its wait status (-1 when it could not be started).
+std::string RunProgram(const std::vector<std::string>& arguments, int& status);
 } // namespace TestSupport

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -428,6 +430,56 @@ private:
     void (*m_handler)(int) = SIG_DFL;
 };
 
+// What the program writes to its standard error while one is in scope, taken through a pipe:
+// a file size limit cuts every file the program writes, so the captured line cannot go
+// through a file (gtest's capture does), or a line naming a long path would come back cut.
+// A thread drains the pipe as it fills, so that no amount written can block the writer.
+class StderrThroughPipe {
+public:
+    StderrThroughPipe()
+    {
+        std::fflush(stderr);
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(0, pipe(ends));
+        m_saved = dup(STDERR_FILENO);
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[1]);
+        m_reader = std::thread([this, from = ends[0]] {
+            char chunk[4096];
+            for (ssize_t got; (got = read(from, chunk, sizeof chunk)) != 0;) {
+                if (got > 0)
+                    m_said.append(chunk, static_cast<std::size_t>(got));
+                else if (errno != EINTR)
+                    break;
+            }
+            close(from);
+        });
+    }
+    ~StderrThroughPipe()
+    {
+        if (m_saved >= 0)
+            Take();
+    }
+    StderrThroughPipe(const StderrThroughPipe&) = delete;
+    StderrThroughPipe& operator=(const StderrThroughPipe&) = delete;
+
+    // Puts the standard error back and answers what was written meanwhile.
+    std::string Take()
+    {
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO); // the pipe's last writer end closes: the reader ends
+        close(m_saved);
+        m_saved = -1;
+        m_reader.join();
+        return m_said;
+    }
+
+private:
+    int m_saved = -1;
+    std::string m_said;
+    std::thread m_reader;
+};
+
 // Each request that writes a file, made on a game that has recorded the replay `name`: it
 // answers the file it writes, the bytes it will write there, and the one line that says the
 // file was not written.
@@ -499,10 +551,10 @@ TEST(Replay, AFileWhoseLastBytesCannotBeWrittenIsNotTakenForWritten)
         const std::size_t bytes = row.bytes(world);
         std::string said;
         {
+            StderrThroughPipe captured;
             const OneByteShort limit(bytes);
-            testing::internal::CaptureStderr();
             world.Frames(1);
-            said = testing::internal::GetCapturedStderr();
+            said = captured.Take();
         }
         EXPECT_EQ(row.line(name), said);
         struct stat written;
