@@ -14,6 +14,7 @@
 #include "pal/PAL_IconFile.h"
 #include "renderer/Renderer_Surface.h"
 #include "sound/Sound_Data.h"
+#include "TestSupport_Command.h"
 
 #include <gtest/gtest.h>
 
@@ -344,8 +345,8 @@ TEST(AssetsResources, AFreshRunWritesTheSameBytes) {
     // file must equal the build's copy byte for byte.
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("velmora_assets_rerun_" + std::to_string(getpid()));
     std::filesystem::remove_all(scratch);
-    const std::string cmd = "./velmora_assets '" + std::string(VELMORA_ASSETS_MANIFEST) + "' '" + scratch.string() +
-                            "' > /dev/null";
+    const std::string cmd = "./velmora_assets " + TestSupport::ShellQuoted(VELMORA_ASSETS_MANIFEST) + " " +
+                            TestSupport::ShellQuoted(scratch.string()) + " > /dev/null";
     ASSERT_EQ(0, std::system(cmd.c_str()));
     for (const ManifestEntry& e : TheManifest().Entries())
         EXPECT_TRUE(ReadBytes(ResourcePath(e)) == ReadBytes((scratch / e.RelativePath()).string())) << e.path;

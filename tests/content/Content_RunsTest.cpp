@@ -102,7 +102,7 @@ TEST_P(LevelPlaythrough, WinsAndGoesOnToTheNextLevel)
     const std::string output =
         TestSupport::RunCommand("ALSOFT_DRIVERS=null ./velmora_sim" + (*p.level ? " --level " + std::string(p.level) : std::string()) +
                        " --frames " +
-                       std::to_string(p.frames) + " --input '" VELMORA_SOURCE_DIR "/tests/game/playthrough/" + p.input + "'",
+                       std::to_string(p.frames) + " --input " + TestSupport::ShellQuoted(script),
                    status);
     ASSERT_EQ(0, status) << output;
     // Only the lines up to the last expected one count: what the run does afterwards is free.

@@ -3,6 +3,7 @@
 // Resources folder beside it, as a tool reading a stream without the game's data.
 #include "core/Core_ClassRegistry.h"
 #include "game/Velmora_GameClasses.h"
+#include "TestSupport_Command.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ SweepRun RunSweep(const fs::path& program)
 {
     SweepRun run;
     // Without a display as well: making an object must not need one.
-    const std::string command = "env -u DISPLAY ALSOFT_DRIVERS=null VELMORA_HEADLESS_MESSAGE_BOXES=1 '" +
-        program.string() + "' 2>&1";
+    const std::string command = "env -u DISPLAY ALSOFT_DRIVERS=null VELMORA_HEADLESS_MESSAGE_BOXES=1 " +
+        TestSupport::ShellQuoted(program.string()) + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;

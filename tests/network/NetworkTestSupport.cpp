@@ -2,6 +2,7 @@
 
 #include "core/Core_Runtime.h"
 #include "network/Network_FrameHeader.h"
+#include "TestSupport_Command.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,8 @@ Namespace RunInOwnNetworkNamespace(const std::string& setup, std::string& why)
     std::string filter = std::string(info->test_suite_name()) + "." + info->name();
     std::string command = "VELMORA_NETNS_PARENT=" + std::to_string(NetworkNamespaceInode()) +
                           " timeout 90 unshare -n sh -c 'ip link set lo up && " + setup +
-                          " && exec \"$0\" --gtest_filter=\"$1\"' '" + std::string(self) + "' '" + filter + "' 2>&1";
+                          " && exec \"$0\" --gtest_filter=\"$1\"' " + TestSupport::ShellQuoted(self) + " " +
+                          TestSupport::ShellQuoted(filter) + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         why = "cannot start the namespace re-run";
