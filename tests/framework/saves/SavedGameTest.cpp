@@ -624,9 +624,11 @@ std::vector<std::string> DescribeLevel(Orvane::Game& game)
 // the level's and an emitter's script that keeps a managed copy made by its Constructor and is
 // then stopped in its Update, by an error or by spending the call's budget, each stopped again
 // before every load: the game's own save reads back with the copy, which the script started
-// again knows by its name. After the refusal the game is the one it was, never the start level
-// again: it saves the same bytes (the hook's game adds another copy at every save, so it is
-// held to its objects: the same, each where it was).
+// again knows by its name; the level's script keeping a managed copy and renamed to nothing,
+// or to a name that is no plain file name, whose saves say nothing of the name and whose game
+// read back keeps the copy without the script. After the refusal the game is the one it was,
+// never the start level again: it saves the same bytes (the hook's game adds another copy at
+// every save, so it is held to its objects: the same, each where it was).
 TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
 {
     const std::string goneName = UniqueName("gone_script") + ".lua";
@@ -767,6 +769,19 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
                                                                    "end\n"
                                                                    "function Update(dt) " + stop + " end\n"));
     }
+    // The level's script keeps a managed copy of the rider, "store", and from its first Update
+    // on names itself by nothing, or by a name that is no plain file name: no reader could
+    // start it from that name.
+    std::vector<std::string> levelRenamedTo;
+    for (const char* name : {"", "../x.lua"})
+        levelRenamedTo.push_back(writeScript("level_renamed_" + std::to_string(levelRenamedTo.size()),
+                                             "function Constructor()\n"
+                                             "  store = self:GetGameObjectsByName('rider')[1]:Clone()\n"
+                                             "  store:SetName('levelstore')\n"
+                                             "  self:AddManagedObject(store, 'store')\n"
+                                             "end\n"
+                                             "function Update(dt) self:SetScript('" +
+                                                 std::string(name) + "') end\n"));
     const auto sparksEmitter = [](World& world) {
         auto* sparks = dynamic_cast<Orvane::ParticleSystem*>(Named(*world.game, "sparks"));
         return sparks != nullptr ? sparks->GetEmitter() : nullptr;
@@ -812,6 +827,17 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         ASSERT_NE(nullptr, emitter);
         expectStoreKept(emitter->GetScriptEngine(), emitter->GetManagedObjects());
         EXPECT_NE(nullptr, dynamic_cast<Orvane::CircleEmitter*>(ScriptGlobalHeld(emitter->GetScriptEngine(), "store")));
+    };
+    // The level read back keeps its "store", and no script starts from its name.
+    const std::function<void(World&)> levelKeepsStoreUnscripted = [](World& world) {
+        Orvane::Level* level = world->GetCurrentLevel();
+        EXPECT_EQ(nullptr, level->GetScriptEngine());
+        const Orvane::ManagedObjects& managed = level->GetManagedObjects();
+        ASSERT_EQ(1u, managed.GetCount());
+        EXPECT_STREQ("store", managed.GetName(0).c_str());
+        auto* store = dynamic_cast<Orvane::GameObject*>(managed.Get(0));
+        ASSERT_NE(nullptr, store);
+        EXPECT_STREQ("levelstore", store->GetName().c_str());
     };
     // A frame: the script a load started again stops again.
     const std::function<void(World&)> stopAgain = [](World& world) { world.Frames(1); };
@@ -944,6 +970,12 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
          false, true, false, emitterKeepsStore, stopAgain},
         {"an emitter's script keeping a managed copy, stopped by the budget", runEmitterScript(emitterStops[1]),
          [] {}, false, true, false, emitterKeepsStore, stopAgain},
+        {"the level's script keeping a managed copy, renamed to nothing",
+         [&](World& world) { RunLevelScript(world, levelRenamedTo[0]); }, [] {}, false, true, false,
+         levelKeepsStoreUnscripted},
+        {"the level's script keeping a managed copy, renamed to a name that is no plain file name",
+         [&](World& world) { RunLevelScript(world, levelRenamedTo[1]); }, [] {}, false, true, false,
+         levelKeepsStoreUnscripted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -995,7 +1027,7 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
     written.insert(written.end(),
                    {oneFromUpdate, chainFromUpdate, levelFromUpdate, emitterFromUpdate, chainBelowEmitter,
                     layerlessListener, layerlessMounted, heldAndManaged, constructorAdds});
-    for (const auto* stopping : {&objectStops, &levelStops, &emitterStops})
+    for (const auto* stopping : {&objectStops, &levelStops, &emitterStops, &levelRenamedTo})
         written.insert(written.end(), stopping->begin(), stopping->end());
     for (const std::string& name : written)
         std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
