@@ -1227,7 +1227,8 @@ public:
 // level's own layer (read into the live layer, its objects would be held twice), a managed
 // copy is mounted on the rider or carries a copy mounted on it (the mount's record would
 // make a second copy), the level manages a bee its layer holds, the level manages an object
-// of a kind no reader can make, an object's, an emitter's or the level's script is renamed
+// of a kind no reader can make, managed objects nest past 256 through an emitter handed to a
+// particle system (not checked), an object's, an emitter's or the level's script is renamed
 // after it started to a file that is not there (an object's or the level's also when the
 // script has stopped since: a reader starts it again all the same). Each save is refused
 // with one line that says why in words the script's author can act on, and the file that was
@@ -1289,6 +1290,36 @@ TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
          },
          "manages an object of class SavedGameTest::UnregisteredKind as \"odd\", which is of a class a saved game "
          "cannot make again"},
+        {"managed objects nesting past 256 through an emitter handed to a particle system",
+         [&](World& world) {
+             // Each owner's script runs, so each writes its managed objects: 200 objects below
+             // the level and a copy of the particle system below them, 100 below an emitter
+             // handed to that copy afterwards (which is not checked).
+             RunLevelScript(world, more[3]);
+             Orvane::GameScope scope(world.game.Get());
+             const auto scriptedBelow = [](Orvane::ManagedObjects& owner, const char* name) {
+                 auto* link = new Orvane::Sprite();
+                 link->SetName(name);
+                 link->SetScript("saved_script.lua");
+                 link->SetScriptEnabled(true);
+                 link->RunScript(false);
+                 EXPECT_TRUE(owner.Add(link, name));
+                 return &link->GetManagedObjects();
+             };
+             Orvane::ManagedObjects* tail = &world->GetCurrentLevel()->GetManagedObjects();
+             for (int i = 0; i < 200; ++i)
+                 tail = scriptedBelow(*tail, "above");
+             auto* system = static_cast<Orvane::ParticleSystem*>(Named(*world.game, "sparks")->Clone());
+             ASSERT_TRUE(tail->Add(system, "system"));
+             Core::RefPtr<Orvane::ParticleEmitter> emitter(new Orvane::ParticleEmitter());
+             emitter->SetScriptFileName("saved_script.lua");
+             emitter->RunScript();
+             tail = &emitter->GetManagedObjects();
+             for (int i = 0; i < 100; ++i)
+                 tail = scriptedBelow(*tail, "below");
+             system->SetEmitter(emitter);
+         },
+         "managed objects nest more than 256 deep below \"below\""},
         {"an object's script renamed to one that is not there",
          [&](World& world) { AddScripted(*world.game, "renamed", scripts[2].c_str()); },
          "\"renamed\" runs the script not_there"},
