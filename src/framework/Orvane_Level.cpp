@@ -1,16 +1,18 @@
 // Orvane::Level's saved record, in order: uint32 layer count and the layers, uint32
 // viewport count and the viewports (object records); the clear colour (four floats); the
 // name (string); the jukebox (object record); the cleaned byte; clear back buffer (byte);
-// the script's name (string, empty without a script); each sprite's collision-partner
-// references; the pivot of every collision proxy (two floats each); once the script has
-// started, its managed objects' records, then, while the script runs, its "Save".
+// the script's name (string, empty without a script, or with a name a reader would start
+// none from: nothing, or no plain file name); each sprite's collision-partner references;
+// the pivot of every collision proxy (two floats each); once the script has started, its
+// managed objects' records, then, while the script runs, its "Save".
 //
 // The cleaned byte also says how the managed objects' records follow: 2 (not cleaned) in
-// this program's records of a level whose script started, running or stopped since,
-// counted, with each object's name and class (Orvane_ManagedObjects.h), read whether the
-// script starts again or not; 0 (not cleaned) for a level whose script never started (none
-// follow), and in earlier records, where as many records as the script's "Constructor" adds
-// follow without a count; 1 for a level cleaned up.
+// this program's records of a level whose script started, running or stopped since, or that
+// was read from such a record, counted, with each object's name and class
+// (Orvane_ManagedObjects.h), read whether the script starts again or not; 0 (not cleaned)
+// for a level whose script never started (none follow), and in earlier records, where as
+// many records as the script's "Constructor" adds follow without a count; 1 for a level
+// cleaned up.
 #include "framework/Orvane_Level.h"
 
 #include <algorithm>
@@ -387,18 +389,22 @@ void Level::SaveToFile(Core::File& file)
     Core::WriteString(file, m_name);
     file.WriteObject(m_jukebox.Get());
     // A script that started keeps its managed objects in the counted form, also after it
-    // stopped (an error, the budget): the reader starts it again from its name, and its
-    // "Constructor" adds the objects whose records the earlier form would have to hold.
+    // stopped (an error, the budget, its file's top level): the reader starts it again from
+    // its name, and its "Constructor" adds the objects whose records the earlier form would
+    // have to hold.
     const bool scriptRuns = m_script != nullptr && !m_script->IsNotLoaded();
-    const bool scriptStarted = !m_cleaned && m_script != nullptr && (scriptRuns || m_script->HasFailed());
+    const bool scriptStarted =
+        !m_cleaned && ((m_script != nullptr && (scriptRuns || m_script->HasFailed())) || m_scriptStartedBeforeRead);
     file.WriteByte(m_cleaned ? 1 : (scriptStarted ? ManagedObjects::kCountedFormByte : 0));
     file.WriteBool(m_clearBackBuffer);
-    Core::WriteString(file, m_script != nullptr ? m_scriptName : Core::String());
+    // The name a reader starts the script from. A script renamed since it started to nothing,
+    // or to a name that is no plain file name, would start nothing when read: the record
+    // names none, which a reader takes the same way, without a word.
+    const bool named = m_script != nullptr && IsPlainScriptName(m_scriptName);
+    Core::WriteString(file, named ? m_scriptName : Core::String());
     // A name no script read and no file answers (the script renamed after it started) would
-    // make the record unreadable, so the save fails instead. A name that is no plain file
-    // name starts nothing when read, and is read.
-    std::string scriptPath;
-    if (scriptStarted && ScriptPath(m_scriptName, scriptPath) && !ScriptFromDataCanRun(m_scriptName, nullptr))
+    // make the record unreadable, so the save fails instead.
+    if (scriptStarted && named && !ScriptFromDataCanRun(m_scriptName, nullptr))
         RefuseSave(file, "the level \"" + std::string(m_name.c_str()) + "\" runs the script " + m_scriptName.c_str() +
                        ", which is not in Resources/Scripts (a load starts the level's script again)");
     for (const Core::RefPtr<GameObject>& object : objects) {
@@ -458,6 +464,7 @@ void Level::LoadFromFile(Core::File& file)
     const uint8_t cleaned = file.ReadByte();
     const bool counted = cleaned == ManagedObjects::kCountedFormByte;
     m_cleaned = cleaned != 0 && !counted;
+    m_scriptStartedBeforeRead = counted;
     m_clearBackBuffer = file.ReadBool();
     m_scriptName.clear();
     Core::ReadString(file, m_scriptName);

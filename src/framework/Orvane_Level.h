@@ -124,6 +124,10 @@ private:
     Core::RefPtr<JukeBox> m_jukebox;
     bool m_cleaned = false;
     bool m_clearBackBuffer = false;
+    // Read from a record whose script had started (the counted form): the level writes that
+    // form on, keeping its managed objects, even when reading started no script again (its
+    // name starts none), as an object's and an emitter's records keep whether theirs started.
+    bool m_scriptStartedBeforeRead = false;
 };
 
 } // namespace Orvane

@@ -23,7 +23,8 @@
 // Saved form, inside the owner's record where its script's managed objects go (each owner's
 // record says, in a byte before them, which form follows). This program writes the counted
 // form for every owner whose script started, whether it still runs or has stopped since (an
-// error, the budget): a reader starts the script again (an emitter's when its record asks),
+// error, the budget), and for one read from such a record, whether reading started its
+// script again or not: a reader starts the script again (an emitter's when its record asks),
 // and only the counted form reads back whatever the Constructor adds then. An owner whose
 // script never started writes no records.
 //   counted: uint32 count; per object: its name (string), its class name (string), its own

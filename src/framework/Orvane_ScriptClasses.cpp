@@ -50,18 +50,23 @@ LuaScript* CreateOwnScript()
     return ScriptEngine::CreateScript();
 }
 
-bool ScriptPath(const Core::String& name, std::string& path)
+bool IsPlainScriptName(const Core::String& name)
 {
     const std::string text = name.c_str();
     bool plain = !text.empty() && text != "." && text != "..";
     for (char c : text)
         if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20)
             plain = false;
-    if (!plain) {
-        std::fprintf(stderr, "Script name refused (not a plain file name under Resources/Scripts): %s\n", text.c_str());
+    return plain;
+}
+
+bool ScriptPath(const Core::String& name, std::string& path)
+{
+    if (!IsPlainScriptName(name)) {
+        std::fprintf(stderr, "Script name refused (not a plain file name under Resources/Scripts): %s\n", name.c_str());
         return false;
     }
-    path = Kinds::GetResourcesDirectory() + "/Scripts/" + text;
+    path = Kinds::GetResourcesDirectory() + "/Scripts/" + name.c_str();
     return true;
 }
 

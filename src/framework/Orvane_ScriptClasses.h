@@ -25,9 +25,12 @@ void RegisterScriptClasses(lua_State* state);
 // A new listed script of the shared state (made, with every table registered, on first use).
 LuaScript* CreateOwnScript();
 
-// The file of a script: name is a plain file name under Resources/Scripts (no separator,
-// not "." or "..", no control byte); false for anything else, which is reported once on
-// stderr.
+// Whether the name is a plain file name, one a script under Resources/Scripts may have (no
+// separator, not "." or "..", no control byte). Says nothing.
+bool IsPlainScriptName(const Core::String& name);
+
+// The file of a script: name is a plain file name under Resources/Scripts; false for
+// anything else, which is reported once on stderr.
 bool ScriptPath(const Core::String& name, std::string& path);
 
 // Whether a script named by outside data (a saved game, a network record) can be started:

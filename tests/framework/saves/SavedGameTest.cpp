@@ -624,9 +624,11 @@ std::vector<std::string> DescribeLevel(Orvane::Game& game)
 // the level's and an emitter's script that keeps a managed copy made by its Constructor and is
 // then stopped in its Update, by an error or by spending the call's budget, each stopped again
 // before every load: the game's own save reads back with the copy, which the script started
-// again knows by its name. After the refusal the game is the one it was, never the start level
-// again: it saves the same bytes (the hook's game adds another copy at every save, so it is
-// held to its objects: the same, each where it was).
+// again knows by its name; the level's script keeping a managed copy and renamed to nothing,
+// or to a name that is no plain file name, whose saves say nothing of the name and whose game
+// read back keeps the copy without the script. After the refusal the game is the one it was,
+// never the start level again: it saves the same bytes (the hook's game adds another copy at
+// every save, so it is held to its objects: the same, each where it was).
 TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
 {
     const std::string goneName = UniqueName("gone_script") + ".lua";
@@ -767,6 +769,19 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
                                                                    "end\n"
                                                                    "function Update(dt) " + stop + " end\n"));
     }
+    // The level's script keeps a managed copy of the rider, "store", and from its first Update
+    // on names itself by nothing, or by a name that is no plain file name: no reader could
+    // start it from that name.
+    std::vector<std::string> levelRenamedTo;
+    for (const char* name : {"", "../x.lua"})
+        levelRenamedTo.push_back(writeScript("level_renamed_" + std::to_string(levelRenamedTo.size()),
+                                             "function Constructor()\n"
+                                             "  store = self:GetGameObjectsByName('rider')[1]:Clone()\n"
+                                             "  store:SetName('levelstore')\n"
+                                             "  self:AddManagedObject(store, 'store')\n"
+                                             "end\n"
+                                             "function Update(dt) self:SetScript('" +
+                                                 std::string(name) + "') end\n"));
     const auto sparksEmitter = [](World& world) {
         auto* sparks = dynamic_cast<Orvane::ParticleSystem*>(Named(*world.game, "sparks"));
         return sparks != nullptr ? sparks->GetEmitter() : nullptr;
@@ -812,6 +827,17 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
         ASSERT_NE(nullptr, emitter);
         expectStoreKept(emitter->GetScriptEngine(), emitter->GetManagedObjects());
         EXPECT_NE(nullptr, dynamic_cast<Orvane::CircleEmitter*>(ScriptGlobalHeld(emitter->GetScriptEngine(), "store")));
+    };
+    // The level read back keeps its "store", and no script starts from its name.
+    const std::function<void(World&)> levelKeepsStoreUnscripted = [](World& world) {
+        Orvane::Level* level = world->GetCurrentLevel();
+        EXPECT_EQ(nullptr, level->GetScriptEngine());
+        const Orvane::ManagedObjects& managed = level->GetManagedObjects();
+        ASSERT_EQ(1u, managed.GetCount());
+        EXPECT_STREQ("store", managed.GetName(0).c_str());
+        auto* store = dynamic_cast<Orvane::GameObject*>(managed.Get(0));
+        ASSERT_NE(nullptr, store);
+        EXPECT_STREQ("levelstore", store->GetName().c_str());
     };
     // A frame: the script a load started again stops again.
     const std::function<void(World&)> stopAgain = [](World& world) { world.Frames(1); };
@@ -944,6 +970,12 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
          false, true, false, emitterKeepsStore, stopAgain},
         {"an emitter's script keeping a managed copy, stopped by the budget", runEmitterScript(emitterStops[1]),
          [] {}, false, true, false, emitterKeepsStore, stopAgain},
+        {"the level's script keeping a managed copy, renamed to nothing",
+         [&](World& world) { RunLevelScript(world, levelRenamedTo[0]); }, [] {}, false, true, false,
+         levelKeepsStoreUnscripted},
+        {"the level's script keeping a managed copy, renamed to a name that is no plain file name",
+         [&](World& world) { RunLevelScript(world, levelRenamedTo[1]); }, [] {}, false, true, false,
+         levelKeepsStoreUnscripted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -995,7 +1027,7 @@ TEST(SavedGame, ARefusedLoadKeepsTheRunningGameWhateverItRuns)
     written.insert(written.end(),
                    {oneFromUpdate, chainFromUpdate, levelFromUpdate, emitterFromUpdate, chainBelowEmitter,
                     layerlessListener, layerlessMounted, heldAndManaged, constructorAdds});
-    for (const auto* stopping : {&objectStops, &levelStops, &emitterStops})
+    for (const auto* stopping : {&objectStops, &levelStops, &emitterStops, &levelRenamedTo})
         written.insert(written.end(), stopping->begin(), stopping->end());
     for (const std::string& name : written)
         std::remove((std::string(Orvane::GetDirectory().c_str()) + "/Resources/Scripts/" + name).c_str());
@@ -1195,7 +1227,8 @@ public:
 // level's own layer (read into the live layer, its objects would be held twice), a managed
 // copy is mounted on the rider or carries a copy mounted on it (the mount's record would
 // make a second copy), the level manages a bee its layer holds, the level manages an object
-// of a kind no reader can make, an object's, an emitter's or the level's script is renamed
+// of a kind no reader can make, managed objects nest past 256 through an emitter handed to a
+// particle system (not checked), an object's, an emitter's or the level's script is renamed
 // after it started to a file that is not there (an object's or the level's also when the
 // script has stopped since: a reader starts it again all the same). Each save is refused
 // with one line that says why in words the script's author can act on, and the file that was
@@ -1257,6 +1290,36 @@ TEST(SavedGame, ASaveItsReaderCouldNotReadBackIsRefusedAndTheFileKept)
          },
          "manages an object of class SavedGameTest::UnregisteredKind as \"odd\", which is of a class a saved game "
          "cannot make again"},
+        {"managed objects nesting past 256 through an emitter handed to a particle system",
+         [&](World& world) {
+             // Each owner's script runs, so each writes its managed objects: 200 objects below
+             // the level and a copy of the particle system below them, 100 below an emitter
+             // handed to that copy afterwards (which is not checked).
+             RunLevelScript(world, more[3]);
+             Orvane::GameScope scope(world.game.Get());
+             const auto scriptedBelow = [](Orvane::ManagedObjects& owner, const char* name) {
+                 auto* link = new Orvane::Sprite();
+                 link->SetName(name);
+                 link->SetScript("saved_script.lua");
+                 link->SetScriptEnabled(true);
+                 link->RunScript(false);
+                 EXPECT_TRUE(owner.Add(link, name));
+                 return &link->GetManagedObjects();
+             };
+             Orvane::ManagedObjects* tail = &world->GetCurrentLevel()->GetManagedObjects();
+             for (int i = 0; i < 200; ++i)
+                 tail = scriptedBelow(*tail, "above");
+             auto* system = static_cast<Orvane::ParticleSystem*>(Named(*world.game, "sparks")->Clone());
+             ASSERT_TRUE(tail->Add(system, "system"));
+             Core::RefPtr<Orvane::ParticleEmitter> emitter(new Orvane::ParticleEmitter());
+             emitter->SetScriptFileName("saved_script.lua");
+             emitter->RunScript();
+             tail = &emitter->GetManagedObjects();
+             for (int i = 0; i < 100; ++i)
+                 tail = scriptedBelow(*tail, "below");
+             system->SetEmitter(emitter);
+         },
+         "managed objects nest more than 256 deep below \"below\""},
         {"an object's script renamed to one that is not there",
          [&](World& world) { AddScripted(*world.game, "renamed", scripts[2].c_str()); },
          "\"renamed\" runs the script not_there"},
