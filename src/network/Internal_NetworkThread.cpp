@@ -229,41 +229,73 @@ void NetworkThread::ExpireStrangers(double now)
 
 void NetworkThread::CloseStranger(NetSocket* record, double now)
 {
-    // Nothing it was sent is worth keeping a descriptor for.
+    // Nothing it was sent is worth keeping a descriptor for, and nothing it sent is worth
+    // the owner's time: it cannot answer a connection that is gone (CarryOutCloses).
     SocketApi::Shutdown(record->handle);
     record->lingerUntil = now;
+    record->closedAsStranger = true;
     m_session.PushCloseLocked(record, true, nullptr);
 }
 
-NetSocket* NetworkThread::StrangerToClose(const NetAddress* from)
+NetSocket* NetworkThread::StrangerToClose(const NetAddress* from, double now)
 {
+    // Which stranger can best afford to give way. The address holding the most strangers
+    // goes first, as before: one address cannot crowd out the others, and a player's
+    // connection, alone from its address, comes after every address that holds more.
+    // Within an address (and between addresses holding as many):
+    //   0. one accepted at least the grace period ago whose data does not wait for the
+    //      owner: it has had its answer (or never asked) and only holds its place;
+    //   1. one accepted at least the grace period ago whose data waits: the owner has not
+    //      looked at its request yet. Keeping these for as long as the owner is behind is
+    //      what let strangers that reconnect whenever closed hold the table: each of them
+    //      asks at once, so with the owner a few hundred events behind every stranger had
+    //      a request waiting, and the only connection left to close was a player's newest,
+    //      which had not had the 2 ms it needs to send its own. Its request goes with it
+    //      (CarryOutCloses): a connection that is gone cannot be answered.
+    //   2. one accepted less than the grace period ago, which may not have had time to ask.
+    // Least recently active first within each. No stranger is beyond giving way: refusing
+    // the newcomer when every candidate is young would let strangers that reconnect fast
+    // enough to keep the table that young hold it against every player. And the address
+    // comes before the grace: were a young stranger kept whatever its address, strangers
+    // from a few addresses that churn that fast would leave a player whose request the
+    // owner has not reached within the grace period the only one to close.
+    // This is the old rule with two changes only: a young connection goes after the others
+    // of its address, and a waiting request no longer keeps its stranger for ever (it still
+    // goes after every stranger of its address that has nothing waiting).
+    const double grace = m_session.m_untrustedGraceMs.load();
     m_strangers.clear();
     m_strangerCounts.clear();
     for (NetSocket* record : m_session.m_connections) {
         if (record->IsOpen() && !record->trusted.load() &&
             (from == nullptr || record->peerAddress.GetAddress() == from->GetAddress())) {
             m_strangerCounts[record->peerAddress.GetAddress()] += 1;
-            m_strangers.push_back(Stranger {record, 0, record->lastActive.load()});
+            int tier = 0;
+            if (now - record->acceptedAt < grace) {
+                tier = 2;
+            } else if (m_session.m_dispatcher.HoldsData(record->serial)) {
+                tier = 1;
+            }
+            m_strangers.push_back(Stranger {record, 0, tier, record->lastActive.load()});
         }
+    }
+    if (m_strangers.empty()) {
+        return nullptr;
     }
     for (Stranger& stranger : m_strangers) {
         stranger.fromAddress = m_strangerCounts[stranger.record->peerAddress.GetAddress()];
     }
-    // The address holding the most strangers gives way first, and of its strangers the one
-    // active least recently; one whose data still waits for the owner is kept. The sort
-    // compares only the values read above, which nothing changes while it runs.
-    std::sort(m_strangers.begin(), m_strangers.end(), [](const Stranger& a, const Stranger& b) {
-        if (a.fromAddress != b.fromAddress) {
-            return a.fromAddress > b.fromAddress;
-        }
-        return a.lastActive < b.lastActive;
-    });
-    for (const Stranger& stranger : m_strangers) {
-        if (!m_session.m_dispatcher.HoldsData(stranger.record->serial)) {
-            return stranger.record;
-        }
-    }
-    return nullptr;
+    // The comparison reads only the values taken above, which nothing changes while it runs.
+    const auto first =
+        std::min_element(m_strangers.begin(), m_strangers.end(), [](const Stranger& a, const Stranger& b) {
+            if (a.fromAddress != b.fromAddress) {
+                return a.fromAddress > b.fromAddress;
+            }
+            if (a.tier != b.tier) {
+                return a.tier < b.tier;
+            }
+            return a.lastActive < b.lastActive;
+        });
+    return first->record;
 }
 
 void NetworkThread::CarryOutCloses()
@@ -301,14 +333,22 @@ void NetworkThread::CarryOutCloses()
         const NetAddress peer = record->peerAddress;
         // The close follows the record's own events, in their lane.
         const std::uint64_t lane = record->serial;
+        // A stranger closed on the session's own rule leaves the owner nothing to answer:
+        // its data goes, and when the owner has not even heard of it, so does the rest
+        // (its accept) and its close is not raised. So what the closed strangers of a churn
+        // leave waiting stays within what the owner has already seen of them, however far
+        // behind it is.
+        const bool forgotten = record->closedAsStranger && m_session.m_dispatcher.ForgetConnection(lane);
         owner.erase(listed);
         m_session.FreeRecord(record);
         m_session.m_dispatcher.ClearLaneCap(lane);
         if (request->doneFlag) {
             request->doneFlag->store(true);
         }
-        Raise(request->flag ? NetEvent::kConnectionClosed : NetEvent::kSocketClosed, id, nullptr, peer, nullptr, false,
-              lane);
+        if (!forgotten) {
+            Raise(request->flag ? NetEvent::kConnectionClosed : NetEvent::kSocketClosed, id, nullptr, peer, nullptr,
+                  false, lane);
+        }
         request = requests.erase(request);
     }
 }
@@ -478,6 +518,7 @@ void NetworkThread::Accept(Watch& watch)
     const double now = Core::GetTime();
     record->waitingSince.store(now);
     record->lastActive.store(now);
+    record->acceptedAt = now;
     ListGuard lock(m_session.m_socketListLock, ListGuard::Access::Write);
     bool refused = !lock.IsHeld();
     if (!refused) {
@@ -488,10 +529,10 @@ void NetworkThread::Accept(Watch& watch)
         const bool full = static_cast<int>(m_session.m_connections.size()) >= m_session.m_maxConnections.load();
         NetSocket* giveWay = nullptr;
         if (perAddress > 0 && CountStrangersFrom(peer) >= perAddress) {
-            giveWay = StrangerToClose(&peer);
+            giveWay = StrangerToClose(&peer, now);
             refused = giveWay == nullptr;
         } else if (full) {
-            giveWay = m_session.m_untrustedGiveWay.load() ? StrangerToClose(nullptr) : nullptr;
+            giveWay = m_session.m_untrustedGiveWay.load() ? StrangerToClose(nullptr, now) : nullptr;
             refused = giveWay == nullptr;
         }
         if (giveWay != nullptr) {

@@ -65,9 +65,9 @@ private:
     void ExpireStrangers(double now);
     void CloseStranger(NetSocket* record, double now);
     // The stranger to close so that a newcomer fits: of the address `from` when given,
-    // else of the address holding the most strangers; the least recently active whose
-    // data does not wait for the owner; null when there is none.
-    NetSocket* StrangerToClose(const NetAddress* from);
+    // else of the address holding the most strangers; which of them, the session's
+    // PeerLimits::untrustedGraceMs says. Null only when there is no stranger.
+    NetSocket* StrangerToClose(const NetAddress* from, double now);
     int CountStrangersFrom(const NetAddress& peer) const;
     void CarryOutCloses();
     void StartConnects();
@@ -95,13 +95,16 @@ private:
     std::vector<pollfd> m_entries;
     std::vector<NetEvent> m_raised;
     std::vector<StreamSend> m_streamSends;
-    // One stranger as StrangerToClose weighs it: the strangers its address holds and when
-    // it was last active, both read once before the sort. The owner's thread writes a
-    // connection's last activity without the socket-list lock, and a value that changed
-    // between two comparisons would break the order the sort relies on.
+    // One stranger as StrangerToClose weighs it: the strangers its address holds, its tier
+    // (0 past the grace period with nothing waiting for the owner, 1 past it with data
+    // waiting, 2 within it) and when it was last active, all read once before the
+    // comparisons. The owner's thread writes a connection's last activity without the
+    // socket-list lock and takes its data whenever it likes, and a value that changed
+    // between two comparisons would break the order they rely on.
     struct Stranger {
         NetSocket* record = nullptr;
         int fromAddress = 0;
+        int tier = 0;
         double lastActive = 0.0;
     };
     // Scratch of StrangerToClose.

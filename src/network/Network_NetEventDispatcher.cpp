@@ -40,6 +40,7 @@ void NetEventDispatcher::FreeAllLocked()
     m_lanes.clear();
     m_turns.clear();
     m_count = 0;
+    m_closedEvents = 0;
     m_datagramLanes = 0;
 }
 
@@ -136,30 +137,52 @@ bool NetEventDispatcher::HoldsData(std::uint64_t lane)
 void NetEventDispatcher::DiscardData(std::uint64_t lane)
 {
     const MutexGuard guard(m_queueLock);
+    if (guard.IsHeld()) {
+        DiscardLocked(lane, false);
+    }
+}
+
+bool NetEventDispatcher::ForgetConnection(std::uint64_t lane)
+{
+    const MutexGuard guard(m_queueLock);
     if (!guard.IsHeld()) {
-        return;
+        return false;
     }
     const auto found = m_lanes.find(lane);
+    // A connection's accept is the first event of its lane: while it waits, nothing of the
+    // connection has reached the owner.
+    const bool unseen = found != m_lanes.end() && !found->second.events.empty() &&
+        found->second.events.front().event.kind == NetEvent::kConnectionAccepted;
+    DiscardLocked(lane, unseen);
+    return unseen;
+}
+
+void NetEventDispatcher::DiscardLocked(std::uint64_t key, bool all)
+{
+    const auto found = m_lanes.find(key);
     if (found == m_lanes.end()) {
         return;
     }
     std::deque<Entry>& events = found->second.events;
     std::deque<Entry> kept;
     for (Entry& entry : events) {
-        if (entry.event.kind == NetEvent::kDataReceived) {
+        if (all || entry.event.kind == NetEvent::kDataReceived) {
             entry.event.FreeBuffer();
         } else {
             kept.push_back(entry);
         }
     }
     m_count -= events.size() - kept.size();
+    if (found->second.closed) {
+        m_closedEvents -= events.size() - kept.size();
+    }
     events.swap(kept);
     found->second.bytes = 0;
     if (events.empty()) {
-        m_datagramLanes -= (lane & NetEvent::kDatagramLane) != 0 ? 1 : 0;
+        m_datagramLanes -= (key & NetEvent::kDatagramLane) != 0 ? 1 : 0;
         m_lanes.erase(found);
         // Its turn goes too: a lane is in the turns at most once, and only while it has events.
-        m_turns.erase(std::remove(m_turns.begin(), m_turns.end(), lane), m_turns.end());
+        m_turns.erase(std::remove(m_turns.begin(), m_turns.end(), key), m_turns.end());
     }
 }
 
@@ -167,6 +190,13 @@ std::size_t NetEventDispatcher::GetPeakQueuedCount()
 {
     const MutexGuard guard(m_queueLock);
     return m_peak;
+}
+
+void NetEventDispatcher::GetClosedLaneEvents(std::size_t& now, std::size_t& peak)
+{
+    const MutexGuard guard(m_queueLock);
+    now = m_closedEvents;
+    peak = m_closedPeak;
 }
 
 bool NetEventDispatcher::SetUp(DeliverFunction deliver, bool threaded, unsigned int maxWorkers, int priority,
@@ -234,6 +264,14 @@ bool NetEventDispatcher::Queue(const NetEvent& event, PAL::Thread* producer)
             lane.blocked = true;
             lane.events.back().event.flag = true;
         }
+        if (lane.closed) {
+            ++m_closedEvents;
+        } else if (event.lane != 0 &&
+                   (event.kind == NetEvent::kConnectionClosed || event.kind == NetEvent::kSocketClosed)) {
+            lane.closed = true;
+            m_closedEvents += lane.events.size();
+        }
+        m_closedPeak = std::max(m_closedPeak, m_closedEvents);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -255,6 +293,7 @@ bool NetEventDispatcher::PopNextLocked(NetEvent& out, bool& room)
         Lane& lane = found->second;
         out = lane.events.front().event;
         lane.events.pop_front();
+        m_closedEvents -= lane.closed ? 1 : 0;
         lane.bytes -= std::min(lane.bytes, static_cast<std::size_t>(std::max(out.bufferLength, 0)));
         --m_count;
         if (lane.events.empty()) {
@@ -463,6 +502,7 @@ void NetEventDispatcher::TakeAll(std::deque<NetEvent>& out)
     m_turns.clear();
     m_caps.clear();
     m_count = 0;
+    m_closedEvents = 0;
     m_datagramLanes = 0;
 }
 

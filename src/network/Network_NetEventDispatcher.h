@@ -72,10 +72,20 @@ public:
     // Frees the data events waiting in a lane (the others stay): what a connection the
     // owner dropped sent before it was dropped.
     void DiscardData(std::uint64_t lane);
+    // What a connection closed without the owner's word leaves behind: when the owner has
+    // not taken the lane's first event (the connection's accept) yet, every event of the
+    // lane is freed and the answer is true: the owner never hears of the connection, so
+    // its close need not be raised either. Otherwise only its data events are freed
+    // (DiscardData) and the answer is false.
+    bool ForgetConnection(std::uint64_t lane);
     // Called (outside the queue lock) when a blocked lane has room again.
     void SetRoomHandler(std::function<void()> handler) { m_onRoom = std::move(handler); }
     // The most events queued at once since SetUp, and the datagrams refused.
     std::size_t GetPeakQueuedCount();
+    // Events waiting in the lanes of connections and sockets already closed (their close
+    // event queued, the close included), now and at most at once since SetUp: what peers
+    // that are gone still cost the owner.
+    void GetClosedLaneEvents(std::size_t& now, std::size_t& peak);
     std::size_t GetRefusedCount() const { return m_refused.load(); }
     // Lanes of datagram sources with events waiting, at most.
     static constexpr std::size_t kMaxDatagramLanes = 256;
@@ -102,6 +112,8 @@ private:
         std::deque<Entry> events;
         std::size_t bytes = 0;
         bool blocked = false;
+        // Its socket's close event is queued: everything in it is counted in m_closedEvents.
+        bool closed = false;
     };
 
     // The next lane's oldest event, its lane's turn passed on (queue lock held); `room`
@@ -109,6 +121,8 @@ private:
     bool PopNextLocked(NetEvent& out, bool& room);
     bool PopNext(NetEvent& out, std::size_t* remaining);
     bool IsFullLocked(std::uint64_t key, const Lane& lane) const;
+    // Frees the lane's data events, or all its events; erases it once empty (queue lock held).
+    void DiscardLocked(std::uint64_t key, bool all);
     std::size_t EventBoundLocked(std::uint64_t key) const;
     void FreeAllLocked();
     void Pause(Core::Stopwatch& watch, double& overshoot, PAL::Thread* thread);
@@ -119,6 +133,8 @@ private:
     std::deque<std::uint64_t> m_turns;
     std::size_t m_count = 0;
     std::size_t m_peak = 0;
+    std::size_t m_closedEvents = 0;
+    std::size_t m_closedPeak = 0;
     std::size_t m_datagramLanes = 0;
     std::uint64_t m_sequence = 0;
     std::size_t m_laneEvents = 1024;

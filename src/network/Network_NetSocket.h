@@ -128,6 +128,12 @@ public:
     // was sent one; ms, Core::GetTime), and whether its owner trusts it (TrustConnection).
     std::atomic<double> lastActive {0.0};
     std::atomic<bool> trusted {false};
+    // An accepted connection: when it was accepted (ms, Core::GetTime; set before it is
+    // listed, then only read), and whether the network thread closed it on its own as a
+    // stranger (network thread only, socket-list write lock held): what it left waiting
+    // for the owner goes with it.
+    double acceptedAt = 0.0;
+    bool closedAsStranger = false;
 
     // A listener whose accept ran out of descriptors or memory rests until then (network
     // thread only).

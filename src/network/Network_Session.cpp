@@ -83,6 +83,7 @@ void Orv_Session::SetPeerLimits(const PeerLimits& limits)
     m_untrustedIdleMs.store(limits.untrustedIdleMs);
     m_maxUntrustedPerAddress.store(limits.maxUntrustedPerAddress);
     m_untrustedGiveWay.store(limits.untrustedGiveWay);
+    m_untrustedGraceMs.store(limits.untrustedGraceMs);
     m_dispatcher.SetLaneLimits(limits.maxQueuedEvents, limits.maxQueuedEventBytes);
     Wake();
 }
@@ -101,6 +102,7 @@ Orv_Session::PeerLimits Orv_Session::GetPeerLimits() const
     limits.untrustedIdleMs = m_untrustedIdleMs.load();
     limits.maxUntrustedPerAddress = m_maxUntrustedPerAddress.load();
     limits.untrustedGiveWay = m_untrustedGiveWay.load();
+    limits.untrustedGraceMs = m_untrustedGraceMs.load();
     return limits;
 }
 
@@ -461,6 +463,18 @@ bool Orv_Session::DropConnection(int listenerId, const NetAddress& peer)
     }
     Wake();
     m_dispatcher.DiscardData(lane);
+    return true;
+}
+
+bool Orv_Session::CountConnections(std::size_t& inTable, std::size_t& strangers) const
+{
+    const ListGuard lock(m_socketListLock, ListGuard::Access::Read);
+    if (!lock.IsHeld()) {
+        return false;
+    }
+    inTable = m_connections.size();
+    strangers = static_cast<std::size_t>(std::count_if(m_connections.begin(), m_connections.end(),
+                                                       [](NetSocket* r) { return r->IsOpen() && !r->trusted.load(); }));
     return true;
 }
 

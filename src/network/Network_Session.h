@@ -84,20 +84,31 @@ public:
         // owner trusts it (TrustConnection), so a peer that never joins costs the owner a
         // few events whatever it sends.
         std::size_t maxQueuedEventsUntrusted = 0;
-        // What connections the owner has not trusted yet may hold of the table. Without
-        // these, strangers that stay connected and quiet keep it full for as long as they
-        // like. A stranger is "active" when it is accepted, sends a whole frame or is sent
-        // one; one whose data still waits for the owner is never closed by these rules.
-        // Above 0: a stranger is closed this long after it was last active.
+        // What connections the owner has not trusted yet (strangers) may hold of the table.
+        // Without these, strangers that stay connected and quiet keep it full for as long
+        // as they like. A stranger is "active" when it is accepted, sends a whole frame or
+        // is sent one.
+        // Above 0: a stranger is closed this long after it was last active, but not while
+        // data it sent still waits for the owner (it is idle once it has had its answer).
         int untrustedIdleMs = 0;
         // Above 0: strangers from one IPv4 address at once; a newcomer past it takes the
-        // place of that address's least recently active stranger (it is closed itself when
-        // every one of them still has data waiting for the owner).
+        // place of one of that address's strangers (untrustedGraceMs says which).
         int maxUntrustedPerAddress = 0;
-        // When the table is full (maxConnections), a newcomer takes the place of the least
-        // recently active stranger of the address holding the most strangers, instead of
-        // being closed (it is closed when there is no such stranger).
+        // When the table is full (maxConnections), a newcomer takes the place of a stranger
+        // of the address holding the most strangers (untrustedGraceMs says which) instead
+        // of being closed; it is closed when the table holds no stranger.
         bool untrustedGiveWay = false;
+        // Which stranger gives way to a newcomer. Of the strangers of the address holding
+        // the most (the newcomer's own address when it is past its share): first the least
+        // recently active of those accepted at least this long ago whose data does not wait
+        // for the owner; then the least recently active of those whose data waits; one
+        // accepted less than this long ago (it may not have had time to ask yet) only when
+        // all of them are that young. So strangers cannot hold the table by keeping
+        // requests waiting, and a newcomer is not closed to make room before it could ask.
+        // A stranger the session closes on its own (giving way, idle) takes what it left
+        // waiting with it: the owner gets none of its data, and when the owner has not
+        // taken its accept event yet, no event of it at all.
+        int untrustedGraceMs = 0;
     };
 
     Orv_Session();
@@ -167,6 +178,10 @@ public:
     PeerLimits GetPeerLimits() const;
     // Bytes of incomplete frames the session holds for all its connections now.
     std::size_t GetHeldFrameBytes() const { return m_heldBytes.load(); }
+    // The accepted connections in the table now (a close under way still holds its place,
+    // as PeerLimits::maxConnections counts it), and of them the open ones the owner has
+    // not trusted (strangers). False when the list's lock cannot be taken.
+    bool CountConnections(std::size_t& inTable, std::size_t& strangers) const;
 
     // The local address a session takes at Start: the first IPv4 address of an interface
     // that is up and not the loopback (the loopback's when there is none). A dotted
@@ -254,6 +269,7 @@ private:
     std::atomic<int> m_untrustedIdleMs {0};
     std::atomic<int> m_maxUntrustedPerAddress {0};
     std::atomic<bool> m_untrustedGiveWay {false};
+    std::atomic<int> m_untrustedGraceMs {0};
     // Partial-frame bytes held by all stream sockets of the session.
     std::atomic<std::size_t> m_heldBytes {0};
 };

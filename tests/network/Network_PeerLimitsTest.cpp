@@ -457,6 +457,8 @@ TEST_F(PeerLimitsTest, StrangersGiveWayByAddressShareAndIdleTimeButTrustedConnec
         const char* source;
         bool sends;   // sends a frame once accepted (its data waits: the host is not pumped)
         bool trusted; // the owner trusts it once accepted
+        bool young;   // still within the grace period when the newcomer comes (those before
+                      // it are past it)
     };
     struct Case {
         const char* what;
@@ -468,14 +470,28 @@ TEST_F(PeerLimitsTest, StrangersGiveWayByAddressShareAndIdleTimeButTrustedConnec
         int closed;   // index into `first` of the one that gives way, -1 none
         bool refused; // the newcomer is closed itself
     };
-    const Peer a {"127.0.0.2", false, false};
-    const Peer aSends {"127.0.0.2", true, false};
-    const Peer aTrusted {"127.0.0.2", false, true};
-    const Peer b {"127.0.0.3", false, false};
-    const Peer other {"127.0.0.4", false, false};
+    // Long enough that a connection accepted just before the newcomer is still within it
+    // on a busy machine.
+    constexpr int kGraceMs = 800;
+    const Peer a {"127.0.0.2", false, false, false};
+    const Peer aSends {"127.0.0.2", true, false, false};
+    const Peer aTrusted {"127.0.0.2", false, true, false};
+    const Peer aYoung {"127.0.0.2", false, false, true};
+    const Peer b {"127.0.0.3", false, false, false};
+    const Peer bSends {"127.0.0.3", true, false, false};
+    const Peer bYoung {"127.0.0.3", false, false, true};
+    const Peer cYoung {"127.0.0.5", false, false, true};
+    const Peer other {"127.0.0.4", false, false, false};
     const std::vector<Case> cases = {
         {"past its address's share: that address's stalest gives way", 16, 2, false, {a, b, a}, a, 0, false},
-        {"past the share, all with data waiting: the newcomer is closed", 16, 2, false, {aSends, aSends}, a, -1, true},
+        {"past the share, all with data waiting: the stalest gives way all the same (its data is dropped)",
+         16,
+         2,
+         false,
+         {aSends, aSends},
+         a,
+         0,
+         false},
         {"trusted connections are not counted in a share", 16, 1, false, {aTrusted, aTrusted}, a, -1, false},
         {"full table: the stalest of the address holding most gives way",
          4,
@@ -487,6 +503,31 @@ TEST_F(PeerLimitsTest, StrangersGiveWayByAddressShareAndIdleTimeButTrustedConnec
          false},
         {"full table of trusted connections: the newcomer is closed", 2, 0, true, {aTrusted, aTrusted}, b, -1, true},
         {"full table without giving way: the newcomer is closed", 3, 0, false, {a, a, b}, other, -1, true},
+        // A player's new connection among strangers whose requests all wait for the owner.
+        {"full table, every other stranger's data waiting: the one that may not have asked yet is kept",
+         3,
+         0,
+         true,
+         {aSends, bSends, cYoung},
+         other,
+         0,
+         false},
+        {"full table, every stranger within the grace period: the stalest gives way, not the newcomer",
+         2,
+         0,
+         true,
+         {aYoung, bYoung},
+         other,
+         0,
+         false},
+        {"full table: the address holding most gives way first, even a young one of it",
+         3,
+         0,
+         true,
+         {b, aYoung, aYoung},
+         other,
+         1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -495,14 +536,26 @@ TEST_F(PeerLimitsTest, StrangersGiveWayByAddressShareAndIdleTimeButTrustedConnec
         limits.maxConnections = c.maxConnections;
         limits.maxUntrustedPerAddress = c.perAddress;
         limits.untrustedGiveWay = c.giveWay;
+        // The grace period is in force in the rows with a young connection only: the others
+        // would have to wait it out for each of theirs.
+        const bool young = std::any_of(c.first.begin(), c.first.end(), [](const Peer& p) { return p.young; });
+        limits.untrustedGraceMs = young ? kGraceMs : 0;
         int port = 0;
         Orv_Session* host = Host(limits, port);
         ASSERT_NE(nullptr, host);
         std::vector<int> fds;
         int accepted = 0;
+        bool waitedOutGrace = false;
         // Each is accepted (and trusted when it should be) before the next arrives, and the
         // host is pumped only before anything is sent, so the senders' frames stay waiting.
         for (const Peer& peer : c.first) {
+            if (peer.young && !waitedOutGrace) {
+                // Those before it are past the grace period.
+                if (!fds.empty()) {
+                    usleep((kGraceMs + 100) * 1000);
+                }
+                waitedOutGrace = true;
+            }
             const int fd = ConnectFrom(peer.source, port);
             ASSERT_GE(fd, 0) << peer.source;
             m_raw.push_back(fd);
@@ -577,4 +630,77 @@ TEST_F(PeerLimitsTest, AStrangerIsClosedOnceIdlePastTheBoundButNotWhileItsDataWa
         {host}, [&] { return Recorder::Count(host, NetEvent::kDataReceived) == 1; }, 5000));
     EXPECT_TRUE(NetTest::RawSeesClose(talker, 5000)) << "a stranger whose data was taken stayed";
     EXPECT_FALSE(NetTest::RawSeesClose(trusted, 800)) << "a trusted connection was closed";
+}
+
+// What the owner hears of a stranger that gave way: its close when it had heard of the
+// stranger, but not the data the stranger left waiting (a connection that is gone cannot
+// be answered), and nothing at all of one whose accept it had not taken yet. So the events
+// of strangers that reconnect whenever closed cannot pile up behind an owner that is late.
+TEST_F(PeerLimitsTest, AStrangerThatGivesWayTakesWhatItLeftWaitingWithIt)
+{
+    Orv_Session::PeerLimits limits;
+    limits.maxConnections = 1;
+    limits.untrustedGiveWay = true;
+    int port = 0;
+    Orv_Session* host = Host(limits, port);
+    ASSERT_NE(nullptr, host);
+    Network::NetEventDispatcher& events = host->GetDispatcher();
+    // Heard of: its accept is taken; then its request waits.
+    const int heard = ConnectFrom("127.0.0.2", port);
+    ASSERT_GE(heard, 0);
+    m_raw.push_back(heard);
+    ASSERT_TRUE(PumpUntil({host}, [&] { return Recorder::Count(host, NetEvent::kConnectionAccepted) == 1; }, 5000));
+    const std::vector<unsigned char> frame = MakeFrame(7, Bytes({7}));
+    ASSERT_TRUE(NetTest::RawWriteAll(heard, frame.data(), frame.size()));
+    for (int waited = 0; waited < 500 && events.GetQueuedCount() < 1; ++waited) {
+        usleep(10000);
+    }
+    ASSERT_EQ(1u, events.GetQueuedCount());
+    // Not heard of: it takes the first one's place, and the owner is not pumped.
+    const int unheard = ConnectFrom("127.0.0.3", port);
+    ASSERT_GE(unheard, 0);
+    m_raw.push_back(unheard);
+    EXPECT_TRUE(NetTest::RawSeesClose(heard, 5000)) << "the stranger whose data waited did not give way";
+    // Its close in place of its data, and the newcomer's accept.
+    for (int waited = 0; waited < 500 && events.GetQueuedCount() < 2; ++waited) {
+        usleep(10000);
+    }
+    ASSERT_EQ(2u, events.GetQueuedCount());
+    // A third takes the place of the second before the owner has heard of it: the third's
+    // accept is queued (three at once), then the second's is taken back (two again).
+    const int third = ConnectFrom("127.0.0.4", port);
+    ASSERT_GE(third, 0);
+    m_raw.push_back(third);
+    EXPECT_TRUE(NetTest::RawSeesClose(unheard, 5000)) << "the newest stranger did not give way";
+    for (int waited = 0; waited < 500 && !(events.GetPeakQueuedCount() >= 3 && events.GetQueuedCount() == 2);
+         ++waited) {
+        usleep(10000);
+    }
+    ASSERT_EQ(3u, events.GetPeakQueuedCount());
+    ASSERT_EQ(2u, events.GetQueuedCount());
+    ASSERT_TRUE(PumpUntil({host}, [&] { return Recorder::Count(host, NetEvent::kConnectionAccepted) == 2; }, 5000));
+    ASSERT_TRUE(PumpUntil({host}, [&] { return events.GetQueuedCount() == 0; }, 5000));
+    const auto from = [](const char* source) {
+        in_addr address {};
+        inet_pton(AF_INET, source, &address);
+        return address.s_addr;
+    };
+    std::vector<Seen> seen = Recorder::Take(host);
+    const auto count = [&](const char* source, int kind) {
+        return std::count_if(seen.begin(), seen.end(), [&](const Seen& event) {
+            return event.kind == kind && event.peer.GetAddress() == from(source);
+        });
+    };
+    EXPECT_EQ(1, count("127.0.0.2", NetEvent::kConnectionAccepted));
+    EXPECT_EQ(0, count("127.0.0.2", NetEvent::kDataReceived)) << "the data of a stranger that gave way";
+    EXPECT_EQ(1, count("127.0.0.2", NetEvent::kConnectionClosed));
+    EXPECT_EQ(0, count("127.0.0.3", NetEvent::kConnectionAccepted)) << "a stranger the owner never heard of";
+    EXPECT_EQ(0, count("127.0.0.3", NetEvent::kConnectionClosed)) << "a stranger the owner never heard of";
+    EXPECT_EQ(1, count("127.0.0.4", NetEvent::kConnectionAccepted));
+    EXPECT_EQ(0, count("127.0.0.4", NetEvent::kConnectionClosed));
+    std::size_t gone = 0;
+    std::size_t goneMost = 0;
+    events.GetClosedLaneEvents(gone, goneMost);
+    EXPECT_EQ(0u, gone);
+    EXPECT_EQ(1u, goneMost) << "events of closed connections waiting at once";
 }

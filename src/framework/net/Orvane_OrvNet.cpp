@@ -245,6 +245,7 @@ bool OrvNet::HostSession(const Core::String& playerName, int32_t maxPlayers, int
     limits.untrustedIdleMs = kStrangerIdleMs;
     limits.maxUntrustedPerAddress = kStrangersPerAddress;
     limits.untrustedGiveWay = true;
+    limits.untrustedGraceMs = kStrangerGraceMs;
     m_session->SetPeerLimits(limits);
     if (!m_session->StartHosting(listen, std::max(maxPlayers, kListenBacklog)))
         return false;

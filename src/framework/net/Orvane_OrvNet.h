@@ -82,10 +82,16 @@ public:
     static constexpr std::uint64_t kBytesBeforeJoining = 16 * 1024;
     // A host's connections that have not joined (strangers) cannot keep a player out: one
     // is closed this long after its last request or answer, one address keeps this many
-    // at once (a newcomer past it replaces that address's stalest), and a newcomer to a
-    // full table replaces the stalest stranger of the address holding the most.
+    // at once (a newcomer past it replaces one of that address's), and a newcomer to a
+    // full table replaces one of the address holding the most: the stalest that has had
+    // its answer, else the stalest whose request still waits for the game (the request
+    // goes with it), and one younger than the grace period, which may not have had time
+    // to ask, only when the address holds nothing older (Orv_Session::PeerLimits).
     static constexpr int kStrangerIdleMs = 5000;
     static constexpr int kStrangersPerAddress = 16;
+    // Ample for a client on a busy machine to send its join request once connected (a few
+    // milliseconds on a quiet one).
+    static constexpr int kStrangerGraceMs = 250;
     // Connections the host's system holds for it before it takes them: far more than the
     // players, so that strangers reconnecting as fast as they are closed leave room for a
     // player's connection.

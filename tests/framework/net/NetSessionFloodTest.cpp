@@ -75,7 +75,7 @@ TEST(NetSessionFlood, ConnectionsThatNeverJoinAreClosedWhileAPlayersTextsKeepArr
         ASSERT_TRUE(bob.Sees("event text 1 " + pong, 2000)) << "text " << i << "\n" << bob.Log();
         toBob.push_back(MsSince(sent));
         const std::vector<long long> queue = Numbers(host.Ask("queue", "queue"));
-        ASSERT_EQ(queue.size(), 3u);
+        ASSERT_EQ(queue.size(), 7u);
         mostQueued = std::max(mostQueued, queue[0]);
         usleep(50000);
     }
@@ -90,7 +90,7 @@ TEST(NetSessionFlood, ConnectionsThatNeverJoinAreClosedWhileAPlayersTextsKeepArr
     // and datagrams, the session's own.
     const long long lane = static_cast<long long>(Network::Orv_Session::PeerLimits().maxQueuedEvents) + 1;
     std::vector<long long> queue = Numbers(host.Ask("queue", "queue"));
-    ASSERT_EQ(queue.size(), 3u);
+    ASSERT_EQ(queue.size(), 7u);
     EXPECT_LE(queue[1], (kFlooders + 4) * lane) << "most events queued at once";
     // Once the flood stops, nothing of it stays behind.
     const Clock::time_point stoppedAt = Clock::now();

@@ -72,7 +72,11 @@ TEST(NetSessionStrangers, PlayersJoinAtOnceWhileThreeHundredStrangersHoldConnect
               strangers.Ask("strangers " + std::to_string(kStrangers) + " 127.0.2.1 20 127.0.0.1 " + port + " wrong",
                             "strangers"));
     // The attack is in force once every stranger has connected, and strangers fill the
-    // host's table but for a few places.
+    // host's table but for a few places. What the table holds is the transport's own count
+    // ("queue": <queued> <most queued> <the game's strangers> <table> <table strangers>
+    // <closed connections' events> <most of those>): the game learns of a stranger only
+    // from its events, so its count lags the table, the more the further behind it is.
+    constexpr std::size_t kTableStrangers = 4;
     const std::string opened = strangers.AskUntil("strangerstats", "strangers", [&](const std::string& line) {
         const std::vector<long long> n = NumbersIn(line);
         return n.size() == 4 && n[3] >= kStrangers;
@@ -82,10 +86,12 @@ TEST(NetSessionStrangers, PlayersJoinAtOnceWhileThreeHundredStrangersHoldConnect
         "queue", "queue",
         [&](const std::string& line) {
             const std::vector<long long> n = NumbersIn(line);
-            return n.size() == 3 && n[2] >= table - 8;
+            return n.size() == 7 && n[kTableStrangers] >= table - 8;
         },
         45000);
-    ASSERT_GE(NumbersIn(held).back(), table - 8) << held << "\n" << strangers.Ask("strangerstats", "strangers");
+    ASSERT_EQ(7u, NumbersIn(held).size()) << held;
+    ASSERT_GE(NumbersIn(held)[kTableStrangers], table - 8) << held << "\n"
+                                                           << strangers.Ask("strangerstats", "strangers");
 
     std::vector<long long> joinMs;
     for (const char* name : {"Bob", "Cid"}) {
@@ -107,8 +113,8 @@ TEST(NetSessionStrangers, PlayersJoinAtOnceWhileThreeHundredStrangersHoldConnect
             << host.Log();
         // The strangers still hold the table while the player is in it.
         const std::vector<long long> queue = NumbersIn(host.Ask("queue", "queue"));
-        ASSERT_EQ(3u, queue.size());
-        EXPECT_GE(queue[2], table / 2) << "the strangers no longer held the table";
+        ASSERT_EQ(7u, queue.size());
+        EXPECT_GE(queue[kTableStrangers], table / 2) << "the strangers no longer held the table";
         ASSERT_EQ("closed 1", player.Ask("close", "closed"));
         // The second player comes once the host has closed strangers as many times again
         // as there are, and they have opened their connections again.
@@ -119,7 +125,16 @@ TEST(NetSessionStrangers, PlayersJoinAtOnceWhileThreeHundredStrangersHoldConnect
         });
         ASSERT_GE(NumbersIn(again)[2], closedBefore + kStrangers) << again;
     }
+    // Read before the strangers go: their own closes are not the host's churn. A stranger
+    // that gives way leaves the game at most its close (nothing when the game had not heard
+    // of it yet), and only one the game has heard of while it was in the table, so what the
+    // closed ones leave waiting is bounded by the table, however far behind the game is
+    // (left waiting in full, they reached thousands).
+    const std::vector<long long> queue = NumbersIn(host.Ask("queue", "queue"));
+    ASSERT_EQ(7u, queue.size());
+    EXPECT_LE(queue[6], 2 * table) << "events of closed connections waiting at once";
     const std::string stats = strangers.Ask("strangersstop", "strangers");
-    std::printf("strangers: %s (open, answered, closed by the host, opened); joins took %lld and %lld ms\n",
-                stats.c_str(), joinMs[0], joinMs[1]);
+    std::printf("strangers: %s (open, answered, closed by the host, opened); joins took %lld and %lld ms; "
+                "most events queued %lld, of closed connections %lld\n",
+                stats.c_str(), joinMs[0], joinMs[1], queue[1], queue[6]);
 }
