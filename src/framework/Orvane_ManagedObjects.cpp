@@ -1,7 +1,10 @@
 #include "framework/Orvane_ManagedObjects.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,6 +41,44 @@ thread_local ManagedCopyRun t_managedCopies;
 // What a walk of the links answers once it is beyond the limit.
 constexpr uint32_t kBeyondDepth = ManagedObjects::kMaxDepth + 1;
 
+// What an add costs the script call that asks for it, beyond the call of the method (the
+// walks over mounted objects are charged so too, Orvane_GameObject.cpp), in instructions:
+// each walk over the managed links (its set or map made), each step of a walk (an object
+// Holds meets, a list Depth or Height meets: its kind looked up, its set or map asked), and a
+// refused add (its line made, or counted once the call has written its few). A walk is
+// charged as it ends, for the steps it took: the budget spent, the script stops at its next
+// instruction, after the one add it was in. LuaChargeWork charges nothing outside a script
+// call, so the walks of an add made from the engine's own code cost what they did (a save, a
+// load and a copy make none). Set from their times against plain instructions, so that a
+// loop of adds refused after walks over thousands of objects or lists is stopped within
+// about the time of the same loop refused at once, and that one within the time of other
+// loops of engine calls; while a script that builds deep links in one call (hundreds of
+// particle systems sharing emitters, each add walking all below it) stays within its budget
+// (the costliest in the tests, 400 systems stacked 200 deep, spends about half of it).
+constexpr long kWalkCost = 32;
+constexpr long kWalkStepCost = 12;
+constexpr long kRefusedCost = 32;
+
+void ChargeWalk(std::size_t steps)
+{
+    LuaChargeWork(kWalkCost + static_cast<long>(steps) * kWalkStepCost);
+}
+
+// Where a walk keeps the lists or objects it met: a buffer of its own first, then the heap,
+// all let go of at once when the walk ends. A block of the heap for each one met, taken and
+// given back under the memory lock, was about half the time of a step.
+class WalkMemory {
+public:
+    WalkMemory() : m_arena(m_buffer.data(), m_buffer.size()) { }
+    WalkMemory(const WalkMemory&) = delete;
+    WalkMemory& operator=(const WalkMemory&) = delete;
+    std::pmr::memory_resource* Get() { return &m_arena; }
+
+private:
+    std::array<std::byte, 4096> m_buffer;
+    std::pmr::monotonic_buffer_resource m_arena;
+};
+
 // The most links a walk from the list takes one way, each list's links given by
 // links(list, step) calling step(next list, 1 for a managed link, 0 for a particle system's
 // link to its emitter), at most kBeyondDepth. Systems may share an emitter, so each list is
@@ -48,9 +89,15 @@ template <class Links> uint32_t LongestWalk(const ManagedObjects& from, const Li
 {
     // While a list is on the walk it stands here as kOnWalk; once left, with its answer.
     constexpr uint32_t kOnWalk = UINT32_MAX;
-    std::unordered_map<const ManagedObjects*, uint32_t> longest;
+    WalkMemory memory;
+    std::pmr::unordered_map<const ManagedObjects*, uint32_t> longest(memory.Get());
     // Each list is met (false), then its links are walked, then it is left (true).
-    std::vector<std::pair<const ManagedObjects*, bool>> open {{&from, false}};
+    std::pmr::vector<std::pair<const ManagedObjects*, bool>> open({{&from, false}}, memory.Get());
+    std::size_t steps = 0;
+    const auto answer = [&](uint32_t most) {
+        ChargeWalk(steps);
+        return most;
+    };
     while (!open.empty()) {
         const auto [list, leaving] = open.back();
         open.pop_back();
@@ -61,22 +108,23 @@ template <class Links> uint32_t LongestWalk(const ManagedObjects& from, const Li
             });
             // Beyond here is beyond from where the walk started.
             if (most >= kBeyondDepth)
-                return kBeyondDepth;
+                return answer(kBeyondDepth);
             longest[list] = most;
             continue;
         }
+        ++steps;
         const auto [at, first] = longest.emplace(list, kOnWalk);
         if (!first) {
             // The lists still on the walk are the way that led here: met again while on it,
             // the way came round.
             if (at->second == kOnWalk)
-                return kBeyondDepth;
+                return answer(kBeyondDepth);
             continue;
         }
         open.emplace_back(list, true);
         links(*list, [&](const ManagedObjects* next, uint32_t) { open.emplace_back(next, false); });
     }
-    return longest[&from];
+    return answer(longest[&from]);
 }
 
 std::string DescribeForManaging(const Core::Object& object)
@@ -177,6 +225,7 @@ bool ManagedObjects::Add(Core::Object* object, const Core::String& name)
             refusal = "managed objects nest at most " + std::to_string(kMaxDepth) + " deep";
     }
     if (!refusal.empty()) {
+        LuaChargeWork(kRefusedCost);
         // A script that repeats a refused link in a loop is told only a few times.
         LuaNotice("Velmora: %s was not handed to %s: %s", DescribeForManaging(*object).c_str(),
                   DescribeForManaging(m_owner).c_str(), refusal.c_str());
@@ -220,13 +269,18 @@ void ManagedObjects::Unlink(std::size_t index)
 
 bool ManagedObjects::Holds(Core::Object* holder, const Core::Object* target)
 {
-    std::unordered_set<const Core::Object*> seen;
-    std::vector<Core::Object*> open {holder};
+    WalkMemory memory;
+    std::pmr::unordered_set<const Core::Object*> seen(memory.Get());
+    std::pmr::vector<Core::Object*> open({holder}, memory.Get());
+    std::size_t steps = 0;
     while (!open.empty()) {
         Core::Object* at = open.back();
         open.pop_back();
-        if (at == target)
+        ++steps;
+        if (at == target) {
+            ChargeWalk(steps);
             return true;
+        }
         if (at == nullptr || !seen.insert(at).second)
             continue;
         if (const ManagedObjects* list = ManagedObjectsOf(at))
@@ -235,6 +289,7 @@ bool ManagedObjects::Holds(Core::Object* holder, const Core::Object* target)
         if (auto* system = dynamic_cast<ParticleSystem*>(at))
             open.push_back(system->GetEmitter());
     }
+    ChargeWalk(steps);
     return false;
 }
 

@@ -65,7 +65,9 @@ public:
     ~ManagedObjects() { Clear(); }
 
     // Holds the object under the name. False, with one line on stderr for a link the rules
-    // above refuse (silently for null or the owner itself).
+    // above refuse (silently for null or the owner itself). Asked from a script, the walks
+    // over the links it makes to see whether they hold are charged to the script's call
+    // (Lua_Budget.h), as is a refusal.
     bool Add(Core::Object* object, const Core::String& name);
     // Lets go of every object (each may be managed elsewhere from then on).
     void Clear();

@@ -1,7 +1,7 @@
 // The instruction budget of the running script call, for the C code that does work for a
 // script that no instruction counts: the script layer's own (the allocator, the bounded
 // string functions, the calls of engine methods) and the engine's where a script call can
-// make its work grow (the walks over mounted objects).
+// make its work grow (the walks over mounted objects and over managed links).
 #pragma once
 
 struct lua_State;

@@ -7,7 +7,9 @@
 #include "framework/Orvane_GameObject.h"
 #include "framework/Orvane_Layer.h"
 #include "framework/Orvane_Level.h"
+#include "framework/Orvane_ManagedObjects.h"
 #include "framework/Orvane_ParticleEmitter.h"
+#include "framework/Orvane_ParticleSystem.h"
 #include "framework/Orvane_Sprite.h"
 #include "pal/PAL_MessageBox.h"
 #include "pal/PAL_MessagePump.h"
@@ -23,6 +25,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -548,6 +551,172 @@ TEST(ScriptHostile, AManagedLinkRefusedInALoopIsToldAFewTimes)
     EXPECT_EQ(1, Count(errors, "Script error")) << errors.substr(0, 2000);
     EXPECT_EQ(3, Count(errors, "was not handed")) << errors.substr(0, 2000);
     EXPECT_LE(Count(errors, "\n"), 5) << errors.substr(0, 2000);
+}
+
+// The objects of a row of the managed-walk tables, outside any layer: the level script has
+// "owner" manage "x", and the walks of that add go over the links the row built.
+struct ManagedWalk {
+    std::vector<Core::RefPtr<Core::Object>> held; // kept until the run ends
+    Core::Object* owner = nullptr;
+    Core::Object* x = nullptr;
+};
+
+// x manages `below` sprites; when managedAlready, another sprite manages x already, and an
+// add walks x's links (to see whether x holds the owner) and is refused, as x has an owner.
+// The owner is a lone sprite.
+ManagedWalk XManaging(uint32_t below, bool managedAlready)
+{
+    ManagedWalk walk;
+    const Core::RefPtr<Orvane::Sprite> x(new Orvane::Sprite());
+    const Core::RefPtr<Orvane::Sprite> owner(new Orvane::Sprite());
+    x->SetName("x");
+    owner->SetName("owner");
+    for (uint32_t i = 0; i < below; ++i)
+        EXPECT_TRUE(x->AddManagedObject(new Orvane::Sprite(), "below"));
+    walk.held = {x, owner};
+    if (managedAlready) {
+        const Core::RefPtr<Orvane::Sprite> first(new Orvane::Sprite());
+        EXPECT_TRUE(first->AddManagedObject(x.Get(), "x"));
+        walk.held.push_back(first);
+    }
+    walk.owner = owner.Get();
+    walk.x = x.Get();
+    return walk;
+}
+
+// The owner is the emitter of a particle system standing `deep` links below the first of a
+// chain of sprites that each manage the next, and held by `sharing` more particle systems
+// (managed by nobody) too; x is a lone sprite. An add walks up from the emitter through every
+// system holding it, and is refused when the emitter stands 256 links deep already.
+ManagedWalk EmitterDeep(uint32_t deep, uint32_t sharing)
+{
+    ManagedWalk walk;
+    const Core::RefPtr<Orvane::Sprite> root(new Orvane::Sprite());
+    Orvane::GameObject* last = root.Get();
+    for (uint32_t i = 1; i < deep; ++i) {
+        auto* link = new Orvane::Sprite();
+        EXPECT_TRUE(last->AddManagedObject(link, "next"));
+        last = link;
+    }
+    const Core::RefPtr<Orvane::ParticleEmitter> emitter(new Orvane::ParticleEmitter());
+    auto* system = new Orvane::ParticleSystem();
+    system->SetEmitter(emitter);
+    EXPECT_TRUE(last->AddManagedObject(system, "next"));
+    walk.held = {root, emitter};
+    for (uint32_t i = 0; i < sharing; ++i) {
+        const Core::RefPtr<Orvane::ParticleSystem> other(new Orvane::ParticleSystem());
+        other->SetEmitter(emitter);
+        walk.held.push_back(other);
+    }
+    const Core::RefPtr<Orvane::Sprite> x(new Orvane::Sprite());
+    x->SetName("x");
+    walk.held.push_back(x);
+    walk.owner = emitter.Get();
+    walk.x = x.Get();
+    return walk;
+}
+
+// A level script's Update that asks in an endless loop for an add the managed links refuse
+// ends within a few times the loop refused at once (x is managed already, and manages
+// nothing), each the fastest of a few runs, whatever the walks of that add go over: the lists
+// a walk meets are charged to the call. The refusal is told of a few times and once more in
+// one line, however often the loop asks.
+TEST(ScriptHostile, LoopsOfRefusedManagedLinksEndAboutAsSoonAsOneRefusedAtOnce)
+{
+    const char* const kManaged = "another object manages it already";
+    const char* const kTooDeep = "managed objects nest at most 256 deep";
+    const struct {
+        const char* name;
+        std::function<ManagedWalk()> build;
+        const char* refusal;
+    } rows[] = {
+        {"x is managed already (the reference)", [] { return XManaging(0, true); }, kManaged},
+        {"an emitter held by one particle system 256 links deep", [] { return EmitterDeep(256, 0); }, kTooDeep},
+        {"an emitter held by one particle system 256 links deep and 1,000 more",
+         [] { return EmitterDeep(256, 1000); }, kTooDeep},
+        {"x manages 4,000 objects and is managed already", [] { return XManaging(4000, true); }, kManaged},
+        {"x manages 10,000 objects and is managed already", [] { return XManaging(10000, true); }, kManaged},
+    };
+    constexpr double kFewTimes = 3.0;
+    constexpr int kRuns = 3;
+    WriteScript("test_managed_walk_loop.lua", "function Update()\n"
+                                              "  if owner == nil then return end\n"
+                                              "  while true do owner:AddManagedObject(x, 'x') end\n"
+                                              "end\n");
+    // One run: the seconds of the frame whose Update loops until it is stopped.
+    const auto run = [&](const std::function<ManagedWalk()>& build, const char* refusal) {
+        World world({"test_managed_walk_loop.lua", ""});
+        world.Frames(1);
+        const ManagedWalk walk = build();
+        const std::size_t held = Orvane::ManagedObjectsOf(walk.owner)->GetCount();
+        LuaScript* level = world.game->GetCurrentLevel()->GetScriptEngine();
+        level->SetGlobalObject("owner", walk.owner);
+        level->SetGlobalObject("x", walk.x);
+        std::string errors;
+        const double took = TimeStoppedFrame(world, errors);
+        EXPECT_EQ(held, Orvane::ManagedObjectsOf(walk.owner)->GetCount());
+        EXPECT_EQ(1, Count(errors, "Script error")) << errors.substr(0, 2000);
+        EXPECT_EQ(3, Count(errors, "was not handed")) << errors.substr(0, 2000);
+        EXPECT_EQ(3, Count(errors, refusal)) << errors.substr(0, 2000);
+        EXPECT_LE(Count(errors, "\n"), 5) << errors.substr(0, 2000);
+        return took;
+    };
+    double reference = 0.0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Deadline deadline(std::string("a loop of adds: ") + row.name, std::chrono::seconds(120));
+        double took = run(row.build, row.refusal);
+        for (int i = 1; i < kRuns && (reference == 0.0 || took > kFewTimes * reference); ++i)
+            took = std::min(took, run(row.build, row.refusal));
+        if (reference == 0.0) {
+            reference = took;
+            std::printf("%s: %.3f s\n", row.name, took);
+            continue;
+        }
+        std::printf("%s: %.3f s, %.1f times the reference\n", row.name, took, took / reference);
+#if !defined(__SANITIZE_ADDRESS__)
+        // Weighed against the optimised build's work, as the walks over mounted objects are.
+        EXPECT_LT(took, kFewTimes * reference);
+#endif
+    }
+}
+
+// One add whose walks go over thousands of objects or lists, made from a script with the
+// usual budget, is taken and the script runs on: a walk is charged, and never refused for it.
+TEST(ScriptHostile, OneManagedLinkOverLongWalksIsTakenWithinTheBudget)
+{
+    const struct {
+        const char* name;
+        std::function<ManagedWalk()> build;
+    } rows[] = {
+        {"x manages 10,000 objects", [] { return XManaging(10000, false); }},
+        {"to an emitter held by a particle system 255 links deep and 1,000 more",
+         [] { return EmitterDeep(255, 1000); }},
+    };
+    WriteScript("test_managed_walk_once.lua", "frames = 0\n"
+                                              "function Update()\n"
+                                              "  if owner == nil then return end\n"
+                                              "  frames = frames + 1\n"
+                                              "  if frames == 1 then owner:AddManagedObject(x, 'x') end\n"
+                                              "end\n");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        World world({"test_managed_walk_once.lua", ""});
+        world.Frames(1);
+        const ManagedWalk walk = row.build();
+        Orvane::ManagedObjects* list = Orvane::ManagedObjectsOf(walk.owner);
+        const std::size_t held = list->GetCount();
+        LuaScript* level = world.game->GetCurrentLevel()->GetScriptEngine();
+        level->SetGlobalObject("owner", walk.owner);
+        level->SetGlobalObject("x", walk.x);
+        testing::internal::CaptureStderr();
+        world.Frames(2);
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(level->HasFailed());
+        EXPECT_EQ(2.0, Global(level, "frames"));
+        ASSERT_EQ(held + 1, list->GetCount());
+        EXPECT_EQ(walk.x, list->Get(held));
+    }
 }
 
 // Where the interpreter tells a position (the count hook every thousand instructions, an
