@@ -652,20 +652,21 @@ TEST_F(PeerLimitsTest, AStrangerThatGivesWayTakesWhatItLeftWaitingWithIt)
     ASSERT_TRUE(PumpUntil({host}, [&] { return Recorder::Count(host, NetEvent::kConnectionAccepted) == 1; }, 5000));
     const std::vector<unsigned char> frame = MakeFrame(7, Bytes({7}));
     ASSERT_TRUE(NetTest::RawWriteAll(heard, frame.data(), frame.size()));
-    for (int waited = 0; waited < 500 && events.GetQueuedCount() < 1; ++waited) {
-        usleep(10000);
-    }
-    ASSERT_EQ(1u, events.GetQueuedCount());
+    // Waits, five seconds at most, until the owner has `count` events queued.
+    const auto queuedReach = [&](std::size_t count) {
+        for (int waited = 0; waited < 500 && events.GetQueuedCount() < count; ++waited) {
+            usleep(10000);
+        }
+        return events.GetQueuedCount();
+    };
+    ASSERT_EQ(1u, queuedReach(1));
     // Not heard of: it takes the first one's place, and the owner is not pumped.
     const int unheard = ConnectFrom("127.0.0.3", port);
     ASSERT_GE(unheard, 0);
     m_raw.push_back(unheard);
     EXPECT_TRUE(NetTest::RawSeesClose(heard, 5000)) << "the stranger whose data waited did not give way";
     // Its close in place of its data, and the newcomer's accept.
-    for (int waited = 0; waited < 500 && events.GetQueuedCount() < 2; ++waited) {
-        usleep(10000);
-    }
-    ASSERT_EQ(2u, events.GetQueuedCount());
+    ASSERT_EQ(2u, queuedReach(2));
     // A third takes the place of the second before the owner has heard of it: the third's
     // accept is queued (three at once), then the second's is taken back (two again).
     const int third = ConnectFrom("127.0.0.4", port);
